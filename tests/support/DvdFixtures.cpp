@@ -1,0 +1,116 @@
+#include "tests/support/DvdFixtures.h"
+
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// spumux reads the stream on standard input and writes it to standard output.
+void runSpumux(const fs::path& xml, const fs::path& in, const fs::path& out)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string xmlPath = xml.string();
+    char* argv[] = {const_cast<char*>("spumux"), const_cast<char*>("-s"), const_cast<char*>("0"), xmlPath.data(),
+                    nullptr};
+    pid_t pid = -1;
+    int rc = ::posix_spawnp(&pid, "spumux", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 1;
+    if (rc == 0) ::waitpid(pid, &status, 0);
+    if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("spumux failed on " + in.string());
+}
+
+void writeText(const fs::path& path, const std::string& text) { writeFile(path, text); }
+
+std::string chapterList(int seconds)
+{
+    std::ostringstream list;
+    list << "0";
+    for (int s = 1; s < seconds; ++s) list << ",0:" << (s < 10 ? "0" : "") << s;
+    return list.str();
+}
+
+}  // namespace
+
+fs::path makeDvdFolder(const DvdSpec& spec)
+{
+    std::ostringstream key;
+    key << "dvd";
+    for (int s : spec.titleSeconds) key << '_' << s;
+    key << (spec.subtitles ? "_sub" : "");
+    fs::path target = testMediaDir() / key.str();
+    if (fs::exists(target / "VIDEO_TS" / "VIDEO_TS.IFO")) return target;
+
+    ::setenv("VIDEO_FORMAT", "PAL", 1);
+    fs::path work = testMediaDir() / (key.str() + ".work" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+
+    std::ostringstream pgcs;
+    for (size_t t = 0; t < spec.titleSeconds.size(); ++t) {
+        int seconds = spec.titleSeconds[t];
+        fs::path mpg = work / ("title" + std::to_string(t + 1) + ".mpg");
+        std::string video = std::string("testsrc2=size=720x576:rate=25,drawtext=fontfile=") + kFont +
+                            ":text=%{n}:fontsize=60:fontcolor=white:box=1:boxcolor=black:x=20:y=20";
+        makeOnce(mpg, {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-f",
+                       "lavfi", "-i", "sine=frequency=880:sample_rate=48000", "-t", std::to_string(seconds), "-map",
+                       "0:v", "-map", "1:a", "-map", "2:a", "-target", "pal-dvd", "-c:a", "ac3", "-b:a", "192k",
+                       "-ac", "2"});
+        bool withSubtitle = spec.subtitles && t + 1 == spec.titleSeconds.size();
+        if (withSubtitle) {
+            fs::path png = work / "sub.png";
+            makeOnce(png, {"-f", "lavfi", "-i",
+                           "color=c=black@0.0:size=720x576,format=rgba,"
+                           "drawbox=x=100:y=450:w=500:h=60:color=white@1.0:t=fill,"
+                           "drawbox=x=110:y=460:w=480:h=40:color=red@1.0:t=fill",
+                           "-frames:v", "1", "-pix_fmt", "rgba"});
+            fs::path xml = work / "sub.xml";
+            writeText(xml, "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"00:00:05.00\" image=\"" +
+                               png.string() + "\" force=\"yes\" /></stream></subpictures>\n");
+            fs::path withSubs = work / ("title" + std::to_string(t + 1) + "s.mpg");
+            runSpumux(xml, mpg, withSubs);
+            mpg = withSubs;
+        }
+        pgcs << "<pgc><vob file=\"" << mpg.string() << "\" chapters=\"" << chapterList(seconds) << "\" /></pgc>\n";
+    }
+
+    fs::path staging = work / "DVD";
+    std::ostringstream xml;
+    xml << "<dvdauthor dest=\"" << staging.string() << "\"><vmgm /><titleset><titles>"
+        << "<audio lang=\"en\" /><audio lang=\"de\" />" << (spec.subtitles ? "<subpicture lang=\"fr\" />" : "")
+        << pgcs.str() << "</titles></titleset></dvdauthor>\n";
+    fs::path xmlPath = work / "dvd.xml";
+    writeText(xmlPath, xml.str());
+    auto r = runProcess("dvdauthor", {"-x", xmlPath.string()});
+    if (r.exitCode != 0) throw std::runtime_error("dvdauthor failed: " + r.errors);
+
+    std::error_code ec;
+    fs::rename(staging, target, ec);  // a parallel maker may have won; its folder is as good
+    fs::remove_all(work, ec);
+    if (!fs::exists(target / "VIDEO_TS" / "VIDEO_TS.IFO")) throw std::runtime_error("no DVD folder at " + target.string());
+    return target;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace testsupport {
+
+// A DVD-Video folder made with dvdauthor: one title per entry of `titleSeconds` (PAL,
+// 720x576 at 25 fps, MPEG-2 with the frame number drawn on it), chapters every second,
+// two AC-3 audio streams (English 440 Hz, German 880 Hz) and, on the last title, one
+// French subtitle stream showing a white bar with a red core at the bottom of the picture
+// for the first five seconds.
+struct DvdSpec {
+    std::vector<int> titleSeconds = {3, 6};
+    bool subtitles = true;
+};
+
+// Makes the folder once per build and returns the path of the folder that holds VIDEO_TS.
+// Throws std::runtime_error when a tool fails.
+std::filesystem::path makeDvdFolder(const DvdSpec& spec = {});
+
+}  // namespace testsupport

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A short generated clip: testsrc2 with the frame number drawn on it, and a sine tone.
+struct ClipSpec {
+    int width = 320;
+    int height = 240;
+    std::string frameRate = "25";  // as ffmpeg takes it: "25", "30000/1001"
+    double seconds = 2.0;
+    std::string videoCodec = "mpeg4";  // an ffmpeg encoder name; empty for no video
+    std::string audioCodec = "aac";    // empty for no audio
+    int sampleRate = 44100;
+    int channels = 2;
+    std::string container = "mp4";     // the file's extension; ffmpeg picks the muxer from it
+    std::vector<std::string> extraArgs;  // further output options, e.g. {"-g", "12"}
+};
+
+// Makes the clip once per build (the tests of one run share it) and returns its path. Throws
+// std::runtime_error with ffmpeg's message when the clip cannot be made.
+std::filesystem::path makeClip(const ClipSpec& spec);
+
+// A copy of `source` cut to `fraction` of its size, in `folder`: a damaged file.
+std::filesystem::path truncatedCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                    double fraction);
+
+// The shared folder for generated media of this build.
+std::filesystem::path testMediaDir();
+
+// Runs ffmpeg with `args` to make `target` unless it exists, atomically (tests run in
+// parallel processes). Throws std::runtime_error on failure.
+void makeOnce(const std::filesystem::path& target, const std::vector<std::string>& ffmpegArgs);
+
+}  // namespace testsupport

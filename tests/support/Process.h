@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+// Runs a program with an argument list (no shell) and collects what it printed.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args);
+
+// ffprobe's answer for one stream entry or format entry, e.g. probeValue(f, "v:0", "codec_name").
+// An empty stream selects the format section ("format_name", "duration").
+std::string probeValue(const std::string& file, const std::string& stream, const std::string& entry);
+
+// Decodes the whole file with ffmpeg; returns ffmpeg's error output (empty when clean).
+std::string decodeErrors(const std::string& file);
+
+// The number of video frames, counted by decoding.
+long countVideoFrames(const std::string& file);
+
+// Path of a built program in the build's bin/ folder.
+std::string builtProgram(const std::string& name);
+
+}  // namespace testsupport
