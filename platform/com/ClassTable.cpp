@@ -30,7 +30,7 @@ using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
 HRESULT createFromServerLibrary(REFCLSID clsid, REFIID iid, void** out)
 {
     using qorvel::registry::Hive;
-    auto& store = qorvel::registry::RegistryStore::standard();
+    auto store = qorvel::registry::RegistryStore::standard();
     auto path = store.readValue(Hive::ClassesRoot, "CLSID\\" + clsid.toString() + "\\InprocServer32", "");
     if (!path || path->type != qorvel::registry::ValueType::String || path->text.empty()) return REGDB_E_CLASSNOTREG;
 

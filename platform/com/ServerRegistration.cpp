@@ -14,7 +14,7 @@ using qorvel::registry::Value;
 
 HRESULT registerServerClass(const ServerClassInfo& info, const std::string& modulePath)
 {
-    auto& store = RegistryStore::standard();
+    auto store = RegistryStore::standard();
     const std::string clsid = info.clsid.toString();
     const std::string classKey = "CLSID\\" + clsid;
     bool ok = true;
@@ -45,7 +45,7 @@ HRESULT registerServerClass(const ServerClassInfo& info, const std::string& modu
 
 HRESULT unregisterServerClass(const ServerClassInfo& info)
 {
-    auto& store = RegistryStore::standard();
+    auto store = RegistryStore::standard();
     store.deleteKey(Hive::ClassesRoot, "CLSID\\" + info.clsid.toString());
     if (!info.progId.empty()) store.deleteKey(Hive::ClassesRoot, info.progId);
     if (!info.versionIndependentProgId.empty()) store.deleteKey(Hive::ClassesRoot, info.versionIndependentProgId);

@@ -119,12 +119,10 @@ fs::path RegistryStore::standardFolder()
     return fs::path(home && *home ? home : "/tmp") / ".config" / "Telvix" / "registry";
 }
 
-RegistryStore& RegistryStore::standard()
+RegistryStore RegistryStore::standard()
 {
     // The folder is read on every call so that tests can move it between cases.
-    thread_local RegistryStore store{fs::path()};
-    store.folder_ = standardFolder();
-    return store;
+    return RegistryStore(standardFolder());
 }
 
 fs::path RegistryStore::hivePath(Hive hive) const { return folder_ / (std::string(hiveName(hive)) + ".reg"); }

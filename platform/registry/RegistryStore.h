@@ -18,7 +18,8 @@ public:
     explicit RegistryStore(std::filesystem::path folder);
 
     // The store of this user: $CLIPRUNNER_REGISTRY_DIR, else $XDG_CONFIG_HOME/Telvix/registry.
-    static RegistryStore& standard();
+    // A small value object: take a fresh one for each use.
+    static RegistryStore standard();
     static std::filesystem::path standardFolder();
 
     const std::filesystem::path& folder() const { return folder_; }

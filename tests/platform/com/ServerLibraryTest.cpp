@@ -21,7 +21,7 @@ TEST(ServerLibrary, RegisteredWithRegsvrThenCreatedByClsidThenUnregistered)
     auto reg = testsupport::runProcess(REGSVR_PROGRAM, {TEST_SERVER_LIBRARY});
     ASSERT_EQ(reg.exitCode, 0) << reg.errors;
 
-    auto& store = RegistryStore::standard();
+    auto store = RegistryStore::standard();
     const std::string key = "CLSID\\" + CLSID_TestGreeter.toString();
     EXPECT_EQ(store.readValue(Hive::ClassesRoot, key + "\\InprocServer32", "ThreadingModel")->text, "Apartment");
     EXPECT_EQ(store.readValue(Hive::ClassesRoot, "QorvelTest.Greeter\\CurVer", "")->text, "QorvelTest.Greeter.1");
