@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/media/VideoSource.h"
+
+#include <memory>
+
+namespace qorvel::media {
+
+// A media file read through FFmpeg: tracks and durations, frame-accurate positioning, raw
+// frames and audio blocks resampled to the reading format.
+class FileReader final : public VideoSource {
+public:
+    FileReader();
+    ~FileReader() override;
+
+    HRESULT open(const std::string& path, const Progress& progress) override;
+
+    int32_t fileType() const override;
+    int32_t videoTrackCount() const override;
+    int32_t audioTrackCount() const override;
+    int32_t videoTrack() const override;
+    int32_t audioTrack() const override;
+    HRESULT selectVideoTrack(int32_t track) override;
+    HRESULT selectAudioTrack(int32_t track) override;
+    double videoDuration() const override;
+    double audioDuration() const override;
+    bool seekable() const override;
+    HRESULT videoFormat(IUnknown** out) override;
+    HRESULT audioFormat(IUnknown** out) override;
+    HRESULT seek(double ms) override;
+    HRESULT readVideo(IUnknown** frame) override;
+    HRESULT readAudio(double ms, IUnknown** block) override;
+    double videoCurrentTime() const override;
+    double audioCurrentTime() const override;
+    void setReadingFormats(const ReadingFormats& formats) override;
+    HRESULT internalInterface(IUnknown** out) override;
+    HRESULT additionalParam(const std::string& name, com::Variant* value) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qorvel::media

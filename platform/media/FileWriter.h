@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/com/Unknown.h"
+
+#include <memory>
+#include <string>
+
+namespace qorvel::media {
+
+// The writer side of CVideoFile3: one output file in the container of VideoFileType, with one
+// video and one audio track. Members mirror IVideoFile3's writer members; CVideoFile3 has
+// already checked the out pointers.
+class FileWriter {
+public:
+    FileWriter();
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    HRESULT setFileType(int32_t type);
+    int32_t fileType() const;
+    HRESULT setVideoTracksCount(int32_t count);
+    HRESULT videoTracksCount(int32_t* count) const;
+    HRESULT setAudioTracksCount(int32_t count);
+    HRESULT audioTracksCount(int32_t* count) const;
+    HRESULT setVideoTrackNumber(int32_t track);
+    HRESULT videoTrackNumber(int32_t* track) const;
+    HRESULT setAudioTrackNumber(int32_t track);
+    HRESULT audioTrackNumber(int32_t* track) const;
+    HRESULT setCompressedVideo(bool compressed);
+    bool compressedVideo() const;
+    HRESULT setVideoFormat(IUnknown* format);
+    HRESULT videoFormat(IUnknown** out) const;
+    HRESULT setAudioFormat(IUnknown* format);
+    HRESULT audioFormat(IUnknown** out) const;
+
+    HRESULT create(const std::string& path);
+    bool isOpen() const;
+    HRESULT writeVideo(IUnknown* frame);
+    HRESULT writeAudio(IUnknown* block);
+    // Completes the file; harmless when none is open.
+    HRESULT close();
+
+    HRESULT videoCurrentTime(double* ms) const;
+    HRESULT audioCurrentTime(double* ms) const;
+    // IQTFile for the QuickTime family, else E_NOINTERFACE.
+    HRESULT internalInterface(IUnknown** out);
+    // The IQorvelVideoFrameTransform that fits raw frames to the video format.
+    HRESULT frameTransform(IUnknown** out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qorvel::media

@@ -1,0 +1,34 @@
+#include "platform/media/MediaClasses.h"
+
+#include "platform/com/ClassTable.h"
+#include "platform/media/CQorvelAudioFormat.h"
+#include "platform/media/CQorvelCompressedVideoFrame.h"
+#include "platform/media/CQorvelH264VideoFormat.h"
+#include "platform/media/CQorvelMPEG3AudioFormat.h"
+#include "platform/media/CQorvelMPEG4AudioFormat.h"
+#include "platform/media/CQorvelMPEG4VideoFormat.h"
+#include "platform/media/CQorvelVideoEncoder.h"
+#include "platform/media/CQorvelVideoFormat.h"
+#include "platform/media/CQorvelWMAAudioFormat.h"
+#include "platform/media/CQorvelWMVVideoFormat.h"
+#include "platform/media/CVideoFile3.h"
+
+namespace qorvel::media {
+
+void registerMediaClasses()
+{
+    com::registerClass(CLSID_CVideoFile3, com::factoryFor<CVideoFile3>());
+    com::registerClass(CLSID_CQorvelVideoEncoder, com::factoryFor<CQorvelVideoEncoder>());
+    com::registerClass(CLSID_CQorvelCompressedVideoFrame, com::factoryFor<CQorvelCompressedVideoFrame>());
+
+    com::registerClass(CLSID_CQorvelVideoFormat, com::factoryFor<CQorvelVideoFormat>());
+    com::registerClass(CLSID_CQorvelAudioFormat, com::factoryFor<CQorvelAudioFormat>());
+    com::registerClass(CLSID_CQorvelMPEG4VideoFormat, com::factoryFor<CQorvelMPEG4VideoFormat>());
+    com::registerClass(CLSID_CQorvelH264VideoFormat, com::factoryFor<CQorvelH264VideoFormat>());
+    com::registerClass(CLSID_CQorvelWMVVideoFormat, com::factoryFor<CQorvelWMVVideoFormat>());
+    com::registerClass(CLSID_CQorvelMPEG3AudioFormat, com::factoryFor<CQorvelMPEG3AudioFormat>());
+    com::registerClass(CLSID_CQorvelMPEG4AudioFormat, com::factoryFor<CQorvelMPEG4AudioFormat>());
+    com::registerClass(CLSID_CQorvelWMAAudioFormat, com::factoryFor<CQorvelWMAAudioFormat>());
+}
+
+}  // namespace qorvel::media
