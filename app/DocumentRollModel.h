@@ -1,0 +1,64 @@
+#pragma once
+
+// The arithmetic of a document rolling through a view like film credits: a fractional top
+// row that a timer advances at a speed in rows per second, wrapping at both ends, with the
+// wheel's speed steps and the drag of the text. No widgets, so it is tested without a display.
+class DocumentRollModel {
+public:
+    static constexpr int kTimerIntervalMs = 25;
+
+    // Layout. The roll stops at its first tick when no document has been set.
+    void setViewHeight(int height) { viewHeight_ = height > 0 ? height : 0; }
+    int viewHeight() const { return viewHeight_; }
+    // A freshly rendered document; the roll goes back to its start just below the view.
+    void setDocument(int height);
+    void clearDocument() { hasDocument_ = false; documentHeight_ = 0; }
+    bool hasDocument() const { return hasDocument_; }
+    int documentHeight() const { return documentHeight_; }
+
+    bool isRunning() const { return running_; }
+    void start() { running_ = true; }
+    void pause() { running_ = !running_; }
+    void stop() { running_ = false; }
+
+    // The document row at the view's top; negative while the document's top is still below it.
+    double rollPosition() const { return rollPosition_; }
+    void setRollPosition(double position) { rollPosition_ = position; }
+    int topRow() const { return static_cast<int>(rollPosition_); }
+
+    int scrollSpeed() const { return scrollSpeed_; }
+    void setScrollSpeed(int speed) { scrollSpeed_ = speed; }
+    int maxStep() const { return maxStep_; }
+    void setMaxStep(int step) { if (step > 0) maxStep_ = step; }
+    bool speedLatched() const { return speedLatch_; }
+
+    // One timer interval; true when the top row changed and the view must be drawn again.
+    bool tick(int intervalMs = kTimerIntervalMs);
+    void updateScrollSpeed(double delta);
+    // One wheel event: a notch of speed per event while rolling, whatever its size.
+    void wheel(int wheelDelta);
+
+    // Dragging with the left button: the press stops a running roll and the release toggles
+    // it again, so the roll goes on in the direction the text was last dragged.
+    void beginDrag(int mouseY);
+    bool dragTo(int mouseY);  // true when the view must be drawn again
+    void endDrag();
+    bool isDragging() const { return dragActive_; }
+
+    // Where the roll stands as a fraction of the document (0 without a document of height),
+    // and the way back to it after the document was rendered anew at another width.
+    double relativePosition() const;
+    void restoreRelativePosition(double ratio);
+
+private:
+    int viewHeight_ = 0;
+    int documentHeight_ = 0;
+    bool hasDocument_ = false;
+    bool running_ = false;
+    double rollPosition_ = 0.0;
+    int scrollSpeed_ = 5;
+    int maxStep_ = 30;
+    bool speedLatch_ = false;
+    bool dragActive_ = false;
+    int dragAnchor_ = 0;
+};
