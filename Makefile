@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test test-quick test-asan test-tsan clean
+.PHONY: all deps configure build run test test-quick test-asan test-tsan fuzz-rtf clean
 
 all: build
 
@@ -43,5 +43,9 @@ test-tsan: deps
 	cd $(TSAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -L threads $(CTEST_ARGS)
 
+# The RTF reader's libFuzzer target, built with clang; FUZZ_SECONDS sets the run time.
+fuzz-rtf:
+	@bash scripts/fuzz-rtf.sh
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) build-fuzz
