@@ -36,10 +36,6 @@ int addClamped(int a, long long b)
     return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
 }
 
-}  // namespace
-
-namespace {
-
 enum class Kind : std::uint8_t { Char, Dest, Prop, Spec };
 
 // One entry of the keyword table: for characters `value` is the character, for properties
