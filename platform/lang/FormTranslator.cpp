@@ -1,0 +1,56 @@
+#include "platform/lang/FormTranslator.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace qorvel::lang {
+
+namespace {
+
+std::optional<QString> textOf(const TsiLang& lang, const QString& name, const char* property)
+{
+    const std::string key = name.toStdString() + '.' + property;
+    if (!lang.HasText(key)) return std::nullopt;
+    return QString::fromStdString(lang.GetTextOrDefault(key));
+}
+
+void translate(const TsiLang& lang, QWidget* widget, bool isForm)
+{
+    const QString name = widget->objectName();
+    if (name.isEmpty()) return;
+    if (auto caption = textOf(lang, name, "Caption")) {
+        if (isForm)
+            widget->setWindowTitle(*caption);
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(*caption);
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(*caption);
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            group->setTitle(*caption);
+    }
+    if (auto hint = textOf(lang, name, "Hint")) widget->setToolTip(*hint);
+    if (auto text = textOf(lang, name, "Text"))
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(*text);
+    if (auto items = textOf(lang, name, "Items")) {
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            // Only the texts change: the items keep their data and their number.
+            const QStringList lines = items->split(QLatin1Char('\n'));
+            for (int i = 0; i < combo->count() && i < lines.size(); ++i) combo->setItemText(i, lines[i]);
+        }
+    }
+}
+
+}  // namespace
+
+void FormTranslator::Apply(const TsiLang& lang, QWidget* form)
+{
+    if (!form) return;
+    translate(lang, form, true);
+    for (QWidget* child : form->findChildren<QWidget*>()) translate(lang, child, false);
+}
+
+}  // namespace qorvel::lang

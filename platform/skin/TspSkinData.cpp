@@ -1,0 +1,158 @@
+#include "platform/skin/TspSkinData.h"
+
+#include "platform/skin/SkinControlCodec.h"
+#include "platform/skin/SkinValues.h"
+
+#include <QImageReader>
+
+namespace qorvel::skin {
+
+namespace {
+
+constexpr std::string_view kPictures = "PICTURES";
+
+// A picture is a plain file name in the skin's folder: a damaged or hostile skin cannot make
+// the program read files elsewhere.
+bool isPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+const QImage& nullImage()
+{
+    static const QImage image;
+    return image;
+}
+
+}  // namespace
+
+TspSkinData::TspSkinData(const SkinControlCodec& codec) : codec_(codec) {}
+
+TspSkinData::~TspSkinData() = default;
+
+bool TspSkinData::LoadFromFile(const std::filesystem::path& path)
+{
+    auto file = IniText::fromFile(path);
+    if (!file) {
+        qCWarning(lcSkin).noquote() << "cannot read the skin" << QString::fromStdString(path.string());
+        ClearAll();
+        announce();
+        return false;
+    }
+    ClearAll();
+    file_ = std::move(*file);
+    folder_ = path.parent_path();
+    loadPictures();
+    codec_.ReadCtrls(*this, file_);
+    announce();
+    return true;
+}
+
+void TspSkinData::LoadFromText(std::string_view text, const std::filesystem::path& pictureFolder)
+{
+    ClearAll();
+    file_ = IniText::fromText(text);
+    folder_ = pictureFolder;
+    loadPictures();
+    codec_.ReadCtrls(*this, file_);
+    announce();
+}
+
+void TspSkinData::SaveToCustomIniFile(IniText& file) const
+{
+    for (const auto& section : file_.sectionNames())
+        for (const auto& entry : file_.entries(section)) file.appendEntry(section, entry.key, entry.value);
+    codec_.WriteCtrls(*this, file);
+}
+
+std::string TspSkinData::SaveToText() const
+{
+    IniText file;
+    SaveToCustomIniFile(file);
+    return file.toText();
+}
+
+void TspSkinData::ClearAll()
+{
+    ctrlList_.clear();
+    pictures_.clear();
+    file_.clear();
+    folder_.clear();
+}
+
+int TspSkinData::GetControlIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < ctrlList_.size(); ++i)
+        if (ctrlList_[i]->IDName == name) return static_cast<int>(i);
+    return -1;
+}
+
+const TspDataSkinControl* TspSkinData::Ctrl(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= ctrlList_.size()) return nullptr;
+    return ctrlList_[static_cast<std::size_t>(index)].get();
+}
+
+void TspSkinData::GetObjectTypeName(std::string_view entry, std::string& name, std::string& type)
+{
+    const auto colon = entry.find(':');
+    if (colon == std::string_view::npos) {
+        name.clear();
+        type.clear();
+        return;
+    }
+    name = std::string(entry.substr(0, colon));
+    type = std::string(entry.substr(colon + 1));
+}
+
+const QImage& TspSkinData::Picture(int index) const
+{
+    auto it = pictures_.find(index);
+    return it == pictures_.end() ? nullImage() : it->second;
+}
+
+QImage TspSkinData::PicturePart(int index, const Rect& rect) const
+{
+    const QImage& picture = Picture(index);
+    if (picture.isNull() || rect.isEmpty()) return {};
+    return picture.copy(rect.toQRect());
+}
+
+void TspSkinData::loadPictures()
+{
+    const int32_t count = readInteger(file_, kPictures, "count", 0);
+    for (const auto& [index, name] : file_.numberedValues(kPictures, count)) {
+        if (!isPlainFileName(name)) {
+            qCWarning(lcSkin).noquote() << "skin picture" << index << "is not a file name in the skin's folder:"
+                                        << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+            continue;
+        }
+        const auto path = folder_ / std::string(name);
+        QImageReader reader(QString::fromStdString(path.string()));
+        QImage image = reader.read();
+        if (image.isNull())
+            qCWarning(lcSkin).noquote() << "cannot read skin picture" << QString::fromStdString(path.string()) << ":"
+                                        << reader.errorString();
+        pictures_[index] = std::move(image);
+    }
+}
+
+int TspSkinData::AddChangeListener(std::function<void()> listener)
+{
+    listeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void TspSkinData::RemoveChangeListener(int id)
+{
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TspSkinData::announce()
+{
+    const auto listeners = listeners_;  // a listener may remove itself
+    for (const auto& [id, listener] : listeners) listener();
+}
+
+}  // namespace qorvel::skin
