@@ -64,6 +64,11 @@ inline constexpr std::string_view WorkFolderBelowDataHome = "Telvix/Cliprunner";
 namespace beside {
 inline constexpr std::string_view PresetsFolder = "presets";
 inline constexpr std::string_view CatalogueFile = "preset.xml";
+inline constexpr std::string_view SkinFolder = "skin";
+inline constexpr std::string_view SkinFile = "skin.ini";
+// The language file is the executable's name with one of these extensions, the first found.
+inline constexpr std::string_view LanguageFileExtension = ".sib";
+inline constexpr std::string_view LanguageFileFallbackExtension = ".sil";
 }  // namespace beside
 
 }  // namespace persisted

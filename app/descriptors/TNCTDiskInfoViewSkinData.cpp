@@ -1,0 +1,31 @@
+#include "app/descriptors/TNCTDiskInfoViewSkinData.h"
+
+#include "platform/skin/SkinSectionReader.h"
+#include "platform/skin/SkinSectionWriter.h"
+
+using namespace qorvel::skin;
+
+namespace {
+
+template <class Self, class Keys>
+void ownKeys(Self& d, const Keys& k)
+{
+    k.rect("FreeRect", d.FreeRect);
+    k.rect("UsedRect", d.UsedRect);
+}
+
+}  // namespace
+
+TNCTDiskInfoViewSkinData::TNCTDiskInfoViewSkinData(std::string name) : TspDataSkinCustomControl(std::move(name)) {}
+
+void TNCTDiskInfoViewSkinData::LoadFromFile(const IniText& file)
+{
+    TspDataSkinCustomControl::LoadFromFile(file);
+    ownKeys(*this, SkinSectionReader(file, IDName));
+}
+
+void TNCTDiskInfoViewSkinData::SaveToFile(IniText& file) const
+{
+    TspDataSkinCustomControl::SaveToFile(file);
+    ownKeys(*this, SkinSectionWriter(file, IDName));
+}

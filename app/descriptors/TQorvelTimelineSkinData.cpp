@@ -1,0 +1,36 @@
+#include "app/descriptors/TQorvelTimelineSkinData.h"
+
+#include "platform/skin/SkinSectionReader.h"
+#include "platform/skin/SkinSectionWriter.h"
+
+using namespace qorvel::skin;
+
+namespace {
+
+template <class Self, class Keys>
+void ownKeys(Self& d, const Keys& k)
+{
+    k.color("CursorColor", d.CursorColor);
+    k.color("MoveCursorColor", d.MoveCursorColor);
+    k.color("FullLineColor", d.FullLineColor);
+    k.color("MarkerColor", d.MarkerColor);
+    k.color("ActivedMarkerColor", d.ActivedMarkerColor);
+    k.color("FixedMarkerColor", d.FixedMarkerColor);
+    k.color("MoveRectColor", d.MoveRectColor);
+}
+
+}  // namespace
+
+TQorvelTimelineSkinData::TQorvelTimelineSkinData(std::string name) : TspDataSkinCustomControl(std::move(name)) {}
+
+void TQorvelTimelineSkinData::LoadFromFile(const IniText& file)
+{
+    TspDataSkinCustomControl::LoadFromFile(file);
+    ownKeys(*this, SkinSectionReader(file, IDName));
+}
+
+void TQorvelTimelineSkinData::SaveToFile(IniText& file) const
+{
+    TspDataSkinCustomControl::SaveToFile(file);
+    ownKeys(*this, SkinSectionWriter(file, IDName));
+}
