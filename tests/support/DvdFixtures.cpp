@@ -57,7 +57,7 @@ std::string chapterList(int seconds)
 fs::path makeDvdFolder(const DvdSpec& spec)
 {
     std::ostringstream key;
-    key << "dvd";
+    key << "dvd2";  // 2: the subtitle picture is opaque
     for (int s : spec.titleSeconds) key << '_' << s;
     key << (spec.subtitles ? "_sub" : "");
     fs::path target = testMediaDir() / key.str();
@@ -81,10 +81,12 @@ fs::path makeDvdFolder(const DvdSpec& spec)
         bool withSubtitle = spec.subtitles && t + 1 == spec.titleSeconds.size();
         if (withSubtitle) {
             fs::path png = work / "sub.png";
+            // drawbox leaves alpha alone, so the picture is painted with geq: opaque white
+            // frame, red core, transparent elsewhere.
+            const std::string core = "between(X,110,589)*between(Y,460,499)";
             makeOnce(png, {"-f", "lavfi", "-i",
-                           "color=c=black@0.0:size=720x576,format=rgba,"
-                           "drawbox=x=100:y=450:w=500:h=60:color=white@1.0:t=fill,"
-                           "drawbox=x=110:y=460:w=480:h=40:color=red@1.0:t=fill",
+                           "color=c=black:size=720x576,format=rgba,geq=r=255:g='255*not(" + core + ")':b='255*not(" +
+                               core + ")':a='255*between(X,100,599)*between(Y,450,509)'",
                            "-frames:v", "1", "-pix_fmt", "rgba"});
             fs::path xml = work / "sub.xml";
             writeText(xml, "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"00:00:05.00\" image=\"" +
