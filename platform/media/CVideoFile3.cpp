@@ -61,6 +61,7 @@ HRESULT CVideoFile3::OpenFile(const com::Bstr& path)
     if (opening_ || (writer_ && writer_->isOpen())) return MEDIA_E_BUSY;
     writer_.reset();
     source_.reset();
+    leftover_.reset();
     reading_ = {};
     std::string utf8 = BstrToAnsi(path);
     if (utf8.empty()) return E_INVALIDARG;
@@ -90,7 +91,10 @@ HRESULT CVideoFile3::OpenFile(const com::Bstr& path)
     opening_ = true;
     HRESULT hr = source->open(utf8, progress);
     opening_ = false;
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        source->internalInterface(leftover_.put());
+        return hr;
+    }
     source_ = std::move(source);
     return S_OK;
 }
@@ -112,6 +116,7 @@ HRESULT CVideoFile3::GetInternalInterface(IUnknown** out)
     *out = nullptr;
     if (VideoSource* r = reader()) return r->internalInterface(out);
     if (writer_) return writer_->internalInterface(out);
+    if (leftover_) return leftover_->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out));
     return MEDIA_E_NOT_OPEN;
 }
 

@@ -80,6 +80,9 @@ private:
     std::unique_ptr<FileWriter> writer_;
     com::ComPtr<IVideoFileEvents> sink_;
     int32_t sinkId_ = 0;
+    // The type-specific object a failed OpenFile left behind (a DVD's region mask stays
+    // readable); kept across CloseFile until the next OpenFile.
+    com::ComPtr<IUnknown> leftover_;
     bool opening_ = false;
     ReadingFormats reading_;
 };

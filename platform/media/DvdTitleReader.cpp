@@ -169,8 +169,13 @@ HRESULT DvdTitleReader::demuxOne()
     if (rc < 0) return hresultFromAv(rc);
 
     const AVStream* st = format_->streams[packet->stream_index];
-    int cell = packet->pos >= 0 ? stream_->cellAt(packet->pos) : 0;
-    bool beforeStart = packet->pos >= 0 && packet->pos < ignoreBefore_;
+    // A parser that splits one PES packet into several frames gives the later ones no
+    // position: they come from where the stream's last positioned packet came from.
+    if (lastPos_.size() < format_->nb_streams) lastPos_.resize(format_->nb_streams, 0);
+    int64_t& lastPos = lastPos_[size_t(packet->stream_index)];
+    if (packet->pos >= 0) lastPos = packet->pos;
+    int cell = stream_->cellAt(lastPos);
+    bool beforeStart = lastPos < ignoreBefore_;
     if (burner_ && st->id == title_.subpictures[subpictureChoice_].streamId) {
         toTitleTime(packet.get(), cell);
         burner_->decode(packet.get());
@@ -302,6 +307,7 @@ HRESULT DvdTitleReader::seek(int64_t ticks)
     int64_t start = burner_ ? std::min(videoStart, positionBefore(ticks - kSubpictureLookback, 0)) : videoStart;
     if (int rc = av_seek_frame(format_.get(), -1, start, AVSEEK_FLAG_BYTE); rc < 0) return hresultFromAv(rc);
     resetTracks();
+    lastPos_.assign(lastPos_.size(), start);
     ended_ = false;
     demuxedUpTo_ = INT64_MIN;
     ignoreBefore_ = videoStart;

@@ -83,6 +83,7 @@ private:
     bool ended_ = false;       // the demuxer reached the end of the title
     int64_t demuxedUpTo_ = 0;  // latest title time demuxed
     int64_t ignoreBefore_ = 0; // after a seek: audio and video packets before this byte are dropped
+    std::vector<int64_t> lastPos_;  // per demuxer stream: byte position of its last packet
 };
 
 }  // namespace qorvel::media

@@ -59,7 +59,7 @@ fs::path makeDvdFolder(const DvdSpec& spec)
     std::ostringstream key;
     key << "dvd2";  // 2: the subtitle picture is opaque
     for (int s : spec.titleSeconds) key << '_' << s;
-    key << (spec.subtitles ? "_sub" : "");
+    key << (spec.subtitles ? "_sub" : "") << (spec.joinedTitle ? "_joined" : "");
     fs::path target = testMediaDir() / key.str();
     if (fs::exists(target / "VIDEO_TS" / "VIDEO_TS.IFO")) return target;
 
@@ -69,6 +69,7 @@ fs::path makeDvdFolder(const DvdSpec& spec)
     fs::create_directories(work);
 
     std::ostringstream pgcs;
+    std::vector<fs::path> pieces;
     for (size_t t = 0; t < spec.titleSeconds.size(); ++t) {
         int seconds = spec.titleSeconds[t];
         fs::path mpg = work / ("title" + std::to_string(t + 1) + ".mpg");
@@ -96,6 +97,12 @@ fs::path makeDvdFolder(const DvdSpec& spec)
             mpg = withSubs;
         }
         pgcs << "<pgc><vob file=\"" << mpg.string() << "\" chapters=\"" << chapterList(seconds) << "\" /></pgc>\n";
+        pieces.push_back(mpg);
+    }
+    if (spec.joinedTitle) {
+        pgcs << "<pgc>";
+        for (const fs::path& piece : pieces) pgcs << "<vob file=\"" << piece.string() << "\" chapters=\"0\" />";
+        pgcs << "</pgc>\n";
     }
 
     fs::path staging = work / "DVD";

@@ -13,6 +13,10 @@ namespace testsupport {
 struct DvdSpec {
     std::vector<int> titleSeconds = {3, 6};
     bool subtitles = true;
+    // Adds one more title that plays the titles' VOBs one after the other. Each VOB keeps the
+    // time stamps it was made with, so the clock starts again at every VOB change, as on
+    // discs mastered from several pieces.
+    bool joinedTitle = false;
 };
 
 // Makes the folder once per build and returns the path of the folder that holds VIDEO_TS.

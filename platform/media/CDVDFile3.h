@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/com/Unknown.h"
+#include "platform/media/VideoFileInterfaces.h"
+
+namespace qorvel::media {
+
+class DvdSource;
+
+// The DVD side of an opened DVD, handed out by GetInternalInterface. It outlives its source
+// when a caller keeps it: once the source is gone only the region mask is still answered,
+// which is how a disc that would not open tells its region.
+class CDVDFile3 final : public com::ComObject<IDVDFile3> {
+public:
+    explicit CDVDFile3(DvdSource* source) : source_(source) {}
+
+    void setRegionMask(uint8_t mask) { regionMask_ = mask; }
+    void detach() { source_ = nullptr; }
+
+    HRESULT get_DVDRegionMask(int32_t* value) override;
+    HRESULT get_dataTracksCount(int32_t* value) override;
+    HRESULT get_dataTrackNumber(int32_t* value) override;
+    HRESULT set_dataTrackNumber(int32_t value) override;
+    HRESULT get_audioLanguageCode(int32_t* value) override;
+    HRESULT get_subpictureLanguageCode(int32_t* value) override;
+
+private:
+    DvdSource* source_;
+    uint8_t regionMask_ = 0;
+};
+
+}  // namespace qorvel::media
