@@ -69,6 +69,10 @@ inline constexpr std::string_view SkinFile = "skin.ini";
 // The language file is the executable's name with one of these extensions, the first found.
 inline constexpr std::string_view LanguageFileExtension = ".sib";
 inline constexpr std::string_view LanguageFileFallbackExtension = ".sil";
+// The about box's credits, its default licence agreement and its backdrop.
+inline constexpr std::string_view CreditsDocument = "About.rtf";
+inline constexpr std::string_view LicenceDocument = "License Agreement.rtf";
+inline constexpr std::string_view AboutBackdrop = "AboutBack.jpg";
 }  // namespace beside
 
 }  // namespace persisted

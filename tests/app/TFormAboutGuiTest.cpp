@@ -1,0 +1,178 @@
+#include "app/QorvelVersion.h"
+#include "app/TFormAbout.h"
+#include "app/TLanguageData.h"
+#include "app/TNCTDocumentView.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TempRegistry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string credits(int lines)
+{
+    std::string doc = "{\\rtf1 ";
+    for (int i = 0; i < lines; ++i) doc += "Credit line\\par ";
+    return doc + "}";
+}
+
+struct AboutFixture {
+    testsupport::TempRegistry registry;
+    testsupport::TempDir dir;
+    TLanguageData language{std::filesystem::path()};
+    std::string creditsFile = (dir / "About.rtf").string();
+    std::string licenseFile = (dir / "License Agreement.rtf").string();
+
+    AboutFixture()
+    {
+        testsupport::writeFile(creditsFile, credits(30));
+        testsupport::writeFile(licenseFile, credits(10));
+    }
+};
+
+TEST(TFormAbout, ButtonsFollowTheDocumentsThatExist)
+{
+    struct Case {
+        const char* name;
+        bool credits, license;
+        const char* rolling;  // "" when nothing rolls
+    };
+    const std::vector<Case> cases = {
+        {"both: the credits roll", true, true, "About.rtf"},
+        {"only the licence: it rolls", false, true, "License Agreement.rtf"},
+        {"only the credits", true, false, "About.rtf"},
+        {"neither: the view is disabled", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AboutFixture f;
+        TFormAbout form;
+        form.SetDocuments(c.credits ? f.creditsFile : (f.dir / "none.rtf").string(),
+                          c.license ? f.licenseFile : std::string());
+        form.show();
+        EXPECT_EQ(form.btnCredits->isEnabled(), c.credits);
+        EXPECT_EQ(form.btnLicense->isEnabled(), c.license);
+        EXPECT_TRUE(form.btnClose->isEnabled());
+        EXPECT_EQ(form.ZEZDocumentView->isEnabled(), *c.rolling != '\0');
+        EXPECT_EQ(form.ZEZDocumentView->isRunning(), *c.rolling != '\0');
+        if (*c.rolling) {
+            EXPECT_EQ(std::filesystem::path(form.ZEZDocumentView->FileName()).filename(), c.rolling);
+            EXPECT_GT(form.ZEZDocumentView->rollModel().documentHeight(), 0);
+        }
+        form.close();
+        EXPECT_FALSE(form.ZEZDocumentView->isRunning()) << "closing stops the roll";
+    }
+}
+
+TEST(TFormAbout, SetDocumentsTakesOnlyFiles)
+{
+    AboutFixture f;
+    TFormAbout form;
+    EXPECT_EQ(form.CreditsFile(), "");
+    form.SetDocuments(f.creditsFile, f.licenseFile);
+    form.SetDocuments(f.dir.path().string(), (f.dir / "missing.rtf").string());
+    EXPECT_EQ(form.CreditsFile(), f.creditsFile) << "a folder is not taken";
+    EXPECT_EQ(form.LicenseFile(), f.licenseFile) << "a missing file is not taken";
+
+    // A document removed after SetDocuments disables its button when the box shows.
+    std::filesystem::remove(f.creditsFile);
+    form.show();
+    EXPECT_FALSE(form.btnCredits->isEnabled());
+    EXPECT_EQ(form.ZEZDocumentView->FileName(), f.licenseFile);
+}
+
+TEST(TFormAbout, DocumentButtonsSwitchAndRestartTheRoll)
+{
+    AboutFixture f;
+    TFormAbout form;
+    form.SetDocuments(f.creditsFile, f.licenseFile);
+    form.show();
+    auto& view = *form.ZEZDocumentView;
+    const int creditsHeight = view.rollModel().documentHeight();
+    for (int i = 0; i < 200; ++i) view.TimerEvent();
+    ASSERT_GT(view.rollModel().rollPosition(), -view.height());
+
+    // Credits while the credits roll: from the beginning again.
+    form.btnCredits->click();
+    EXPECT_TRUE(view.isRunning());
+    EXPECT_DOUBLE_EQ(view.rollModel().rollPosition(), -view.height());
+
+    form.btnLicense->click();
+    EXPECT_EQ(view.FileName(), f.licenseFile);
+    EXPECT_LT(view.rollModel().documentHeight(), creditsHeight);
+
+    // With the roll stopped a press only runs the loaded document on; the next press loads.
+    view.Stop();
+    form.btnCredits->click();
+    EXPECT_TRUE(view.isRunning());
+    EXPECT_LT(view.rollModel().documentHeight(), creditsHeight) << "still the licence";
+    form.btnCredits->click();
+    EXPECT_EQ(view.rollModel().documentHeight(), creditsHeight);
+}
+
+TEST(TFormAbout, TextsComeFromTheVersionAndTheActiveLanguage)
+{
+    AboutFixture f;
+    TFormAbout form;
+    form.SetDocuments(f.creditsFile, f.licenseFile);
+    form.show();
+    const std::string exe = QCoreApplication::applicationFilePath().toStdString();
+    const std::string version = QORVELUTILS::GetVersionInfo(exe, "FileVersion");
+    const std::string product = QORVELUTILS::GetVersionInfo(exe, "ProductName");
+    ASSERT_NE(version, "0.0.0.0");
+    EXPECT_EQ(form.windowTitle().toStdString(), "About " + product);
+    EXPECT_EQ(form.labVersion->text().toStdString(), "Version  " + version);
+    EXPECT_EQ(form.labCopyright->text().toStdString(), QORVELUTILS::GetVersionInfo(exe, "LegalCopyright"));
+    for (QLabel* label : {form.labVersion, form.labCopyright})
+        EXPECT_EQ(label->x(), 448 / 2 - label->width() / 2) << label->objectName().toStdString();
+
+    // German while the box is open: the caption and both labels follow.
+    ASSERT_TRUE(f.language.LangDispatcher.SetActiveLanguage(3));
+    form.LangChangeLanguage();
+    EXPECT_EQ(form.windowTitle().toStdString(), "Über " + product);
+    EXPECT_EQ(form.labVersion->text().toStdString(), "Version " + version);
+    ASSERT_TRUE(f.language.LangDispatcher.SetActiveLanguage(7));
+    form.LangChangeLanguage();
+    EXPECT_EQ(form.windowTitle().toStdString(), "情報" + product);
+    EXPECT_EQ(form.labVersion->text().toStdString(), "バージョン  " + version);
+}
+
+TEST(TFormAbout, WheelOnTheBoxChangesTheSpeedAndEscCloses)
+{
+    AboutFixture f;
+    TFormAbout form;
+    form.SetDocuments(f.creditsFile, f.licenseFile);
+    form.show();
+    ASSERT_EQ(form.ZEZDocumentView->ScrollSpeed(), 16);
+    auto wheel = [](QWidget* target, int delta) {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    };
+    // Qt hands a real wheel event that a child leaves alone on to the box, and the view
+    // without focus leaves it alone; a synthetic one stops at its target, so each half is
+    // checked on its own.
+    EXPECT_FALSE(wheel(form.ZEZDocumentView, 120));
+    EXPECT_EQ(form.ZEZDocumentView->ScrollSpeed(), 16);
+    wheel(&form, 120);
+    EXPECT_EQ(form.ZEZDocumentView->ScrollSpeed(), 17);
+    wheel(&form, -120);
+    wheel(&form, 0);
+    EXPECT_EQ(form.ZEZDocumentView->ScrollSpeed(), 16);
+
+    ASSERT_TRUE(form.isVisible());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&form, &esc);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.ZEZDocumentView->isRunning());
+}
+
+}  // namespace
