@@ -10,10 +10,9 @@
 #include <span>
 #include <string>
 
-namespace {
-
-// TODO(app): the shared template constants
-constexpr std::string_view kH264Template =
+// The built-in documents. Only the element names and texts matter; the blanks between the
+// elements carry no meaning.
+const std::string_view H264CodecSettingsTemplate =
     "<CodecSettings name=\"H264\">"
     "\t<EncodingType>0</EncodingType>\t<NumPass>1</NumPass>\t<Fast1Pass>0</Fast1Pass>"
     "\t<UpdateStats>-1</UpdateStats>\t<VideoBitrate>2500</VideoBitrate>\t<DesiredQuant>26</DesiredQuant>"
@@ -32,12 +31,14 @@ constexpr std::string_view kH264Template =
     "\t<StatFileName>\"c:/h264.pass\"</StatFileName>"
     "</CodecSettings>";
 
-constexpr std::string_view kWMVTemplate =
+const std::string_view WMVCodecSettingsTemplate =
     "<CodecSettings name=\"WMV\">"
     "\t<BufferWindow>3000</BufferWindow>\t<ColorSpace>-2147483584</ColorSpace>\t<Format>0</Format>"
     "\t<HasSMPTE>0</HasSMPTE>\t<IsVBR>0</IsVBR>\t<KeyInterval>8</KeyInterval>"
     "\t<MaxBitrate>1000000</MaxBitrate>\t<MaxBuffer>0</MaxBuffer>\t<Mode>0</Mode>\t<Quality>100</Quality>"
     "</CodecSettings>";
+
+namespace {
 
 bool parse(pugi::xml_document& document, std::string_view text) {
     return document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -83,11 +84,11 @@ bool readDocument(Record& record, std::string_view text, std::string_view builtI
 }  // namespace
 
 bool ReadH264Settings(tH264Settings& record, std::string_view text) {
-    return readDocument(record, text, kH264Template, xmlname::kH264DocumentName, profilefields::h264Fields());
+    return readDocument(record, text, H264CodecSettingsTemplate, xmlname::kH264DocumentName, profilefields::h264Fields());
 }
 
 bool ReadWMVSettings(tWMVSettings& record, std::string_view text) {
-    return readDocument(record, text, kWMVTemplate, xmlname::kWMVDocumentName, profilefields::wmvFields());
+    return readDocument(record, text, WMVCodecSettingsTemplate, xmlname::kWMVDocumentName, profilefields::wmvFields());
 }
 
 bool IsH264SettingsXml(std::string_view text) { return isCodecXml(text, xmlname::kH264DocumentName); }

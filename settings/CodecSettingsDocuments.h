@@ -8,6 +8,9 @@
 // their values. A document is a root element with the attribute name="H264" or name="WMV" and
 // one child element per setting.
 
+extern const std::string_view H264CodecSettingsTemplate;
+extern const std::string_view WMVCodecSettingsTemplate;
+
 // Fill the record from a document; an empty text stands for the built-in one. False, with the
 // record unchanged, for a text that does not parse or names another codec. A missing or
 // non-numeric key gives its reader default; 16-bit fields keep the low 16 bits.
