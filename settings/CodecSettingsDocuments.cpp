@@ -12,7 +12,7 @@
 
 // The built-in documents. Only the element names and texts matter; the blanks between the
 // elements carry no meaning.
-const std::string_view H264CodecSettingsTemplate =
+constinit const std::string_view H264CodecSettingsTemplate =
     "<CodecSettings name=\"H264\">"
     "\t<EncodingType>0</EncodingType>\t<NumPass>1</NumPass>\t<Fast1Pass>0</Fast1Pass>"
     "\t<UpdateStats>-1</UpdateStats>\t<VideoBitrate>2500</VideoBitrate>\t<DesiredQuant>26</DesiredQuant>"
@@ -31,7 +31,7 @@ const std::string_view H264CodecSettingsTemplate =
     "\t<StatFileName>\"c:/h264.pass\"</StatFileName>"
     "</CodecSettings>";
 
-const std::string_view WMVCodecSettingsTemplate =
+constinit const std::string_view WMVCodecSettingsTemplate =
     "<CodecSettings name=\"WMV\">"
     "\t<BufferWindow>3000</BufferWindow>\t<ColorSpace>-2147483584</ColorSpace>\t<Format>0</Format>"
     "\t<HasSMPTE>0</HasSMPTE>\t<IsVBR>0</IsVBR>\t<KeyInterval>8</KeyInterval>"
@@ -84,7 +84,8 @@ bool readDocument(Record& record, std::string_view text, std::string_view builtI
 }  // namespace
 
 bool ReadH264Settings(tH264Settings& record, std::string_view text) {
-    return readDocument(record, text, H264CodecSettingsTemplate, xmlname::kH264DocumentName, profilefields::h264Fields());
+    return readDocument(record, text, H264CodecSettingsTemplate, xmlname::kH264DocumentName,
+                        profilefields::h264Fields());
 }
 
 bool ReadWMVSettings(tWMVSettings& record, std::string_view text) {

@@ -319,7 +319,8 @@ TEST_F(CatalogueFile, BadValueDropsOnlyItsProfileAndNamesTheElement) {
         change(p);
         cases.push_back({what, p, named});
     };
-    add("frame rate", "preset/VideoSettings/FrameRate", [](PresetText& p) { p.scalars = "<FrameRate>29,97</FrameRate>"; });
+    add("frame rate", "preset/VideoSettings/FrameRate",
+        [](PresetText& p) { p.scalars = "<FrameRate>29,97</FrameRate>"; });
     add("integer", "preset/AudioSettings/Frequency",
         [](PresetText& p) { p.audio = "<AudioSettings><Frequency>abc</Frequency></AudioSettings>"; });
     add("16-bit", "preset/VideoSettings/DriveType", [](PresetText& p) { p.scalars = "<DriveType>70000</DriveType>"; });
@@ -335,7 +336,8 @@ TEST_F(CatalogueFile, BadValueDropsOnlyItsProfileAndNamesTheElement) {
     });
     add("level", "resolution/presetqual@VBitrate", [](PresetText& p) {
         p.qualParams = "<QualParams><resolution ntsc=\"320*240\" pal=\"320*240\" imagesize=\"1\">"
-                       "<presetqual CodecType=\"8\" VBitrate=\"x\"/><presetqual/><presetqual/></resolution></QualParams>";
+                       "<presetqual CodecType=\"8\" VBitrate=\"x\"/><presetqual/><presetqual/>"
+                       "</resolution></QualParams>";
     });
     add("codec key", "Codec/Cabac",
         [](PresetText& p) { p.codecs = "<Codec><CodecType>8</CodecType><Cabac>65535</Cabac></Codec>"; });

@@ -66,7 +66,8 @@ TEST(CodecSettingsDocuments, NameTestLooksOnlyAtTheAttribute) {
         const char* text;
         bool h264, wmv;
     };
-    for (Case c : {Case{"<CodecSettings name=\"H264\"/>", true, false}, Case{"<CodecSettings name=\"h264\"/>", true, false},
+    for (Case c : {Case{"<CodecSettings name=\"H264\"/>", true, false},
+                   Case{"<CodecSettings name=\"h264\"/>", true, false},
                    Case{"<Other name=\"H264\"/>", true, false}, Case{"<CodecSettings name=\"wmv\"/>", false, true},
                    Case{"<CodecSettings/>", false, false}, Case{"<CodecSettings name=\"H264\">", false, false},
                    Case{"", false, false}, Case{"not xml", false, false}}) {
@@ -77,7 +78,8 @@ TEST(CodecSettingsDocuments, NameTestLooksOnlyAtTheAttribute) {
 
 TEST(CodecSettingsDocuments, ForeignOrBrokenDocumentLeavesTheRecordAlone) {
     for (const char* text : {"<CodecSettings name=\"WMV\"><QPMin>1</QPMin></CodecSettings>",
-                             "<CodecSettings name=\"H264\"><QPMin>1</QPMin>", "<CodecSettings><QPMin>1</QPMin></CodecSettings>"}) {
+                             "<CodecSettings name=\"H264\"><QPMin>1</QPMin>",
+                             "<CodecSettings><QPMin>1</QPMin></CodecSettings>"}) {
         tH264Settings h264 = filledWith(7, 7);
         EXPECT_FALSE(ReadH264Settings(h264, text)) << text;
         EXPECT_TRUE(sameH264(h264, filledWith(7, 7))) << text;

@@ -19,7 +19,9 @@ namespace {
 constexpr int kCataloguePosition[35] = {29, 0,  27, 28, 32, -1, 30, 31, 3,  12, 18, 21, 17, 8,  9,  7,  1, 25,
                                         26, 2,  4,  5,  6,  10, 11, 13, 14, 15, 16, -1, 19, 20, 22, 23, 24};
 
-std::filesystem::path cataloguePath() { return std::filesystem::path(testsupport::builtProgram("presets")) / "preset.xml"; }
+std::filesystem::path cataloguePath() {
+    return std::filesystem::path(testsupport::builtProgram("presets")) / "preset.xml";
+}
 
 struct Catalogue {
     std::vector<std::unique_ptr<CVideoSettings>> profiles;

@@ -369,7 +369,8 @@ TEST(UserPresetFile, DamagedPresetsAreRefused) {
              {"no video", "<presets><preset>" + audio + "</preset></presets>", "VideoSettings"},
              {"no codec", "<presets><preset>" + audio + "<VideoSettings/></preset></presets>", "CodecSettings"},
              {"bad uid", "<presets><preset uid=\"12x\">" + audio + "</preset></presets>", "preset@uid"},
-             {"bad number", "<presets><preset><AudioSettings><Channels>two</Channels></AudioSettings></preset></presets>",
+             {"bad number",
+              "<presets><preset><AudioSettings><Channels>two</Channels></AudioSettings></preset></presets>",
               "AudioSettings/Channels"},
              {"bad flag",
               "<presets><preset>" + audio + "<VideoSettings><CodecSettings><CodecType>1</CodecType>"
