@@ -3,13 +3,12 @@
 
 #include "settings/FileValue.h"
 #include "settings/ProfileFields.h"
+#include "settings/ProfileSections.h"
 #include "settings/SettingsNames.h"
 
 #include <pugixml.hpp>
 
 namespace {
-
-using profilefields::Kind;
 
 // The category bit set holds categories 1 to 30 (bits 0 to 29). Higher bits lie outside it
 // and are ignored; a negative value lists nothing.
@@ -23,15 +22,6 @@ void readCategories(CVideoSettings& profile, pugi::xml_node preset) {
         if (bits & (int64_t{1} << (k - 1))) profile.Categories.push_back(std::to_string(k));
 }
 
-int64_t readAs(Kind kind, const FileValue& value) {
-    switch (kind) {
-    case Kind::Int32: return value.int32();
-    case Kind::Int16: return value.int16();
-    case Kind::Flag: return value.flag() ? 1 : 0;
-    }
-    return 0;
-}
-
 void readCodec(CVideoSettings& profile, pugi::xml_node codec) {
     int32_t codecType = FileValue::element(codec, xmlname::CodecType).int32();
     std::span<const profilefields::Field> fields;
@@ -41,10 +31,7 @@ void readCodec(CVideoSettings& profile, pugi::xml_node codec) {
         fields = profilefields::xvidFields();
     else if (codecType == 255)
         fields = profilefields::wmvFields();
-    for (const auto& field : fields)
-        if (field.uses & profilefields::InCatalogue)
-            profilefields::store(profilefields::refer(profile, field.member),
-                                 readAs(field.kind, FileValue::element(codec, field.name)));
+    profilesections::readFields(profile, codec, fields, profilefields::InCatalogue);
     if (codecType == 8) profile.H264.DesiredQuant = 0;
 }
 
@@ -102,19 +89,10 @@ void readResolutionTable(CVideoSettings& profile, pugi::xml_node qualParams) {
 void parsePresetNode(CVideoSettings& profile, pugi::xml_node preset) {
     readCategories(profile, preset);
 
-    if (pugi::xml_node device = preset.child(xmlname::Device)) {
-        profile.Name = FileValue::element(device, xmlname::Name).text();
-        profile.Description = FileValue::element(device, xmlname::Description).text();
-        profile.CategoriesDescription = FileValue::element(device, xmlname::CategoriesDescription).text();
-        profile.ImageIndex = FileValue::element(device, xmlname::ImageIndex).int32();
-        profile.Use = FileValue::element(device, xmlname::Use).flag();
-    }
+    if (pugi::xml_node device = preset.child(xmlname::Device)) profilesections::readDevice(profile, device);
 
     if (pugi::xml_node audio = preset.child(xmlname::AudioSettings)) {
-        profile.AudioType = FileValue::element(audio, xmlname::Type).int32();
-        profile.Frequency = FileValue::element(audio, xmlname::Frequency).int32();
-        profile.Channels = FileValue::element(audio, xmlname::Channels).int32();
-        profile.AudioBitrate = FileValue::element(audio, xmlname::Bitrate).real();
+        profilesections::readAudio(profile, audio);
         profile.CustomBitrate = FileValue::element(audio, xmlname::CustomBitrate).flag();
     }
 

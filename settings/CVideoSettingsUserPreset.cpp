@@ -3,6 +3,7 @@
 
 #include "settings/FileValue.h"
 #include "settings/ProfileFields.h"
+#include "settings/ProfileSections.h"
 #include "settings/SettingsNames.h"
 
 #include <pugixml.hpp>
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-using profilefields::Kind;
 
 // Milliseconds since 30 December 1899 in local time. Two saves within one millisecond still
 // get different identities.
@@ -130,55 +129,33 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes, 
     return false;
 }
 
-int64_t readAs(Kind kind, const FileValue& value) {
-    switch (kind) {
-    case Kind::Int32: return value.int32();
-    case Kind::Int16: return value.int16();
-    case Kind::Flag: return value.flag() ? 1 : 0;
-    }
-    return 0;
-}
-
-void readFields(CVideoSettings& profile, pugi::xml_node parent, std::span<const profilefields::Field> fields) {
-    for (const auto& field : fields)
-        if (field.uses & profilefields::InUserPreset)
-            profilefields::store(profilefields::refer(profile, field.member),
-                                 readAs(field.kind, FileValue::element(parent, field.name)));
-}
-
 // Returns an empty text when the file was read to its end, else why not.
 std::string readPreset(CVideoSettings& profile, pugi::xml_node preset) {
     profile.Uid = FileValue::attribute(preset, xmlname::uid).int64();
     profile.Device = 5;
 
-    if (pugi::xml_node device = preset.child(xmlname::Device)) {
-        profile.Name = FileValue::element(device, xmlname::Name).text();
-        profile.Description = FileValue::element(device, xmlname::Description).text();
-        profile.CategoriesDescription = FileValue::element(device, xmlname::CategoriesDescription).text();
-        profile.ImageIndex = FileValue::element(device, xmlname::ImageIndex).int32();
-        profile.Use = FileValue::element(device, xmlname::Use).flag();
-    }
+    if (pugi::xml_node device = preset.child(xmlname::Device)) profilesections::readDevice(profile, device);
 
     pugi::xml_node audio = preset.child(xmlname::AudioSettings);
     if (!audio) return "no AudioSettings element";
-    profile.AudioType = FileValue::element(audio, xmlname::Type).int32();
-    profile.Frequency = FileValue::element(audio, xmlname::Frequency).int32();
-    profile.Channels = FileValue::element(audio, xmlname::Channels).int32();
-    profile.AudioBitrate = FileValue::element(audio, xmlname::Bitrate).real();
+    profilesections::readAudio(profile, audio);
 
     pugi::xml_node video = preset.child(xmlname::VideoSettings);
     pugi::xml_node codec = video.child(xmlname::CodecSettings);
     if (!codec) return video ? "no CodecSettings element" : "no VideoSettings element";
-    profile.Preset.CodecType = FileValue::element(codec, xmlname::CodecType).int32();
-    if (profile.Preset.CodecType == 8) {
-        readFields(profile, codec, profilefields::h264Fields());
+    int32_t codecType = profile.Preset.CodecType = FileValue::element(codec, xmlname::CodecType).int32();
+    std::span<const profilefields::Field> fields;
+    if (codecType == 8)
+        fields = profilefields::h264Fields();
+    else if (codecType == 1 || codecType == 262)
+        fields = profilefields::userPresetMpeg4Fields();
+    else if (codecType == 255)
+        fields = profilefields::wmvFields();
+    profilesections::readFields(profile, codec, fields, profilefields::InUserPreset);
+    if (codecType == 8) {
         profile.Preset.Plugin = 1;
         profile.H264.DesiredQuant = 0;
         profile.Preset.LevelIDC = FileValue::element(codec, xmlname::LevelIDC).int32();
-    } else if (profile.Preset.CodecType == 1 || profile.Preset.CodecType == 262) {
-        readFields(profile, codec, profilefields::userPresetMpeg4Fields());
-    } else if (profile.Preset.CodecType == 255) {
-        readFields(profile, codec, profilefields::wmvFields());
     }
 
     profile.CodecNum = FileValue::element(video, xmlname::CodecNum).int32();

@@ -95,21 +95,16 @@ int64_t FileValue::int64() const {
     fail("an integer");
 }
 
-int32_t FileValue::int32() const {
+template <class T>
+T FileValue::integer(const char* expected) const {
     if (!text_) return 0;
     auto v = numbertext::parseInteger(*text_);
-    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-        fail("a 32-bit integer");
-    return static_cast<int32_t>(*v);
+    if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) fail(expected);
+    return static_cast<T>(*v);
 }
 
-int16_t FileValue::int16() const {
-    if (!text_) return 0;
-    auto v = numbertext::parseInteger(*text_);
-    if (!v || *v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max())
-        fail("a 16-bit integer");
-    return static_cast<int16_t>(*v);
-}
+int32_t FileValue::int32() const { return integer<int32_t>("a 32-bit integer"); }
+int16_t FileValue::int16() const { return integer<int16_t>("a 16-bit integer"); }
 
 bool FileValue::flag() const {
     if (!text_) return false;
