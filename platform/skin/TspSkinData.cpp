@@ -81,6 +81,11 @@ void TspSkinData::ClearAll()
     folder_.clear();
 }
 
+SkinColor TspSkinData::GetSkinColor(std::string_view name, SkinColor fallback) const
+{
+    return readInteger(file_, "SKINCOLORS", name, fallback);
+}
+
 int TspSkinData::GetControlIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < ctrlList_.size(); ++i)

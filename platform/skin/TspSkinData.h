@@ -42,6 +42,9 @@ public:
 
     bool Empty() const { return ctrlList_.empty() && file_.sectionNames().empty(); }
     const std::filesystem::path& Folder() const { return folder_; }
+    // A colour of the skin's SKINCOLORS section ("cBtnFace", "cWindow", ...); `fallback` when
+    // the skin has none of that name.
+    SkinColor GetSkinColor(std::string_view name, SkinColor fallback) const;
     // Every section of the loaded text, for the looks that read sections of their own.
     const IniText& File() const { return file_; }
 
