@@ -1,5 +1,6 @@
 #include "app/TLanguageData.h"
 
+#include "app/BuiltInTexts.h"
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
 
@@ -11,32 +12,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLanguageData, "cliprunner.language")
 
-using qorvel::lang::BuiltInText;
-
-constexpr BuiltInText kMessageBoxTexts[] = {
-    {"SMsgDlgWarning", {"Warning", "Внимание", "Warnung", "Attention", "Atención", "Avviso", "警告"}},
-    {"SMsgDlgError", {"Error", "Ошибка", "Fehler", "Erreur", "Error", "Errore", "エラー"}},
-    {"SMsgDlgInformation", {"Information", "Информация", "Information", "Info", "Información", "Informazione", "情報"}},
-    {"SMsgDlgConfirm", {"Confirmation", "Подтверждение", "Bestätigung", "Confirmer", "Confirmación", "Conferma", "確認"}},
-    {"SMsgDlgYes", {"Yes", "Да", "Ja", "Oui", "Sí", "Si", "はい"}},
-    {"SMsgDlgNo", {"No", "Нет", "Nein", "Non", "No", "No", "いいえ"}},
-    {"SMsgDlgOK", {"OK", "ОК", "OK", "OK", "Aceptar", "OK", "OK"}},
-    {"SMsgDlgCancel", {"Cancel", "Отмена", "Abbrechen", "Annuler", "Cancelar", "Annulla", "キャンセル"}},
-    {"SMsgDlgHelp", {"Help", "Справка", "Hilfe", "Aide", "Ayuda", "Guida in linea", "ヘルプ"}},
-    {"SMsgDlgAbort", {"Abort", "Прервать", "Abbrechen", "Abandonner", "Interrumpir", "Interrompi", "中止"}},
-    {"SMsgDlgRetry", {"Retry", "Повторить", "Wiederholen", "Réessayer", "Reintentar", "Riprova", "再試行"}},
-    {"SMsgDlgIgnore", {"Ignore", "Пропустить", "Ignorieren", "Ignorer", "Ignorar", "Ignora", "無視"}},
-    {"SMsgDlgAll", {"All", "Все", "Alle", "Tous", "Todo", "Tutti", "すべて"}},
-    {"SMsgDlgNoToAll", {"No to all", "Нет для всех", "Nein für alle", "Non à tous", "No a todo", "No per tutti",
-                        "すべてにいいえ"}},
-    {"SMsgDlgYesToAll", {"Yes to all", "Да для всех", "Ja für alle", "Oui à tous", "Sí a todo", "Si per tutti",
-                         "すべてにはい"}},
-};
-
 }  // namespace
 
 TLanguageData::TLanguageData(const std::filesystem::path& executablePath)
-    : Lang("TLanguageData", &LangDispatcher, kMessageBoxTexts)
+    : Lang("TLanguageData", &LangDispatcher, builtintexts::MessageBoxes)
 {
     LanguageData = this;
     const int curLang = ReadCurLang();

@@ -1,0 +1,101 @@
+#include "app/BuiltInTexts.h"
+#include "app/TextIds.h"
+#include "platform/lang/LanguageFile.h"
+#include "platform/lang/TsiLang.h"
+#include "platform/lang/TsiLangDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+using namespace qorvel::lang;
+
+namespace {
+
+// The one text the specification leaves empty on purpose: German shows the English one.
+const std::set<std::pair<std::string, std::string>> kEmptyOnPurpose = {{"TFormMessageDlg", "IDS_35"}};
+
+std::shared_ptr<const LanguageFile> shippedFile()
+{
+    static const auto file = [] {
+        auto loaded = LanguageFile::load(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner.sib");
+        return loaded ? std::make_shared<const LanguageFile>(std::move(*loaded)) : nullptr;
+    }();
+    return file;
+}
+
+TEST(ShippedLanguageFile, EveryTextAWindowAsksForExistsInAllSevenLanguages)
+{
+    const auto file = shippedFile();
+    ASSERT_TRUE(file) << "Cliprunner.sib is missing beside the executables";
+    EXPECT_EQ(file->languages(), TsiLangDispatcher::StandardLanguages());
+
+    TsiLangDispatcher dispatcher;
+    dispatcher.SetFile(file);
+    for (const auto& form : textids::All) {
+        const TsiLang lang(std::string(form.form), &dispatcher);
+        for (int id : form.ids) {
+            const std::string key = textids::Key(id);
+            const auto* texts = file->find(form.form, key);
+            ASSERT_TRUE(texts) << form.form << " " << key;
+            ASSERT_EQ(texts->size(), 7u) << form.form << " " << key;
+            for (int language = 1; language <= 7; ++language) {
+                ASSERT_TRUE(dispatcher.SetActiveLanguage(language));
+                EXPECT_FALSE(lang.GetTextOrDefault(key).empty()) << form.form << " " << key << " language " << language;
+            }
+        }
+    }
+}
+
+TEST(ShippedLanguageFile, EveryLineHasSevenTexts)
+{
+    const auto file = shippedFile();
+    ASSERT_TRUE(file);
+    std::size_t lines = 0;
+    for (const auto& form : file->forms())
+        for (const auto& key : file->keys(form)) {
+            ++lines;
+            const auto& texts = *file->find(form, key);
+            ASSERT_EQ(texts.size(), 7u) << form << " " << key;
+            if (kEmptyOnPurpose.count({form, key})) continue;
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                EXPECT_FALSE(texts[i].empty()) << form << " " << key << " column " << i + 1;
+        }
+    EXPECT_GT(lines, 300u);
+}
+
+TEST(ShippedLanguageFile, AgreesWithTheTextsWindowsCarryBuiltIn)
+{
+    const auto file = shippedFile();
+    ASSERT_TRUE(file);
+    const std::pair<std::string_view, std::span<const BuiltInText>> tables[] = {
+        {"TFormMessageDlg", builtintexts::MessageDlg},
+        {"TFormAbout", builtintexts::About},
+        {"TLanguageData", builtintexts::MessageBoxes},
+    };
+    for (const auto& [form, table] : tables)
+        for (const auto& text : table) {
+            const auto* texts = file->find(form, text.key);
+            ASSERT_TRUE(texts) << form << " " << text.key;
+            for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ((*texts)[i], text.texts[i]) << form << " " << text.key << " " << i;
+        }
+}
+
+TEST(ShippedLanguageFile, TextsThatCodeComparesOrExtendsKeepTheirShape)
+{
+    const auto file = shippedFile();
+    ASSERT_TRUE(file);
+    for (std::size_t i = 0; i < 7; ++i) {
+        // The summary recognises the "no audio" entry of the track list by its text.
+        EXPECT_EQ(file->find("TfrmMain", "IDS_44")->at(i), file->find("TfrmMain", "IDS_133")->at(i)) << i;
+        // The countdown button appends "(60)" to its caption.
+        EXPECT_TRUE(file->find("TFormShutdown", "IDS_37")->at(i).ends_with(' ')) << i;
+        // The save-preset dialog refuses the custom entry's own name.
+        EXPECT_EQ(file->find("TfrmSavePreset", "IDS_160")->at(i), file->find("TfrmMain", "IDS_72")->at(i)) << i;
+    }
+    EXPECT_EQ(file->find("TFormMessageDlg", "IDS_20")->at(5), "Salva ") << "the Italian text ends in a blank";
+}
+
+}  // namespace
