@@ -143,6 +143,26 @@ TEST(ShippedCatalogue, CategoriesWriteOntoAndHandOverAgree) {
     EXPECT_EQ(used.size(), 10u);
 }
 
+TEST(ShippedCatalogue, CategoriesDescriptionsUseTheTreeCaptions) {
+    // The English captions IDS_251 .. IDS_260 of the device tree's categories 1 .. 10.
+    std::map<std::string, std::string> captions;
+    std::istringstream language(testsupport::readFile(testsupport::builtProgram("Cliprunner.sib")));
+    for (std::string line; std::getline(language, line);) {
+        auto tab = line.find('\t');
+        if (tab == std::string::npos || line.rfind("IDS_2", 0) != 0) continue;
+        int id = std::stoi(line.substr(4, tab - 4));
+        if (id < 251 || id > 260) continue;
+        auto next = line.find('\t', tab + 1);
+        captions[std::to_string(id - 250)] = line.substr(tab + 1, next == std::string::npos ? next : next - tab - 1);
+    }
+    ASSERT_EQ(captions.size(), 10u);
+    for (const auto& p : shipped().profiles) {
+        std::string expected;
+        for (const auto& k : p->Categories) expected += (expected.empty() ? "" : ", ") + captions[k];
+        EXPECT_EQ(p->CategoriesDescription, expected) << p->Name;
+    }
+}
+
 TEST(ShippedCatalogue, EveryProfileLiesWithinItsDeviceLimits) {
     const Catalogue& c = shipped();
     std::map<int, Limit> device;
