@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -49,13 +48,14 @@ using Limit = std::map<std::string, std::string>;
 std::vector<Limit> limitLines() {
     std::vector<Limit> limits;
     std::istringstream text(testsupport::readFile(cataloguePath()));
-    std::regex pair("([a-z]+)=([^ ]+)");
     for (std::string line; std::getline(text, line);) {
         if (line.find("-->") != std::string::npos) break;
         if (line.find("limit id=") == std::string::npos) continue;
         Limit limit;
-        for (std::sregex_iterator it(line.begin(), line.end(), pair), end; it != end; ++it)
-            limit[(*it)[1].str()] = (*it)[2].str();
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            if (auto equals = word.find('='); equals != std::string::npos)
+                limit[word.substr(0, equals)] = word.substr(equals + 1);
         limits.push_back(limit);
     }
     return limits;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <span>
 
 namespace {
@@ -194,7 +193,9 @@ TEST(UserPresetFile, WriterOrderIsFixed) {
     p.Preset.CodecType = 8;
     p.Preset.LevelIDC = 30;
     ASSERT_TRUE(p.SavePreset(dir / "p.xml"));
-    std::string text = std::regex_replace(readFile(dir / "p.xml"), std::regex("uid=\"[0-9]+\""), "uid=\"U\"");
+    std::string text = readFile(dir / "p.xml");
+    auto uid = text.find("uid=\"") + 5;
+    text.replace(uid, text.find('"', uid) - uid, "U");
     const char* golden = R"(<presets>
   <preset uid="U">
     <Device>
@@ -278,9 +279,8 @@ TEST(UserPresetFile, WriterOrderIsFixed) {
         std::string file = readFile(dir / "q.xml");
         auto from = file.find("<CodecType>"), to = file.find("</CodecSettings>");
         std::string names;
-        std::regex open("<([A-Za-z0-9]+)>");
-        for (std::sregex_iterator it(file.begin() + from, file.begin() + to, open), end; it != end; ++it)
-            names += (*it)[1].str() + " ";
+        for (auto open = file.find('<', from); open < to; open = file.find('<', open + 1))
+            if (file[open + 1] != '/') names += file.substr(open + 1, file.find('>', open) - open - 1) + " ";
         return names;
     };
     EXPECT_EQ(namesOf(1),
