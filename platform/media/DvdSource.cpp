@@ -26,6 +26,20 @@ HRESULT handOut(IUnknown* object, IUnknown** out)
     return object ? object->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out)) : E_OUTOFMEMORY;
 }
 
+// The decoder's name for a stream the probe did not meet.
+const char* codecName(DvdAudioCoding coding)
+{
+    switch (coding) {
+    case DvdAudioCoding::Ac3: return "ac3";
+    case DvdAudioCoding::Dts: return "dts";
+    case DvdAudioCoding::Mpeg1:
+    case DvdAudioCoding::Mpeg2: return "mp2";
+    case DvdAudioCoding::Lpcm: return "pcm_dvd";
+    case DvdAudioCoding::Other: break;
+    }
+    return "";
+}
+
 int32_t formatTag(DvdAudioCoding coding)
 {
     switch (coding) {
@@ -127,6 +141,7 @@ HRESULT DvdSource::selectVideoTrack(int32_t track)
 HRESULT DvdSource::selectAudioTrack(int32_t track)
 {
     if (track < -1 || track >= audioTrackCount()) return E_INVALIDARG;
+    if (track == audioTrack_) return S_OK;
     audioTrack_ = track;
     if (!title_) return S_OK;
     if (HRESULT hr = title_->selectAudio(track); FAILED(hr)) return hr;
@@ -198,7 +213,7 @@ HRESULT DvdSource::audioFormat(IUnknown** out)
     a.channels = par && par->ch_layout.nb_channels > 0 ? par->ch_layout.nb_channels : stream.channels;
     a.bitrate = par ? int32_t(par->bit_rate) : 0;
     if (par && par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE) a.channelsMask = uint32_t(par->ch_layout.u.mask);
-    if (par) a.codecName = com::Bstr::fromUtf8(avcodec_get_name(par->codec_id));
+    a.codecName = com::Bstr::fromUtf8(par ? avcodec_get_name(par->codec_id) : codecName(stream.coding));
     return handOut(format->unknown(), out);
 }
 

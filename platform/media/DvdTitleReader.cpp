@@ -162,6 +162,7 @@ HRESULT DvdTitleReader::demuxOne()
     PacketPtr packet = makePacket();
     if (!packet) return E_OUTOFMEMORY;
     int rc = av_read_frame(format_.get(), packet.get());
+    if (stream_->readFailed()) return MEDIA_E_LIBRARY;
     if (rc == AVERROR_EOF) {
         ended_ = true;
         return S_FALSE;

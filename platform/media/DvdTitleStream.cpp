@@ -67,7 +67,10 @@ bool DvdTitleStream::fillChunk(int64_t sector)
     int64_t left = cellFirst_[cell + 1] - sector;
     int count = int(std::min<int64_t>(kChunkSectors, left));
     uint32_t vobSector = uint32_t(cells_[cell].first + (sector - cellFirst_[cell]));
-    if (DVDReadBlocks(file_.get(), int(vobSector), size_t(count), chunk_.data()) != count) return false;
+    if (DVDReadBlocks(file_.get(), int(vobSector), size_t(count), chunk_.data()) != count) {
+        readFailed_ = true;
+        return false;
+    }
     for (int s = 0; s < count; ++s) {
         uint8_t* p = chunk_.data() + size_t(s) * kSector;
         if (!dvdsector::isScrambled(p)) continue;

@@ -36,6 +36,9 @@ public:
     std::optional<uint32_t> vobuStartPtm(uint32_t sector);
 
     int scrambledPacks() const { return scrambled_; }
+    // A sector could not be read (a damaged disc, a drive or file that went away): the end the
+    // demuxer then sees is not the title's end.
+    bool readFailed() const { return readFailed_; }
 
 private:
     static constexpr int64_t kSector = 2048;
@@ -57,6 +60,7 @@ private:
     int64_t chunkSector_ = -1;  // stream sector of chunk_[0]
     int chunkCount_ = 0;
     int scrambled_ = 0;
+    bool readFailed_ = false;
 };
 
 }  // namespace qorvel::media

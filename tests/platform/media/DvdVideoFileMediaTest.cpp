@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -399,6 +400,26 @@ TEST(DvdVideoFile, TruncatedVobFailsCleanly)
     }
 }
 
+TEST(DvdVideoFile, DataVanishingWhileReadingIsAnErrorNotAnEnd)
+{
+    ts::TempDir dir;
+    fs::path root = copyDvd(dir.path());
+    auto file = openDvd(root);
+    ASSERT_EQ(file->set_videoTrackNumber(2), S_OK);
+    ASSERT_GE(readPicture(file.get()).time, 0);
+    fs::resize_file(root / "VIDEO_TS" / "VTS_01_1.VOB", 2048 * 1300);  // into the title's first cell
+
+    HRESULT hr = S_OK;
+    for (int frames = 0; frames < 200 && hr == S_OK; ++frames) {
+        ComPtr<IUnknown> frame;
+        hr = file->ReadVideo(frame.put());
+        if (hr == S_OK) {
+            ASSERT_TRUE(frame) << "the title ended early at frame " << frames;
+        }
+    }
+    EXPECT_TRUE(FAILED(hr));
+}
+
 TEST(DvdVideoFile, DvdInterfaceOutlivesTheClosedFile)
 {
     auto file = openDvd(ts::makeDvdFolder());
@@ -448,4 +469,38 @@ TEST(DvdVideoFile, PiecesWithTheirOwnClocksPlayAsOneTitle)
         end = start + length;
     }
     EXPECT_NEAR(crossingsPerSecond(file.get(), 1000), 880, 10) << "the English tone goes on past the join";
+}
+
+class ProgressSink final : public com::ComObject<IVideoFileEvents> {
+public:
+    explicit ProgressSink(int cancelAt) : cancelAt_(cancelAt) {}
+    HRESULT OnProcessVideoFile(int32_t, int32_t percent, int16_t* cancel) override
+    {
+        seen.push_back(percent);
+        if (percent >= cancelAt_) *cancel = 1;
+        return S_OK;
+    }
+    std::vector<int32_t> seen;
+
+private:
+    int cancelAt_;
+};
+
+TEST(DvdVideoFile, OpeningReportsProgressAndCanBeCancelled)
+{
+    for (int cancelAt : {1000, 0}) {
+        ComPtr<ProgressSink> sink(new ProgressSink(cancelAt));
+        auto file = newVideoFile();
+        file->set_EventSink(sink.get(), 7);
+        HRESULT hr = file->OpenFile(com::Bstr::fromUtf8(ts::makeDvdFolder().string()));
+        ASSERT_FALSE(sink->seen.empty());
+        if (cancelAt == 0) {
+            EXPECT_EQ(hr, E_ABORT);
+            EXPECT_EQ(sink->seen.size(), 1u);
+        } else {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_TRUE(std::is_sorted(sink->seen.begin(), sink->seen.end()));
+            EXPECT_EQ(sink->seen.back(), 100);
+        }
+    }
 }
