@@ -33,6 +33,18 @@ std::optional<fs::path> childNamed(const fs::path& folder, const char* name, boo
     return std::nullopt;
 }
 
+// `path` with each missing component replaced by an entry of another case, as a path written
+// for a case-blind file system ("Video_ts/Video_ts.ifo") names it; unchanged when none fits.
+fs::path resolveCaseless(const fs::path& path)
+{
+    std::error_code ec;
+    if (path.empty() || fs::exists(path, ec) || !path.has_filename() || path.parent_path() == path) return path;
+    fs::path parent = resolveCaseless(path.parent_path());
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
+        if (sameName(it->path(), path.filename().c_str())) return it->path();
+    return path;
+}
+
 void discardLog(void*, dvd_logger_level_t, const char*, va_list) {}
 
 int64_t bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); }
@@ -201,6 +213,7 @@ std::optional<fs::path> DvdScanner::findVideoTs(const fs::path& path)
     std::error_code ec;
     fs::path p = path;
     if (!p.empty() && !p.has_filename()) p = p.parent_path();  // a trailing separator
+    p = resolveCaseless(p);
     if (fs::is_regular_file(p, ec)) p = p.parent_path();
     if (!fs::is_directory(p, ec)) return std::nullopt;
     if (childNamed(p, "VIDEO_TS.IFO", false)) return p;

@@ -32,6 +32,7 @@ TEST(DvdPath, FindsVideoTsWhateverTheSpelling)
         {dir / "upper/", true, dir / "upper/VIDEO_TS"},
         {dir / "upper/VIDEO_TS", true, dir / "upper/VIDEO_TS"},
         {dir / "upper/VIDEO_TS/VIDEO_TS.IFO", true, dir / "upper/VIDEO_TS"},
+        {dir / "upper/Video_ts/Video_ts.ifo", true, dir / "upper/VIDEO_TS"},
         {dir / "mixed", true, dir / "mixed/Video_ts"},
         {dir / "mixed/Video_ts/video_ts.ifo", true, dir / "mixed/Video_ts"},
         {dir / "flat", true, dir / "flat"},
