@@ -1,5 +1,6 @@
 #include "app/TFormAbout.h"
 
+#include "app/BuiltInTexts.h"
 #include "app/PersistedNames.h"
 #include "app/QorvelFiles.h"
 #include "app/QorvelVersion.h"
@@ -16,13 +17,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-using qorvel::lang::BuiltInText;
-
-constexpr BuiltInText kTexts[] = {
-    {"IDS_7", {"Version ", "Версия", "Version", "Version", "Versión", "Versione", "バージョン "}},
-    {"IDS_12", {"About ", "О программе ", "Über ", "A propos de ", "Acerca de ", "Info su ", "情報"}},
-};
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, int left)
 {
@@ -50,7 +44,7 @@ std::string executablePath()
 
 TFormAbout::TFormAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Lang("TFormAbout", LanguageData ? &LanguageData->LangDispatcher : nullptr, kTexts)
+      Lang("TFormAbout", LanguageData ? &LanguageData->LangDispatcher : nullptr, builtintexts::About)
 {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About"));

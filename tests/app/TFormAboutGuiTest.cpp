@@ -141,6 +141,15 @@ TEST(TFormAbout, TextsComeFromTheVersionAndTheActiveLanguage)
     form.LangChangeLanguage();
     EXPECT_EQ(form.windowTitle().toStdString(), "情報" + product);
     EXPECT_EQ(form.labVersion->text().toStdString(), "バージョン  " + version);
+    EXPECT_EQ(form.btnClose->text(), QStringLiteral("Close")) << "no file: the design captions stay";
+
+    // With the shipped language file the buttons follow too.
+    ASSERT_TRUE(f.language.LangDispatcher.LoadAllFromFile(std::string(CLIPRUNNER_BUILD_BIN_DIR) + "/Cliprunner.sib"));
+    ASSERT_TRUE(f.language.LangDispatcher.SetActiveLanguage(3));
+    form.LangChangeLanguage();
+    EXPECT_EQ(form.btnLicense->text(), QStringLiteral("Lizenz"));
+    EXPECT_EQ(form.btnClose->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(form.windowTitle().toStdString(), "Über " + product);
 }
 
 TEST(TFormAbout, WheelOnTheBoxChangesTheSpeedAndEscCloses)
