@@ -5,9 +5,12 @@
 
 #include <filesystem>
 
+class QStyle;
+
 // The program-wide skin, created before any window: every skinned form and control takes its
 // looks from `GlobalSkinData`. The skin is the program's own, "skin/skin.ini" with its pictures
-// beside the executable.
+// beside the executable. In a widget application the module also makes the skin the look of
+// every standard widget (the application style) for as long as it exists.
 class TSkinData {
 public:
     // `executablePath`: the program's own path; the skin is looked for beside it. A missing or
@@ -24,6 +27,9 @@ public:
     qorvel::skin::TspSkinData GlobalSkinData;
     // The skin's own texts in English with the Japanese character set.
     qorvel::skin::TspResourceStrData GlobalResourceData;
+
+private:
+    QStyle* style_ = nullptr;  // the application's style while this module exists; Qt owns it
 };
 
 // The module of the running program; null before it is created and after it is gone.
