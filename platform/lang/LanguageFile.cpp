@@ -1,10 +1,8 @@
 #include "platform/lang/LanguageFile.h"
 
+#include <QFile>
 #include <QString>
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 Q_LOGGING_CATEGORY(lcLang, "qorvel.lang")
 
@@ -146,15 +144,11 @@ LanguageFile LanguageFile::parse(std::string_view text)
 
 std::optional<LanguageFile> LanguageFile::load(const std::filesystem::path& path, std::size_t maxBytes)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return parse(buffer.str());
+    // A damaged or hostile file of gigabytes is refused before anything is read.
+    QFile file(QString::fromStdString(path.string()));
+    if (file.size() > static_cast<qint64>(maxBytes) || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 std::string LanguageFile::format() const

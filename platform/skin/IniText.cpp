@@ -1,9 +1,9 @@
 #include "platform/skin/IniText.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace qorvel::skin {
 
@@ -103,15 +103,11 @@ IniText IniText::fromText(std::string_view text)
 
 std::optional<IniText> IniText::fromFile(const std::filesystem::path& path, std::size_t maxBytes)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return fromText(buffer.str());
+    // A damaged or hostile file of gigabytes is refused before anything is read.
+    QFile file(QString::fromStdString(path.string()));
+    if (file.size() > static_cast<qint64>(maxBytes) || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return fromText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 std::string IniText::toText() const
