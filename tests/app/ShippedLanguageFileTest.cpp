@@ -14,7 +14,7 @@ using namespace qorvel::lang;
 
 namespace {
 
-// The one text the specification leaves empty on purpose: German shows the English one.
+// The one text left empty on purpose: the message dialog shows the English "Information" in German.
 const std::set<std::pair<std::string, std::string>> kEmptyOnPurpose = {{"TFormMessageDlg", "IDS_35"}};
 
 std::shared_ptr<const LanguageFile> shippedFile()
