@@ -1,0 +1,74 @@
+#pragma once
+
+#include "controls/IntRect.h"
+
+#include <functional>
+
+namespace qorvel::controls {
+
+enum class TNCTMTThumbType { ttTop = 0, ttCenter = 1 };
+
+// Which bound of a selection a drag is changing.
+enum class TQorvelTLSelChanging { scBegin = 1, scEnd = 2, scFadeIn = 3, scFadeOut = 4 };
+
+// The parts the trim bar draws, as reported to its custom-draw callback.
+enum class MTTypeDraw {
+    tdScale = 0,
+    tdLeftBoundary = 1,
+    tdRightBoundary = 2,
+    tdSelection = 3,
+    tdFadeIn = 4,
+    tdFadeOut = 5,
+    tdMarker = 6,
+    tdThumb = 7,
+    tdZoomStart = 8,
+    tdZoomEnd = 9,
+    tdZoomHandle = 10,
+    tdZoomFunnel = 11,
+};
+
+// Pointer shapes the trim bar asks for while hovering and dragging.
+enum class TrimCursor { Default, HandPoint, Hand, ClosedHand, FadeIn, FadeOut, BeginEdge, EndEdge };
+
+// What the layout and the hit test take from a bound skin descriptor.
+struct MultyTrimSkinMetrics {
+    IntRect skinRect;
+    IntRect trackArea;
+    IntRect buttonRect;
+    IntRect smallButtonRect;
+    int yForThumb = 0;
+    IntRect markerRect;
+    int yForMarker = 0;
+    IntRect zoomMoveRect;
+    IntRect zoomRectLeft;
+    IntRect zoomRectRight;
+    int yForChangeZoomArea = 0;
+    int yBetweenScale = 0;
+    // The skin data holds a loaded skin: only then does the thumb take its size from the skin.
+    bool skinLoaded = true;
+};
+
+// The trim bar's events. Callbacks left empty are skipped.
+struct MultyTrimEvents {
+    std::function<void()> onChange;            // Value changed
+    std::function<void()> onLastChange;        // thumb released, wheel step
+    std::function<void()> onEndChangingValue;  // released with Value changed since the press
+    std::function<void()> onStartDragButton;   // press on the thumb
+    // A drag step of a selection bound with the proposed bounds; answer false to refuse it.
+    std::function<bool(int index, TQorvelTLSelChanging type, int begin, int end, int fadeIn, int fadeOut)>
+        onChangingSelection;
+    std::function<void(int index)> onChangeSelection;  // released after pressing a selection bound
+    std::function<void(int index)> onInsertSelection;
+    std::function<void(int index)> onDeleteSelection;
+    std::function<void(int index)> onSelectMarker;
+    // A marker drag step; answers the value the marker takes.
+    std::function<int(int index, int newValue)> onChangingMarker;
+    std::function<void(int index)> onChangeMarker;
+    std::function<void()> onChangeLinesCount;
+    // The plain mouse events, after the trim bar's own handling (x, y in control pixels).
+    std::function<void(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseMove;
+    std::function<void(int x, int y)> onMouseUp;
+};
+
+}  // namespace qorvel::controls

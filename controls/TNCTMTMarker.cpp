@@ -1,0 +1,23 @@
+#include "controls/TNCTMTMarker.h"
+
+namespace qorvel::controls {
+
+void TNCTMTMarker::setValue(int v)
+{
+    if (v == value_)
+        return;
+    value_ = v;
+    if (onChange_)
+        onChange_();
+}
+
+void TNCTMTMarker::setFixed(bool flag)
+{
+    if (flag == fixed_)
+        return;
+    fixed_ = flag;
+    if (onChange_)
+        onChange_();
+}
+
+}  // namespace qorvel::controls

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "controls/TNCTMTSelection.h"
+
+#include <memory>
+#include <vector>
+
+namespace qorvel::controls {
+
+// The owning, ordered list of the trim bar's selections. It neither sorts nor checks its
+// items: the trim bar keeps them ascending and apart (InsertSelection).
+class TNCTMTSelections {
+public:
+    using Notify = TNCTMTSelection::Notify;
+
+    TNCTMTSelections() = default;
+    virtual ~TNCTMTSelections();
+    TNCTMTSelections(const TNCTMTSelections&) = delete;
+    TNCTMTSelections& operator=(const TNCTMTSelections&) = delete;
+
+    int getCount() const { return static_cast<int>(items_.size()); }
+    // Null for an index outside the list.
+    TNCTMTSelection* getSelection(int index) const;
+
+    bool useFade() const { return useFade_; }
+    void setUseFade(bool flag);
+    // Copied into every selection that insert() creates; fired after insert, split, delete and clear.
+    void setOnChange(Notify notify) { onChange_ = std::move(notify); }
+
+    // Expects 0 <= index <= count; the items from index on move up one place.
+    TNCTMTSelection* insert(int index);
+    // Cuts selection `index` in two at pos (strictly inside it); the new part comes first.
+    bool split(int index, int pos);
+    void deleteAt(int index);
+    void clear();
+
+private:
+    void changed() const;
+
+    std::vector<std::unique_ptr<TNCTMTSelection>> items_;
+    bool useFade_ = false;
+    Notify onChange_;
+};
+
+}  // namespace qorvel::controls
