@@ -1,5 +1,7 @@
 #include "controls/MultyTrimModel.h"
 
+#include "app/descriptors/TNCTMultyTrimSkinData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -50,15 +52,16 @@ void MultyTrimModel::setSize(int width, int height)
     height_ = height;
 }
 
-void MultyTrimModel::setSkinMetrics(std::optional<MultyTrimSkinMetrics> metrics)
+void MultyTrimModel::setSkin(const TNCTMultyTrimSkinData* descriptor, bool skinLoaded)
 {
-    skin_ = std::move(metrics);
+    skin_ = descriptor;
+    skinLoaded_ = descriptor && skinLoaded;
 }
 
 int MultyTrimModel::calcHeight(int height) const
 {
     if (showZoom_ && skin_)
-        return skin_->skinRect.height() - skin_->trackArea.top + skin_->trackArea.bottom + skin_->yBetweenScale;
+        return skin_->SkinRect.height() - skin_->TrackArea.top + skin_->TrackArea.bottom + skin_->YBetweenScale;
     return height;
 }
 
@@ -281,7 +284,7 @@ int MultyTrimModel::pixelToValue(int x, int y, bool absolute) const
 int MultyTrimModel::thumbWidth() const
 {
     if (skin_)
-        return thumbType_ == TNCTMTThumbType::ttCenter ? skin_->buttonRect.width() : skin_->smallButtonRect.width();
+        return thumbType_ == TNCTMTThumbType::ttCenter ? skin_->ButtonRect.width() : skin_->SmallButtonRect.width();
     return showZoom_ ? height_ / 6 : height_ / 2;
 }
 
@@ -291,9 +294,9 @@ void MultyTrimModel::updateLayout()
     if (!showZoom_) {
         scaleRect_ = {0, 0, width_, height_};
     } else if (skin_) {
-        scaleRect_ = {0, 0, width_, skin_->trackArea.bottom};
-        zoomScaleRect_ = {0, height_ - skin_->skinRect.height() + skin_->trackArea.top, width_, height_};
-        zoomBottom = skin_->zoomMoveRect.height() + scaleRect_.bottom;
+        scaleRect_ = {0, 0, width_, skin_->TrackArea.bottom};
+        zoomScaleRect_ = {0, height_ - skin_->SkinRect.height() + skin_->TrackArea.top, width_, height_};
+        zoomBottom = skin_->ZoomMoveRect.height() + scaleRect_.bottom;
     } else {
         scaleRect_ = {0, 0, width_, height_ / 3};
         zoomScaleRect_ = {0, (2 * height_) / 3, width_, height_};
@@ -306,8 +309,8 @@ void MultyTrimModel::updateLayout()
 
     const int selectBar = static_cast<int>(std::min<unsigned>(sizeSelectBar_, std::numeric_limits<int>::max()));
     if (skin_) {
-        const int margin = (skin_->skinRect.width() - skin_->trackArea.width()) / 2;
-        trackRect_ = {skin_->trackArea.left, skin_->trackArea.top, width_ - margin, skin_->trackArea.bottom};
+        const int margin = (skin_->SkinRect.width() - skin_->TrackArea.width()) / 2;
+        trackRect_ = {skin_->TrackArea.left, skin_->TrackArea.top, width_ - margin, skin_->TrackArea.bottom};
     } else {
         const int t = thumbWidth();
         const int h = scaleRect_.height();
@@ -315,11 +318,10 @@ void MultyTrimModel::updateLayout()
         trackRect_ = {t / 2 + 2, (h - selectBar) / 2, width_ - t / 2 - 2, (h + selectBar) / 2};
     }
 
-    const bool skinnedThumb = skin_ && skin_->skinLoaded && skin_->smallButtonRect.width() > 0
-                              && skin_->smallButtonRect.height() > 0;
+    const bool skinnedThumb = skinLoaded_ && !skin_->SmallButtonRect.isEmpty();
     if (thumbType_ == TNCTMTThumbType::ttCenter) {
         if (skinnedThumb) {
-            const int b = skin_->buttonRect.height();
+            const int b = skin_->ButtonRect.height();
             thumbBottom_ = trackRect_.height() / 2 + trackRect_.top + b / 2;
             thumbTop_ = thumbBottom_ - b;
         } else {
@@ -327,20 +329,20 @@ void MultyTrimModel::updateLayout()
             thumbBottom_ = scaleRect_.height() - 2;
         }
     } else if (skinnedThumb) {
-        const int b = skin_->smallButtonRect.height();
-        thumbTop_ = skin_->yForThumb - b / 2;
+        const int b = skin_->SmallButtonRect.height();
+        thumbTop_ = skin_->YForThumb - b / 2;
         thumbBottom_ = thumbTop_ + b;
     } else {
         thumbTop_ = 2;
         thumbBottom_ = scaleRect_.height() / 2;
     }
 
-    if (!skin_ || skin_->markerRect.width() <= 0 || skin_->markerRect.height() <= 0) {
+    if (!skin_ || skin_->MarkerRect.isEmpty()) {
         markerTop_ = trackRect_.top;
         markerBottom_ = trackRect_.bottom;
     } else {
-        const int b = skin_->markerRect.height();
-        markerTop_ = skin_->yForMarker - b / 2;
+        const int b = skin_->MarkerRect.height();
+        markerTop_ = skin_->YForMarker - b / 2;
         markerBottom_ = markerTop_ + b;
     }
     invalidate();

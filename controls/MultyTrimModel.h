@@ -1,15 +1,18 @@
 #pragma once
 
-#include "controls/IntRect.h"
 #include "controls/MultyTrimTypes.h"
 #include "controls/TNCTMTMarkers.h"
 #include "controls/TNCTMTSelections.h"
+#include "platform/skin/SkinValues.h"
 
 #include <functional>
-#include <optional>
 #include <utility>
 
+class TNCTMultyTrimSkinData;
+
 namespace qorvel::controls {
+
+using skin::Rect;
 
 // Everything the trim bar knows without being a widget: its properties, the selections and
 // markers, the value <-> pixel mapping of its scales and the layout of its rectangles. The
@@ -37,10 +40,13 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // The bound skin descriptor's metrics, or none for the built-in look.
-    void setSkinMetrics(std::optional<MultyTrimSkinMetrics> metrics);
-    const std::optional<MultyTrimSkinMetrics>& skinMetrics() const { return skin_; }
-    bool skinBound() const { return skin_.has_value(); }
+    // The bound skin descriptor, or null for the built-in look; `skinLoaded` tells whether the
+    // skin data holds a loaded skin (only then does the thumb take its size from the skin).
+    // The descriptor must outlive its binding.
+    void setSkin(const TNCTMultyTrimSkinData* descriptor, bool skinLoaded);
+    const TNCTMultyTrimSkinData* skin() const { return skin_; }
+    bool skinBound() const { return skin_ != nullptr; }
+    bool skinLoaded() const { return skinLoaded_; }
     // The height the control takes with the bound descriptor in zoom mode, else `height`.
     int calcHeight(int height) const;
     // Applies calcHeight to the current height, asking the host when it changes.
@@ -99,10 +105,10 @@ public:
 
     // Layout.
     void updateLayout();
-    const IntRect& scaleRect() const { return scaleRect_; }
-    const IntRect& zoomScaleRect() const { return zoomScaleRect_; }
-    const IntRect& trackRect() const { return trackRect_; }
-    const IntRect& zoomArea() const { return zoomArea_; }
+    const Rect& scaleRect() const { return scaleRect_; }
+    const Rect& zoomScaleRect() const { return zoomScaleRect_; }
+    const Rect& trackRect() const { return trackRect_; }
+    const Rect& zoomArea() const { return zoomArea_; }
     int thumbTop() const { return thumbTop_; }
     int thumbBottom() const { return thumbBottom_; }
     int markerTop() const { return markerTop_; }
@@ -121,7 +127,8 @@ public:
 private:
     TNCTMTSelections selections_;
     TNCTMTMarkers markers_;
-    std::optional<MultyTrimSkinMetrics> skin_;
+    const TNCTMultyTrimSkinData* skin_ = nullptr;
+    bool skinLoaded_ = false;
 
     int width_ = 0;
     int height_ = 0;
@@ -141,10 +148,10 @@ private:
     int hoverValue_ = -1;
     bool thumbDragging_ = false;
 
-    IntRect scaleRect_;
-    IntRect zoomScaleRect_;
-    IntRect trackRect_;
-    IntRect zoomArea_;
+    Rect scaleRect_;
+    Rect zoomScaleRect_;
+    Rect trackRect_;
+    Rect zoomArea_;
     int thumbTop_ = 0;
     int thumbBottom_ = 0;
     int markerTop_ = 0;

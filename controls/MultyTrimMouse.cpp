@@ -1,5 +1,7 @@
 #include "controls/MultyTrimMouse.h"
 
+#include "app/descriptors/TNCTMultyTrimSkinData.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,6 +17,12 @@ int clampInto(int v, int lo, int hi)
     if (v < lo)
         v = lo;
     return v;
+}
+
+// Left and top inclusive, right and bottom exclusive.
+bool inside(const Rect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 }  // namespace
@@ -74,10 +82,10 @@ MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
     }
 
     if (upper && m.showZoom() && m.skinBound()) {
-        const MultyTrimSkinMetrics& skin = *m.skinMetrics();
-        const int centre = skin.yForChangeZoomArea;
-        const int hl = skin.zoomRectLeft.height();
-        const int hr = skin.zoomRectRight.height();
+        const TNCTMultyTrimSkinData& skin = *m.skin();
+        const int centre = skin.YForChangeZoomArea;
+        const int hl = skin.ZoomRectLeft.height();
+        const int hr = skin.ZoomRectRight.height();
         const int ds = m.startView() - v;
         const int de = m.endView() - v;
         if (-o < ds && ds <= o && v < m.endView() && yy >= centre - hl / 2 && yy <= centre + hl / 2)
@@ -86,7 +94,7 @@ MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
             return {ZoomEnd, -1};
     }
 
-    if (m.showZoom() && m.mouseSupport && m.moveZoomAreaByMouse && m.zoomArea().contains(x, y))
+    if (m.showZoom() && m.mouseSupport && m.moveZoomAreaByMouse && inside(m.zoomArea(), x, y))
         return {ZoomHandle, -1};
     return {};
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "controls/IntRect.h"
-
 #include <functional>
 
 namespace qorvel::controls {
@@ -29,24 +27,6 @@ enum class MTTypeDraw {
 
 // Pointer shapes the trim bar asks for while hovering and dragging.
 enum class TrimCursor { Default, HandPoint, Hand, ClosedHand, FadeIn, FadeOut, BeginEdge, EndEdge };
-
-// What the layout and the hit test take from a bound skin descriptor.
-struct MultyTrimSkinMetrics {
-    IntRect skinRect;
-    IntRect trackArea;
-    IntRect buttonRect;
-    IntRect smallButtonRect;
-    int yForThumb = 0;
-    IntRect markerRect;
-    int yForMarker = 0;
-    IntRect zoomMoveRect;
-    IntRect zoomRectLeft;
-    IntRect zoomRectRight;
-    int yForChangeZoomArea = 0;
-    int yBetweenScale = 0;
-    // The skin data holds a loaded skin: only then does the thumb take its size from the skin.
-    bool skinLoaded = true;
-};
 
 // The trim bar's events. Callbacks left empty are skipped.
 struct MultyTrimEvents {

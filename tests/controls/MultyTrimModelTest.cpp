@@ -1,5 +1,7 @@
 #include "controls/MultyTrimModel.h"
 
+#include "app/descriptors/TNCTMultyTrimSkinData.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,11 +10,10 @@
 
 namespace {
 
-using qorvel::controls::IntRect;
 using qorvel::controls::MultyTrimModel;
-using qorvel::controls::MultyTrimSkinMetrics;
 using qorvel::controls::nearHalfToZero;
 using qorvel::controls::TNCTMTThumbType;
+using qorvel::skin::Rect;
 
 // The program's bar: 261 x 12, one scale, built-in look.
 void layOut(MultyTrimModel& m, int width = 261, int height = 12)
@@ -84,7 +85,7 @@ TEST(MultyTrimModel, BuiltInLayoutOfTheProgramsBar)
     MultyTrimModel m;
     layOut(m);
     EXPECT_EQ(m.thumbWidth(), 6);
-    EXPECT_EQ(m.trackRect(), (IntRect{5, 1, 256, 11}));
+    EXPECT_EQ(m.trackRect(), (Rect{5, 1, 256, 11}));
     EXPECT_EQ(m.thumbTop(), 2);
     EXPECT_EQ(m.thumbBottom(), 10);
     EXPECT_EQ(m.markerTop(), 1);
@@ -92,9 +93,9 @@ TEST(MultyTrimModel, BuiltInLayoutOfTheProgramsBar)
 
     // SizeSelectBar is only read by the next layout.
     m.setSizeSelectBar(4);
-    EXPECT_EQ(m.trackRect(), (IntRect{5, 1, 256, 11}));
+    EXPECT_EQ(m.trackRect(), (Rect{5, 1, 256, 11}));
     m.updateLayout();
-    EXPECT_EQ(m.trackRect(), (IntRect{5, 4, 256, 8}));
+    EXPECT_EQ(m.trackRect(), (Rect{5, 4, 256, 8}));
 
     // A bar taller than the strip reaches evenly above and below it.
     m.setSizeSelectBar(20);
@@ -226,8 +227,8 @@ TEST(MultyTrimModel, ZoomLayoutWithoutSkin)
     m.events.onChangeLinesCount = [&] { ++lines; };
     m.setShowZoom(true);
     EXPECT_EQ(lines, 1);
-    EXPECT_EQ(m.scaleRect(), (IntRect{0, 0, 300, 12}));
-    EXPECT_EQ(m.zoomScaleRect(), (IntRect{0, 24, 300, 36}));
+    EXPECT_EQ(m.scaleRect(), (Rect{0, 0, 300, 12}));
+    EXPECT_EQ(m.zoomScaleRect(), (Rect{0, 24, 300, 36}));
     EXPECT_EQ(m.thumbWidth(), 6);
     // The zoom area was mapped with the previous track (wide, from the one-scale layout).
     m.setViewRange(25, 75);
@@ -240,29 +241,30 @@ TEST(MultyTrimModel, ZoomLayoutWithoutSkin)
     EXPECT_EQ(m.pixelToValue(m.trackRect().right, 30, true), 75);
 }
 
-MultyTrimSkinMetrics sampleSkin()
+TNCTMultyTrimSkinData sampleSkin()
 {
-    MultyTrimSkinMetrics skin;
-    skin.skinRect = {0, 0, 100, 20};
-    skin.trackArea = {6, 6, 94, 14};
-    skin.buttonRect = {0, 30, 10, 48};
-    skin.smallButtonRect = {20, 30, 28, 40};
-    skin.yForThumb = 5;
-    skin.markerRect = {40, 30, 48, 38};
-    skin.yForMarker = 3;
-    skin.zoomMoveRect = {0, 50, 30, 56};
-    skin.yBetweenScale = 4;
+    TNCTMultyTrimSkinData skin("ZEZMultyTrim");
+    skin.SkinRect = {0, 0, 100, 20};
+    skin.TrackArea = {6, 6, 94, 14};
+    skin.ButtonRect = {0, 30, 10, 48};
+    skin.SmallButtonRect = {20, 30, 28, 40};
+    skin.YForThumb = 5;
+    skin.MarkerRect = {40, 30, 48, 38};
+    skin.YForMarker = 3;
+    skin.ZoomMoveRect = {0, 50, 30, 56};
+    skin.YBetweenScale = 4;
     return skin;
 }
 
 TEST(MultyTrimModel, SkinnedLayout)
 {
+    const TNCTMultyTrimSkinData skin = sampleSkin();
     MultyTrimModel m;
     m.setSize(261, 20);
-    m.setSkinMetrics(sampleSkin());
+    m.setSkin(&skin, true);
     m.updateLayout();
     EXPECT_EQ(m.thumbWidth(), 10);
-    EXPECT_EQ(m.trackRect(), (IntRect{6, 6, 261 - 6, 14}));
+    EXPECT_EQ(m.trackRect(), (Rect{6, 6, 261 - 6, 14}));
     EXPECT_EQ(m.thumbBottom(), 4 + 6 + 9);
     EXPECT_EQ(m.thumbTop(), 1);
     EXPECT_EQ(m.markerTop(), -1);
@@ -279,8 +281,8 @@ TEST(MultyTrimModel, SkinnedLayout)
     m.setShowZoom(true);
     EXPECT_EQ(requested, (std::vector<int>{20 - 6 + 14 + 4}));
     EXPECT_EQ(m.height(), 32);
-    EXPECT_EQ(m.scaleRect(), (IntRect{0, 0, 261, 14}));
-    EXPECT_EQ(m.zoomScaleRect(), (IntRect{0, 32 - 20 + 6, 261, 32}));
+    EXPECT_EQ(m.scaleRect(), (Rect{0, 0, 261, 14}));
+    EXPECT_EQ(m.zoomScaleRect(), (Rect{0, 32 - 20 + 6, 261, 32}));
     EXPECT_EQ(m.zoomArea().bottom, 6 + 14);
 }
 
