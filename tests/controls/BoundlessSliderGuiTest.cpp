@@ -1,5 +1,6 @@
 #include "controls/TNCTBoundlessSlider.h"
 
+#include "PixelProbe.h"
 #include "TrimSkinFixture.h"
 
 #include <QTest>
@@ -11,16 +12,6 @@ namespace {
 using qorvel::controls::TNCTBlsSliderStyle;
 using qorvel::controls::TNCTBorderStyle;
 using qorvel::controls::TNCTBoundlessSlider;
-
-QRgb at(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) & 0xFFFFFFu;
-}
-
-QRgb rgb(const QColor& color)
-{
-    return color.rgb() & 0xFFFFFFu;
-}
 
 class Slider : public ::testing::Test {
 protected:

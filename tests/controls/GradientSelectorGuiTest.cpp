@@ -1,5 +1,7 @@
 #include "controls/TNCTGradientSelector.h"
 
+#include "PixelProbe.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -9,11 +11,6 @@ namespace {
 using qorvel::controls::GradientSelectorGeometry;
 using qorvel::controls::TNCTGradientSelector;
 using qorvel::controls::TNCTGradientType;
-
-QRgb at(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) & 0xFFFFFFu;
-}
 
 class GradientSelector : public ::testing::Test {
 protected:

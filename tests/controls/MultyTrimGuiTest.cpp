@@ -1,5 +1,6 @@
 #include "controls/TNCTMultyTrim.h"
 
+#include "PixelProbe.h"
 #include "TrimSkinFixture.h"
 
 #include "app/SkinControls.h"
@@ -18,17 +19,6 @@ namespace {
 
 using qorvel::controls::MTTypeDraw;
 using qorvel::controls::TNCTMultyTrim;
-
-// Compared as 8-bit RGB: palette colours carry more precision than an image keeps.
-QRgb at(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) & 0xFFFFFFu;
-}
-
-QRgb rgb(const QColor& color)
-{
-    return color.rgb() & 0xFFFFFFu;
-}
 
 // The program's bar: 261 x 12 over [0, 250] with one selection, the cursor at 200.
 class TrimBarLook : public ::testing::Test {
