@@ -16,7 +16,7 @@ using skin::Rect;
 
 // Everything the trim bar knows without being a widget: its properties, the selections and
 // markers, the value <-> pixel mapping of its scales and the layout of its rectangles. The
-// widget feeds it the size and the skin metrics and repaints when it asks.
+// widget feeds it the size and the bound skin descriptor and repaints when it asks.
 class MultyTrimModel {
 public:
     MultyTrimModel();

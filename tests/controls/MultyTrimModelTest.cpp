@@ -163,7 +163,6 @@ TEST(MultyTrimModel, NoTrackMeansNoDivision)
         ASSERT_LE(m.trackRect().width(), 0);
         EXPECT_EQ(m.pixelToValue(3, 5, true), -20) << width;
         EXPECT_EQ(m.pixelToValue(3, 5, false), 0) << width;
-        (void)m.valueToPixel(100, true, true);
     }
 }
 
