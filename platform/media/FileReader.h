@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/DemuxerInput.h"
 #include "platform/media/VideoSource.h"
 
 #include <memory>
@@ -14,6 +15,9 @@ public:
     ~FileReader() override;
 
     HRESULT open(const std::string& path, const Progress& progress) override;
+    // Opens any byte source FFmpeg can demux (the DVD reader's VOB data): the spec's makeIo is
+    // called once per demuxer (video and audio read through demuxers of their own).
+    HRESULT openInput(const InputSpec& spec, const Progress& progress);
 
     int32_t fileType() const override;
     int32_t videoTrackCount() const override;

@@ -44,7 +44,8 @@ struct IQorvelVideoFormat : IDiravuRarazFormat {
     // Codec family: 1 MPEG-4 (262 its FMP4 variant), 8 H.264, 0 WMV.
     virtual HRESULT get_InternalCodecType(int32_t* value) = 0;
     virtual HRESULT set_InternalCodecType(int32_t value) = 0;
-    // The decoder's name of a source stream ("h264", "mpeg2video"); empty on output formats.
+    // The codec of a source stream as people read it ("H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10");
+    // empty on output formats.
     virtual HRESULT get_CodecName(com::Bstr* value) = 0;
     virtual HRESULT set_CodecName(const com::Bstr& value) = 0;
 
@@ -69,7 +70,8 @@ struct IQorvelAudioFormat : IDiravuRarazFormat {
     // Speaker positions as WAVEFORMATEXTENSIBLE counts them (0x8 is the low-frequency one).
     virtual HRESULT get_ChannelsMask(uint32_t* value) = 0;
     virtual HRESULT set_ChannelsMask(uint32_t value) = 0;
-    // The decoder's name of a source stream ("aac", "mp2", "ac3"); empty on output formats.
+    // The codec of a source stream as people read it ("AAC (Advanced Audio Coding)"); empty on
+    // output formats.
     virtual HRESULT get_CodecName(com::Bstr* value) = 0;
     virtual HRESULT set_CodecName(const com::Bstr& value) = 0;
 

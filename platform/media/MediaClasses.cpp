@@ -1,6 +1,7 @@
 #include "platform/media/MediaClasses.h"
 
 #include "platform/com/ClassTable.h"
+#include "platform/media/CImageFile3.h"
 #include "platform/media/CQorvelAudioFormat.h"
 #include "platform/media/CQorvelCompressedVideoFrame.h"
 #include "platform/media/CQorvelH264VideoFormat.h"
@@ -9,17 +10,27 @@
 #include "platform/media/CQorvelMPEG4VideoFormat.h"
 #include "platform/media/CQorvelVideoEncoder.h"
 #include "platform/media/CQorvelVideoFormat.h"
+#include "platform/media/CQorvelVideoFrameTransform.h"
 #include "platform/media/CQorvelWMAAudioFormat.h"
 #include "platform/media/CQorvelWMVVideoFormat.h"
 #include "platform/media/CVideoFile3.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace qorvel::media {
 
 void registerMediaClasses()
 {
+    // Damaged input is expected and answered with result codes; FFmpeg's own complaints about
+    // it would only fill the terminal.
+    av_log_set_level(AV_LOG_FATAL);
     com::registerClass(CLSID_CVideoFile3, com::factoryFor<CVideoFile3>());
     com::registerClass(CLSID_CQorvelVideoEncoder, com::factoryFor<CQorvelVideoEncoder>());
     com::registerClass(CLSID_CQorvelCompressedVideoFrame, com::factoryFor<CQorvelCompressedVideoFrame>());
+    com::registerClass(CLSID_CQorvelVideoFrameTransform, com::factoryFor<CQorvelVideoFrameTransform>());
+    com::registerClass(CLSID_CImageFile3, com::factoryFor<CImageFile3>());
 
     com::registerClass(CLSID_CQorvelVideoFormat, com::factoryFor<CQorvelVideoFormat>());
     com::registerClass(CLSID_CQorvelAudioFormat, com::factoryFor<CQorvelAudioFormat>());

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/com/ComPtr.h"
+#include "platform/media/CQorvelUncompressedVideoFrame.h"
+#include "platform/media/MediaHandles.h"
+
+namespace qorvel::media {
+
+// The pixels of a raw frame as swscale takes them.
+struct PictureView {
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    int width = 0;
+    int height = 0;
+    const uint8_t* data[4] = {};
+    int linesize[4] = {};
+    int aspectX = 0;  // displayed proportions; 0 when unknown
+    int aspectY = 0;
+};
+
+// Converts and scales pictures into new I420 frames, keeping its swscale context between
+// calls of the same geometry.
+class FrameScaler {
+public:
+    // The view of a frame object's planes. Fails for a colour space we cannot read, and for
+    // planes of one of our frames that a caller moved or sized beyond the frame's buffer.
+    static HRESULT describe(IQorvelUncompressedVideoFrame* frame, PictureView& view);
+    static PictureView describe(const AVFrame* frame);
+
+    // A new I420 frame of width x height (even sizes are not required) holding `in`, stretched
+    // or letterboxed (CropScale).
+    HRESULT scale(const PictureView& in, int width, int height, int32_t mode,
+                  com::ComPtr<CQorvelUncompressedVideoFrame>& out);
+
+private:
+    SwsContext* contextFor(const PictureView& in, int width, int height);
+
+    SwsContextPtr sws_;
+};
+
+}  // namespace qorvel::media

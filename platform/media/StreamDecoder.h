@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/media/DemuxerInput.h"
+#include "platform/media/MediaHandles.h"
+
+namespace qorvel::media {
+
+// Demuxes and decodes one stream of a demuxer that serves only this decoder: the other
+// streams are discarded, so no packet of theirs waits anywhere. Times are milliseconds from
+// the source's origin (the container's start).
+class StreamDecoder {
+public:
+    StreamDecoder(DemuxerInput& input, int streamIndex, double originMs);
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    HRESULT open();
+    // The next decoded frame, or null at the end of the stream. A damaged packet is skipped;
+    // a read error ends the stream as the end of the file would.
+    HRESULT next(FramePtr& frame);
+    // Positions the demuxer at a key frame before `ms` and empties the decoder. Demuxers land
+    // only roughly: the caller reports the first frame it decodes to landedLate(), which asks
+    // again from further back (more lead, then the stream's start, then the file's first byte)
+    // as long as that frame lies after the target.
+    HRESULT seekBefore(double ms, double leadMs);
+    // True when the first frame after seekBefore, at `frameMs`, came too late and the demuxer
+    // was asked again (its result in `hr`); false when the landing is accepted.
+    bool landedLate(double frameMs, HRESULT& hr);
+
+    AVStream* stream() const { return stream_; }
+    AVCodecContext* codec() const { return codec_.get(); }
+    double toMs(int64_t timestamp) const;
+    int64_t fromMs(double ms) const;
+    // The frame's presentation time, or NaN when it has none.
+    double frameMs(const AVFrame* frame) const;
+    // The stream's first time stamp in ms (0 when unknown).
+    double startMs() const;
+
+private:
+    enum class Stage { Time, StreamStart, FirstByte, Accept };
+    HRESULT seekStage();
+    void flush();
+
+    DemuxerInput& input_;
+    AVStream* stream_ = nullptr;
+    double originMs_ = 0.0;
+    CodecContextPtr codec_;
+    PacketPtr packet_;
+    bool draining_ = false;
+    bool ended_ = false;
+    Stage stage_ = Stage::Accept;
+    double target_ = 0.0;
+    double lead_ = 0.0;
+};
+
+}  // namespace qorvel::media
