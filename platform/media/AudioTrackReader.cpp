@@ -3,13 +3,9 @@
 #include "platform/media/CQorvelAudioData.h"
 #include "platform/media/MediaErrors.h"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 namespace qorvel::media {
 

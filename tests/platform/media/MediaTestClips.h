@@ -50,13 +50,19 @@ inline std::vector<ContainerCase> containerCases()
         {"mkv", VideoFileType::Matroska, clip("mkv", "libx264", "aac", {"-bf", "3"})},
         {"3gp", VideoFileType::QuickTime, clip("3gp", "mpeg4", "libopencore_amrnb", {"-ar", "8000", "-s", "176x144"})},
         {"rm", VideoFileType::SingleThreadOnly, clip("rm", "rv10", "ac3")},
+        {"3g2", VideoFileType::QuickTime, clip("3g2", "mpeg4", "aac", {"-s", "176x144"})},
+        {"mpeg-1", VideoFileType::Mpeg, clip("mpeg", "mpeg1video", "mp2", {"-g", "12"})},
+        // Recorder files under their own extensions: a DVD-VR program stream, Media Center ASF.
+        {"vro", VideoFileType::Mpeg, clip("vro", "mpeg2video", "ac3", {"-ar", "48000", "-f", "vob"})},
+        {"dvr-ms", VideoFileType::WindowsMedia, clip("dvr-ms", "wmv2", "wmav2", {"-f", "asf"})},
     };
     testsupport::ClipSpec dv = clip("dv", "dvvideo", "pcm_s16le", {"-ar", "48000"});
     dv.width = 720;
     dv.height = 576;
     dv.channels = 2;
     cases.push_back({"dv", VideoFileType::DigitalVideo, dv});
-    cases[9].spec.channels = 1;
+    for (auto& c : cases)
+        if (std::string(c.name) == "3gp") c.spec.channels = 1;  // AMR narrowband is mono only
     return cases;
 }
 
