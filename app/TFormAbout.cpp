@@ -6,8 +6,11 @@
 #include "app/QorvelVersion.h"
 #include "app/TLanguageData.h"
 #include "app/TNCTDocumentView.h"
+#include "app/TSkinData.h"
 #include "app/WorkFolder.h"
 #include "platform/lang/FormTranslator.h"
+#include "platform/skin/SkinValues.h"
+#include "platform/skin/TspDataSkinKeptControl.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -26,11 +29,30 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
+// The labels take the font and colour of the skin's "stdlabel" look, when there is a skin.
+void applyLabelLook(QLabel* label)
+{
+    const auto* look = SkinData ? SkinData->GlobalSkinData.FindCtrl<qorvel::skin::TspDataSkinKeptControl>("stdlabel")
+                                : nullptr;
+    if (!look) return;
+    QFont font = label->font();
+    const std::string family = look->ReadString("fontname");
+    if (!family.empty()) font.setFamily(QString::fromStdString(family));
+    if (const int height = look->ReadInteger("fontheight"); height > 0) font.setPixelSize(height);
+    label->setFont(font);
+    if (look->HasKey("fontcolor")) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, qorvel::skin::toQColor(look->ReadInteger("fontcolor")));
+        label->setPalette(palette);
+    }
+}
+
 QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, int left, int top)
 {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setObjectName(QString::fromUtf8(name));
     label->move(left, top);
+    applyLabelLook(label);
     label->adjustSize();
     return label;
 }
@@ -64,9 +86,7 @@ TFormAbout::TFormAbout(QWidget* owner)
 
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setFrameShape(QFrame::Panel);
-    Panel->setFrameShadow(QFrame::Sunken);
-    Panel->setLineWidth(1);
+    Panel->setFrameShape(QFrame::StyledPanel);  // the style draws it with the skin's panel look
     Panel->setGeometry(5, 5, 438, 164);
 
     ZEZDocumentView = new TNCTDocumentView(Panel);
