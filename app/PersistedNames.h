@@ -29,6 +29,7 @@ inline constexpr std::string_view Default = "";  // a key's unnamed value
 inline constexpr std::string_view DebugMessages = "DebugMessages";
 inline constexpr std::string_view HelpPath = "HelpPath";
 inline constexpr std::string_view HelpType = "HelpType";
+inline constexpr std::string_view HelpViewer = "HelpViewer";  // the help viewer program, beside HelpPath
 inline constexpr std::string_view PathToLicence = "PathToLicence";
 inline constexpr std::string_view CurLang = "CurLang";
 inline constexpr std::string_view AppPath = "AppPath";
