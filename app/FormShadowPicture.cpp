@@ -35,9 +35,9 @@ QImage FormShadowPicture::Render(QSize size) const
 
     // Source index along one axis. Borders come from skin values and may be anything, so every
     // index is kept inside the picture.
-    auto source = [](int d, int length, int sourceLength, int near, int far) {
-        int s = d > length - far ? d + (sourceLength - length) : d > near ? near + 1 : d;
-        return std::clamp(s, 0, sourceLength - 1);
+    auto source = [](long long d, long long length, long long sourceLength, long long near, long long far) {
+        const long long s = d > length - far ? d + (sourceLength - length) : d > near ? near + 1 : d;
+        return static_cast<int>(std::clamp(s, 0LL, sourceLength - 1));
     };
     std::vector<int> sx(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) sx[size_t(x)] = source(x, w, sw, borders_.left, borders_.right);
