@@ -74,6 +74,8 @@ inline constexpr std::string_view LanguageFileFallbackExtension = ".sil";
 inline constexpr std::string_view CreditsDocument = "About.rtf";
 inline constexpr std::string_view LicenceDocument = "License Agreement.rtf";
 inline constexpr std::string_view AboutBackdrop = "AboutBack.jpg";
+// The splash pictures of the editions, one PNG each in this folder.
+inline constexpr std::string_view SplashFolder = "splash";
 }  // namespace beside
 
 }  // namespace persisted
