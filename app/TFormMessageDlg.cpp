@@ -260,6 +260,7 @@ void TFormMessageDlg::SetMessage(const std::string& text)
     QString message = QString::fromStdString(text);
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     fillMessage(*edMsg->document(), message, palette().color(QPalette::Link));
+    edMsg->moveCursor(QTextCursor::Start);
     fitMessage();
     const TextMeasure m = measure(*edMsg->document(), messageWidth());
     if (m.lines == 1) {
@@ -359,6 +360,7 @@ void TFormMessageDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (FSecondsLeft > 0) Timer->start();
+    edMsg->verticalScrollBar()->setValue(0);
     if (QPushButton* focused = FocusedButton()) focused->setFocus();
 }
 

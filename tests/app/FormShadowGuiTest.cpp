@@ -58,8 +58,8 @@ TEST(FormShadow, WithoutAPictureNothingShowsAndTheFilterLivesWithTheShadows)
     EXPECT_TRUE(TNCTFormShadow::HooksInstalled());
 
     first->show();
-    QTest::qWait(40);
-    EXPECT_TRUE(a->IsFormHandled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->IsFormHandled(); }));
+    QTest::qWait(30);
     EXPECT_EQ(a->ControlIndex(), -1);
     EXPECT_TRUE(!a->ShadowWindow() || a->ShadowWindow()->isHidden()) << "never shown without a picture";
 
@@ -81,10 +81,9 @@ TEST(FormShadow, FollowsItsFormsMovesSizesAndStates)
     EXPECT_EQ(shadow->ControlIndex(), 0);
 
     form->show();
-    QTest::qWait(40);  // the activation renders 10 ms later
     ASSERT_TRUE(shadow->ShadowWindow());
     TShadowWindow& window = *shadow->ShadowWindow();
-    ASSERT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));  // the activation renders 10 ms later
     const QRect expected = form->frameGeometry().adjusted(-10, -10, 10, 10);
     EXPECT_EQ(window.geometry(), expected);
     EXPECT_EQ(window.Picture().size(), expected.size());
@@ -92,27 +91,23 @@ TEST(FormShadow, FollowsItsFormsMovesSizesAndStates)
     EXPECT_EQ(qAlpha(window.Picture().pixel(expected.width() / 2, expected.height() / 2)), 0);
     EXPECT_EQ(qAlpha(window.Picture().pixel(2, expected.height() / 2)), 96);
 
+    QTest::qWait(30);  // nothing else pending
     const qint64 rendered = window.Picture().cacheKey();
     form->move(300, 200);
-    QTest::qWait(5);
-    EXPECT_EQ(window.pos(), form->frameGeometry().topLeft() - QPoint(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.pos() == form->frameGeometry().topLeft() - QPoint(10, 10); }));
     EXPECT_EQ(window.Picture().cacheKey(), rendered) << "a move does not render again";
 
     form->resize(260, 150);
-    QTest::qWait(5);
-    EXPECT_EQ(window.Picture().size(), form->frameGeometry().size() + QSize(20, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Picture().size() == form->frameGeometry().size() + QSize(20, 20); }));
 
     form->setWindowState(Qt::WindowMaximized);
-    QTest::qWait(5);
-    EXPECT_TRUE(window.isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isHidden(); }));
     form->setWindowState(Qt::WindowNoState);
-    QTest::qWait(40);
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));
     form->setWindowState(Qt::WindowMinimized);
-    QTest::qWait(5);
-    EXPECT_TRUE(window.isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isHidden(); }));
     form->setWindowState(Qt::WindowNoState);
-    QTest::qWait(40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));
     form->hide();
     EXPECT_TRUE(window.isHidden());
 

@@ -267,6 +267,7 @@ TEST(MessageDlg, LongMessagesGrowTheBoxAndScrollBeyondItsLargestSize)
     EXPECT_EQ(d.edMsg->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     d.show();
     EXPECT_GT(d.edMsg->verticalScrollBar()->maximum(), 0) << "the rest of the message is reachable";
+    EXPECT_EQ(d.edMsg->verticalScrollBar()->value(), 0) << "and it opens at its beginning";
 }
 
 TEST(MessageDlg, OnlyWebAndMailLinksOpen)
