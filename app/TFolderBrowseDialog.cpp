@@ -56,6 +56,8 @@ TFolderBrowseDialog::TFolderBrowseDialog(const std::string& caption, const std::
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(newFolder_, &QPushButton::clicked, this, &TFolderBrowseDialog::newFolder);
+    // Folders are read in the background: the selection is brought into view once they are.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { tree_->scrollTo(tree_->currentIndex()); });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { selectionChanged(current); });
 

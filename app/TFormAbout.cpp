@@ -6,6 +6,7 @@
 #include "app/QorvelVersion.h"
 #include "app/TLanguageData.h"
 #include "app/TNCTDocumentView.h"
+#include "app/TNCTFormShadow.h"
 #include "app/TSkinData.h"
 #include "app/WorkFolder.h"
 #include "platform/lang/FormTranslator.h"
@@ -108,6 +109,9 @@ TFormAbout::TFormAbout(QWidget* owner)
     connect(btnLicense, &QPushButton::clicked, this, &TFormAbout::btnLicenseClick);
     connect(btnCredits, &QPushButton::clicked, this, &TFormAbout::btnCreditsClick);
     connect(btnClose, &QPushButton::clicked, this, &TFormAbout::btnCloseClick);
+
+    FormShadow = new TNCTFormShadow(this);
+    FormShadow->SetSkinDataName("FormNoShadow");
 
     qorvel::lang::FormTranslator::Apply(Lang, this);
 }

@@ -10,6 +10,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class TNCTDocumentView;
+class TNCTFormShadow;
 
 // The about box: name, version and copyright of the program above a panel in which the
 // credits or the licence agreement roll like film credits. The opener creates it for each
@@ -46,6 +47,7 @@ public:
     QPushButton* btnCredits;
     QPushButton* btnClose;
     qorvel::lang::TsiLang Lang;
+    TNCTFormShadow* FormShadow;
 
 protected:
     void showEvent(QShowEvent* event) override;
