@@ -2,12 +2,11 @@
 #include "app/TFolderBrowseDialog.h"
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeDriveInfo.h"
+#include "tests/app/WhenModal.h"
 #include "tests/support/TempDir.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,16 +38,7 @@ struct BrowseFixture {
 // Runs SelectDirectory and lets `act` work on its dialog once it is up.
 bool browse(const std::function<void(TFolderBrowseDialog&)>& act, std::string* folder, QorvelSelDirParam options)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* dialog = qobject_cast<TFolderBrowseDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start();
+    whenModal<TFolderBrowseDialog>(act);
     return QORVELUTILS::SelectDirectory("Choose the output folder", folder, options, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "app/TShadowWindow.h"
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeProcessLauncher.h"
+#include "tests/app/WhenModal.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,16 +43,7 @@ std::vector<int> tags(const TFormMessageDlg& d)
 // Runs `show` (an entry point) and, once its dialog is up, lets `act` work on it.
 int interact(const std::function<void(TFormMessageDlg&)>& act, const std::function<int()>& show)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* dialog = qobject_cast<TFormMessageDlg*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start();
+    whenModal<TFormMessageDlg>(act);
     return show();
 }
 
