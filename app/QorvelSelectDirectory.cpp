@@ -41,14 +41,16 @@ bool SelectDirectoryAccepts(const std::string& path, QorvelSelDirParam options)
 bool SelectDirectory(const std::string& caption, std::string* folder, QorvelSelDirParam options, QWidget* owner)
 {
     if (!folder) return false;
+    // Destroyed on every way out, unless the owner window took the dialog along meanwhile.
+    struct Scope {
+        QPointer<TFolderBrowseDialog> dialog;
+        ~Scope() { delete dialog.data(); }
+    } scope;
     try {
-        QPointer<TFolderBrowseDialog> dialog = new TFolderBrowseDialog(caption, *folder, options, owner);
-        const bool chosen = dialog->exec() == QDialog::Accepted;
-        if (!dialog) return false;
-        const std::string path = dialog->SelectedPath();
-        delete dialog;
-        if (!chosen || path.empty()) return false;
-        *folder = path;
+        scope.dialog = new TFolderBrowseDialog(caption, *folder, options, owner);
+        const bool chosen = scope.dialog->exec() == QDialog::Accepted;
+        if (!chosen || !scope.dialog || scope.dialog->SelectedPath().empty()) return false;
+        *folder = scope.dialog->SelectedPath();
         return true;
     } catch (const std::exception&) {
         return false;
