@@ -50,8 +50,8 @@ HRESULT DvdAudioBlocks::makeResampler(const AVFrame* frame)
     AVChannelLayout out{};
     av_channel_layout_default(&out, channels_);
     SwrContext* raw = nullptr;
-    int rc = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, rate_, const_cast<AVChannelLayout*>(&frame->ch_layout),
-                                 AVSampleFormat(frame->format),
+    auto* layout = const_cast<AVChannelLayout*>(&frame->ch_layout);
+    int rc = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, rate_, layout, AVSampleFormat(frame->format),
                                  frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&out);
     swr_.reset(raw);
@@ -71,8 +71,8 @@ HRESULT DvdAudioBlocks::convert(const AVFrame* frame)
     if (frame) capacity += int(av_rescale_rnd(frame->nb_samples, rate_, frame->sample_rate, AV_ROUND_UP));
     std::vector<int16_t> buffer(size_t(capacity) * size_t(channels_));
     uint8_t* out = reinterpret_cast<uint8_t*>(buffer.data());
-    int made = swr_convert(swr_.get(), &out, capacity, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                           frame ? frame->nb_samples : 0);
+    const uint8_t** in = frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr;
+    int made = swr_convert(swr_.get(), &out, capacity, in, frame ? frame->nb_samples : 0);
     if (made < 0) return hresultFromAv(made);
     int skip = int(std::min<int64_t>(toDrop_, made));
     toDrop_ -= skip;

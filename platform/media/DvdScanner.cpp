@@ -175,7 +175,8 @@ std::optional<DvdTitle> buildTitle(const ifo_handle_t& vts, const title_info_t& 
         if (cell < int(title.cells.size())) title.chapters.push_back({cell, title.cells[cell].start});
     }
     if (title.cells.empty()) return std::nullopt;
-    if (title.chapters.empty() || title.chapters.front().firstCell != 0) title.chapters.insert(title.chapters.begin(), {0, 0});
+    if (title.chapters.empty() || title.chapters.front().firstCell != 0)
+        title.chapters.insert(title.chapters.begin(), {0, 0});
     return title;
 }
 
@@ -197,7 +198,8 @@ HRESULT checkReadable(dvd_reader_t* reader, DvdDisc& disc)
         anyComplete = true;
 
         const DvdCell& first = title.cells.front();
-        int count = int(std::min<uint64_t>(kSectorsCheckedPerTitle, uint64_t(first.lastSector) - first.firstSector + 1));
+        uint64_t cellSectors = uint64_t(first.lastSector) - first.firstSector + 1;
+        int count = int(std::min<uint64_t>(kSectorsCheckedPerTitle, cellSectors));
         ssize_t got = DVDReadBlocks(file.get(), int(first.firstSector), size_t(count), buffer.data());
         if (got != count) return MEDIA_E_LIBRARY;
         for (int s = 0; s < count; ++s)

@@ -3,9 +3,9 @@
 #include "platform/media/CDVDFile3.h"
 #include "platform/media/CQorvelAudioFormat.h"
 #include "platform/media/CQorvelUncompressedVideoFrame.h"
-#include "platform/media/CQorvelVideoFormat.h"
 #include "platform/media/DvdScanner.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/StreamFormats.h"
 #include "platform/media/VideoFileInterfaces.h"
 
 #include <algorithm>
@@ -26,31 +26,40 @@ HRESULT handOut(IUnknown* object, IUnknown** out)
     return object ? object->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out)) : E_OUTOFMEMORY;
 }
 
-// The decoder's name for a stream the probe did not meet.
-const char* codecName(DvdAudioCoding coding)
+AVCodecID codecOf(DvdAudioCoding coding)
 {
     switch (coding) {
-    case DvdAudioCoding::Ac3: return "ac3";
-    case DvdAudioCoding::Dts: return "dts";
+    case DvdAudioCoding::Ac3: return AV_CODEC_ID_AC3;
+    case DvdAudioCoding::Dts: return AV_CODEC_ID_DTS;
     case DvdAudioCoding::Mpeg1:
-    case DvdAudioCoding::Mpeg2: return "mp2";
-    case DvdAudioCoding::Lpcm: return "pcm_dvd";
+    case DvdAudioCoding::Mpeg2: return AV_CODEC_ID_MP2;
+    case DvdAudioCoding::Lpcm: return AV_CODEC_ID_PCM_DVD;
     case DvdAudioCoding::Other: break;
     }
-    return "";
+    return AV_CODEC_ID_NONE;
 }
 
-int32_t formatTag(DvdAudioCoding coding)
+// The format of an audio stream the probe did not meet, from what the IFO says of it.
+com::ComPtr<IUnknown> ifoAudioFormat(const DvdAudioStream& stream)
 {
-    switch (coding) {
-    case DvdAudioCoding::Ac3: return 0x2000;
-    case DvdAudioCoding::Dts: return 0x2001;
-    case DvdAudioCoding::Mpeg1:
-    case DvdAudioCoding::Mpeg2: return 0x50;
-    case DvdAudioCoding::Lpcm: return 1;
-    case DvdAudioCoding::Other: break;
-    }
-    return 0;
+    com::ComPtr<CQorvelAudioFormat> format(new (std::nothrow) CQorvelAudioFormat());
+    if (!format) return {};
+    AudioFormatValues& a = format->audioValues();
+    AVCodecID codec = codecOf(stream.coding);
+    const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
+    a.formatTag = int32_t(av_codec_get_tag(tables, codec));
+    a.sampleRate = stream.sampleRate;
+    a.channels = stream.channels;
+    if (const AVCodecDescriptor* d = avcodec_descriptor_get(codec)) a.codecName = AnsiToBstr(d->long_name);
+    return com::ComPtr<IUnknown>(format->unknown());
+}
+
+// The sample aspect ratio that shows a frame of width x height at the title's 4:3 or 16:9.
+AVRational displayedAs(const DvdTitle& title, int width, int height)
+{
+    AVRational sar{};
+    av_reduce(&sar.num, &sar.den, int64_t(title.wide ? 16 : 4) * height, int64_t(title.wide ? 9 : 3) * width, 1 << 16);
+    return sar;
 }
 
 }  // namespace
@@ -155,17 +164,18 @@ double DvdSource::audioDuration() const { return audioTrack_ >= 0 ? videoDuratio
 int DvdSource::outputRate() const
 {
     if (reading_.transform && reading_.sampleRate > 0) return reading_.sampleRate;
-    const AVCodecParameters* par = title_ ? title_->audioParameters(audioTrack_) : nullptr;
-    if (par && par->sample_rate > 0) return par->sample_rate;
+    const AVStream* stream = title_ ? title_->audioStream(audioTrack_) : nullptr;
+    if (stream && stream->codecpar->sample_rate > 0) return stream->codecpar->sample_rate;
     return currentTitle()->audio[size_t(audioTrack_)].sampleRate;
 }
 
 int DvdSource::outputChannels() const
 {
     if (reading_.transform && reading_.channels > 0) return reading_.channels;
-    const AVCodecParameters* par = title_ ? title_->audioParameters(audioTrack_) : nullptr;
-    int channels = par && par->ch_layout.nb_channels > 0 ? par->ch_layout.nb_channels
-                                                         : currentTitle()->audio[size_t(audioTrack_)].channels;
+    const AVStream* stream = title_ ? title_->audioStream(audioTrack_) : nullptr;
+    int channels = stream && stream->codecpar->ch_layout.nb_channels > 0
+                       ? stream->codecpar->ch_layout.nb_channels
+                       : currentTitle()->audio[size_t(audioTrack_)].channels;
     return std::clamp(channels, 1, 8);
 }
 
@@ -177,44 +187,34 @@ HRESULT DvdSource::restartAudio(double ms)
 
 HRESULT DvdSource::videoFormat(IUnknown** out)
 {
-    const AVCodecParameters* par = title_ ? title_->videoParameters() : nullptr;
-    if (!par) return S_FALSE;
-    const DvdTitle& title = title_->title();
-    com::ComPtr<CQorvelVideoFormat> format(new (std::nothrow) CQorvelVideoFormat());
+    AVStream* stream = title_ ? title_->videoStream() : nullptr;
+    if (!stream) return S_FALSE;
+    com::ComPtr<IQorvelVideoFormat> format = makeVideoFormat(title_->demuxer(), stream).as<IQorvelVideoFormat>();
     if (!format) return E_OUTOFMEMORY;
-    VideoFormatValues& v = format->videoValues();
-    v.fccHandler = MKTAG('m', 'p', 'g', '2');
-    v.width = par->width;
-    v.height = par->height;
-    v.frameRate = title.frameRate;
-    v.aspectRatioX = int32_t(std::lround(par->height * (title.wide ? 16.0 / 9.0 : 4.0 / 3.0)));
-    v.aspectRatioY = par->height;
-    v.codecName = com::Bstr::fromUtf8(avcodec_get_name(par->codec_id));
-    // What the title's sectors carry per second, less the audio streams that share them.
+    // The IFO knows the frame rate and shape a player shows, and the sectors what the video
+    // really takes: the stream's header only gives its peak rate.
+    const DvdTitle& title = title_->title();
+    const AVCodecParameters* par = stream->codecpar;
+    AVRational sar = displayedAs(title, par->width, par->height);
+    format->set_FrameRate(title.frameRate);
+    format->set_AspectRatioX(int32_t(av_rescale(par->width, sar.num, sar.den)));
+    format->set_AspectRatioY(par->height);
     int64_t bytes = 0;
     for (const DvdCell& cell : title.cells) bytes += (int64_t(cell.lastSector) - cell.firstSector + 1) * 2048;
     double bits = title.duration > 0 ? double(bytes) * 8.0 * kDvdClock / double(title.duration) : 0.0;
     for (int i = 0; i < int(title.audio.size()); ++i)
-        if (const AVCodecParameters* a = title_->audioParameters(i)) bits -= double(a->bit_rate);
-    v.bitrate = int32_t(std::clamp(bits, 0.0, 2.0e9));
-    return handOut(format->unknown(), out);
+        if (const AVStream* audio = title_->audioStream(i)) bits -= double(audio->codecpar->bit_rate);
+    format->set_Bitrate(int32_t(std::clamp(bits, 0.0, 2.0e9)));
+    return handOut(format.get(), out);
 }
 
 HRESULT DvdSource::audioFormat(IUnknown** out)
 {
     if (!title_ || audioTrack_ < 0) return S_FALSE;
-    const DvdAudioStream& stream = title_->title().audio[size_t(audioTrack_)];
-    const AVCodecParameters* par = title_->audioParameters(audioTrack_);
-    com::ComPtr<CQorvelAudioFormat> format(new (std::nothrow) CQorvelAudioFormat());
-    if (!format) return E_OUTOFMEMORY;
-    AudioFormatValues& a = format->audioValues();
-    a.formatTag = formatTag(stream.coding);
-    a.sampleRate = par && par->sample_rate > 0 ? par->sample_rate : stream.sampleRate;
-    a.channels = par && par->ch_layout.nb_channels > 0 ? par->ch_layout.nb_channels : stream.channels;
-    a.bitrate = par ? int32_t(par->bit_rate) : 0;
-    if (par && par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE) a.channelsMask = uint32_t(par->ch_layout.u.mask);
-    a.codecName = com::Bstr::fromUtf8(par ? avcodec_get_name(par->codec_id) : codecName(stream.coding));
-    return handOut(format->unknown(), out);
+    const AVStream* stream = title_->audioStream(audioTrack_);
+    com::ComPtr<IUnknown> format = stream ? makeAudioFormat(title_->demuxer(), stream)
+                                          : ifoAudioFormat(title_->title().audio[size_t(audioTrack_)]);
+    return handOut(format.get(), out);
 }
 
 HRESULT DvdSource::seek(double ms)
@@ -235,8 +235,12 @@ HRESULT DvdSource::readVideo(IUnknown** out)
     if (hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;  // at the end: S_OK and no frame
     double ms = dvdTicksToMs(frame->pts);
     double duration = dvdTicksToMs(title_->frameTicks());
-    auto object = CQorvelUncompressedVideoFrame::wrap(std::move(frame), ms, duration);
-    if (!object) return MEDIA_E_UNSUPPORTED;
+    frame->sample_aspect_ratio = displayedAs(title_->title(), frame->width, frame->height);
+    com::ComPtr<CQorvelUncompressedVideoFrame> object;
+    bool resize = reading_.transform;
+    hr = scaler_.toObject(std::move(frame), ms, duration, resize ? reading_.width : 0, resize ? reading_.height : 0,
+                          object);
+    if (FAILED(hr)) return hr;
     videoTime_ = ms + duration;
     return handOut(object->unknown(), out);
 }
@@ -246,7 +250,8 @@ HRESULT DvdSource::readAudio(double ms, IUnknown** out)
     if (!std::isfinite(ms)) return E_INVALIDARG;
     if (!title_) return MEDIA_E_INVALID_DATA;
     if (audioTrack_ < 0) return S_OK;
-    int64_t wanted = std::max<int64_t>(1, std::llround(std::clamp(ms, 0.0, kMaxBlockMs) * audio_.sampleRate() / 1000.0));
+    double span = std::clamp(ms, 0.0, kMaxBlockMs);
+    int64_t wanted = std::max<int64_t>(1, std::llround(span * audio_.sampleRate() / 1000.0));
     while (audio_.waiting() < wanted && !audioEnded_) {
         FramePtr frame;
         HRESULT hr = title_->readAudio(frame);

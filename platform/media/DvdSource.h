@@ -4,6 +4,7 @@
 #include "platform/media/DvdAudioBlocks.h"
 #include "platform/media/DvdDisc.h"
 #include "platform/media/DvdTitleReader.h"
+#include "platform/media/FrameScaler.h"
 #include "platform/media/VideoSource.h"
 
 #include <memory>
@@ -77,6 +78,7 @@ private:
     int32_t subpictureTrack_ = -1;
     ReadingFormats reading_;
     DvdAudioBlocks audio_;
+    FrameScaler scaler_;
     bool audioEnded_ = false;
     double videoTime_ = 0.0;
 };

@@ -50,8 +50,8 @@ FramePtr trimFront(const AVFrame* frame, int64_t ticks)
     out->nb_samples = int(frame->nb_samples - cut);
     if (av_channel_layout_copy(&out->ch_layout, &frame->ch_layout) < 0 || av_frame_get_buffer(out.get(), 0) < 0)
         return nullptr;
-    av_samples_copy(out->extended_data, frame->extended_data, 0, int(cut), out->nb_samples, frame->ch_layout.nb_channels,
-                    AVSampleFormat(frame->format));
+    av_samples_copy(out->extended_data, frame->extended_data, 0, int(cut), out->nb_samples,
+                    frame->ch_layout.nb_channels, AVSampleFormat(frame->format));
     out->pts = frame->pts + av_rescale(cut, kDvdClock, frame->sample_rate);
     return out;
 }
@@ -84,16 +84,13 @@ HRESULT DvdTitleReader::open()
     return openDecoder(video_, index);
 }
 
-const AVCodecParameters* DvdTitleReader::videoParameters() const
-{
-    return video_.index >= 0 ? format_->streams[video_.index]->codecpar : nullptr;
-}
+AVStream* DvdTitleReader::videoStream() const { return video_.index >= 0 ? format_->streams[video_.index] : nullptr; }
 
-const AVCodecParameters* DvdTitleReader::audioParameters(int index) const
+AVStream* DvdTitleReader::audioStream(int index) const
 {
     if (!format_ || index < 0 || index >= int(title_.audio.size())) return nullptr;
     for (unsigned i = 0; i < format_->nb_streams; ++i)
-        if (format_->streams[i]->id == title_.audio[index].streamId) return format_->streams[i]->codecpar;
+        if (format_->streams[i]->id == title_.audio[size_t(index)].streamId) return format_->streams[i];
     return nullptr;
 }
 
@@ -202,9 +199,10 @@ HRESULT DvdTitleReader::receive(Track& track, FramePtr& frame)
             int rc = avcodec_receive_frame(track.decoder.get(), f.get());
             if (rc == 0) {
                 f->pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : track.next;
-                int64_t length = f->sample_rate > 0 ? av_rescale(f->nb_samples, kDvdClock, f->sample_rate) : frameTicks();
-                if (f->pts + (f->sample_rate > 0 ? length : 1) <= track.skipUntil) continue;
-                if (f->sample_rate > 0 && f->pts < track.skipUntil) {
+                bool audio = f->sample_rate > 0;
+                int64_t length = audio ? av_rescale(f->nb_samples, kDvdClock, f->sample_rate) : frameTicks();
+                if (f->pts + (audio ? length : 1) <= track.skipUntil) continue;
+                if (audio && f->pts < track.skipUntil) {
                     f = trimFront(f.get(), track.skipUntil);
                     if (!f) return E_OUTOFMEMORY;
                     length = av_rescale(f->nb_samples, kDvdClock, f->sample_rate);

@@ -28,10 +28,11 @@ public:
     HRESULT open();
 
     const DvdTitle& title() const { return title_; }
-    // The video stream as probed (size, codec); null before open.
-    const AVCodecParameters* videoParameters() const;
+    // The demuxer and its video stream as probed; null before open.
+    AVFormatContext* demuxer() const { return format_.get(); }
+    AVStream* videoStream() const;
     // Audio stream `index` of the title as probed; null when the probe did not meet it.
-    const AVCodecParameters* audioParameters(int index) const;
+    AVStream* audioStream(int index) const;
     int64_t frameTicks() const { return int64_t(double(kDvdClock) / title_.frameRate + 0.5); }
 
     // Index into title().audio / title().subpictures, -1 for none. Takes effect for what is

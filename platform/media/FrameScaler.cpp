@@ -132,4 +132,26 @@ HRESULT FrameScaler::scale(const PictureView& in, int width, int height, int32_t
     return S_OK;
 }
 
+HRESULT FrameScaler::toObject(FramePtr frame, double ms, double duration, int width, int height,
+                              com::ComPtr<CQorvelUncompressedVideoFrame>& out)
+{
+    AVPixelFormat format = AVPixelFormat(frame->format);
+    bool sameSize = (width == 0 || width == frame->width) && (height == 0 || height == frame->height);
+    if (sameSize && (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P)) {
+        out = CQorvelUncompressedVideoFrame::wrap(std::move(frame), ms, duration);
+        return out ? S_OK : E_OUTOFMEMORY;
+    }
+    width = width > 0 ? width : frame->width;
+    height = height > 0 ? height : frame->height;
+    if (HRESULT hr = scale(describe(frame.get()), width, height, 0, out); FAILED(hr)) return hr;
+    out->set_TimeStamp(ms);
+    out->set_Duration(duration);
+    if (sameSize) {
+        // Same size, only another pixel layout: the picture keeps its proportions.
+        AVRational sar = frame->sample_aspect_ratio;
+        if (sar.num > 0 && sar.den > 0) out->set_AspectRatioX(int32_t(av_rescale(width, sar.num, sar.den)));
+    }
+    return S_OK;
+}
+
 }  // namespace qorvel::media

@@ -31,6 +31,12 @@ public:
     HRESULT scale(const PictureView& in, int width, int height, int32_t mode,
                   com::ComPtr<CQorvelUncompressedVideoFrame>& out);
 
+    // A decoded frame as a frame object of width x height (0: the frame's own size): the frame
+    // itself when it is already I420 of that size, else a converted copy; a copy of the same
+    // size keeps the picture's proportions.
+    HRESULT toObject(FramePtr frame, double ms, double duration, int width, int height,
+                     com::ComPtr<CQorvelUncompressedVideoFrame>& out);
+
 private:
     SwsContext* contextFor(const PictureView& in, int width, int height);
 

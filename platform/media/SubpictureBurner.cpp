@@ -113,7 +113,8 @@ HRESULT SubpictureBurner::burn(AVFrame* frame, int64_t ticks)
 void SubpictureBurner::blendRect(AVFrame* frame, const AVSubtitleRect& rect) const
 {
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
-    if (!desc || (desc->flags & AV_PIX_FMT_FLAG_RGB) || desc->nb_components < 3 || !rect.data[0] || !rect.data[1]) return;
+    if (!desc || (desc->flags & AV_PIX_FMT_FLAG_RGB) || desc->nb_components < 3) return;
+    if (!rect.data[0] || !rect.data[1]) return;
     Yuva colours[256] = {};
     const auto* argb = reinterpret_cast<const uint32_t*>(rect.data[1]);
     for (int i = 0; i < std::clamp(rect.nb_colors, 0, 256); ++i) colours[i] = toYuva(argb[i]);

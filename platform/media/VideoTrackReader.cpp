@@ -106,23 +106,7 @@ HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
     position_ = pending_ ? pendingMs_ : ms + duration;
 
     com::ComPtr<CQorvelUncompressedVideoFrame> object;
-    AVPixelFormat format = AVPixelFormat(frame->format);
-    bool sameSize = (width_ == 0 || width_ == frame->width) && (height_ == 0 || height_ == frame->height);
-    if (sameSize && (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P)) {
-        object = CQorvelUncompressedVideoFrame::wrap(std::move(frame), ms, duration);
-        if (!object) return E_OUTOFMEMORY;
-    } else {
-        int width = width_ > 0 ? width_ : frame->width;
-        int height = height_ > 0 ? height_ : frame->height;
-        if (FAILED(hr = scaler_.scale(FrameScaler::describe(frame.get()), width, height, 0, object))) return hr;
-        object->set_TimeStamp(ms);
-        object->set_Duration(duration);
-        if (sameSize) {
-            // Same size, only another pixel layout: the picture keeps its proportions.
-            AVRational sar = frame->sample_aspect_ratio;
-            if (sar.num > 0 && sar.den > 0) object->set_AspectRatioX(int32_t(av_rescale(width, sar.num, sar.den)));
-        }
-    }
+    if (FAILED(hr = scaler_.toObject(std::move(frame), ms, duration, width_, height_, object))) return hr;
     out = com::ComPtr<IUnknown>(object->unknown());
     return S_OK;
 }

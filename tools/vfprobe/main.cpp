@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace qorvel::media;
 using com::ComPtr;
@@ -29,6 +30,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: vfprobe FILE [--track N] [--seek MS] [--read N] [--summary]\n"
+                 "  FILE        a media file, or a DVD folder or its IFO file\n"
                  "  --track N   read video track N (default: the first)\n"
                  "  --seek MS   position before reading\n"
                  "  --read N    read N frames and print their time stamps and durations\n"
@@ -160,6 +162,68 @@ void printAudioTracks(IVideoFile3* file)
     file->set_audioTrackNumber(current);
 }
 
+std::string language(int32_t code)
+{
+    if (code <= 0) return "--";
+    return {char((code >> 8) & 0xFF), char(code & 0xFF)};
+}
+
+// A set bit in the mask bars a region; the allowed ones are listed.
+void printRegion(IVideoFile3* file)
+{
+    ComPtr<IUnknown> inner;
+    file->GetInternalInterface(inner.put());
+    auto dvd = inner.as<IDVDFile3>();
+    int32_t mask = 0;
+    if (!dvd || FAILED(dvd->get_DVDRegionMask(&mask))) return;
+    std::string allowed;
+    for (int r = 1; r <= 8; ++r)
+        if (!(mask & (1 << (r - 1)))) allowed += (allowed.empty() ? "" : " ") + std::to_string(r);
+    std::printf("region mask: 0x%02X (plays in regions: %s)\n", unsigned(mask),
+                allowed.empty() ? "none" : allowed.c_str());
+}
+
+// Each title with its duration and the languages of its audio and subpicture streams.
+void printDvdTitles(IVideoFile3* file)
+{
+    ComPtr<IUnknown> inner;
+    file->GetInternalInterface(inner.put());
+    auto dvd = inner.as<IDVDFile3>();
+    com::Variant durations;
+    file->GetAdditionalParam(u"TitlesDuration", &durations);
+    int32_t count = 0, current = -1, audio = -1, subpicture = -1;
+    file->get_videoTracksCount(&count);
+    file->get_videoTrackNumber(&current);
+    file->get_audioTrackNumber(&audio);
+    dvd->get_dataTrackNumber(&subpicture);
+    for (int32_t title = 1; title < count; ++title) {
+        file->set_videoTrackNumber(title);
+        const std::vector<double>* all = durations.doubles();
+        double ms = all && size_t(title) < all->size() ? (*all)[size_t(title)] : 0;
+        char head[64];
+        std::snprintf(head, sizeof head, "title %d: %.3f ms, audio:", title, ms);
+        std::string line = head;
+        int32_t tracks = 0, streams = 0, code = 0;
+        file->get_audioTracksCount(&tracks);
+        for (int32_t t = 0; t < tracks; ++t) {
+            file->set_audioTrackNumber(t);
+            dvd->get_audioLanguageCode(&code);
+            line += " " + language(code);
+        }
+        line += ", subpictures:";
+        dvd->get_dataTracksCount(&streams);
+        for (int32_t t = 0; t < streams; ++t) {
+            dvd->set_dataTrackNumber(t);
+            dvd->get_subpictureLanguageCode(&code);
+            line += " " + language(code);
+        }
+        std::printf("%s%s\n", line.c_str(), streams == 0 ? " none" : "");
+    }
+    file->set_videoTrackNumber(current);
+    file->set_audioTrackNumber(audio);
+    dvd->set_dataTrackNumber(subpicture);
+}
+
 int readFrames(IVideoFile3* file, const Options& options)
 {
     file->set_audioTrackNumber(-1);
@@ -203,6 +267,7 @@ int main(int argc, char** argv)
     HRESULT hr = file->OpenFile(AnsiToBstr(options.file));
     if (FAILED(hr)) {
         std::fprintf(stderr, "vfprobe: cannot open %s: 0x%08X\n", options.file.c_str(), unsigned(hr));
+        printRegion(file.get());  // a DVD that will not open still tells its region
         return 1;
     }
     int32_t type = 0;
@@ -213,6 +278,10 @@ int main(int argc, char** argv)
                 seekable ? "yes" : "no");
     printVideoTracks(file.get());
     printAudioTracks(file.get());
+    if (type == VideoFileType::Dvd) {
+        printRegion(file.get());
+        printDvdTitles(file.get());
+    }
 
     if (options.track >= 0 && FAILED(hr = file->set_videoTrackNumber(options.track))) {
         std::fprintf(stderr, "vfprobe: no video track %d\n", options.track);

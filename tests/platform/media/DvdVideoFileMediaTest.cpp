@@ -118,7 +118,8 @@ Picture readPicture(IVideoFile3* file)
         frame->get_Plane(p, &start);
         frame->get_Stride(p, &stride);
         int w = p ? picture.width / 2 : picture.width, h = p ? picture.height / 2 : picture.height;
-        for (int y = 0; y < h; ++y) picture.planes[p].insert(picture.planes[p].end(), start + y * stride, start + y * stride + w);
+        for (int y = 0; y < h; ++y)
+            picture.planes[p].insert(picture.planes[p].end(), start + y * stride, start + y * stride + w);
     }
     return picture;
 }
@@ -190,7 +191,7 @@ TEST(DvdVideoFile, DescribesTitlesDurationsAndLanguages)
             EXPECT_EQ(valueOf([&](int32_t* v) { return audioFormat->get_SampleRate(v); }), 48000);
             com::Bstr codec;
             audioFormat->get_CodecName(&codec);
-            EXPECT_EQ(codec.toUtf8(), "ac3");
+            EXPECT_NE(codec.toUtf8().find("AC-3"), std::string::npos) << codec.toUtf8();
         }
         EXPECT_EQ(valueOf([&](int32_t* v) { return dvd->get_dataTracksCount(v); }), e.subpictures);
         EXPECT_EQ(valueOf([&](int32_t* v) { return dvd->get_dataTrackNumber(v); }), -1);
@@ -291,6 +292,19 @@ TEST(DvdVideoFile, BurnsTheChosenSubpictureIntoTheFrame)
     ASSERT_EQ(dvd->set_dataTrackNumber(0), S_OK);
     ASSERT_EQ(file->Seek(0), S_OK);
     EXPECT_NEAR(readPicture(file.get()).at(300, 480)[0], 81, 12);
+
+    // At a reading size, the subpicture is scaled with the picture.
+    registerMediaClasses();
+    auto half = com::createInstance<IQorvelVideoFormat>(CLSID_CQorvelVideoFormat);
+    half->set_Width(360);
+    half->set_Height(288);
+    ASSERT_EQ(file->set_VideoReadingFormat(half.get()), S_OK);
+    ASSERT_EQ(file->set_TransformEnable(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(file->Seek(2000), S_OK);
+    Picture small = readPicture(file.get());
+    ASSERT_EQ(small.width, 360);
+    EXPECT_NEAR(small.at(150, 240)[0], 81, 12);
+    EXPECT_NEAR(small.at(150, 100)[0], plain.at(300, 200)[0], 12);
 }
 
 TEST(DvdVideoFile, AudioTracksFollowTheIfoOrder)
