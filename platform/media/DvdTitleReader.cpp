@@ -302,6 +302,7 @@ HRESULT DvdTitleReader::seek(int64_t ticks)
 {
     if (!format_) return MEDIA_E_NOT_OPEN;
     ticks = std::clamp<int64_t>(ticks, 0, title_.duration);
+    stream_->clearReadFailure();
     int64_t videoStart = positionBefore(ticks, 1);
     int64_t start = burner_ ? std::min(videoStart, positionBefore(ticks - kSubpictureLookback, 0)) : videoStart;
     if (int rc = av_seek_frame(format_.get(), -1, start, AVSEEK_FLAG_BYTE); rc < 0) return hresultFromAv(rc);

@@ -40,6 +40,12 @@ HRESULT DvdTitleStream::open()
     return S_OK;
 }
 
+void DvdTitleStream::clearReadFailure()
+{
+    readFailed_ = false;
+    if (io_) io_->error = 0;
+}
+
 int DvdTitleStream::cellAt(int64_t pos) const
 {
     int64_t sector = pos / kSector;

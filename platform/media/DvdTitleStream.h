@@ -39,6 +39,8 @@ public:
     // A sector could not be read (a damaged disc, a drive or file that went away): the end the
     // demuxer then sees is not the title's end.
     bool readFailed() const { return readFailed_; }
+    // Forgets a failed read, for a seek to another part of the disc.
+    void clearReadFailure();
 
 private:
     static constexpr int64_t kSector = 2048;

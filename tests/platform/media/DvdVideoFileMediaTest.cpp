@@ -432,6 +432,8 @@ TEST(DvdVideoFile, DataVanishingWhileReadingIsAnErrorNotAnEnd)
         }
     }
     EXPECT_TRUE(FAILED(hr));
+    ASSERT_EQ(file->Seek(0), S_OK);
+    EXPECT_EQ(readPicture(file.get()).time, 0.0) << "what is still there reads again";
 }
 
 TEST(DvdVideoFile, DvdInterfaceOutlivesTheClosedFile)
@@ -516,5 +518,19 @@ TEST(DvdVideoFile, OpeningReportsProgressAndCanBeCancelled)
             EXPECT_TRUE(std::is_sorted(sink->seen.begin(), sink->seen.end()));
             EXPECT_EQ(sink->seen.back(), 100);
         }
+    }
+}
+
+TEST(DvdVideoFile, SingleFilesOfTheDiscOpenAsTheirKind)
+{
+    fs::path videoTs = ts::makeDvdFolder() / "VIDEO_TS";
+    struct Case {
+        const char* name;
+        int32_t type;
+    };
+    for (const Case& c : {Case{"VTS_01_1.VOB", VideoFileType::Mpeg}, Case{"VTS_01_0.IFO", VideoFileType::Dvd}}) {
+        auto file = openDvd(videoTs / c.name);
+        EXPECT_EQ(valueOf([&](int32_t* v) { return file->get_VideoFileType(v); }), c.type) << c.name;
+        EXPECT_EQ(readPicture(file.get()).time, 0.0) << c.name;
     }
 }
