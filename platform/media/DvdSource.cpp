@@ -301,8 +301,13 @@ int32_t DvdSource::subpictureCount() const
 HRESULT DvdSource::selectSubpicture(int32_t stream)
 {
     if (stream < -1 || stream >= subpictureCount()) return E_INVALIDARG;
+    if (stream == subpictureTrack_) return S_OK;
     subpictureTrack_ = stream;
-    return title_ ? title_->selectSubpicture(stream) : S_OK;
+    if (!title_) return S_OK;
+    if (HRESULT hr = title_->selectSubpicture(stream); FAILED(hr)) return hr;
+    // Positioning again finds a subpicture that is already on screen, whichever of choosing
+    // and seeking the caller did first.
+    return seek(videoTime_);
 }
 
 uint16_t DvdSource::audioLanguage() const

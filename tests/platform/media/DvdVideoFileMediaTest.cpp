@@ -288,6 +288,12 @@ TEST(DvdVideoFile, BurnsTheChosenSubpictureIntoTheFrame)
     Picture later = frameAt(0, 5800), laterPlain = frameAt(-1, 5800);
     EXPECT_EQ(later.planes[0], laterPlain.planes[0]) << "the subpicture ends after five seconds";
 
+    // Chosen after the seek, the subpicture already on screen is found all the same.
+    ASSERT_EQ(dvd->set_dataTrackNumber(-1), S_OK);
+    ASSERT_EQ(file->Seek(2000), S_OK);
+    ASSERT_EQ(dvd->set_dataTrackNumber(0), S_OK);
+    EXPECT_EQ(readPicture(file.get()).planes[0], burnt.planes[0]);
+
     // Read straight on from the start: the subpicture that began with the title is painted.
     ASSERT_EQ(dvd->set_dataTrackNumber(0), S_OK);
     ASSERT_EQ(file->Seek(0), S_OK);
