@@ -112,6 +112,8 @@ TFormAbout::TFormAbout(QWidget* owner)
 
     FormShadow = new TNCTFormShadow(this);
     FormShadow->SetSkinDataName("FormNoShadow");
+    FormShadow->SetEnabled(true);
+    FormShadow->SetAlpha(255);
 
     qorvel::lang::FormTranslator::Apply(Lang, this);
 }

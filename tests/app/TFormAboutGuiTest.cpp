@@ -2,6 +2,7 @@
 #include "app/TFormAbout.h"
 #include "app/TLanguageData.h"
 #include "app/TNCTDocumentView.h"
+#include "app/TNCTFormShadow.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
@@ -75,6 +76,10 @@ TEST(TFormAbout, SetDocumentsTakesOnlyFiles)
     AboutFixture f;
     TFormAbout form;
     EXPECT_EQ(form.CreditsFile(), "");
+    ASSERT_NE(form.FormShadow, nullptr);
+    EXPECT_EQ(form.FormShadow->SkinDataName(), "FormNoShadow");
+    EXPECT_TRUE(form.FormShadow->Enabled());
+    EXPECT_EQ(form.FormShadow->Alpha(), 255);
     form.SetDocuments(f.creditsFile, f.licenseFile);
     form.SetDocuments(f.dir.path().string(), (f.dir / "missing.rtf").string());
     EXPECT_EQ(form.CreditsFile(), f.creditsFile) << "a folder is not taken";
