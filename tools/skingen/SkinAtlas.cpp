@@ -27,7 +27,9 @@ qorvel::skin::Rect SkinAtlas::placeAt(const std::string& name, QRect where,
     if (parts_.count(name)) throw std::logic_error("skin part placed twice: " + name);
     {
         QPainter painter(&canvas_);
-        painter.setRenderHint(QPainter::Antialiasing);
+        // Smoothed edges over a key colour would blend into it and leave a coloured fringe
+        // once the key is made transparent, so pictures on an opaque key are drawn hard-edged.
+        painter.setRenderHint(QPainter::Antialiasing, background_.alpha() < 255);
         painter.setClipRect(where);
         painter.translate(where.topLeft());
         draw(painter, QRect(QPoint(0, 0), where.size()));
