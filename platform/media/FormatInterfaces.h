@@ -79,6 +79,36 @@ protected:
     ~IQorvelAudioFormat() = default;
 };
 
+// What the video encoder and the writer share beyond the codec settings. Every video format
+// object answers it and CreateDuplicate keeps it.
+struct IQorvelVideoEncoding : IUnknown {
+    static constexpr IID iid = "{F3002B4B-8E49-44BC-BB43-65695295F486}"_guid;
+    using Base = IUnknown;
+
+    // The container the stream is made for: VideoFileType 1, 3 or 5 and, for 5, the QTFileType
+    // (IQTFile). 0 leaves it to the FOURCC: "avc1" and "mp4v" mean the QuickTime family. The
+    // device rules of the encoder follow it, so whoever duplicates a format for several
+    // encoders sets it first.
+    virtual HRESULT get_ContainerType(int32_t* value) = 0;
+    virtual HRESULT set_ContainerType(int32_t value) = 0;
+    virtual HRESULT get_QTFileType(int32_t* value) = 0;
+    virtual HRESULT set_QTFileType(int32_t value) = 0;
+    // Threads of one encoder; 0 (the default) uses every processor the process may run on.
+    // It never changes the stream, only the speed.
+    virtual HRESULT get_EncoderThreads(int32_t* value) = 0;
+    virtual HRESULT set_EncoderThreads(int32_t value) = 0;
+    // Filled by IQorvelVideoEncoder::get_VideoFormat: the frames the decoder holds back for
+    // reordering (-1 until then) and the codec's global headers (empty when the stream carries
+    // them itself). GetCodecPrivate with a null buffer answers the size only.
+    virtual HRESULT get_ReorderDelay(int32_t* value) = 0;
+    virtual HRESULT set_ReorderDelay(int32_t value) = 0;
+    virtual HRESULT GetCodecPrivate(uint8_t* buffer, uint32_t capacity, uint32_t* size) = 0;
+    virtual HRESULT SetCodecPrivate(const uint8_t* data, uint32_t size) = 0;
+
+protected:
+    ~IQorvelVideoEncoding() = default;
+};
+
 // The codec-specific objects add plain stores that the encoder applies. Their properties are
 // listed once here; the interfaces and the implementing classes are generated from the lists.
 #define QORVEL_DECLARE_INT_PROPERTY(name)                   \
@@ -153,8 +183,8 @@ protected:
     ~IQorvelWMVVideoFormat() = default;
 };
 
-// The audio codec objects carry nothing beyond IQorvelAudioFormat: the object's class names
-// the codec.
+// The audio codec objects carry nothing beyond IQorvelAudioFormat but the WMA profile count:
+// the object's class names the codec.
 struct IQorvelMPEG3AudioFormat : IQorvelAudioFormat {
     static constexpr IID iid = "{0BF215D8-5DD3-4EBF-B185-DC90F4FFF824}"_guid;
     using Base = IQorvelAudioFormat;
@@ -174,6 +204,11 @@ protected:
 struct IQorvelWMAAudioFormat : IQorvelAudioFormat {
     static constexpr IID iid = "{9B5257BB-9D78-40E6-A5DF-BD20F9B205BF}"_guid;
     using Base = IQorvelAudioFormat;
+
+    // How many Windows Media audio profiles fit the format tag, bitrate, sample rate and
+    // channel count set so far (a value still 0 matches any); 0 when the writer cannot encode
+    // such audio, as for WMA Professional (354).
+    virtual HRESULT get_ProfileCount(int32_t* count) = 0;
 
 protected:
     ~IQorvelWMAAudioFormat() = default;
