@@ -1,45 +1,209 @@
 #include "platform/media/FileWriter.h"
 
+#include "platform/com/ClassTable.h"
+#include "platform/media/CQTFile.h"
+#include "platform/media/FormatInterfaces.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/OutputSession.h"
+#include "platform/media/TransformInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
 
-// Placeholder until the writer is built: the object keeps its role but writes nothing.
 namespace qorvel::media {
 
+namespace {
+
+// A refused format leaves the one set before.
+template <typename I>
+HRESULT duplicateAs(IUnknown* format, com::ComPtr<IUnknown>& out)
+{
+    if (!format) {
+        out.reset();
+        return S_OK;
+    }
+    auto typed = com::ComPtr<IUnknown>(format).as<I>();
+    if (!typed) return E_NOINTERFACE;
+    com::ComPtr<IUnknown> copy;
+    HRESULT hr = typed->CreateDuplicate(copy.put());
+    if (SUCCEEDED(hr)) out = copy;
+    return hr;
+}
+
+HRESULT answerDuplicate(const com::ComPtr<IUnknown>& format, IUnknown** out)
+{
+    *out = nullptr;
+    if (!format) return S_FALSE;
+    auto typed = format.as<IDiravuRarazFormat>();
+    return typed ? typed->CreateDuplicate(out) : E_UNEXPECTED;
+}
+
+}  // namespace
+
 struct FileWriter::State {
-    int32_t fileType = 0;
+    int32_t fileType = VideoFileType::None;
+    com::ComPtr<CQTFile> qtFile;
+    int32_t videoTracks = 1;
+    int32_t audioTracks = 1;
+    int32_t videoTrack = 0;
+    int32_t audioTrack = 0;
+    bool compressed = false;
+    com::ComPtr<IUnknown> videoFormat;
+    com::ComPtr<IUnknown> audioFormat;
+    com::ComPtr<IQorvelVideoFrameTransform> transform;
+    std::unique_ptr<OutputSession> session;
+
+    CQTFile* quickTime()
+    {
+        if (!qtFile) qtFile = com::ComPtr<CQTFile>(new (std::nothrow) CQTFile());
+        return qtFile.get();
+    }
+    IQorvelVideoFrameTransform* frameTransform()
+    {
+        if (!transform)
+            transform = com::createInstance<IQorvelVideoFrameTransform>(CLSID_CQorvelVideoFrameTransform);
+        return transform.get();
+    }
 };
 
 FileWriter::FileWriter() : state_(std::make_unique<State>()) {}
-FileWriter::~FileWriter() = default;
+FileWriter::~FileWriter() { close(); }
 
 HRESULT FileWriter::setFileType(int32_t type)
 {
+    if (isOpen()) return MEDIA_E_BUSY;
+    if (type != VideoFileType::Avi && type != VideoFileType::WindowsMedia && type != VideoFileType::QuickTime)
+        return E_INVALIDARG;
     state_->fileType = type;
     return S_OK;
 }
 int32_t FileWriter::fileType() const { return state_->fileType; }
-HRESULT FileWriter::setVideoTracksCount(int32_t) { return E_NOTIMPL; }
-HRESULT FileWriter::videoTracksCount(int32_t*) const { return E_NOTIMPL; }
-HRESULT FileWriter::setAudioTracksCount(int32_t) { return E_NOTIMPL; }
-HRESULT FileWriter::audioTracksCount(int32_t*) const { return E_NOTIMPL; }
-HRESULT FileWriter::setVideoTrackNumber(int32_t) { return E_NOTIMPL; }
-HRESULT FileWriter::videoTrackNumber(int32_t*) const { return E_NOTIMPL; }
-HRESULT FileWriter::setAudioTrackNumber(int32_t) { return E_NOTIMPL; }
-HRESULT FileWriter::audioTrackNumber(int32_t*) const { return E_NOTIMPL; }
-HRESULT FileWriter::setCompressedVideo(bool) { return E_NOTIMPL; }
-bool FileWriter::compressedVideo() const { return false; }
-HRESULT FileWriter::setVideoFormat(IUnknown*) { return E_NOTIMPL; }
-HRESULT FileWriter::videoFormat(IUnknown**) const { return E_NOTIMPL; }
-HRESULT FileWriter::setAudioFormat(IUnknown*) { return E_NOTIMPL; }
-HRESULT FileWriter::audioFormat(IUnknown**) const { return E_NOTIMPL; }
-HRESULT FileWriter::create(const std::string&) { return E_NOTIMPL; }
-bool FileWriter::isOpen() const { return false; }
-HRESULT FileWriter::writeVideo(IUnknown*) { return MEDIA_E_NOT_OPEN; }
-HRESULT FileWriter::writeAudio(IUnknown*) { return MEDIA_E_NOT_OPEN; }
-HRESULT FileWriter::close() { return S_OK; }
-HRESULT FileWriter::videoCurrentTime(double*) const { return MEDIA_E_NOT_OPEN; }
-HRESULT FileWriter::audioCurrentTime(double*) const { return MEDIA_E_NOT_OPEN; }
-HRESULT FileWriter::internalInterface(IUnknown**) { return E_NOTIMPL; }
-HRESULT FileWriter::frameTransform(IUnknown**) { return E_NOTIMPL; }
+
+namespace {
+HRESULT storeTrackValue(bool open, int32_t value, int32_t low, int32_t high, int32_t& field)
+{
+    if (open) return MEDIA_E_BUSY;
+    if (value < low || value > high) return E_INVALIDARG;
+    field = value;
+    return S_OK;
+}
+HRESULT answer(int32_t* out, int32_t value)
+{
+    *out = value;
+    return S_OK;
+}
+}  // namespace
+
+// One video and one audio track at most; track -1 leaves that track out, as for a reader.
+HRESULT FileWriter::setVideoTracksCount(int32_t count) { return storeTrackValue(isOpen(), count, 0, 1, state_->videoTracks); }
+HRESULT FileWriter::videoTracksCount(int32_t* count) const { return answer(count, state_->videoTracks); }
+HRESULT FileWriter::setAudioTracksCount(int32_t count) { return storeTrackValue(isOpen(), count, 0, 1, state_->audioTracks); }
+HRESULT FileWriter::audioTracksCount(int32_t* count) const { return answer(count, state_->audioTracks); }
+HRESULT FileWriter::setVideoTrackNumber(int32_t track) { return storeTrackValue(isOpen(), track, -1, 0, state_->videoTrack); }
+HRESULT FileWriter::videoTrackNumber(int32_t* track) const { return answer(track, state_->videoTrack); }
+HRESULT FileWriter::setAudioTrackNumber(int32_t track) { return storeTrackValue(isOpen(), track, -1, 0, state_->audioTrack); }
+HRESULT FileWriter::audioTrackNumber(int32_t* track) const { return answer(track, state_->audioTrack); }
+
+HRESULT FileWriter::setCompressedVideo(bool compressed)
+{
+    if (isOpen()) return MEDIA_E_BUSY;
+    state_->compressed = compressed;
+    return S_OK;
+}
+bool FileWriter::compressedVideo() const { return state_->compressed; }
+
+HRESULT FileWriter::setVideoFormat(IUnknown* format)
+{
+    if (isOpen()) return MEDIA_E_BUSY;
+    return duplicateAs<IQorvelVideoFormat>(format, state_->videoFormat);
+}
+HRESULT FileWriter::videoFormat(IUnknown** out) const { return answerDuplicate(state_->videoFormat, out); }
+
+HRESULT FileWriter::setAudioFormat(IUnknown* format)
+{
+    if (isOpen()) return MEDIA_E_BUSY;
+    return duplicateAs<IQorvelAudioFormat>(format, state_->audioFormat);
+}
+HRESULT FileWriter::audioFormat(IUnknown** out) const { return answerDuplicate(state_->audioFormat, out); }
+
+HRESULT FileWriter::create(const std::string& path)
+{
+    if (isOpen()) return MEDIA_E_BUSY;
+    State& s = *state_;
+    if (s.fileType == VideoFileType::None) return E_UNEXPECTED;
+    auto container = OutputContainer::from(s.fileType, s.fileType == VideoFileType::QuickTime ? s.quickTime()->fileType() : 0);
+    if (!container) return MEDIA_E_UNSUPPORTED;
+
+    OutputSession::Request request;
+    request.path = path;
+    request.container = *container;
+    request.compressedVideo = s.compressed;
+    if (s.videoTracks > 0 && s.videoTrack >= 0) request.videoFormat = s.videoFormat.get();
+    if (s.audioTracks > 0 && s.audioTrack >= 0) request.audioFormat = s.audioFormat.get();
+    if (request.videoFormat && !s.compressed) {
+        request.transform = s.frameTransform();
+        if (!request.transform) return CLASS_E_CLASSNOTAVAILABLE;
+        // The format the file is encoded to says so, for get_videoFormat.
+        if (auto encoding = s.videoFormat.as<IQorvelVideoEncoding>()) {
+            encoding->set_ContainerType(container->fileType());
+            encoding->set_QTFileType(container->qtFileType());
+        }
+    }
+    HRESULT hr = OutputSession::open(request, s.session);
+    if (FAILED(hr)) return hr;
+    if (s.qtFile) s.qtFile->setLocked(true);
+    return S_OK;
+}
+
+bool FileWriter::isOpen() const { return state_->session != nullptr; }
+
+HRESULT FileWriter::writeVideo(IUnknown* frame)
+{
+    return isOpen() ? state_->session->writeVideo(frame) : MEDIA_E_NOT_OPEN;
+}
+
+HRESULT FileWriter::writeAudio(IUnknown* block)
+{
+    return isOpen() ? state_->session->writeAudio(block) : MEDIA_E_NOT_OPEN;
+}
+
+HRESULT FileWriter::close()
+{
+    if (!isOpen()) return S_OK;
+    HRESULT hr = state_->session->close();
+    state_->session.reset();
+    if (state_->qtFile) state_->qtFile->setLocked(false);
+    return hr;
+}
+
+HRESULT FileWriter::videoCurrentTime(double* ms) const
+{
+    if (!isOpen()) return MEDIA_E_NOT_OPEN;
+    *ms = state_->session->videoMs();
+    return S_OK;
+}
+
+HRESULT FileWriter::audioCurrentTime(double* ms) const
+{
+    if (!isOpen()) return MEDIA_E_NOT_OPEN;
+    *ms = state_->session->audioMs();
+    return S_OK;
+}
+
+HRESULT FileWriter::internalInterface(IUnknown** out)
+{
+    *out = nullptr;
+    if (state_->fileType != VideoFileType::QuickTime) return E_NOINTERFACE;
+    CQTFile* qt = state_->quickTime();
+    if (!qt) return E_OUTOFMEMORY;
+    return qt->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out));
+}
+
+HRESULT FileWriter::frameTransform(IUnknown** out)
+{
+    *out = nullptr;
+    IQorvelVideoFrameTransform* transform = state_->frameTransform();
+    if (!transform) return CLASS_E_CLASSNOTAVAILABLE;
+    return transform->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out));
+}
 
 }  // namespace qorvel::media

@@ -7,9 +7,10 @@
 
 namespace qorvel::media {
 
-// The writer side of CVideoFile3: one output file in the container of VideoFileType, with one
-// video and one audio track. Members mirror IVideoFile3's writer members; CVideoFile3 has
-// already checked the out pointers.
+// The writer side of CVideoFile3: one output file in the container of VideoFileType, with at
+// most one video and one audio track. Members mirror IVideoFile3's writer members; CVideoFile3
+// has already checked the out pointers. Settings are refused with MEDIA_E_BUSY while a file
+// is open; the file itself lives in an OutputSession from CreateFile to CloseFile.
 class FileWriter {
 public:
     FileWriter();

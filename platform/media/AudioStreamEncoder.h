@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/media/AudioEncoderSetup.h"
+#include "platform/media/MediaHandles.h"
+#include "platform/media/VideoStreamEncoder.h"
+
+namespace qorvel::media {
+
+// One opened audio encoder fed with interleaved signed 16-bit blocks of any rate and channel
+// count: it resamples them to its own, cuts them into the encoder's frames and numbers the
+// samples from 0.
+class AudioStreamEncoder {
+public:
+    HRESULT open(const AudioEncoderSetup& setup, bool globalHeader);
+    bool isOpen() const { return ctx_ != nullptr; }
+    const AVCodecContext* context() const { return ctx_.get(); }
+
+    HRESULT write(const int16_t* samples, int sampleCount, int sampleRate, int channels, const PacketSink& sink);
+    // `sampleCount` samples of silence at the encoder's rate.
+    HRESULT writeSilence(int64_t sampleCount, const PacketSink& sink);
+    // Encodes what is left, the last frame padded, and drains the encoder.
+    HRESULT finish(const PacketSink& sink);
+
+private:
+    HRESULT configureResampler(int sampleRate, int channels);
+    HRESULT flushResampler();
+    HRESULT queue(uint8_t** data, int sampleCount);
+    HRESULT encodeQueued(bool all, const PacketSink& sink);
+
+    CodecContextPtr ctx_;
+    SwrContextPtr swr_;
+    AudioFifoPtr fifo_;
+    PacketPtr packet_;
+    int inRate_ = 0;
+    int inChannels_ = 0;
+    int frameSize_ = 0;
+    int64_t samplesSent_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace qorvel::media

@@ -1,0 +1,36 @@
+#pragma once
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qorvel::media {
+
+// Fits raw frames of any rate and timing to the output's constant frame rate: each frame
+// fills the output frames whose slots end within its time, so frames are repeated or dropped
+// as the rates differ, and time stamps count from the first frame.
+class FramePacer {
+public:
+    explicit FramePacer(AVRational frameRate);
+
+    // How many output frames (0: drop it) the frame from `timeStamp` lasting `duration` ms
+    // fills. A duration of 0 or less counts as one output frame.
+    int64_t framesFor(double timeStamp, double duration);
+    // Takes back the last `count` frames when they could not be written after all.
+    void takeBack(int64_t count) { emitted_ -= std::min(count, emitted_); }
+
+    int64_t emitted() const { return emitted_; }
+    double emittedMs() const { return double(emitted_) * frameMs_; }
+    double frameMs() const { return frameMs_; }
+
+private:
+    double frameMs_;
+    double base_ = 0.0;
+    bool started_ = false;
+    int64_t emitted_ = 0;
+};
+
+}  // namespace qorvel::media
