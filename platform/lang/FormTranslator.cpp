@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace qorvel::lang {
@@ -40,6 +41,12 @@ void translate(const TsiLang& lang, QWidget* widget, bool isForm)
             // Only the texts change: the items keep their data and their number.
             const QStringList lines = items->split(QLatin1Char('\n'));
             for (int i = 0; i < combo->count() && i < lines.size(); ++i) combo->setItemText(i, lines[i]);
+        }
+    }
+    if (auto columns = textOf(lang, name, "Columns")) {
+        if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+            const QStringList lines = columns->split(QLatin1Char('\n'));
+            for (int i = 0; i < tree->columnCount() && i < lines.size(); ++i) tree->headerItem()->setText(i, lines[i]);
         }
     }
 }

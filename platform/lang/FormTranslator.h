@@ -8,9 +8,10 @@ namespace qorvel::lang {
 
 // Puts a form's translated control texts on its widgets. Each widget with an object name takes
 // the texts of the keys "<objectName>.Caption" (button, label, check box, group box, or the
-// form's own window title), "<objectName>.Hint" (tool tip), "<objectName>.Text" (line edit) and
-// "<objectName>.Items" (combo box item texts, one per line); a key nothing knows leaves the
-// design text as it is.
+// form's own window title), "<objectName>.Hint" (tool tip), "<objectName>.Text" (line edit),
+// "<objectName>.Items" (combo box item texts, one per line), "<objectName>.Columns" (the column
+// captions of a tree or list view, one per line); a key nothing knows leaves the design text as
+// it is.
 class FormTranslator {
 public:
     static void Apply(const TsiLang& lang, QWidget* form);
