@@ -176,17 +176,19 @@ void TfrmXVIDConfigure::buildOptimizationPage(QWidget* page) {
 
     const char* names[] = {"chOptimMMX", "chOptimISSE", "chOptimSSE", "chOptimSSE2", "chOptimI3D", "chOptimI3D2"};
     const char* captions[] = {"MMX", "Integer SSE", "SSE", "SSE2", "3DNow!", "3DNow! 2"};
-    auto* grid = new QGridLayout(page);
-    grid->addWidget(rbOptimAuto, 0, 0, 1, 2);
-    grid->addWidget(rbOptimForce, 1, 0, 1, 2);
+    auto* boxes = new QGridLayout;
+    boxes->setContentsMargins(20, 0, 0, 0);
     for (size_t i = 0; i < chOptim.size(); ++i) {
         chOptim[i] = Check(page, names[i], captions[i]);
         chOptim[i]->setChecked(true);
         chOptim[i]->setEnabled(false);
-        grid->addWidget(chOptim[i], 2 + int(i) / 2, int(i) % 2);
+        boxes->addWidget(chOptim[i], int(i) / 2, int(i) % 2);
     }
-    grid->setColumnMinimumWidth(0, 20);
-    grid->setRowStretch(5, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(rbOptimAuto);
+    layout->addWidget(rbOptimForce);
+    layout->addLayout(boxes);
+    layout->addStretch();
 }
 
 void TfrmXVIDConfigure::setHints() {

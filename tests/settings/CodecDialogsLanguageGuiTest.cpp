@@ -1,0 +1,75 @@
+#include "app/PersistedNames.h"
+#include "app/TLanguageData.h"
+#include "platform/lang/LanguageFile.h"
+#include "platform/registry/RegistryStore.h"
+#include "settings/TWMVAdvancedForm.h"
+#include "settings/TfrmLoadPreset.h"
+#include "settings/TfrmSettingsH264.h"
+#include "settings/TfrmXVIDConfigure.h"
+#include "tests/support/TempRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using qorvel::registry::Hive;
+using qorvel::registry::RegistryStore;
+using qorvel::registry::Value;
+
+const std::filesystem::path kExecutable = std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner";
+
+// The shipped language file, active in Russian, for the lifetime of the object.
+struct RussianLanguage {
+    testsupport::TempRegistry registry;
+    std::unique_ptr<TLanguageData> module;
+
+    RussianLanguage()
+    {
+        RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang,
+                                             Value::fromDWord(1));
+        module = std::make_unique<TLanguageData>(kExecutable);
+        LanguageData = module.get();
+    }
+    ~RussianLanguage() { LanguageData = nullptr; }
+
+    std::string text(const char* form, const char* key) const
+    {
+        const auto* texts = module->LangDispatcher.File()->find(form, key);
+        return texts ? texts->at(1) : std::string();
+    }
+};
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+TEST(CodecDialogsLanguage, DialogsShowTheActiveLanguage)
+{
+    RussianLanguage russian;
+    ASSERT_NE(russian.module->LangDispatcher.File(), nullptr) << "the shipped language file beside the tests";
+
+    TWMVAdvancedForm wmv;
+    EXPECT_EQ(wmv.windowTitle(), q(russian.text("TWMVAdvancedForm", "TWMVAdvancedForm.Caption")));
+    EXPECT_EQ(wmv.cmbVBRType->itemText(1), "Ограниченный");
+    EXPECT_EQ(wmv.findChild<QLabel*>("lblMaxBitrate")->text(), "Макс. битрейт");
+
+    TfrmXVIDConfigure xvid;
+    EXPECT_EQ(xvid.windowTitle(), "Настройка кодека");
+    EXPECT_EQ(xvid.chQuarterPixel->toolTip(), q(russian.text("TfrmXVIDConfigure", "IDS_141")));
+    EXPECT_EQ(xvid.chOptim[3]->toolTip(), q(russian.text("TfrmXVIDConfigure", "IDS_156")));
+    EXPECT_FALSE(xvid.chQuarterPixel->toolTip().isEmpty());
+
+    TfrmSettingsH264 h264;
+    EXPECT_EQ(h264.lblTrackCaption->text(), "Битрейт (кбит/с)");
+
+    TfrmLoadPreset load;
+    EXPECT_EQ(load.lvPresets->headerItem()->text(0), "Имя предустановки");
+    EXPECT_EQ(load.lvPresets->headerItem()->text(1), "Создана");
+}
+
+}  // namespace
