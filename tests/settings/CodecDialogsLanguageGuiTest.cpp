@@ -4,6 +4,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "settings/TWMVAdvancedForm.h"
 #include "settings/TfrmLoadPreset.h"
+#include "settings/TfrmSavePreset.h"
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "tests/support/TempRegistry.h"
@@ -11,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -70,6 +73,20 @@ TEST(CodecDialogsLanguage, DialogsShowTheActiveLanguage)
     TfrmLoadPreset load;
     EXPECT_EQ(load.lvPresets->headerItem()->text(0), "Имя предустановки");
     EXPECT_EQ(load.lvPresets->headerItem()->text(1), "Создана");
+
+    // The custom entry's own name is reserved in the language it is shown in.
+    TfrmSavePreset save;
+    std::vector<std::string> messages;
+    save.ShowMessage = [&messages](const std::string& text, TMsgDlgType, TMsgDlgButtons) {
+        messages.push_back(text);
+        return int(mrOk);
+    };
+    save.show();
+    EXPECT_EQ(save.txtPresetName->text(), "My preset 1");
+    save.txtPresetName->setText(q(russian.text("TfrmSavePreset", "IDS_160")));
+    save.btnOk->click();
+    EXPECT_EQ(messages, std::vector<std::string>{russian.text("TfrmSavePreset", "IDS_159")});
+    EXPECT_EQ(save.FPresetName, "");
 }
 
 }  // namespace
