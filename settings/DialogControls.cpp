@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -62,5 +63,14 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 }
 
 QWidget* Page(QWidget* parent, const char* name) { return named(new QWidget(parent), name); }
+
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> left,
+                  std::initializer_list<QPushButton*> right) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : left) row->addWidget(button);
+    row->addStretch();
+    for (QPushButton* button : right) row->addWidget(button);
+    layout->addLayout(row);
+}
 
 }  // namespace dialogcontrols

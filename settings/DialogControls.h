@@ -3,6 +3,7 @@
 #include <climits>
 #include <initializer_list>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -27,6 +28,9 @@ QComboBox* List(QWidget* parent, const char* name, std::initializer_list<const c
 QLabel* Label(QWidget* parent, const char* name, const char* caption, QWidget* buddy = nullptr);
 QPushButton* Button(QWidget* parent, const char* name, const char* caption);
 QWidget* Page(QWidget* parent, const char* name);
+// A row of buttons below the dialog's body: `left` at the left edge, `right` at the right.
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> left,
+                  std::initializer_list<QPushButton*> right);
 
 QString Text(const char* utf8);
 

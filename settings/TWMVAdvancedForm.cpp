@@ -70,16 +70,12 @@ TWMVAdvancedForm::TWMVAdvancedForm(QWidget* owner)
     btnOK = Button(this, "btnOK", "OK");
     btnOK->setDefault(true);
     btnCancel = Button(this, "btnCancel", "Cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* groups = new QHBoxLayout;
     groups->addWidget(general, 0, Qt::AlignTop);
     groups->addWidget(gbVBR, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
+    AddButtonRow(layout, {}, {btnOK, btnCancel});
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(gbVBR, &QGroupBox::toggled, this, &TWMVAdvancedForm::gbVBRChecked);

@@ -5,7 +5,6 @@
 #include "settings/DialogControls.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
@@ -48,13 +47,9 @@ TfrmLoadPreset::TfrmLoadPreset(QWidget* owner)
     btnRemove = Button(this, "btnRemove", "Remove");
     btnOk = Button(this, "btnOk", "OK");
     btnOk->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnRemove);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvPresets);
-    layout->addLayout(buttons);
+    AddButtonRow(layout, {btnRemove}, {btnOk});
 
     connect(btnRemove, &QPushButton::clicked, this, &TfrmLoadPreset::btnRemoveClick);
     connect(btnOk, &QPushButton::clicked, this, &TfrmLoadPreset::btnOkClick);

@@ -6,7 +6,6 @@
 #include "platform/lang/FormTranslator.h"
 #include "settings/DialogControls.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,16 +47,12 @@ TfrmSavePreset::TfrmSavePreset(QWidget* owner)
     btnOk->setDefault(true);
     btnCancel = Button(this, "btnCancel", "Cancel");
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label(this, "Label1", "Please enter preset name:", txtPresetName));
     layout->addWidget(txtPresetName);
     layout->addWidget(Label(this, "Label2", "Description:", txtDescription));
     layout->addWidget(txtDescription);
-    layout->addLayout(buttons);
+    AddButtonRow(layout, {}, {btnOk, btnCancel});
     setMinimumWidth(320);
 
     connect(txtPresetName, &QLineEdit::textChanged, this, &TfrmSavePreset::txtPresetNameChange);

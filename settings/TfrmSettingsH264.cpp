@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
@@ -26,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <utility>
 
 using namespace dialogcontrols;
 
@@ -110,19 +110,6 @@ void addRow(QFormLayout* form, const char* labelName, const char* caption, QWidg
     form->addRow(Label(field->parentWidget(), labelName, caption, field), field);
 }
 
-// Sets FUpdating for the whole redraw, also when a setter throws.
-class UpdatingScope {
-public:
-    explicit UpdatingScope(bool& flag) : flag_(flag), previous_(std::exchange(flag, true)) {}
-    ~UpdatingScope() { flag_ = previous_; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
 }  // namespace
 
 TfrmSettingsH264::TfrmSettingsH264(QWidget* owner)
@@ -151,13 +138,9 @@ TfrmSettingsH264::TfrmSettingsH264(QWidget* owner)
     btnDefaults = Button(this, "btnDefaults", "Restore Defaults");
     btnOK = Button(this, "btnOK", "OK");
     btnOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnDefaults);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
-    layout->addLayout(buttons);
+    AddButtonRow(layout, {btnDefaults}, {btnOK});
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connectHandlers();
@@ -355,7 +338,7 @@ void TfrmSettingsH264::LoadFromSettings(const CVideoSettings& source, bool fromT
 }
 
 void TfrmSettingsH264::ShowSettings() {
-    UpdatingScope updating(FUpdating);
+    const QScopedValueRollback<bool> updating(FUpdating, true);
     const int item = h264rules::EncodingTypeItem(FH264);
     cmbEncodingType->setCurrentIndex(item);
     const bool quantizer = item == h264rules::kQuantizerItem;

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,13 +65,9 @@ TfrmXVIDConfigure::TfrmXVIDConfigure(QWidget* owner)
     connect(btnDefault, &QPushButton::clicked, this, &TfrmXVIDConfigure::btnDefaultClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmXVIDConfigure::btnOKClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnDefault);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
-    layout->addLayout(buttons);
+    AddButtonRow(layout, {btnDefault}, {btnOK});
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setHints();

@@ -1,12 +1,14 @@
 #include "settings/UserPresetList.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcUserPresets, "cliprunner.presets")
 
 bool endsWithXml(const std::string& name) {
     static constexpr std::string_view kExtension = ".xml";
@@ -42,7 +44,7 @@ void UserPresetList::Fill(const std::filesystem::path& folder) {
         auto profile = std::make_unique<CVideoSettings>();
         std::string error;
         if (!profile->LoadUserPreset(file, &error)) {
-            qInfo().noquote() << "Not a user preset:" << QString::fromStdString(error);
+            qCInfo(lcUserPresets).noquote() << "Left out of the list, not a user preset:" << QString::fromStdString(error);
             continue;
         }
         std::error_code timeError;
