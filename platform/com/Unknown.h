@@ -84,6 +84,16 @@ public:
         return left;
     }
 
+    // Takes a reference unless the last one is already gone (the object is being destroyed):
+    // how a weak link, such as a queued timer step, pins an object for one call.
+    bool tryAddRef()
+    {
+        uint32_t n = refs_.load(std::memory_order_relaxed);
+        while (n != 0)
+            if (refs_.compare_exchange_weak(n, n + 1, std::memory_order_relaxed)) return true;
+        return false;
+    }
+
     IUnknown* unknown() { return static_cast<First*>(this); }
     uint32_t refCount() const { return refs_.load(); }
 

@@ -1,0 +1,88 @@
+#include "converter/CBaseThread.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace qorvel::converter {
+
+CBaseThread::CBaseThread(ProcessorMask mask) : AffinityMask(mask.Empty() ? ProcessorMask::OfProcess() : mask) {}
+
+CBaseThread::~CBaseThread() { Stop(); }
+
+int CBaseThread::Start(int priority)
+{
+    if (IsRunning()) return 0;
+    // A thread that ended by itself is still to be joined before a new one takes its place.
+    if (Handle.joinable()) Handle.join();
+    {
+        std::lock_guard lock(PriorityLock);
+        Priority = priority;
+        ThreadId = 0;
+    }
+    Error.store(0, std::memory_order_relaxed);
+    Paused.store(false, std::memory_order_relaxed);
+    Running.store(true, std::memory_order_release);
+    try {
+        Handle = std::thread(&CBaseThread::Entry, this);
+    } catch (const std::system_error&) {
+        Running.store(false, std::memory_order_release);
+        return 0;
+    }
+    return 1;
+}
+
+void CBaseThread::Pause() { Paused.store(true, std::memory_order_relaxed); }
+
+void CBaseThread::Resume() { Paused.store(false, std::memory_order_relaxed); }
+
+void CBaseThread::Stop()
+{
+    Running.store(false, std::memory_order_release);
+    if (!Handle.joinable()) return;
+    if (Handle.get_id() == std::this_thread::get_id())
+        Handle.detach();  // asked from inside Run: it ends when Run returns
+    else
+        Handle.join();
+}
+
+bool CBaseThread::SetPriority(int priority)
+{
+    std::lock_guard lock(PriorityLock);
+    Priority = priority;
+    return ThreadId == 0 || ApplyPriority();
+}
+
+int CBaseThread::GetPriority() const
+{
+    std::lock_guard lock(PriorityLock);
+    return Priority;
+}
+
+void CBaseThread::Entry()
+{
+    AffinityMask.BindCallingThread();
+    {
+        std::lock_guard lock(PriorityLock);
+        ThreadId = gettid();
+        errno = 0;
+        int nice = getpriority(PRIO_PROCESS, ThreadId);
+        BaseNice = errno == 0 ? nice : 0;
+        ApplyPriority();
+    }
+    Run();
+    // Run clears the flag itself; this covers a body that forgot to.
+    Running.store(false, std::memory_order_release);
+}
+
+// Linux gives each thread a nice value of its own; a higher priority is a lower nice value.
+bool CBaseThread::ApplyPriority()
+{
+    int nice = std::clamp(BaseNice - Priority, -20, 19);
+    return setpriority(PRIO_PROCESS, id_t(ThreadId), nice) == 0;
+}
+
+}  // namespace qorvel::converter

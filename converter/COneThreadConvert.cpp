@@ -1,0 +1,159 @@
+#include "converter/COneThreadConvert.h"
+
+#include "converter/ConverterErrors.h"
+#include "platform/media/FrameInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace qorvel::converter {
+
+namespace {
+
+// Audio is read once the video is this far ahead of it, in blocks as long as the gap.
+constexpr double kAudioLag = 10.0;
+
+// The time stamp and duration of a frame or block; zeros when it answers no data interface.
+void timesOf(IUnknown* data, double& timeStamp, double& duration)
+{
+    timeStamp = duration = 0.0;
+    com::ComPtr<IDiravuRarazData> item;
+    if (FAILED(data->QueryInterface(IDiravuRarazData::iid, item.putVoid())) || !item) return;
+    item->get_TimeStamp(&timeStamp);
+    item->get_Duration(&duration);
+}
+
+// A frame or block the writer refuses as malformed is skipped; any other failure (a full disk,
+// a vanished folder, a broken encoder) ends the conversion.
+bool writeFailed(HRESULT hr) { return FAILED(hr) && hr != E_INVALIDARG; }
+
+}  // namespace
+
+COneThreadConvert::COneThreadConvert(ProcessorMask mask) : CThreadConvert(mask) {}
+
+COneThreadConvert::~COneThreadConvert() { Stop(); }
+
+void COneThreadConvert::SetCrop(const CropRectangle& rect, bool enable)
+{
+    CropRect = rect;
+    CropEnable = enable;
+}
+
+int COneThreadConvert::Run()
+{
+    Convert();
+    // Only now, with the reader and the writer released and the file complete.
+    Finish();
+    return 0;
+}
+
+void COneThreadConvert::Convert()
+{
+    com::ComPtr<IVideoFile3> reader;
+    double duration = 0.0;
+    if (!OpenSource(reader, duration)) return;
+    com::ComPtr<IVideoFile3> writer;
+    if (!OpenDestination(0, writer, false)) return;
+
+    const double end = RangeEnd(duration);
+    const double span = end - Settings.BeginTime;
+    SetProgress(0);
+    ApplyDVDSubPicture(reader.get());
+
+    double video = 0.0, audio = 0.0, base = 0.0;
+    bool videoEnded = false;
+    int32_t audioTracks = 0;
+    reader->get_audioTracksCount(&audioTracks);
+    bool audioEnded = audioTracks <= 0 || Settings.AudioStream == -1;
+    DestinationIndex = 0;
+
+    while (IsRunning()) {
+        if (!videoEnded) {
+            com::ComPtr<IUnknown> frame;
+            reader->ReadVideo(frame.put());
+            if (!frame) {
+                videoEnded = true;
+            } else {
+                if (CropEnable) CropRect.ApplyToFrame(frame.get());
+                double t = 0.0, d = 0.0;
+                timesOf(frame.get(), t, d);
+                video += d;
+                if (end > t) {
+                    if (writeFailed(writer->WriteVideo(frame.get()))) {
+                        SetError(ConverterError::DestinationFailed);
+                        break;
+                    }
+                } else {
+                    videoEnded = true;
+                }
+            }
+        }
+
+        if (!audioEnded && (video > audio + kAudioLag || videoEnded)) {
+            if (!(video > audio + kAudioLag)) {
+                audioEnded = true;  // the video has ended and the audio has caught up
+            } else {
+                com::ComPtr<IUnknown> block;
+                if (reader->ReadAudio(video - audio, block.put()) != S_OK) {
+                    SetError(ConverterError::AudioReadFailed);
+                    break;
+                }
+                if (!block) {
+                    audioEnded = true;
+                } else {
+                    double t = 0.0, d = 0.0;
+                    timesOf(block.get(), t, d);
+                    audio += d;
+                    if (end > t) {
+                        if (writeFailed(writer->WriteAudio(block.get()))) {
+                            SetError(ConverterError::DestinationFailed);
+                            break;
+                        }
+                    } else {
+                        audioEnded = true;
+                    }
+                }
+            }
+        }
+
+        // Lets the GUI and other programs in on a single processor; costs nothing otherwise.
+        std::this_thread::yield();
+        if (audioEnded && videoEnded) break;
+        if (!SplitIfFull(reader, writer, base, video, audio)) break;
+        // 10000 only once the last file is complete.
+        if (span > 0.0) SetProgress(int32_t(std::clamp((base + video) * 10000.0 / span, 0.0, 9999.0)));
+    }
+
+    const bool completed = audioEnded && videoEnded && GetError() == ConverterError::None;
+    if (writer && writer->CloseFile() != S_OK && GetError() == ConverterError::None)
+        SetError(ConverterError::DestinationFailed);
+    if (completed && GetError() == ConverterError::None) SetProgress(10000);
+}
+
+bool COneThreadConvert::SplitIfFull(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IVideoFile3>& writer,
+                                    double& base, double& video, double& audio)
+{
+    if (!SplitMode || SplitBitrate * 0.125 * video / 1000.0 <= Settings.MaxSize) return true;
+    // While SplitMode holds there is a further destination to move to.
+    const int32_t next = DestinationIndex + 1;
+    const int32_t count = int32_t(Destinations.size());
+    HRESULT closed = writer->CloseFile();
+    writer.reset();
+    if (closed != S_OK) {
+        SetError(ConverterError::DestinationFailed);
+        return false;
+    }
+    // The next file starts where the reader stands, its audio too.
+    double position = 0.0;
+    reader->get_videoCurrentTime(&position);
+    reader->Seek(position);
+    video = audio = 0.0;
+    base = position - Settings.BeginTime;
+    DestinationIndex = next;
+    if (!OpenDestination(next, writer, false)) return false;
+    SplitMode = next < count - 1;
+    return true;
+}
+
+}  // namespace qorvel::converter

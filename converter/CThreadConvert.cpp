@@ -1,0 +1,160 @@
+#include "converter/CThreadConvert.h"
+
+#include "converter/ConverterErrors.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ClassTable.h"
+#include "platform/media/FormatInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/TransformInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
+
+namespace qorvel::converter {
+
+namespace {
+
+// Below this the source has no usable video; a range must start this far before its end.
+constexpr double kMinimumDuration = 0.001;
+constexpr double kEndMargin = 100.0;
+// Audio and container overhead assumed on top of the two streams when splitting by size.
+constexpr int32_t kSplitOverhead = 0x6000;
+
+}  // namespace
+
+CThreadConvert::CThreadConvert(ProcessorMask mask) : CBaseThread(mask) {}
+
+CThreadConvert::~CThreadConvert() { Stop(); }
+
+bool CThreadConvert::SetParams(const ConvertSettings& settings)
+{
+    if (!settings.VideoFormat || !settings.AudioFormat) return false;
+    if (settings.EndTime >= 0.0 && settings.EndTime < settings.BeginTime) return false;
+    Settings = settings.Duplicate();
+    Destinations = SplitDestinations(Settings.DestinationFile);
+    SplitMode = Destinations.size() > 1;
+    if (SplitMode) PrepareSplitEstimate();
+    return true;
+}
+
+std::vector<std::string> CThreadConvert::SplitDestinations(const std::string& joined)
+{
+    // "|" is ASCII, so it never occurs inside a UTF-8 sequence: a byte search is exact.
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t bar = joined.find('|'); bar != std::string::npos; bar = joined.find('|', from)) {
+        out.push_back(joined.substr(from, bar - from));
+        from = bar + 1;
+    }
+    if (from < joined.size()) out.push_back(joined.substr(from));
+    return out;
+}
+
+void CThreadConvert::PrepareSplitEstimate()
+{
+    int64_t sum = kSplitOverhead;
+    if (auto audio = Settings.AudioFormat.as<IQorvelAudioFormat>()) {
+        audio->get_Bitrate(&AudioBitrate);
+        sum += AudioBitrate;
+    }
+    if (auto video = Settings.VideoFormat.as<IQorvelVideoFormat>()) {
+        video->get_Bitrate(&VideoBitrate);
+        sum += VideoBitrate;
+    }
+    SplitBitrate = int32_t(double(sum) * 1.01);
+}
+
+bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& duration)
+{
+    reader.reset();
+    duration = 0.0;
+    com::ComPtr<IVideoFile3> file;
+    if (FAILED(com::createInstance(media::CLSID_CVideoFile3, file)) || !file) {
+        SetError(ConverterError::ReaderNotCreated);
+        return false;
+    }
+    if (file->OpenFile(AnsiToBstr(Settings.SourceFile)) != S_OK) {
+        SetError(ConverterError::SourceNotOpened);
+        return false;
+    }
+    file->set_videoTrackNumber(Settings.VideoTrackNumber);
+    file->get_videoDuration(&duration);
+    if (!(duration >= kMinimumDuration)) {
+        SetError(ConverterError::NoVideoDuration);
+        return false;
+    }
+    if (duration - kEndMargin < Settings.BeginTime) {
+        SetError(ConverterError::BeginBeyondSource);
+        return false;
+    }
+    file->set_audioTrackNumber(Settings.AudioStream);
+    file->Seek(Settings.BeginTime);
+
+    // A source whose audio the reader cannot describe is decoded straight into the output's
+    // rate and channels.
+    com::ComPtr<IUnknown> sourceAudio;
+    file->get_audioFormat(sourceAudio.put());
+    if (!sourceAudio) {
+        file->set_TransformEnable(VARIANT_TRUE);
+        file->set_VideoReadingFormat(nullptr);
+        file->set_AudioReadingFormat(Settings.AudioFormat.get());
+    }
+    reader = file;
+    return true;
+}
+
+bool CThreadConvert::OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bool compressed)
+{
+    writer.reset();
+    if (n < 0 || size_t(n) >= Destinations.size()) return false;
+    com::ComPtr<IVideoFile3> file;
+    if (FAILED(com::createInstance(media::CLSID_CVideoFile3, file)) || !file) {
+        SetError(ConverterError::WriterNotCreated);
+        return false;
+    }
+    file->set_VideoFileType(Settings.DestinationFileType);
+    if (Settings.DestinationFileType == media::VideoFileType::QuickTime) {
+        com::ComPtr<IUnknown> inner;
+        file->GetInternalInterface(inner.put());
+        if (auto qt = inner.as<IQTFile>()) qt->set_FileType(Settings.QTFileType);
+        // The encoder completes the format for this container (codec headers and the like).
+        auto encoder = com::createInstance<IQorvelVideoEncoder>(media::CLSID_CQorvelVideoEncoder);
+        if (encoder && SUCCEEDED(encoder->set_VideoFormat(Settings.VideoFormat.get())) &&
+            encoder->BeginEncode() == S_OK) {
+            com::ComPtr<IUnknown> completed;
+            if (SUCCEEDED(encoder->get_VideoFormat(completed.put())) && completed) Settings.VideoFormat = completed;
+        }
+    }
+    file->set_videoTracksCount(1);
+    file->set_videoTrackNumber(0);
+    file->set_CompressedVideo(compressed ? VARIANT_TRUE : VARIANT_FALSE);
+    file->set_videoFormat(Settings.VideoFormat.get());
+    file->set_audioTracksCount(1);
+    file->set_audioTrackNumber(0);
+    file->set_audioFormat(Settings.AudioFormat.get());
+    if (file->CreateFile(AnsiToBstr(Destinations[size_t(n)])) != S_OK) {
+        SetError(ConverterError::DestinationFailed);
+        return false;
+    }
+    if (!compressed) {
+        com::ComPtr<IUnknown> filter;
+        file->get_VideoFrameTrasformFilter(filter.put());
+        if (auto transform = filter.as<IQorvelVideoFrameTransform>()) transform->set_CropScale(Settings.CropScale);
+    }
+    writer = file;
+    return true;
+}
+
+void CThreadConvert::ApplyDVDSubPicture(IVideoFile3* reader) const
+{
+    int32_t type = 0;
+    if (!reader || FAILED(reader->get_VideoFileType(&type)) || type != media::VideoFileType::Dvd) return;
+    com::ComPtr<IUnknown> inner;
+    reader->GetInternalInterface(inner.put());
+    if (auto dvd = inner.as<IDVDFile3>()) dvd->set_dataTrackNumber(Settings.DVDSubPictureStreamIndex);
+}
+
+double CThreadConvert::RangeEnd(double duration) const
+{
+    return Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
+}
+
+}  // namespace qorvel::converter

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "converter/CBaseThread.h"
+#include "converter/ConvertSettings.h"
+
+#include <string>
+#include <vector>
+
+struct IVideoFile3;
+
+namespace qorvel::converter {
+
+// A worker that reads the source and writes destination files: the base of the single-thread
+// conversion and of the parallel pipeline's merger. It owns a copy of the settings, the list of
+// destinations and the size estimate used to split output over several files.
+class CThreadConvert : public CBaseThread {
+public:
+    explicit CThreadConvert(ProcessorMask mask = {});
+    ~CThreadConvert() override;
+
+    // Takes a copy of `settings` with format objects of its own. Refuses (false) without a
+    // video or an audio format, or when the end time is set (0 or more) and below the begin.
+    virtual bool SetParams(const ConvertSettings& settings);
+
+    // "a|b" -> {"a", "b"}; "a||b" -> {"a", "", "b"}; "a|" -> {"a"}.
+    static std::vector<std::string> SplitDestinations(const std::string& joined);
+
+    const ConvertSettings& GetSettings() const { return Settings; }
+    const std::vector<std::string>& GetDestinations() const { return Destinations; }
+    int32_t GetSplitBitrate() const { return SplitBitrate; }
+
+protected:
+    // SplitBitrate = (24576 + audio bitrate + video bitrate) x 1.01: the constant rate split
+    // output is estimated with, container overhead included.
+    void PrepareSplitEstimate();
+    // Creates the reader, opens the source, selects the tracks and seeks to the begin time.
+    // Sets Error (1 to 4) and answers false on failure.
+    bool OpenSource(com::ComPtr<IVideoFile3>& reader, double& duration);
+    // Creates the writer of destination `n` and its file. Sets Error (10, 11) and answers
+    // false on failure.
+    bool OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bool compressed);
+    // Burns the chosen subpicture stream into the video of a DVD source.
+    void ApplyDVDSubPicture(IVideoFile3* reader) const;
+    // The end of the range in the source: EndTime when it lies in 0 .. duration, else the end.
+    double RangeEnd(double duration) const;
+
+    ConvertSettings Settings;
+    std::vector<std::string> Destinations;
+    bool SplitMode = false;
+    int32_t SplitBitrate = 0;
+    int32_t AudioBitrate = 0;
+    int32_t VideoBitrate = 0;
+};
+
+}  // namespace qorvel::converter

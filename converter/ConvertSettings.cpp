@@ -1,0 +1,25 @@
+#include "converter/ConvertSettings.h"
+
+#include "platform/media/FormatInterfaces.h"
+
+namespace qorvel::converter {
+
+com::ComPtr<IUnknown> DuplicateMediaFormat(IUnknown* format)
+{
+    if (!format) return nullptr;
+    com::ComPtr<IDiravuRarazFormat> original;
+    if (FAILED(format->QueryInterface(IDiravuRarazFormat::iid, original.putVoid())) || !original) return nullptr;
+    com::ComPtr<IUnknown> copy;
+    if (FAILED(original->CreateDuplicate(copy.put()))) return nullptr;
+    return copy;
+}
+
+ConvertSettings ConvertSettings::Duplicate() const
+{
+    ConvertSettings copy = *this;
+    copy.VideoFormat = DuplicateMediaFormat(VideoFormat.get());
+    copy.AudioFormat = DuplicateMediaFormat(AudioFormat.get());
+    return copy;
+}
+
+}  // namespace qorvel::converter

@@ -1,0 +1,374 @@
+#include "FakeMedia.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/media/CQorvelAudioData.h"
+#include "platform/media/CQorvelAudioFormat.h"
+#include "platform/media/CQorvelCompressedVideoFrame.h"
+#include "platform/media/CQorvelUncompressedVideoFrame.h"
+#include "platform/media/CQorvelVideoFormat.h"
+#include "platform/media/FormatInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/TransformInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
+
+#include <cmath>
+#include <thread>
+
+namespace convertertest {
+
+namespace {
+
+using State = FakeMedia::State;
+using namespace qorvel;
+
+class FakeQTFile : public com::ComObject<IQTFile> {
+public:
+    explicit FakeQTFile(int32_t* target) : target_(target) {}
+    HRESULT get_FileType(int32_t* v) override { return *v = *target_, S_OK; }
+    HRESULT set_FileType(int32_t v) override { return *target_ = v, S_OK; }
+
+private:
+    int32_t* target_;
+};
+
+class FakeDvd : public com::ComObject<IDVDFile3> {
+public:
+    explicit FakeDvd(int32_t* subpicture) : subpicture_(subpicture) {}
+    HRESULT get_DVDRegionMask(int32_t* v) override { return *v = 0, S_OK; }
+    HRESULT get_dataTracksCount(int32_t* v) override { return *v = 1, S_OK; }
+    HRESULT get_dataTrackNumber(int32_t* v) override { return *v = *subpicture_, S_OK; }
+    HRESULT set_dataTrackNumber(int32_t v) override { return *subpicture_ = v, S_OK; }
+    HRESULT get_audioLanguageCode(int32_t* v) override { return *v = 0, S_OK; }
+    HRESULT get_subpictureLanguageCode(int32_t* v) override { return *v = 0, S_OK; }
+
+private:
+    int32_t* subpicture_;
+};
+
+class FakeTransform : public com::ComObject<IQorvelVideoFrameTransform> {
+public:
+    explicit FakeTransform(int32_t* cropScale) : cropScale_(cropScale) {}
+    HRESULT SetVideoFormat(IUnknown*) override { return S_OK; }
+    HRESULT TransformFrame(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT get_CropScale(int32_t* v) override { return *v = *cropScale_, S_OK; }
+    HRESULT set_CropScale(int32_t v) override { return *cropScale_ = v, S_OK; }
+
+private:
+    int32_t* cropScale_;
+};
+
+// Reader or writer, by what is called first. Every value a test looks at goes to the shared
+// state under its lock; the converter calls from its worker thread.
+class FakeVideoFile : public com::ComObject<IVideoFile3> {
+public:
+    explicit FakeVideoFile(std::shared_ptr<State> state) : state_(std::move(state)) { ++state_->alive; }
+    ~FakeVideoFile() override { --state_->alive; }
+
+    HRESULT set_EventSink(IVideoFileEvents*, int32_t) override { return S_OK; }
+    HRESULT get_Status(int32_t* v) override { return *v = 0, S_OK; }
+    HRESULT get_VideoFileType(int32_t* v) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *v = reader_ >= 0 ? state_->source.videoFileType : 0;
+        return S_OK;
+    }
+    HRESULT set_VideoFileType(int32_t v) override { return writer([&](WriterLog& w) { w.fileType = v; }); }
+    HRESULT CloseFile() override
+    {
+        std::lock_guard lock(state_->mutex);
+        if (writer_ < 0) return S_OK;
+        state_->writers[size_t(writer_)].closed = true;
+        return state_->source.closeResult;
+    }
+    HRESULT GetInternalInterface(IUnknown** out) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *out = nullptr;
+        if (reader_ >= 0 && state_->source.videoFileType == media::VideoFileType::Dvd)
+            *out = (new FakeDvd(&state_->readers[size_t(reader_)].subpicture))->unknown();
+        else if (writer_ >= 0 && state_->writers[size_t(writer_)].fileType == media::VideoFileType::QuickTime)
+            *out = (new FakeQTFile(&state_->writers[size_t(writer_)].qtFileType))->unknown();
+        if (!*out) return E_NOINTERFACE;
+        (*out)->AddRef();
+        return S_OK;
+    }
+    HRESULT GetAdditionalParam(const com::Bstr&, com::Variant*) override { return E_INVALIDARG; }
+
+    HRESULT get_videoTracksCount(int32_t* v) override { return *v = 1, S_OK; }
+    HRESULT set_videoTracksCount(int32_t v) override { return writer([&](WriterLog& w) { w.videoTracks = v; }); }
+    HRESULT get_audioTracksCount(int32_t* v) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *v = state_->source.audioTracks;
+        return S_OK;
+    }
+    HRESULT set_audioTracksCount(int32_t v) override { return writer([&](WriterLog& w) { w.audioTracks = v; }); }
+    HRESULT get_videoTrackNumber(int32_t* v) override { return *v = 0, S_OK; }
+    HRESULT set_videoTrackNumber(int32_t v) override
+    {
+        std::lock_guard lock(state_->mutex);
+        if (reader_ >= 0) state_->readers[size_t(reader_)].videoTrack = v;
+        return S_OK;
+    }
+    HRESULT get_audioTrackNumber(int32_t* v) override { return *v = 0, S_OK; }
+    HRESULT set_audioTrackNumber(int32_t v) override
+    {
+        std::lock_guard lock(state_->mutex);
+        if (reader_ >= 0) state_->readers[size_t(reader_)].audioTrack = v;
+        return S_OK;
+    }
+    HRESULT get_videoFormat(IUnknown** out) override { return *out = nullptr, S_FALSE; }
+    HRESULT set_videoFormat(IUnknown* f) override { return writer([&](WriterLog& w) { w.videoFormat = f; }); }
+    HRESULT get_audioFormat(IUnknown** out) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *out = state_->source.audioFormatKnown ? makeAudioFormat().detach() : nullptr;
+        return *out ? S_OK : S_FALSE;
+    }
+    HRESULT set_audioFormat(IUnknown* f) override { return writer([&](WriterLog& w) { w.audioFormat = f; }); }
+    HRESULT get_videoCurrentTime(double* ms) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *ms = nextFrame_ * state_->source.frameDuration;
+        return S_OK;
+    }
+    HRESULT get_audioCurrentTime(double* ms) override { return *ms = audioPosition_, S_OK; }
+
+    HRESULT OpenFile(const com::Bstr& path) override
+    {
+        std::lock_guard lock(state_->mutex);
+        if (FAILED(state_->source.openResult) || state_->source.openResult == S_FALSE) return state_->source.openResult;
+        reader_ = int(state_->readers.size());
+        state_->readers.push_back({});
+        state_->readers.back().path = BstrToAnsi(path);
+        return S_OK;
+    }
+    HRESULT get_videoDuration(double* ms) override
+    {
+        std::lock_guard lock(state_->mutex);
+        const FakeSource& s = state_->source;
+        *ms = s.duration ? *s.duration : s.frameCount * s.frameDuration;
+        return S_OK;
+    }
+    HRESULT get_audioDuration(double* ms) override { return get_videoDuration(ms); }
+    HRESULT get_SeekEnabled(VARIANT_BOOL* v) override { return *v = VARIANT_TRUE, S_OK; }
+    HRESULT Seek(double ms) override
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->readers[size_t(reader_)].seeks.push_back(ms);
+        nextFrame_ = int(std::ceil(ms / state_->source.frameDuration - 1e-9));
+        audioPosition_ = ms;
+        return S_OK;
+    }
+    HRESULT ReadVideo(IUnknown** out) override
+    {
+        *out = nullptr;
+        std::chrono::microseconds delay;
+        int width = 0, height = 0;
+        double duration = 0.0;
+        {
+            std::lock_guard lock(state_->mutex);
+            const FakeSource& s = state_->source;
+            if (nextFrame_ >= s.frameCount) return S_OK;
+            delay = s.readDelay;
+            width = s.width, height = s.height, duration = s.frameDuration;
+        }
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);
+        auto frame = media::CQorvelUncompressedVideoFrame::allocate(media::ColorSpace::I420, width, height);
+        frame->set_TimeStamp(nextFrame_ * duration);
+        frame->set_Duration(duration);
+        frame->set_AspectRatioX(width);
+        frame->set_AspectRatioY(height);
+        ++nextFrame_;
+        *out = frame->unknown();
+        (*out)->AddRef();
+        return S_OK;
+    }
+    HRESULT ReadAudio(double ms, IUnknown** out) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *out = nullptr;
+        const FakeSource& s = state_->source;
+        if (s.audioFailure != S_OK && audioReads_++ >= s.audioReadsBeforeFailure) return s.audioFailure;
+        const double end = s.frameCount * s.frameDuration;
+        if (audioPosition_ >= end) return S_OK;
+        const int rate = 48000;
+        const int samples = std::max(1, int(std::ceil(std::min(ms, end - audioPosition_) * rate / 1000.0)));
+        auto block = media::CQorvelAudioData::create(rate, 2, samples, audioPosition_);
+        double duration = 0.0;
+        block->get_Duration(&duration);
+        audioPosition_ += duration;
+        *out = block->unknown();
+        (*out)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_TransformEnable(VARIANT_BOOL* v) override { return *v = VARIANT_FALSE, S_OK; }
+    HRESULT set_TransformEnable(VARIANT_BOOL v) override
+    {
+        std::lock_guard lock(state_->mutex);
+        if (reader_ >= 0) state_->readers[size_t(reader_)].transformEnabled = v != 0;
+        return S_OK;
+    }
+    HRESULT set_VideoReadingFormat(IUnknown*) override { return S_OK; }
+    HRESULT set_AudioReadingFormat(IUnknown* f) override
+    {
+        std::lock_guard lock(state_->mutex);
+        if (reader_ >= 0) state_->readers[size_t(reader_)].audioReadingFormat = f;
+        return S_OK;
+    }
+
+    HRESULT get_CompressedVideo(VARIANT_BOOL* v) override { return *v = VARIANT_FALSE, S_OK; }
+    HRESULT set_CompressedVideo(VARIANT_BOOL v) override { return writer([&](WriterLog& w) { w.compressed = v != 0; }); }
+    HRESULT CreateFile(const com::Bstr& path) override
+    {
+        HRESULT hr = S_OK;
+        writer([&](WriterLog& w) {
+            w.path = BstrToAnsi(path);
+            if (state_->source.failCreate.count(w.path)) hr = E_ACCESSDENIED;
+        });
+        return hr;
+    }
+    HRESULT WriteVideo(IUnknown* frame) override
+    {
+        auto raw = com::ComPtr<IUnknown>(frame).as<IQorvelUncompressedVideoFrame>();
+        double t = 0.0;
+        int32_t w = 0, h = 0;
+        raw->get_TimeStamp(&t);
+        raw->get_Width(&w);
+        raw->get_Height(&h);
+        HRESULT hr = S_OK;
+        writer([&](WriterLog& log) {
+            int& left = state_->source.videoWritesBeforeFailure;
+            if (left == 0) {
+                hr = HRESULT_DISK_FULL;
+                return;
+            }
+            if (left > 0) --left;
+            log.videoTimes.push_back(t);
+            log.frameSizes.emplace_back(w, h);
+        });
+        return hr;
+    }
+    HRESULT WriteAudio(IUnknown* block) override
+    {
+        auto audio = com::ComPtr<IUnknown>(block).as<IQorvelAudioData>();
+        double t = 0.0, d = 0.0;
+        audio->get_TimeStamp(&t);
+        audio->get_Duration(&d);
+        return writer([&](WriterLog& w) {
+            w.audioTimes.push_back(t);
+            w.audioLength += d;
+        });
+    }
+    HRESULT get_VideoFrameTrasformFilter(IUnknown** out) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *out = (new FakeTransform(&state_->writers[size_t(writer_)].cropScale))->unknown();
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+private:
+    // Runs `change` on this object's writer log, making the object a writer on first use.
+    template <typename Fn>
+    HRESULT writer(Fn change)
+    {
+        std::lock_guard lock(state_->mutex);
+        if (reader_ >= 0) return media::MEDIA_E_WRONG_ROLE;
+        if (writer_ < 0) {
+            writer_ = int(state_->writers.size());
+            state_->writers.push_back({});
+        }
+        change(state_->writers[size_t(writer_)]);
+        return S_OK;
+    }
+
+    std::shared_ptr<State> state_;
+    int reader_ = -1;
+    int writer_ = -1;
+    int nextFrame_ = 0;
+    double audioPosition_ = 0.0;
+    int audioReads_ = 0;
+};
+
+// Completes a format by duplicating it and marking its width.
+class FakeEncoder : public com::ComObject<IQorvelVideoEncoder> {
+public:
+    HRESULT set_VideoFormat(IUnknown* f) override { return format_ = f, S_OK; }
+    HRESULT get_VideoFormat(IUnknown** out) override
+    {
+        com::ComPtr<IUnknown> copy;
+        format_.as<IDiravuRarazFormat>()->CreateDuplicate(copy.put());
+        copy.as<IQorvelVideoFormat>()->set_Width(kCompletedWidth);
+        *out = copy.detach();
+        return S_OK;
+    }
+    HRESULT BeginEncode() override { return format_ ? S_OK : E_UNEXPECTED; }
+    HRESULT get_VideoFrameTransformFilter(IUnknown** out) override { return *out = nullptr, E_NOTIMPL; }
+    HRESULT EncodeFrame(int32_t, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetEncodedFrame(IUnknown** out) override { return *out = nullptr, S_FALSE; }
+    HRESULT EndEncode() override { return S_OK; }
+
+private:
+    com::ComPtr<IUnknown> format_;
+};
+
+}  // namespace
+
+FakeMedia::FakeMedia(FakeSource source) : state_(std::make_shared<State>())
+{
+    state_->source = std::move(source);
+    auto state = state_;
+    videoFile_ = std::make_unique<com::ScopedClassOverride>(
+        media::CLSID_CVideoFile3, [state](REFIID iid, void** out) -> HRESULT {
+            *out = nullptr;
+            {
+                std::lock_guard lock(state->mutex);
+                if (++state->created == state->source.failCreation) return E_OUTOFMEMORY;
+            }
+            com::ComPtr<FakeVideoFile> file(new FakeVideoFile(state));
+            return file->QueryInterface(iid, out);
+        });
+    encoder_ = std::make_unique<com::ScopedClassOverride>(media::CLSID_CQorvelVideoEncoder,
+                                                          com::factoryFor<FakeEncoder>());
+    compressedFrame_ = std::make_unique<com::ScopedClassOverride>(
+        media::CLSID_CQorvelCompressedVideoFrame, com::factoryFor<media::CQorvelCompressedVideoFrame>());
+}
+
+FakeMedia::~FakeMedia() = default;
+
+std::vector<WriterLog> FakeMedia::writers() const
+{
+    std::lock_guard lock(state_->mutex);
+    return {state_->writers.begin(), state_->writers.end()};
+}
+
+std::vector<ReaderLog> FakeMedia::readers() const
+{
+    std::lock_guard lock(state_->mutex);
+    return {state_->readers.begin(), state_->readers.end()};
+}
+
+int FakeMedia::openFiles() const { return state_->alive.load(); }
+
+com::ComPtr<IUnknown> makeVideoFormat(int32_t bitrate, int32_t width, int32_t height)
+{
+    auto format = com::makeObject<media::CQorvelVideoFormat>();
+    format->set_Bitrate(bitrate);
+    format->set_Width(width);
+    format->set_Height(height);
+    format->set_FrameRate(25.0);
+    return format.as<IUnknown>();
+}
+
+com::ComPtr<IUnknown> makeAudioFormat(int32_t bitrate)
+{
+    auto format = com::makeObject<media::CQorvelAudioFormat>();
+    format->set_Bitrate(bitrate);
+    format->set_SampleRate(48000);
+    format->set_Channels(2);
+    return format.as<IUnknown>();
+}
+
+}  // namespace convertertest
