@@ -1,0 +1,157 @@
+// qcconv: runs one conversion through QorvelConverter, set up in the order the program uses,
+// and prints each event as it arrives ("OnProcess 5000", "OnNewDestinationFile 1", "OnStop 0").
+#include "ConversionOptions.h"
+
+#include "converter/ConverterClasses.h"
+#include "converter/QorvelConverterInterfaces.h"
+#include "platform/com/ClassTable.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/OwnerThreadDispatcher.h"
+#include "platform/media/MediaClasses.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+namespace EventId = qorvel::converter::ConverterEventId;
+using Clock = std::chrono::steady_clock;
+
+// Prints the events; like the program's progress handler, OnProcess lets pending work run.
+class EventPrinter : public com::ComObject<_IQorvelSimpleConverterEvents> {
+public:
+    explicit EventPrinter(com::ManualDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+
+    HRESULT Invoke(DISPID member, const std::vector<com::Variant>& args, com::Variant*) override
+    {
+        const int32_t value = args.empty() ? 0 : args[0].toInt();
+        std::printf("%s %d\n", nameOf(member), value);
+        std::fflush(stdout);
+        if (member == EventId::OnError) error = value;
+        if (member == EventId::OnStop) stopped = value;
+        if (member == EventId::OnProcess) dispatcher_.pump();
+        return S_OK;
+    }
+
+    std::optional<int32_t> stopped;
+    int32_t error = 0;
+
+private:
+    static const char* nameOf(DISPID member)
+    {
+        switch (member) {
+        case EventId::OnProcess: return "OnProcess";
+        case EventId::OnError: return "OnError";
+        case EventId::OnStop: return "OnStop";
+        case EventId::OnFileSave: return "OnFileSave";
+        case EventId::OnNewDestinationFile: return "OnNewDestinationFile";
+        default: return "OnUnknown";
+        }
+    }
+
+    com::ManualDispatcher& dispatcher_;
+};
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "qcconv: %s\n", message.c_str());
+    return 2;
+}
+
+bool advise(IQorvelSimpleConverter* converter, IUnknown* sink)
+{
+    com::ComPtr<IConnectionPointContainer> container;
+    com::ComPtr<IConnectionPoint> point;
+    uint32_t cookie = 0;
+    return SUCCEEDED(converter->QueryInterface(IConnectionPointContainer::iid, container.putVoid())) &&
+           SUCCEEDED(container->FindConnectionPoint(_IQorvelSimpleConverterEvents::iid, point.put())) &&
+           SUCCEEDED(point->Advise(sink, &cookie));
+}
+
+int run(const qcconv::ConversionOptions& o)
+{
+    auto dispatcher = std::make_shared<com::ManualDispatcher>();
+    com::ScopedApartment apartment(dispatcher);
+    qorvel::media::registerMediaClasses();
+    qorvel::converter::registerConverterClasses();
+
+    com::ComPtr<IQorvelSimpleConverter> converter;
+    HRESULT hr = com::createInstance(qorvel::converter::CLSID_CQorvelSimpleConverter, converter);
+    if (FAILED(hr) || !converter) return fail("the converter cannot be created");
+    converter->SetAdditionalParam(AnsiToBstr("FileMaxSizeInKB"), com::Variant(true));
+    if (!o.temporaryFolder.empty()) converter->put_TemporaryFolder(AnsiToBstr(o.temporaryFolder));
+    com::ComPtr<EventPrinter> printer(new EventPrinter(*dispatcher));
+    if (!advise(converter.get(), printer->unknown())) return fail("the converter offers no events");
+
+    std::string error;
+    auto video = qcconv::makeVideoFormat(o, error);
+    if (!video) return fail(error);
+    auto audio = qcconv::makeAudioFormat(o, error);
+    if (!error.empty()) return fail(error);
+
+    std::string destination;
+    for (const auto& d : o.destinations) destination += (destination.empty() ? "" : "|") + d;
+    if (o.destinations.size() > 1 && o.maxSizeKB) converter->put_DestinationFileMaxSize(*o.maxSizeKB);
+    converter->put_DestinationFileType(o.destinationType);
+    if (o.qtFileType) converter->SetAdditionalParam(AnsiToBstr("QTFileType"), com::Variant(*o.qtFileType));
+    converter->put_VideoFormat(video.get());
+    if (audio) {
+        converter->put_AudioFormat(audio.get());
+        converter->put_SourceFileAudioStream(o.audioStream);
+    }
+    converter->put_SourceFileBeginTime(o.begin);
+    converter->put_SourceFileEndTime(o.end);
+    converter->put_SourceFile(AnsiToBstr(o.source));
+    converter->put_DestinationFile(AnsiToBstr(destination));
+    converter->put_OneThread(o.oneThread ? VARIANT_TRUE : VARIANT_FALSE);
+    converter->SetAdditionalParam(AnsiToBstr("VideoTrackNumber"), com::Variant(o.videoTrack));
+    if (o.subpicture)
+        converter->SetAdditionalParam(AnsiToBstr("DVDSubPictureStreamIndex"), com::Variant(*o.subpicture));
+    if (o.crop) {
+        const char* names[] = {"CropLeft", "CropTop", "CropRight", "CropBottom"};
+        for (size_t i = 0; i < 4; ++i) converter->SetAdditionalParam(AnsiToBstr(names[i]), com::Variant((*o.crop)[i]));
+        converter->SetAdditionalParam(AnsiToBstr("CropEnable"), com::Variant(true));
+    }
+    if (o.cropScale) converter->SetAdditionalParam(AnsiToBstr("CropScale"), com::Variant(*o.cropScale));
+
+    int32_t status = 0;
+    converter->get_Status(&status);
+    if (status != 0) return fail("the converter is not idle");
+    VARIANT_BOOL started = VARIANT_FALSE;
+    converter->Start(&started);
+    if (started != VARIANT_TRUE) return fail("the converter refused to start");
+
+    const auto startedAt = Clock::now();
+    while (!printer->stopped) {
+        if (o.stopAfterMs && Clock::now() - startedAt >= std::chrono::milliseconds(*o.stopAfterMs)) {
+            converter->Stop();
+            std::printf("Stop\n");
+            // Show that nothing follows a stop.
+            for (auto until = Clock::now() + std::chrono::milliseconds(200); Clock::now() < until;)
+                dispatcher->waitAndPump(std::chrono::milliseconds(20));
+            return 0;
+        }
+        dispatcher->waitAndPump(std::chrono::milliseconds(20));
+    }
+    return printer->error != 0 || *printer->stopped != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << qcconv::usage();
+        return args.empty() ? 2 : 0;
+    }
+    std::string error;
+    auto options = qcconv::parseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "qcconv: %s\n\n%s", error.c_str(), qcconv::usage().c_str());
+        return 2;
+    }
+    return run(*options);
+}
