@@ -1,6 +1,7 @@
 #include "converter/ConvertSettings.h"
 
 #include "platform/media/FormatInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
 
 namespace qorvel::converter {
 
@@ -19,6 +20,11 @@ ConvertSettings ConvertSettings::Duplicate() const
     ConvertSettings copy = *this;
     copy.VideoFormat = DuplicateMediaFormat(VideoFormat.get());
     copy.AudioFormat = DuplicateMediaFormat(AudioFormat.get());
+    // Every encoder made from this format then follows the destination's device rules.
+    if (auto encoding = copy.VideoFormat.as<IQorvelVideoEncoding>()) {
+        encoding->set_ContainerType(DestinationFileType);
+        encoding->set_QTFileType(DestinationFileType == media::VideoFileType::QuickTime ? QTFileType : 0);
+    }
     return copy;
 }
 

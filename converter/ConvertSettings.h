@@ -29,7 +29,8 @@ struct ConvertSettings {
     int32_t CropScale = 0;
     int32_t VideoTrackNumber = 0;
 
-    // A copy whose format objects are fresh duplicates of these.
+    // A copy whose format objects are fresh duplicates of these; the video format is told the
+    // destination's container.
     ConvertSettings Duplicate() const;
 };
 

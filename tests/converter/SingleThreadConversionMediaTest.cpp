@@ -106,8 +106,9 @@ TEST_P(Outputs, ADvdTitleConvertsToAPlayableFile)
     const Output& o = GetParam();
     ts::TempDir dir;
     const std::string out = (dir / (std::string("dvd.") + o.extension)).string();
-    // The second title lasts 6 s; its English audio is stream 0.
-    std::vector<std::string> args = {"--source", ts::makeDvdFolder().string(), "--dest", out, "--video-track", "1"};
+    // Video track 2 is the disc's second title, 6 s with a subtitle stream, burnt into the picture.
+    std::vector<std::string> args = {"--source",      ts::makeDvdFolder().string(), "--dest", out,
+                                     "--video-track", "2", "--subpicture", "0"};
     args.insert(args.end(), o.args.begin(), o.args.end());
     QcconvRun run = qcconv(args);
     ASSERT_FALSE(run.events.empty());
@@ -161,20 +162,21 @@ TEST(SingleThreadConversion, SplitIntoTwoFilesUnderASizeLimit)
     EXPECT_EQ(key.output.substr(0, 1), "1") << "the second file starts with a keyframe";
 }
 
+// Stopped from inside the progress handler, as the program's Stop button does.
 TEST(SingleThreadConversion, AStopInTheMiddleLeavesAPlayableFile)
 {
     ts::TempDir dir;
     const std::string out = (dir / "stopped.m4v").string();
     const Output& o = kOutputs[0];
-    std::vector<std::string> args = {"--source", clip(60.0).string(), "--dest", out, "--stop-after", "700"};
+    std::vector<std::string> args = {"--source", clip(60.0).string(), "--dest", out, "--stop-at-progress", "3000"};
     args.insert(args.end(), o.args.begin(), o.args.end());
     QcconvRun run = qcconv(args);
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "Stop") << "no event after Stop";
     for (const auto& e : run.events) EXPECT_EQ(e.rfind("OnStop", 0), std::string::npos);
     const double seconds = durationOf(out);
-    EXPECT_GT(seconds, 0.2);
-    EXPECT_LT(seconds, 59.0);
+    EXPECT_GT(seconds, 17.0);
+    EXPECT_LT(seconds, 30.0);
     expectPlayable(out, o, seconds, 0.01);
 }
 

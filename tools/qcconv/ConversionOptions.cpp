@@ -122,6 +122,7 @@ Drives QorvelConverter as the program does and prints one line per event.
   --temp DIR                      TemporaryFolder
   --video-track N --subpicture N --crop L,T,R,B --crop-scale N
   --stop-after MS                 calls Stop that long after Start
+  --stop-at-progress N            calls Stop inside the OnProcess handler once progress reaches N
 Exit status: 0 finished or stopped, 1 the conversion failed, 2 bad arguments or a refused start.
 )";
 }
@@ -221,6 +222,8 @@ std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& ar
             o.crop = edges;
         } else if (name == "--crop-scale") {
             optionalInteger(o.cropScale);
+        } else if (name == "--stop-at-progress") {
+            optionalInteger(o.stopAtProgress);
         } else if (name == "--stop-after") {
             int32_t ms = 0;
             ok = number(value, ms) && ms >= 0;

@@ -39,6 +39,7 @@ struct ConversionOptions {
     std::optional<std::vector<int32_t>> crop;  // left, top, right, bottom
     std::optional<int32_t> cropScale;
     std::optional<int> stopAfterMs;
+    std::optional<int32_t> stopAtProgress;  // Stop from inside the OnProcess handler, as a Stop button
 };
 
 // Parses the arguments after the program name; on failure returns nullopt with `error` set.

@@ -22,7 +22,10 @@ using Clock = std::chrono::steady_clock;
 // Prints the events; like the program's progress handler, OnProcess lets pending work run.
 class EventPrinter : public com::ComObject<_IQorvelSimpleConverterEvents> {
 public:
-    explicit EventPrinter(com::ManualDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+    EventPrinter(com::ManualDispatcher& dispatcher, IQorvelSimpleConverter* converter, std::optional<int32_t> stopAt)
+        : dispatcher_(dispatcher), converter_(converter), stopAt_(stopAt)
+    {
+    }
 
     HRESULT Invoke(DISPID member, const std::vector<com::Variant>& args, com::Variant*) override
     {
@@ -31,12 +34,18 @@ public:
         std::fflush(stdout);
         if (member == EventId::OnError) error = value;
         if (member == EventId::OnStop) stopped = value;
+        if (member == EventId::OnProcess && stopAt_ && value >= *stopAt_ && !stopRequested) {
+            stopRequested = true;
+            converter_->Stop();
+            std::printf("Stop\n");
+        }
         if (member == EventId::OnProcess) dispatcher_.pump();
         return S_OK;
     }
 
     std::optional<int32_t> stopped;
     int32_t error = 0;
+    bool stopRequested = false;
 
 private:
     static const char* nameOf(DISPID member)
@@ -52,6 +61,8 @@ private:
     }
 
     com::ManualDispatcher& dispatcher_;
+    IQorvelSimpleConverter* converter_;
+    std::optional<int32_t> stopAt_;
 };
 
 int fail(const std::string& message)
@@ -82,7 +93,7 @@ int run(const qcconv::ConversionOptions& o)
     if (FAILED(hr) || !converter) return fail("the converter cannot be created");
     converter->SetAdditionalParam(AnsiToBstr("FileMaxSizeInKB"), com::Variant(true));
     if (!o.temporaryFolder.empty()) converter->put_TemporaryFolder(AnsiToBstr(o.temporaryFolder));
-    com::ComPtr<EventPrinter> printer(new EventPrinter(*dispatcher));
+    com::ComPtr<EventPrinter> printer(new EventPrinter(*dispatcher, converter.get(), o.stopAtProgress));
     if (!advise(converter.get(), printer->unknown())) return fail("the converter offers no events");
 
     std::string error;
@@ -124,16 +135,21 @@ int run(const qcconv::ConversionOptions& o)
     if (started != VARIANT_TRUE) return fail("the converter refused to start");
 
     const auto startedAt = Clock::now();
-    while (!printer->stopped) {
-        if (o.stopAfterMs && Clock::now() - startedAt >= std::chrono::milliseconds(*o.stopAfterMs)) {
+    auto stopAfter = [&] { return o.stopAfterMs && Clock::now() - startedAt >= std::chrono::milliseconds(*o.stopAfterMs); };
+    while (!printer->stopped && !printer->stopRequested) {
+        if (stopAfter()) {
             converter->Stop();
             std::printf("Stop\n");
-            // Show that nothing follows a stop.
-            for (auto until = Clock::now() + std::chrono::milliseconds(200); Clock::now() < until;)
-                dispatcher->waitAndPump(std::chrono::milliseconds(20));
-            return 0;
+            printer->stopRequested = true;
+            break;
         }
         dispatcher->waitAndPump(std::chrono::milliseconds(20));
+    }
+    if (printer->stopRequested) {
+        // Show that nothing follows a stop.
+        for (auto until = Clock::now() + std::chrono::milliseconds(200); Clock::now() < until;)
+            dispatcher->waitAndPump(std::chrono::milliseconds(20));
+        return 0;
     }
     return printer->error != 0 || *printer->stopped != 0 ? 1 : 0;
 }
