@@ -4,7 +4,7 @@
 #include "platform/com/Bstr.h"
 
 #include <cmath>
-#include <string_view>
+#include <new>
 
 namespace qorvel::converter {
 
