@@ -1,0 +1,48 @@
+#include "converter/SlicePlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorvel::converter {
+
+namespace {
+constexpr double kSliceMs = 60000.0;
+constexpr double kShortestLastMs = 30000.0;
+constexpr double kDefaultFrameRate = 25.0;
+// Far beyond any video; keeps a garbage rate from asking for absurd slices.
+constexpr double kHighestFrameRate = 1000.0;
+}  // namespace
+
+double SlicePlan::UsableFrameRate(double rate)
+{
+    return std::isfinite(rate) && rate > 0.0 && rate <= kHighestFrameRate ? rate : kDefaultFrameRate;
+}
+
+SlicePlan::SlicePlan(double begin, double end, double frameRate)
+    : FrameRate_(UsableFrameRate(frameRate)),
+      FramesPerSlice_(std::max(1, int(FrameRate_ * kSliceMs / 1000.0)))
+{
+    double span = end - begin;
+    MergeWeight_ = span > kSliceMs ? (span - kSliceMs) / span : 0.5;
+
+    const double step = FramesPerSlice_ * 1000.0 / FrameRate_;
+    const double frameMs = 1000.0 / FrameRate_;
+    double cursor = begin;
+    for (int part = 0; end - 0.001 > cursor; ++part) {
+        // From the range start rather than the previous slice, so no rounding piles up.
+        Slice slice{part, cursor, 0.0, begin + (part + 1) * step};
+        if (end - kShortestLastMs < slice.End) {
+            // The last slice takes every output frame that starts before the end.
+            slice.End = end;
+            slice.Length = end - cursor;
+        } else {
+            // Half a frame short, so that rounding never adds a frame that belongs to the
+            // next slice.
+            slice.Length = slice.End - cursor - 0.001 - frameMs / 2;
+        }
+        Slices_.push_back(slice);
+        cursor = slice.End;
+    }
+}
+
+}  // namespace qorvel::converter
