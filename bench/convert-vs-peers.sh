@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Converts two sources to three device profiles with qcconv (parallel pipeline and single
+# thread), ffmpeg and HandBrakeCLI with equivalent settings, and prints wall time, CPU time and
+# peak memory per tool with the ratios.
+#
+#   bench/convert-vs-peers.sh [RUNS] [BUILD_DIR]
+#
+# Sources, made once and kept in BUILD_DIR/bench-media:
+#   dvd    a 2-minute NTSC DVD title (720x480 MPEG-2, 29.97 fps, AC-3) authored with dvdauthor
+#   1080p  a 2-minute 1920x1080 H.264 High profile clip with AAC audio
+# Profiles:
+#   a  iPod M4V: H.264 baseline 320x240 at 768 kbit/s, AAC 128 kbit/s 44.1 kHz
+#   b  PSP MP4:  H.264 main 480x272 at 1000 kbit/s, AAC 128 kbit/s 48 kHz
+#   c  XviD AVI: MPEG-4 ASP 640x480 at 1200 kbit/s, MP3 128 kbit/s
+# Every tool gets the x264 settings our profile turns into, so only the pipelines differ.
+# HandBrake has neither AVI nor XviD: for (c) it writes ffmpeg's MPEG-4 into Matroska, which
+# is listed for completeness and not compared.
+#
+# The commands of one source and profile alternate within each run (the order rotates from
+# run to run), so a machine whose load changes over the session hurts no tool alone; the
+# median of the runs counts. HandBrakeCLI (Debian's handbrake-cli) is installed on first use.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+runs=${1:-3}
+build=$(cd "${2:-$here/../build}" && pwd)
+qcconv=$build/bin/qcconv
+[[ -x $qcconv ]] || { echo "qcconv not built: $qcconv" >&2; exit 1; }
+
+need_packages=()
+command -v HandBrakeCLI >/dev/null || need_packages+=(handbrake-cli)
+[[ -x /usr/bin/time ]] || need_packages+=(time)
+if ((${#need_packages[@]})); then
+    echo "installing ${need_packages[*]}..."
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo=sudo
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need_packages[@]}" ||
+        { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need_packages[@]}"; }
+fi
+
+media=$build/bench-media
+mkdir -p "$media"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/temp"
+
+# --- sources --------------------------------------------------------------------------------
+# Moving test pictures with film grain, so encoders have real work at these bit rates.
+picture="testsrc2=size=%s:rate=%s,noise=alls=10:allf=t+u"
+
+dvd=$media/dvd
+if [[ ! -f $dvd/VIDEO_TS/VIDEO_TS.IFO ]]; then
+    echo "making the DVD title..."
+    rm -rf "$dvd" "$media/dvd.mpg"
+    # shellcheck disable=SC2059
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 720x480 30000/1001)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 120 \
+        -target ntsc-dvd -aspect 4:3 -b:v 6000k -c:a ac3 -b:a 192k "$media/dvd.mpg"
+    VIDEO_FORMAT=NTSC dvdauthor -q -o "$dvd" -t "$media/dvd.mpg" 2>/dev/null
+    VIDEO_FORMAT=NTSC dvdauthor -q -o "$dvd" -T 2>/dev/null
+    rm -f "$media/dvd.mpg"
+fi
+hd=$media/1080p.mp4
+if [[ ! -f $hd ]]; then
+    echo "making the 1080p clip..."
+    # shellcheck disable=SC2059
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 1920x1080 30000/1001)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 120 \
+        -c:v libx264 -preset fast -profile:v high -b:v 8000k -g 60 -bf 3 -pix_fmt yuv420p \
+        -c:a aac -b:a 192k -movflags +faststart "$hd.part.mp4"
+    mv "$hd.part.mp4" "$hd"
+fi
+dvd_vobs="concat:$(ls "$dvd"/VIDEO_TS/VTS_01_[1-9].VOB | paste -sd '|')"
+
+# --- equivalent settings ----------------------------------------------------------------------
+# What our H.264 profiles hand to x264 (the iPod and PSP catalogue entries at these rates).
+x264_common="keyint=250:min-keyint=25:scenecut=40:qpmin=10:qpmax=51:qpstep=4:ipratio=1.4:pbratio=1.3:qcomp=0.6:bframes=0:ref=1:mixed-refs=0:subme=5:me=hex:merange=16:chroma-me=1:partitions=p8x8,i4x4:8x8dct=0:nr=0:deblock=0,0"
+x264_a="$x264_common:cabac=0:trellis=0:weightp=0:level=1.3"
+x264_b="$x264_common:cabac=1:trellis=1:level=3.0"
+
+# tool_args TOOL SOURCE PROFILE OUT: the argument list, one per line.
+ffmpeg_args() {
+    local input=$2 profile=$3 out=$4
+    printf '%s\n' -v error -nostdin -y -i "$input" -map 0:v:0 -map 0:a:0 -sn
+    case $profile in
+    a) printf '%s\n' -vf scale=320:240,setsar=1 -c:v libx264 -profile:v baseline -b:v 768k \
+           -x264-params "$x264_a" -c:a aac -b:a 128k -ar 44100 -ac 2 -f ipod "$out" ;;
+    b) printf '%s\n' -vf scale=480:272,setsar=1 -c:v libx264 -profile:v main -b:v 1000k \
+           -x264-params "$x264_b" -c:a aac -b:a 128k -ar 48000 -ac 2 -f psp "$out" ;;
+    c) printf '%s\n' -vf scale=640:480,setsar=1 -c:v libxvid -b:v 1200k -g 300 -bf 0 -vtag XVID \
+           -me_quality 6 -trellis 1 -mbd rd -flags +mv4 -mpeg_quant 0 -lumi_aq 0 -gmc 0 \
+           -c:a libmp3lame -b:a 128k -ar 48000 -ac 2 -f avi "$out" ;;
+    esac
+}
+
+handbrake_args() {
+    local input=$2 profile=$3 out=$4
+    printf '%s\n' -i "$input"
+    [[ $1 == dvd ]] && printf '%s\n' -t 1
+    printf '%s\n' --crop 0:0:0:0 --non-anamorphic --cfr --no-comb-detect --no-deinterlace \
+        --no-decomb --no-detelecine --no-hqdn3d --no-nlmeans --no-chroma-smooth --no-unsharp \
+        --no-lapsharp --no-deblock -a 1 -o "$out"
+    case $profile in
+    a) printf '%s\n' -f av_mp4 -w 320 -l 240 -e x264 --encoder-profile baseline --encoder-level 1.3 \
+           -b 768 -x "$x264_a" -E av_aac -B 128 -R 44.1 -6 stereo ;;
+    b) printf '%s\n' -f av_mp4 -w 480 -l 272 -e x264 --encoder-profile main --encoder-level 3.0 \
+           -b 1000 -x "$x264_b" -E av_aac -B 128 -R 48 -6 stereo ;;
+    c) printf '%s\n' -f av_mkv -w 640 -l 480 -e mpeg4 -b 1200 -E mp3 -B 128 -R 48 -6 stereo ;;
+    esac
+}
+
+# The H.264 settings of the iPod and PSP catalogue entries, as the program pushes them.
+h264_settings=(RefMax=1 MaxKeyInterval=250 MinKeyInterval=25 SceneCutThreshold=40 QPMin=10 QPMax=51 QPStep=4
+    DeblockingFilter=-1 Strength=0 Threshold=0 ChromaME=-1 KeyframeBoost=40 BFrameReduction=30 CurveComp=60
+    BVOPMaxFrames=0 DirectMode=1 PartitionDecision=4 MEMethod=1 MERange=16 BSub16x16=-1 PSub16x16=-1
+    PSub8x8=0 I4x4=-1 I8x8=0 DCT8x8=0 MixedRef=0 NumThreads=1)
+
+qcconv_args() {
+    local mode=$1 source=$2 input=$3 profile=$4 out=$5 setting
+    printf '%s\n' --source "$input" --dest "$out" --fps 29.97002997
+    [[ $mode == parallel ]] && printf '%s\n' --threads 2 --temp "$work/temp/" || printf '%s\n' --threads 1
+    case $profile in
+    a) printf '%s\n' --container ipod --codec h264 --size 320x240 --vbitrate 768 \
+           --audio aac --abitrate 128 --rate 44100 --channels 2 --codec-set Cabac=0 --codec-set Trellis=0 \
+           --codec-set LevelIDC=13 --codec-set AppleCompatible=1
+       for setting in "${h264_settings[@]}"; do printf '%s\n' --codec-set "$setting"; done ;;
+    b) printf '%s\n' --container psp --codec h264 --size 480x272 --vbitrate 1000 \
+           --audio aac --abitrate 128 --rate 48000 --channels 2 --codec-set Cabac=-1 --codec-set Trellis=-1 \
+           --codec-set LevelIDC=30
+       for setting in "${h264_settings[@]}"; do printf '%s\n' --codec-set "$setting"; done ;;
+    c) printf '%s\n' --container avi --codec mpeg4 --fourcc XVID --size 640x480 --vbitrate 1200 \
+           --audio mp3 --abitrate 128 --rate 48000 --channels 2 --codec-set MaxKeyInterval=300 \
+           --codec-set MotionSearchType=6 --codec-set TrellisQuantization=1 --codec-set VHQMode=2 \
+           --codec-set ProfileLevel=13 --codec-set UseBVOP=0 ;;
+    esac
+}
+
+out_ext() { case $1 in a) echo m4v ;; b) echo mp4 ;; c) echo avi ;; esac; }
+
+# --- timing -----------------------------------------------------------------------------------
+results=$work/results  # source profile tool wall cpu peak_kb
+: >"$results"
+
+# measure SOURCE PROFILE TOOL OUT COMMAND...
+measure() {
+    local source=$1 profile=$2 tool=$3 out=$4
+    shift 4
+    rm -f "$out"
+    if ! /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >"$work/log" 2>&1; then
+        echo "  $tool failed on $source/$profile:" >&2
+        tail -5 "$work/log" >&2
+        return
+    fi
+    if [[ ! -s $out ]]; then
+        echo "  $tool wrote no output for $source/$profile" >&2
+        return
+    fi
+    read -r wall user sys peak <"$work/time"
+    echo "$source $profile $tool $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $peak" >>"$results"
+}
+
+run_tool() {  # TOOL SOURCE PROFILE
+    local tool=$1 source=$2 profile=$3 input args=()
+    local out=$work/$source-$profile-$tool.$(out_ext "$profile")
+    [[ $source == dvd ]] && input=$dvd || input=$hd
+    case $tool in
+    qcconv-parallel | qcconv-single)
+        mapfile -t args < <(qcconv_args "${tool#qcconv-}" "$source" "$input" "$profile" "$out")
+        measure "$source" "$profile" "$tool" "$out" "$qcconv" "${args[@]}" ;;
+    ffmpeg)
+        [[ $source == dvd ]] && input=$dvd_vobs
+        mapfile -t args < <(ffmpeg_args "$source" "$input" "$profile" "$out")
+        measure "$source" "$profile" "$tool" "$out" ffmpeg "${args[@]}" ;;
+    handbrake)
+        [[ $profile == c ]] && out=${out%.avi}.mkv
+        mapfile -t args < <(handbrake_args "$source" "$input" "$profile" "$out")
+        measure "$source" "$profile" "$tool" "$out" HandBrakeCLI "${args[@]}" ;;
+    esac
+}
+
+tools=(qcconv-parallel qcconv-single ffmpeg handbrake)
+echo "processors: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs"
+for source in dvd 1080p; do
+    for profile in a b c; do
+        echo "$source/$profile..."
+        for ((run = 0; run < runs; run++)); do
+            for ((i = 0; i < ${#tools[@]}; i++)); do
+                run_tool "${tools[$(((i + run) % ${#tools[@]}))]}" "$source" "$profile"
+            done
+        done
+    done
+done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# --- report -----------------------------------------------------------------------------------
+awk '
+function median(list, n,    a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+{
+    key = $1 "/" $2 SUBSEP $3
+    wall[key] = wall[key] " " $4; cpu[key] = cpu[key] " " $5
+    if ($6 > peak[key]) peak[key] = $6
+    if (!(($1 "/" $2) in seen)) { seen[$1 "/" $2] = 1; order[++cases] = $1 "/" $2 }
+}
+END {
+    split("qcconv-parallel qcconv-single ffmpeg handbrake", tools, " ")
+    printf "\n%-9s %-16s %9s %9s %9s\n", "case", "tool", "wall s", "cpu s", "peak MB"
+    for (c = 1; c <= cases; c++) {
+        for (t = 1; t <= 4; t++) {
+            key = order[c] SUBSEP tools[t]
+            if (!(key in wall)) { printf "%-9s %-16s %9s\n", order[c], tools[t], "failed"; continue }
+            w[tools[t]] = median(wall[key]); printf "%-9s %-16s %9.2f %9.2f %9.1f\n", order[c], tools[t], w[tools[t]], median(cpu[key]), peak[key] / 1024
+        }
+        p = w["qcconv-parallel"]
+        if (p > 0) {
+            printf "%-9s parallel/ffmpeg %.2f (target 0.75)", order[c], w["ffmpeg"] > 0 ? p / w["ffmpeg"] : 0
+            if (order[c] !~ /\/c$/) printf ", parallel/HandBrake %.2f (target 1.00)", w["handbrake"] > 0 ? p / w["handbrake"] : 0
+            printf ", single/parallel %.2f\n", w["qcconv-single"] / p
+        }
+        delete w
+    }
+}' "$results"

@@ -1,0 +1,181 @@
+#include "converter/CEncoderThread.h"
+
+#include "converter/CTempPartFile.h"
+#include "converter/ConverterErrors.h"
+#include "converter/SlicePlan.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ClassTable.h"
+#include "platform/media/FormatInterfaces.h"
+#include "platform/media/FrameInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/TransformInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace qorvel::converter {
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// An output frame is made while it starts this much before the slice's end.
+constexpr double kEndMargin = 0.002;
+
+}  // namespace
+
+CEncoderThread::CEncoderThread(Setup setup, ProcessorMask mask) : CBaseThread(mask), Config(std::move(setup))
+{
+    double rate = 0.0;
+    if (auto video = Config.VideoFormat.as<IQorvelVideoFormat>()) video->get_FrameRate(&rate);
+    FrameMs = 1000.0 / SlicePlan::UsableFrameRate(rate);
+}
+
+CEncoderThread::~CEncoderThread() { Stop(); }
+
+void CEncoderThread::Assign(const std::string& partPath, double start, double length)
+{
+    PartPath = partPath;
+    SliceStart = start;
+    SliceLength = length;
+    Assigned.store(true, std::memory_order_release);
+}
+
+int CEncoderThread::Run()
+{
+    com::ComPtr<IVideoFile3> reader;
+    com::ComPtr<IQorvelVideoEncoder> encoder;
+    if (OpenComponents(reader, encoder)) {
+        Ready.store(true, std::memory_order_release);
+        while (WaitForSlice() && EncodeSlice(reader.get(), encoder.get())) {
+        }
+    }
+    encoder.reset();
+    reader.reset();
+    Finish();
+    return 0;
+}
+
+bool CEncoderThread::OpenComponents(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IQorvelVideoEncoder>& encoder)
+{
+    if (FAILED(com::createInstance(media::CLSID_CVideoFile3, reader)) || !reader) {
+        SetError(ConverterError::ReaderNotCreated);
+        return false;
+    }
+    if (FAILED(com::createInstance(media::CLSID_CQorvelVideoEncoder, encoder)) || !encoder) {
+        SetError(ConverterError::EncoderNotCreated);
+        return false;
+    }
+    if (reader->OpenFile(AnsiToBstr(Config.SourceFile)) != S_OK) {
+        SetError(ConverterError::SourceNotOpened);
+        return false;
+    }
+    reader->set_videoTrackNumber(Config.VideoTrackNumber);
+    reader->set_audioTrackNumber(-1);
+    int32_t type = 0;
+    if (SUCCEEDED(reader->get_VideoFileType(&type)) && type == media::VideoFileType::Dvd) {
+        com::ComPtr<IUnknown> inner;
+        reader->GetInternalInterface(inner.put());
+        if (auto dvd = inner.as<IDVDFile3>()) dvd->set_dataTrackNumber(Config.DVDSubPictureStreamIndex);
+    }
+    if (FAILED(encoder->set_VideoFormat(Config.VideoFormat.get()))) {
+        SetError(ConverterError::SliceNotBegun);
+        return false;
+    }
+    return true;
+}
+
+bool CEncoderThread::WaitForSlice()
+{
+    while (IsRunning()) {
+        if (IsAssigned()) return true;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
+}
+
+bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encoder)
+{
+    const double start = SliceStart;
+    const double length = SliceLength;
+    SetProgress(0);
+
+    CTempPartFile part;
+    if (!part.Open(PartPath, true, false)) {
+        // The merger could not open it either; saying so now spares encoding the rest.
+        SetError(ConverterError::PartNotOpened);
+        Assigned.store(false, std::memory_order_release);
+        return false;
+    }
+    if (encoder->BeginEncode() != S_OK) {
+        SetError(ConverterError::SliceNotBegun);
+        part.Close();
+        Assigned.store(false, std::memory_order_release);
+        return false;
+    }
+    com::ComPtr<IUnknown> filter;
+    encoder->get_VideoFrameTransformFilter(filter.put());
+    if (auto transform = filter.as<IQorvelVideoFrameTransform>()) transform->set_CropScale(Config.CropScale);
+
+    // Output frame n shows the source frame on screen at the middle of its own time, so the
+    // output keeps pace with the source whatever the two frame rates, repeating or skipping
+    // source frames as needed; a rounding error in a time stamp never moves a frame.
+    bool ok = SUCCEEDED(reader->Seek(start));
+    int64_t made = 0;
+    auto nextOutput = [&] { return double(made) * FrameMs; };
+    while (ok && IsRunning() && nextOutput() < length - kEndMargin) {
+        com::ComPtr<IUnknown> frame;
+        if (FAILED(reader->ReadVideo(frame.put())) || !frame) break;
+        if (Config.CropEnable) Config.CropRect.ApplyToFrame(frame.get());
+        auto raw = frame.as<IQorvelUncompressedVideoFrame>();
+        if (!raw) continue;
+        double t = 0.0, d = 0.0;
+        raw->get_TimeStamp(&t);
+        raw->get_Duration(&d);
+        if (!(d > 0.0)) d = FrameMs;
+        const double shownUntil = t + d - start;
+        while (IsRunning() && nextOutput() < length - kEndMargin && nextOutput() + FrameMs / 2 < shownUntil) {
+            HRESULT hr = encoder->EncodeFrame(0, frame.get());
+            if (hr == media::MEDIA_E_BUSY) {
+                if (!(ok = Drain(encoder, part, start))) break;
+                continue;
+            }
+            if (hr == E_INVALIDARG) break;  // a frame the encoder cannot take is skipped
+            if (FAILED(hr) || !(ok = Drain(encoder, part, start))) {
+                ok = false;
+                break;
+            }
+            ++made;
+        }
+        if (length > 0.0) SetProgress(int32_t(std::clamp(shownUntil * 10000.0 / length, 0.0, 10000.0)));
+    }
+    if (ok && IsRunning())
+        ok = SUCCEEDED(encoder->EndEncode()) && Drain(encoder, part, start);
+    else
+        encoder->EndEncode();  // an abandoned slice: its part is deleted by the manager
+
+    part.Close();
+    if (!ok) SetError(ConverterError::SliceFailed);
+    else if (IsRunning()) SetProgress(10000);
+    // Only after the part is closed: the manager passes it on as soon as it sees this.
+    Assigned.store(false, std::memory_order_release);
+    return ok;
+}
+
+bool CEncoderThread::Drain(IQorvelVideoEncoder* encoder, CTempPartFile& part, double sliceStart)
+{
+    for (;;) {
+        com::ComPtr<IUnknown> frame;
+        if (encoder->GetEncodedFrame(frame.put()) != S_OK || !frame) return true;
+        auto data = frame.as<IDiravuRarazData>();
+        if (!data) return false;
+        double t = 0.0;
+        data->get_TimeStamp(&t);
+        data->set_TimeStamp(sliceStart + t);
+        if (!part.WriteFrame(frame.get())) return false;
+    }
+}
+
+}  // namespace qorvel::converter

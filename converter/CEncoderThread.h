@@ -1,0 +1,65 @@
+#pragma once
+
+#include "converter/CBaseThread.h"
+#include "converter/CropRectangle.h"
+#include "platform/com/ComPtr.h"
+
+#include <atomic>
+#include <string>
+
+struct IVideoFile3;
+struct IQorvelVideoEncoder;
+
+namespace qorvel::converter {
+
+class CTempPartFile;
+
+// An encoder of the parallel pipeline. It keeps its own reader and video encoder open for
+// the whole conversion and encodes one time slice after another into part files, each part an
+// independent stream that opens with a keyframe. The manager hands over a slice with Assign
+// and learns that its part is complete when IsAssigned turns false.
+class CEncoderThread final : public CBaseThread {
+public:
+    struct Setup {
+        std::string SourceFile;
+        com::ComPtr<IUnknown> VideoFormat;  // owned; the output format, frame rate usable
+        int32_t VideoTrackNumber = 0;
+        int32_t DVDSubPictureStreamIndex = -1;
+        CropRectangle CropRect;  // normalised
+        bool CropEnable = false;
+        int32_t CropScale = 0;
+    };
+
+    explicit CEncoderThread(Setup setup, ProcessorMask mask = {});
+    ~CEncoderThread() override;
+
+    // Hands over a slice: encode output frames from `start` (source ms) while they start
+    // within `length` ms, into the part file `partPath`. Only while !IsAssigned().
+    void Assign(const std::string& partPath, double start, double length);
+    bool IsAssigned() const { return Assigned.load(std::memory_order_acquire); }
+    // True once the reader and the encoder are open, so slices can be encoded.
+    bool IsReady() const { return Ready.load(std::memory_order_acquire); }
+
+protected:
+    int Run() override;
+
+private:
+    bool OpenComponents(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IQorvelVideoEncoder>& encoder);
+    // Encodes the assigned slice; false when the thread must end (Error is set).
+    bool EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encoder);
+    // Moves every frame the encoder has ready into the part; false when a write failed.
+    bool Drain(IQorvelVideoEncoder* encoder, CTempPartFile& part, double sliceStart);
+    bool WaitForSlice();
+
+    const Setup Config;
+    double FrameMs = 40.0;
+
+    // Written by the manager before it sets Assigned; read here only after seeing it set.
+    std::string PartPath;
+    double SliceStart = 0.0;
+    double SliceLength = 0.0;
+    std::atomic<bool> Assigned{false};
+    std::atomic<bool> Ready{false};
+};
+
+}  // namespace qorvel::converter

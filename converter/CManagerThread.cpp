@@ -1,0 +1,256 @@
+#include "converter/CManagerThread.h"
+
+#include "converter/CEncoderThread.h"
+#include "converter/CMergeThread.h"
+#include "converter/CTempPartFile.h"
+#include "converter/ConverterErrors.h"
+#include "converter/SlicePlan.h"
+#include "converter/SliceSequencer.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ClassTable.h"
+#include "platform/media/FormatInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/VideoFileInterfaces.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <unistd.h>
+
+namespace qorvel::converter {
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+constexpr double kMinimumDuration = 0.001;
+
+}  // namespace
+
+CManagerThread::CManagerThread(ProcessorMask mask) : CBaseThread(mask) {}
+
+CManagerThread::~CManagerThread() { Stop(); }
+
+bool CManagerThread::SetParams(const ConvertSettings& settings)
+{
+    if (!settings.VideoFormat || !settings.AudioFormat) return false;
+    ConvertSettings copy = settings.Duplicate();
+    if (!copy.VideoFormat || !copy.AudioFormat) return false;
+    Settings = std::move(copy);
+    return true;
+}
+
+void CManagerThread::SetCrop(const CropRectangle& rect, bool enable)
+{
+    CropRect = rect;
+    CropEnable = enable;
+}
+
+int32_t CManagerThread::GetSavingProgress() const
+{
+    std::lock_guard lock(Lock);
+    return Merger ? Merger->GetSavingProgress() : FinalSave.load();
+}
+
+int32_t CManagerThread::GetDestinationFileIndex() const
+{
+    std::lock_guard lock(Lock);
+    return Merger ? Merger->GetDestinationFileIndex() : FinalFileIndex.load();
+}
+
+int CManagerThread::EncoderThreads(int processors, int encoders)
+{
+    if (processors < 1 || encoders < 1) return 1;
+    return (processors + encoders - 1) / encoders;
+}
+
+int CManagerThread::Run()
+{
+    Convert();
+    StopWorkers();
+    DeleteTempParts();
+    Finish();
+    return 0;
+}
+
+void CManagerThread::Convert()
+{
+    const double duration = ProbeDuration();
+    if (duration < 0.0) return;
+    const double end = Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
+    const SlicePlan plan(Settings.BeginTime, end, PrepareVideoFormat());
+    const int encoders = std::clamp(int(plan.Slices().size()), 1, kMaxEncoders);
+    if (!CreateWorkers(encoders)) return;
+    if (RunSlices(plan)) SetProgress(10000);
+}
+
+double CManagerThread::ProbeDuration()
+{
+    com::ComPtr<IVideoFile3> reader;
+    if (FAILED(com::createInstance(media::CLSID_CVideoFile3, reader)) || !reader) {
+        SetError(ConverterError::ReaderNotCreated);
+        return -1.0;
+    }
+    if (reader->OpenFile(AnsiToBstr(Settings.SourceFile)) != S_OK) {
+        SetError(ConverterError::SourceNotOpened);
+        return -1.0;
+    }
+    // A DVD's titles are its video tracks: the range lies in the chosen one.
+    reader->set_videoTrackNumber(Settings.VideoTrackNumber);
+    double duration = 0.0;
+    reader->get_videoDuration(&duration);
+    if (!(duration >= kMinimumDuration)) {
+        SetError(ConverterError::NoVideoDuration);
+        return -1.0;
+    }
+    if (duration < Settings.BeginTime) {
+        SetError(ConverterError::BeginBeyondSource);
+        return -1.0;
+    }
+    return duration;
+}
+
+double CManagerThread::PrepareVideoFormat()
+{
+    double rate = 0.0;
+    if (auto video = Settings.VideoFormat.as<IQorvelVideoFormat>()) {
+        video->get_FrameRate(&rate);
+        if (SlicePlan::UsableFrameRate(rate) != rate) video->set_FrameRate(SlicePlan::UsableFrameRate(rate));
+    }
+    if (auto encoding = Settings.VideoFormat.as<IQorvelVideoEncoding>()) {
+        encoding->set_ContainerType(Settings.DestinationFileType);
+        encoding->set_QTFileType(Settings.QTFileType);
+    }
+    return SlicePlan::UsableFrameRate(rate);
+}
+
+bool CManagerThread::CreateWorkers(int encoders)
+{
+    const int threads = EncoderThreads(GetAffinityMask().Count(), encoders);
+    for (int i = 0; i < encoders; ++i) {
+        CEncoderThread::Setup setup;
+        setup.SourceFile = Settings.SourceFile;
+        setup.VideoFormat = DuplicateMediaFormat(Settings.VideoFormat.get());
+        if (auto encoding = setup.VideoFormat.as<IQorvelVideoEncoding>()) encoding->set_EncoderThreads(threads);
+        setup.VideoTrackNumber = Settings.VideoTrackNumber;
+        setup.DVDSubPictureStreamIndex = Settings.DVDSubPictureStreamIndex;
+        setup.CropRect = CropRectangle::Normalize(CropRect);
+        setup.CropEnable = CropEnable;
+        setup.CropScale = Settings.CropScale;
+        auto encoder = std::make_unique<CEncoderThread>(std::move(setup), GetAffinityMask());
+        if (!encoder->Start(ThreadPriority::Normal)) {
+            SetError(ConverterError::EncoderThreadFailed);
+            return false;
+        }
+        Encoders.push_back(std::move(encoder));
+    }
+
+    auto merger = std::make_unique<CMergeThread>(GetAffinityMask());
+    if (!merger->SetParams(Settings)) {
+        SetError(ConverterError::MergerRefused);
+        return false;
+    }
+    if (!merger->Start(ThreadPriority::Normal)) {
+        SetError(ConverterError::MergerNotCreated);
+        return false;
+    }
+    std::lock_guard lock(Lock);
+    Merger = std::move(merger);
+    return true;
+}
+
+bool CManagerThread::RunSlices(const SlicePlan& plan)
+{
+    const std::vector<Slice>& slices = plan.Slices();
+    const double weight = plan.MergeWeight();
+    SliceSequencer book;
+    std::vector<int> working(Encoders.size(), -1);  // the part each encoder encodes, or -1
+    size_t next = 0;
+    double offset = 0.0;  // the encoding's share of the progress
+    bool passedOn = false;
+    CEncoderThread* head = nullptr;
+
+    while (IsRunning()) {
+        // Read before the error: a merger that has ended has published its final error.
+        const bool merging = Merger->IsRunning();
+        if (int32_t error = Merger->GetError()) {
+            SetError(error);
+            return false;
+        }
+        if (!merging) {
+            SetError(ConverterError::DestinationFailed);
+            return false;
+        }
+        for (size_t i = 0; i < Encoders.size(); ++i) {
+            CEncoderThread& encoder = *Encoders[i];
+            if (working[i] >= 0 && !encoder.IsAssigned()) {
+                if (int32_t error = encoder.GetError()) {
+                    SetError(error);
+                    return false;
+                }
+                book.Finished(working[i]);
+                working[i] = -1;
+            } else if (!encoder.IsRunning()) {
+                // It ended by itself: it could not open the source or its encoder.
+                SetError(encoder.GetError() ? encoder.GetError() : ConverterError::SliceFailed);
+                return false;
+            }
+        }
+        while (auto part = book.NextInOrder()) {
+            Merger->AddPart(Parts[size_t(*part)]);
+            passedOn = true;
+            offset = (1.0 - weight) * 10000.0;
+        }
+        for (size_t i = 0; i < Encoders.size() && next < slices.size(); ++i) {
+            if (working[i] >= 0 || !book.MayHandOut(Merger->QueuedParts())) continue;
+            const Slice& slice = slices[next++];
+            Parts.push_back(CTempPartFile::PathFor(Settings.TemporaryFolder, slice.Part));
+            book.HandedOut(slice.Part);
+            working[i] = slice.Part;
+            Encoders[i]->Assign(Parts.back(), slice.Start, slice.Length);
+        }
+
+        // The encoder the merger waits for gets the processors first.
+        CEncoderThread* newHead = nullptr;
+        for (size_t i = 0; i < Encoders.size(); ++i)
+            if (book.Head() && working[i] == *book.Head()) newHead = Encoders[i].get();
+        if (newHead != head) {
+            if (head) head->SetPriority(ThreadPriority::Normal);
+            if (newHead) newHead->SetPriority(ThreadPriority::Highest);
+            head = newHead;
+        }
+
+        if (next == slices.size() && book.Pending() == 0 && Merger->IsIdle()) return true;
+        if (!passedOn && head) offset = (1.0 - weight) * head->GetProgress();
+        SetProgress(int32_t(std::clamp(Merger->GetProgress() * weight + offset, 0.0, 10000.0)));
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
+}
+
+void CManagerThread::StopWorkers()
+{
+    // Encoders first: they abandon their slices at once and close their parts.
+    for (auto& encoder : Encoders) encoder->Stop();
+    Encoders.clear();
+    if (!Merger) return;
+    // The merger completes the file it was writing on its way out.
+    Merger->Stop();
+    if (GetError() == ConverterError::None && Merger->GetError() != ConverterError::None) SetError(Merger->GetError());
+    std::unique_ptr<CMergeThread> merger;
+    {
+        std::lock_guard lock(Lock);
+        FinalSave = Merger->GetSavingProgress();
+        FinalFileIndex = Merger->GetDestinationFileIndex();
+        merger = std::move(Merger);
+    }
+}
+
+void CManagerThread::DeleteTempParts()
+{
+    for (const auto& path : Parts) ::unlink(path.c_str());
+    Parts.clear();
+}
+
+}  // namespace qorvel::converter

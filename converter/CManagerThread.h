@@ -1,0 +1,78 @@
+#pragma once
+
+#include "converter/CBaseThread.h"
+#include "converter/ConvertSettings.h"
+#include "converter/CropRectangle.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qorvel::converter {
+
+class CEncoderThread;
+class CMergeThread;
+class SlicePlan;
+
+// The parallel conversion: cuts the range into slices of about a minute (SlicePlan), has up
+// to four encoder threads encode them into part files in the temporary folder, and passes the
+// finished parts strictly in slice order to one merge thread, which appends them to the
+// destination files with the source's audio. Every way out stops the workers and deletes the
+// part files of this run; the merger completes the destination file it was writing.
+class CManagerThread final : public CBaseThread {
+public:
+    static constexpr int kMaxEncoders = 4;
+
+    explicit CManagerThread(ProcessorMask mask = {});
+    ~CManagerThread() override;
+
+    // Keeps a copy of `settings` with format objects of its own; false without both formats.
+    // An end time below the begin is refused later, by the merger (error 42).
+    bool SetParams(const ConvertSettings& settings);
+    // The crop rectangle as the converter holds it; each encoder gets it normalised.
+    void SetCrop(const CropRectangle& rect, bool enable);
+
+    // The merger's progress and the index of the destination file it writes.
+    int32_t GetSavingProgress() const override;
+    int32_t GetDestinationFileIndex() const override;
+
+    // The video duration of the source in ms, of the chosen title for a DVD; -1 with Error set
+    // (1 to 4) when the source cannot be read or the range starts beyond it.
+    double ProbeDuration();
+
+    // Threads for each encoder's codec when `encoders` encoders share `processors`: together
+    // they fill the machine, since the slices run side by side.
+    static int EncoderThreads(int processors, int encoders);
+
+protected:
+    int Run() override;
+
+private:
+    void Convert();
+    // Gives the output format a usable frame rate and tells it its container, so that every
+    // encoder and the merger's writer make and expect the same stream.
+    double PrepareVideoFormat();
+    bool CreateWorkers(int encoders);
+    // Hands out slices, passes finished parts on and tracks progress until every part is
+    // merged; false when stopped or failed.
+    bool RunSlices(const SlicePlan& plan);
+    void StopWorkers();
+    void DeleteTempParts();
+
+    ConvertSettings Settings;
+    CropRectangle CropRect;
+    bool CropEnable = false;
+
+    std::vector<std::unique_ptr<CEncoderThread>> Encoders;
+    std::unique_ptr<CMergeThread> Merger;
+    // Guards Merger against the owner's polls while StopWorkers takes it down.
+    mutable std::mutex Lock;
+    std::atomic<int32_t> FinalSave{0};
+    std::atomic<int32_t> FinalFileIndex{0};
+    // The part files this run handed out, by part number: the only ones it deletes.
+    std::vector<std::string> Parts;
+};
+
+}  // namespace qorvel::converter

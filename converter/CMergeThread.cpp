@@ -1,0 +1,203 @@
+#include "converter/CMergeThread.h"
+
+#include "converter/CTempPartFile.h"
+#include "converter/ConverterErrors.h"
+#include "platform/media/FrameInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace qorvel::converter {
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// While a part is appended, audio is read once the video is this far ahead of it.
+constexpr double kAudioLag = 40.0;
+// Audio and container overhead assumed on top of the audio bit rate when splitting by size.
+constexpr double kSplitOverhead = 0x6000;
+// A file is topped up with audio to within this of its video before it is closed.
+constexpr double kAudioFinish = 0.5;
+
+double timeStampOf(IUnknown* frame)
+{
+    double t = 0.0;
+    if (auto data = com::ComPtr<IUnknown>(frame).as<IDiravuRarazData>()) data->get_TimeStamp(&t);
+    return t;
+}
+
+// A block the writer refuses as malformed is skipped; any other failure ends the conversion.
+bool writeFailed(HRESULT hr) { return FAILED(hr) && hr != E_INVALIDARG; }
+
+}  // namespace
+
+CMergeThread::CMergeThread(ProcessorMask mask) : CThreadConvert(mask) {}
+
+CMergeThread::~CMergeThread() { Stop(); }
+
+bool CMergeThread::SetParams(const ConvertSettings& settings)
+{
+    if (!CThreadConvert::SetParams(settings)) return false;
+    std::lock_guard lock(Lock);
+    Queue.clear();
+    return true;
+}
+
+void CMergeThread::AddPart(const std::string& path)
+{
+    std::lock_guard lock(Lock);
+    Queue.push_back(path);
+}
+
+int CMergeThread::QueuedParts() const
+{
+    std::lock_guard lock(Lock);
+    return int(Queue.size());
+}
+
+bool CMergeThread::IsIdle() const
+{
+    std::lock_guard lock(Lock);
+    return Queue.empty() && !Merging;
+}
+
+int CMergeThread::Run()
+{
+    Merge();
+    Writer.reset();
+    Reader.reset();
+    Finish();
+    return 0;
+}
+
+bool CMergeThread::Fail(int32_t error)
+{
+    if (GetError() == ConverterError::None) SetError(error);
+    return false;
+}
+
+bool CMergeThread::TakePart(CTempPartFile& part)
+{
+    std::string path;
+    while (IsRunning()) {
+        {
+            std::lock_guard lock(Lock);
+            if (!Queue.empty()) {
+                path = std::move(Queue.front());
+                Queue.pop_front();
+                // Set together with the take, so no one sees an empty queue and an idle merger
+                // while a part is on its way.
+                Merging = true;
+                break;
+            }
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    if (path.empty()) return false;
+    if (part.Open(path, false, true)) return true;
+    PartDone();
+    return Fail(ConverterError::PartNotOpened);
+}
+
+void CMergeThread::PartDone()
+{
+    std::lock_guard lock(Lock);
+    Merging = false;
+}
+
+bool CMergeThread::CatchUpAudio(double upTo)
+{
+    while (!AudioEnded && upTo > Audio) {
+        com::ComPtr<IUnknown> block;
+        if (Reader->ReadAudio(upTo - Audio, block.put()) != S_OK) return Fail(ConverterError::AudioReadFailed);
+        if (!block) {
+            AudioEnded = true;
+            break;
+        }
+        if (writeFailed(Writer->WriteAudio(block.get()))) return Fail(ConverterError::DestinationFailed);
+        const double before = Audio;
+        Writer->get_audioCurrentTime(&Audio);
+        if (!(Audio > before)) break;  // the block held nothing: try again with the next frame
+    }
+    return true;
+}
+
+void CMergeThread::Merge()
+{
+    double duration = 0.0;
+    if (!OpenSource(Reader, duration)) return;
+    if (!OpenDestination(0, Writer, true)) return;
+    const double span = RangeEnd(duration) - Settings.BeginTime;
+    // From here on the reader delivers only audio.
+    Reader->set_videoTrackNumber(-1);
+    int32_t audioTracks = 0;
+    Reader->get_audioTracksCount(&audioTracks);
+    HasAudio = audioTracks > 0 && Settings.AudioStream != -1;
+    SetProgress(0);
+
+    const int32_t count = int32_t(Destinations.size());
+    double base = 0.0;     // ms of video in the files before the current one
+    double written = 0.0;  // bytes of parts in the current file
+    bool fileHasPart = false;
+    while (IsRunning()) {
+        CTempPartFile part;
+        if (!TakePart(part)) break;
+        com::ComPtr<IUnknown> frame;
+        bool more = part.ReadFrame(frame);
+
+        const double partSize = double(part.GetSize());
+        if (SplitMode && fileHasPart &&
+            (AudioBitrate + kSplitOverhead) * (Video * 1.01 / 1000.0) * 0.125 + written + partSize > Settings.MaxSize) {
+            // The file is full: it gets its audio up to its video's end and is completed.
+            if (!CatchUpAudio(Video)) break;
+            const HRESULT closed = Writer->CloseFile();
+            Writer.reset();
+            if (closed != S_OK) {
+                Fail(ConverterError::DestinationFailed);
+                break;
+            }
+            const int32_t next = DestinationIndex + 1;
+            DestinationIndex = next;
+            base += Video;
+            Video = Audio = written = 0.0;
+            fileHasPart = false;
+            if (!OpenDestination(next, Writer, true)) break;
+            SplitMode = next < count - 1;
+        }
+        written += partSize;
+        if (!fileHasPart) {
+            // Each file's audio starts with its first frame, in the source's time.
+            fileHasPart = true;
+            Audio = 0.0;
+            AudioEnded = !HasAudio;
+            if (HasAudio && more) Reader->Seek(timeStampOf(frame.get()));
+        }
+
+        SetPriority(ThreadPriority::Highest);
+        bool ok = true;
+        while (more && IsRunning()) {
+            if (writeFailed(Writer->WriteVideo(frame.get()))) {
+                ok = Fail(ConverterError::DestinationFailed);
+                break;
+            }
+            Writer->get_videoCurrentTime(&Video);
+            if (Video > Audio + kAudioLag && !(ok = CatchUpAudio(Video))) break;
+            if (span > 0.0) SetProgress(int32_t(std::clamp((base + Video) * 10000.0 / span, 0.0, 10000.0)));
+            frame.reset();
+            more = part.ReadFrame(frame);
+        }
+        SetPriority(ThreadPriority::Normal);
+        part.Close();
+        PartDone();
+        if (!ok) break;
+    }
+
+    if (!Writer) return;
+    // Also after a stop, so the shorter file ends with both its streams.
+    if (GetError() == ConverterError::None) CatchUpAudio(Video - kAudioFinish);
+    if (Writer->CloseFile() != S_OK) Fail(ConverterError::DestinationFailed);
+}
+
+}  // namespace qorvel::converter

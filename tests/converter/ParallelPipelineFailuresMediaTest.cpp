@@ -1,0 +1,124 @@
+#include "converter/CManagerThread.h"
+#include "converter/ConverterErrors.h"
+#include "tests/platform/media/WriterFixtures.h"
+#include "tests/support/DvdFixtures.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <utility>
+#include <thread>
+
+namespace {
+
+using namespace qorvel::converter;
+using writertest::Audio;
+using writertest::Video;
+namespace fs = std::filesystem;
+
+std::string shortClip()
+{
+    testsupport::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = 10;
+    spec.videoCodec = "libx264";
+    spec.extraArgs = {"-preset", "ultrafast"};
+    return testsupport::makeClip(spec).string();
+}
+
+struct PipelineRun {
+    testsupport::TempDir dir;
+    ConvertSettings settings;
+
+    explicit PipelineRun(const std::string& source, double frameRate = 25)
+    {
+        settings.SourceFile = source;
+        settings.DestinationFile = (dir.path() / "out.mp4").string();
+        fs::create_directory(dir.path() / "temp");
+        settings.TemporaryFolder = (dir.path() / "temp").string() + "/";
+        settings.DestinationFileType = 5;
+        settings.QTFileType = 32;
+        settings.VideoFormat = writertest::jobVideoFormat(Video::H264, 5, 160, 120, frameRate, 300000);
+        settings.AudioFormat = writertest::jobAudioFormat(Audio::Aac);
+    }
+
+    // Runs the conversion to its end (a hang fails the test rather than blocking it); the error.
+    int32_t convert()
+    {
+        CManagerThread manager;
+        EXPECT_TRUE(manager.SetParams(settings));
+        EXPECT_TRUE(manager.Start(ThreadPriority::Normal));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (manager.IsRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(manager.IsRunning()) << "the conversion hangs";
+        manager.Stop();
+        return manager.GetError();
+    }
+
+    std::string output() const { return settings.DestinationFile; }
+    bool tempEmpty() const { return fs::is_empty(dir.path() / "temp"); }
+};
+
+TEST(ParallelPipelineFailures, EncoderWithoutItsComponentEndsTheRunWithItsError)
+{
+    PipelineRun run(shortClip());
+    com::ScopedClassOverride missing(qorvel::media::CLSID_CQorvelVideoEncoder,
+                                     [](REFIID, void** out) { return *out = nullptr, E_OUTOFMEMORY; });
+    EXPECT_EQ(run.convert(), ConverterError::EncoderNotCreated);
+    EXPECT_TRUE(run.tempEmpty());
+}
+
+TEST(ParallelPipelineFailures, PartThatCannotBeWrittenEndsTheRunWith100)
+{
+    PipelineRun run(shortClip());
+    // A part file on a full disk: it opens, and every write fails.
+    fs::create_symlink("/dev/full", run.dir.path() / "temp" / "0.temp");
+    EXPECT_EQ(run.convert(), ConverterError::SliceFailed);
+    EXPECT_TRUE(run.tempEmpty());
+}
+
+TEST(ParallelPipelineFailures, RangeEndingBeforeItBeginsIsRefusedByTheMerger)
+{
+    PipelineRun run(shortClip());
+    run.settings.BeginTime = 2000;
+    run.settings.EndTime = 1000;
+    EXPECT_EQ(run.convert(), ConverterError::MergerRefused);
+}
+
+TEST(ParallelPipelineFailures, FrameRateZeroIsTakenAs25)
+{
+    PipelineRun run(shortClip(), 0.0);
+    ASSERT_EQ(run.convert(), ConverterError::None);
+    EXPECT_EQ(testsupport::probeValue(run.output(), "v:0", "r_frame_rate"), "25/1");
+    EXPECT_EQ(testsupport::countVideoFrames(run.output()), 250);
+}
+
+TEST(ParallelPipelineFailures, DurationIsTheChosenDvdTitles)
+{
+    // Track 0 is the main title, the 6 s one; track 1 is the 3 s title.
+    testsupport::DvdSpec spec;
+    spec.titleSeconds = {3, 6};
+    spec.subtitles = false;
+    PipelineRun run((testsupport::makeDvdFolder(spec) / "VIDEO_TS").string());
+    for (auto [track, duration] : {std::pair{0, 6000.0}, {1, 3000.0}, {2, 6000.0}}) {
+        CManagerThread manager;
+        run.settings.VideoTrackNumber = track;
+        ASSERT_TRUE(manager.SetParams(run.settings));
+        EXPECT_NEAR(manager.ProbeDuration(), duration, 1.0) << "track " << track;
+    }
+
+    // A range from 1 s in the short title holds its last 2 s.
+    run.settings.VideoTrackNumber = 1;
+    run.settings.BeginTime = 1000;
+    ASSERT_EQ(run.convert(), ConverterError::None);
+    EXPECT_EQ(testsupport::countVideoFrames(run.output()), 50);
+    EXPECT_EQ(testsupport::decodeErrors(run.output()), "");
+}
+
+}  // namespace

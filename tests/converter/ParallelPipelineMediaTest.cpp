@@ -1,0 +1,311 @@
+#include "converter/CManagerThread.h"
+#include "converter/ConverterErrors.h"
+#include "platform/media/CQorvelVideoEncoder.h"
+#include "tests/platform/media/WriterFixtures.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace qorvel::converter;
+using writertest::Audio;
+using writertest::Video;
+namespace fs = std::filesystem;
+
+constexpr double kAacFrameMs = 1024 * 1000.0 / 44100;
+
+// 200 s at 25 fps, small so the encoders are quick: slices 0-60, 60-120 and 120-200 s.
+std::string clip200()
+{
+    testsupport::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = 200;
+    spec.videoCodec = "libx264";
+    spec.extraArgs = {"-g", "50", "-preset", "ultrafast"};
+    return testsupport::makeClip(spec).string();
+}
+
+struct Job {
+    std::string source;
+    std::string destination;  // several joined with "|"
+    std::string tempFolder;   // ends with "/"
+    Video video = Video::H264;
+    int32_t fileType = 5;
+    int32_t qtType = 32;
+    double begin = 0.0;
+    double end = -1.0;
+    double maxSize = -1.0;
+};
+
+ConvertSettings settingsFor(const Job& job)
+{
+    ConvertSettings s;
+    s.SourceFile = job.source;
+    s.DestinationFile = job.destination;
+    s.TemporaryFolder = job.tempFolder;
+    s.BeginTime = job.begin;
+    s.EndTime = job.end;
+    s.DestinationFileType = job.fileType;
+    s.QTFileType = job.qtType;
+    s.MaxSize = job.maxSize;
+    s.VideoFormat = writertest::jobVideoFormat(job.video, job.fileType, 160, 120, 25, 300000);
+    s.AudioFormat = writertest::jobAudioFormat(job.fileType == 1 ? Audio::Mp3 : Audio::Aac);
+    return s;
+}
+
+// Runs a manager to its end, or until `stopWhen` says so (then stops it); its error.
+int32_t convert(const ConvertSettings& settings, const std::function<bool(const CManagerThread&)>& stopWhen = {})
+{
+    CManagerThread manager;
+    EXPECT_TRUE(manager.SetParams(settings));
+    EXPECT_TRUE(manager.Start(ThreadPriority::Normal));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (manager.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        if (stopWhen && stopWhen(manager)) {
+            manager.Stop();
+            return manager.GetError();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(manager.IsRunning()) << "the conversion did not end";
+    manager.Stop();
+    EXPECT_EQ(manager.GetProgress(), 10000);
+    return manager.GetError();
+}
+
+struct FrameInfo {
+    double pts;
+    bool key;
+};
+
+std::vector<FrameInfo> videoFrames(const std::string& file)
+{
+    auto r = testsupport::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                 "packet=pts_time,flags", "-of", "csv=p=0", file});
+    std::vector<FrameInfo> frames;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        frames.push_back({std::stod(line.substr(0, comma)), line.find('K', comma) != std::string::npos});
+    }
+    std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.pts < b.pts; });
+    return frames;
+}
+
+// One frame every 40 ms, in order. An AVI may leave one empty slot after the first frame, as
+// ffmpeg's own AVI files do: the muxer moves the video to make room for the MP3 encoder's
+// priming samples.
+void expectEvenlySpaced(const std::vector<FrameInfo>& frames)
+{
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const double step = frames[i].pts - frames[i - 1].pts;
+        if (i == 1 && std::abs(step - 0.08) < 0.0015) continue;
+        ASSERT_NEAR(step, 0.04, 0.0015) << "frame " << i;
+    }
+}
+
+double streamDuration(const std::string& file, const char* stream)
+{
+    auto value = testsupport::probeValue(file, stream, "duration");
+    return value.empty() || value == "N/A" ? -1.0 : std::stod(value) * 1000.0;
+}
+
+bool folderEmpty(const std::string& folder) { return fs::is_empty(folder); }
+
+// The real encoder, slowed down for the slices whose source time `slow` picks. It notes the
+// source time at which each slice it finished began, in the order they finished.
+struct EncoderLog {
+    std::mutex mutex;
+    std::vector<double> finished;
+};
+
+class SlowEncoder : public com::ComObject<IQorvelVideoEncoder> {
+public:
+    using Picker = std::function<bool(double sourceMs)>;
+    SlowEncoder(Picker slow, std::shared_ptr<EncoderLog> log) : slow_(std::move(slow)), log_(std::move(log)) {}
+
+    HRESULT set_VideoFormat(IUnknown* f) override { return real_->set_VideoFormat(f); }
+    HRESULT get_VideoFormat(IUnknown** out) override { return real_->get_VideoFormat(out); }
+    HRESULT BeginEncode() override
+    {
+        first_ = -1.0;
+        return real_->BeginEncode();
+    }
+    HRESULT get_VideoFrameTransformFilter(IUnknown** out) override { return real_->get_VideoFrameTransformFilter(out); }
+    HRESULT EncodeFrame(int32_t flags, IUnknown* frame) override
+    {
+        double t = 0.0;
+        if (auto data = com::ComPtr<IUnknown>(frame).as<IDiravuRarazData>()) data->get_TimeStamp(&t);
+        if (first_ < 0) first_ = t;
+        if (slow_(t)) std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        return real_->EncodeFrame(flags, frame);
+    }
+    HRESULT GetEncodedFrame(IUnknown** out) override { return real_->GetEncodedFrame(out); }
+    HRESULT EndEncode() override
+    {
+        std::lock_guard lock(log_->mutex);
+        log_->finished.push_back(first_);
+        return real_->EndEncode();
+    }
+
+private:
+    Picker slow_;
+    std::shared_ptr<EncoderLog> log_;
+    double first_ = -1.0;
+    com::ComPtr<qorvel::media::CQorvelVideoEncoder> real_{new qorvel::media::CQorvelVideoEncoder};
+};
+
+// Stands slowed encoders in for the real ones. Make the settings first: making format objects
+// registers the media classes again, which would replace these.
+com::ScopedClassOverride slowEncoders(SlowEncoder::Picker slow, std::shared_ptr<EncoderLog> log)
+{
+    return com::ScopedClassOverride(qorvel::media::CLSID_CQorvelVideoEncoder, [slow, log](REFIID iid, void** out) {
+        com::ComPtr<SlowEncoder> e(new SlowEncoder(slow, log));
+        return e->QueryInterface(iid, out);
+    });
+}
+
+TEST(ParallelPipeline, OutputHoldsExactlyTheFramesOfTheRangeInOrder)
+{
+    qorvel::media::registerMediaClasses();
+    const std::string source = clip200();
+    struct Case {
+        const char* name;
+        Video video;
+        int32_t fileType, qtType;
+        double begin, end;
+        long frames;
+        std::vector<long> slices;  // first frame of each slice, all keyframes
+    };
+    const std::vector<Case> cases = {
+        {"whole clip to MP4", Video::H264, 5, 32, 0, -1, 5000, {0, 1500, 3000}},
+        {"10 s to 135 s to XviD AVI", Video::Xvid, 1, 0, 10000, 135000, 3125, {0, 1500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        Job job;
+        job.source = source;
+        job.destination = (dir.path() / (c.fileType == 1 ? "out.avi" : "out.mp4")).string();
+        fs::create_directory(dir.path() / "temp");
+        job.tempFolder = (dir.path() / "temp").string() + "/";
+        job.video = c.video;
+        job.fileType = c.fileType;
+        job.qtType = c.qtType;
+        job.begin = c.begin;
+        job.end = c.end;
+        ASSERT_EQ(convert(settingsFor(job)), ConverterError::None);
+
+        EXPECT_EQ(testsupport::countVideoFrames(job.destination), c.frames);
+        auto frames = videoFrames(job.destination);
+        ASSERT_EQ(long(frames.size()), c.frames);
+        expectEvenlySpaced(frames);
+        for (long first : c.slices) EXPECT_TRUE(frames[size_t(first)].key) << "slice at frame " << first;
+        EXPECT_NEAR(streamDuration(job.destination, "a:0"), streamDuration(job.destination, "v:0"), kAacFrameMs + 1);
+        EXPECT_EQ(testsupport::decodeErrors(job.destination), "");
+        EXPECT_TRUE(folderEmpty(job.tempFolder));
+    }
+}
+
+TEST(ParallelPipeline, PartsFinishingOutOfOrderAreMergedInOrder)
+{
+    qorvel::media::registerMediaClasses();
+    testsupport::TempDir dir;
+    Job job;
+    job.source = clip200();
+    job.destination = (dir.path() / "out.mp4").string();
+    job.tempFolder = dir.path().string() + "/";
+    const ConvertSettings settings = settingsFor(job);
+    // The first slice is the slowest, so parts 1 and 2 are complete long before part 0.
+    auto log = std::make_shared<EncoderLog>();
+    auto slow = slowEncoders([](double t) { return t < 60000; }, log);
+    ASSERT_EQ(convert(settings), ConverterError::None);
+    EXPECT_EQ(log->finished, (std::vector<double>{60000, 120000, 0}));
+    auto frames = videoFrames(job.destination);
+    ASSERT_EQ(frames.size(), 5000u);
+    expectEvenlySpaced(frames);
+    EXPECT_EQ(testsupport::decodeErrors(job.destination), "");
+}
+
+TEST(ParallelPipeline, SplitOutputsEachStartWithAKeyframe)
+{
+    qorvel::media::registerMediaClasses();
+    testsupport::TempDir dir;
+    Job job;
+    job.source = clip200();
+    const std::string a = (dir.path() / "a.mp4").string(), b = (dir.path() / "b.mp4").string();
+    job.destination = a + "|" + b;
+    job.tempFolder = dir.path().string() + "/";
+    // One part of about 60 s fits, two do not.
+    job.maxSize = (300000 + 128000 + 0x6000) / 8.0 * 90;
+    ASSERT_EQ(convert(settingsFor(job)), ConverterError::None);
+
+    auto first = videoFrames(a), second = videoFrames(b);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(first.front().key);
+    EXPECT_TRUE(second.front().key);
+    EXPECT_EQ(first.size() % 1500, 0u) << "a file holds whole parts";
+    EXPECT_EQ(first.size() + second.size(), 5000u);
+    for (const auto& file : {a, b}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(testsupport::decodeErrors(file), "");
+        EXPECT_NEAR(streamDuration(file, "a:0"), streamDuration(file, "v:0"), kAacFrameMs + 1);
+    }
+}
+
+TEST(ParallelPipeline, StopWithSlicesInFlightLeavesNoPartAndAPlayableFile)
+{
+    qorvel::media::registerMediaClasses();
+    testsupport::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = 250;
+    spec.videoCodec = "libx264";
+    spec.extraArgs = {"-g", "50", "-preset", "ultrafast"};
+    testsupport::TempDir dir;
+    Job job;
+    job.source = testsupport::makeClip(spec).string();
+    job.destination = (dir.path() / "out.mp4").string();
+    fs::create_directory(dir.path() / "temp");
+    job.tempFolder = (dir.path() / "temp").string() + "/";
+    // Something else's part file in the folder is none of this run's business.
+    const auto foreign = dir.path() / "temp" / "7.temp";
+    std::ofstream(foreign) << "kept";
+    const ConvertSettings settings = settingsFor(job);
+    // Part 0 is merged quickly; then three slices stay in the encoders for seconds.
+    auto slow = slowEncoders([](double t) { return t >= 60000; }, std::make_shared<EncoderLog>());
+
+    bool sawThreeInFlight = false;
+    int32_t error = convert(settings, [&](const CManagerThread& m) {
+        int parts = 0;
+        for (int k = 1; k <= 3; ++k) parts += fs::exists(dir.path() / "temp" / (std::to_string(k) + ".temp"));
+        sawThreeInFlight = parts == 3 && m.GetSavingProgress() > 0 && !fs::exists(dir.path() / "temp" / "0.temp");
+        return sawThreeInFlight;
+    });
+    ASSERT_TRUE(sawThreeInFlight);
+    EXPECT_EQ(error, ConverterError::None);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "temp")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"7.temp"});
+    EXPECT_EQ(testsupport::countVideoFrames(job.destination), 1500);
+    EXPECT_EQ(testsupport::decodeErrors(job.destination), "");
+}
+
+}  // namespace
