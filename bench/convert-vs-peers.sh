@@ -34,8 +34,8 @@ if ((${#need_packages[@]})); then
     echo "installing ${need_packages[*]}..."
     sudo=""
     [[ $(id -u) -eq 0 ]] || sudo=sudo
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need_packages[@]}" ||
-        { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need_packages[@]}"; }
+    install() { DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need_packages[@]}" >/dev/null; }
+    install || { $sudo apt-get update -qq && install; }
 fi
 
 media=$build/bench-media
@@ -55,9 +55,9 @@ if [[ ! -f $dvd/VIDEO_TS/VIDEO_TS.IFO ]]; then
     # shellcheck disable=SC2059
     ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 720x480 30000/1001)" \
         -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 120 \
-        -target ntsc-dvd -aspect 4:3 -b:v 6000k -c:a ac3 -b:a 192k "$media/dvd.mpg"
-    VIDEO_FORMAT=NTSC dvdauthor -q -o "$dvd" -t "$media/dvd.mpg" 2>/dev/null
-    VIDEO_FORMAT=NTSC dvdauthor -q -o "$dvd" -T 2>/dev/null
+        -target ntsc-dvd -aspect 4:3 -b:v 6000k -c:a ac3 -b:a 192k -ac 2 "$media/dvd.mpg"
+    VIDEO_FORMAT=NTSC dvdauthor -o "$dvd" -t "$media/dvd.mpg" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+    VIDEO_FORMAT=NTSC dvdauthor -o "$dvd" -T >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
     rm -f "$media/dvd.mpg"
 fi
 hd=$media/1080p.mp4
@@ -67,7 +67,7 @@ if [[ ! -f $hd ]]; then
     ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 1920x1080 30000/1001)" \
         -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 120 \
         -c:v libx264 -preset fast -profile:v high -b:v 8000k -g 60 -bf 3 -pix_fmt yuv420p \
-        -c:a aac -b:a 192k -movflags +faststart "$hd.part.mp4"
+        -c:a aac -b:a 192k -ac 2 -movflags +faststart "$hd.part.mp4"
     mv "$hd.part.mp4" "$hd"
 fi
 dvd_vobs="concat:$(ls "$dvd"/VIDEO_TS/VTS_01_[1-9].VOB | paste -sd '|')"
@@ -216,9 +216,10 @@ END {
         }
         p = w["qcconv-parallel"]
         if (p > 0) {
-            printf "%-9s parallel/ffmpeg %.2f (target 0.75)", order[c], w["ffmpeg"] > 0 ? p / w["ffmpeg"] : 0
-            if (order[c] !~ /\/c$/) printf ", parallel/HandBrake %.2f (target 1.00)", w["handbrake"] > 0 ? p / w["handbrake"] : 0
-            printf ", single/parallel %.2f\n", w["qcconv-single"] / p
+            f = w["ffmpeg"]; h = w["handbrake"]; s = w["qcconv-single"]
+            printf "%-9s parallel/ffmpeg %.2f (target 0.75)", order[c], (f > 0 ? p / f : 0)
+            if (order[c] !~ /\/c$/) printf ", parallel/HandBrake %.2f (target 1.00)", (h > 0 ? p / h : 0)
+            printf ", single/parallel %.2f\n", s / p
         }
         delete w
     }

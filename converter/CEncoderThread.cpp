@@ -60,7 +60,9 @@ int CEncoderThread::Run()
 
 bool CEncoderThread::OpenComponents(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IQorvelVideoEncoder>& encoder)
 {
-    if (FAILED(com::createInstance(media::CLSID_CVideoFile3, reader)) || !reader) {
+    reader = std::move(Config.Reader);
+    const bool opened = bool(reader);
+    if (!opened && (FAILED(com::createInstance(media::CLSID_CVideoFile3, reader)) || !reader)) {
         SetError(ConverterError::ReaderNotCreated);
         return false;
     }
@@ -68,7 +70,7 @@ bool CEncoderThread::OpenComponents(com::ComPtr<IVideoFile3>& reader, com::ComPt
         SetError(ConverterError::EncoderNotCreated);
         return false;
     }
-    if (reader->OpenFile(AnsiToBstr(Config.SourceFile)) != S_OK) {
+    if (!opened && reader->OpenFile(AnsiToBstr(Config.SourceFile)) != S_OK) {
         SetError(ConverterError::SourceNotOpened);
         return false;
     }

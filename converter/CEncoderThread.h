@@ -22,6 +22,9 @@ class CEncoderThread final : public CBaseThread {
 public:
     struct Setup {
         std::string SourceFile;
+        // The source, already opened, when the owner has one to spare; else the encoder
+        // opens its own.
+        com::ComPtr<IVideoFile3> Reader;
         com::ComPtr<IUnknown> VideoFormat;  // owned; the output format, frame rate usable
         int32_t VideoTrackNumber = 0;
         int32_t DVDSubPictureStreamIndex = -1;
@@ -51,7 +54,7 @@ private:
     bool Drain(IQorvelVideoEncoder* encoder, CTempPartFile& part, double sliceStart);
     bool WaitForSlice();
 
-    const Setup Config;
+    Setup Config;
     double FrameMs = 40.0;
 
     // Written by the manager before it sets Assigned; read here only after seeing it set.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <unistd.h>
@@ -76,13 +77,24 @@ int CManagerThread::Run()
 
 void CManagerThread::Convert()
 {
+    // Most ranges have two slices or more: the second encoder's reader opens while the first
+    // one probes the source, since opening a large file takes a good part of a second.
+    auto spare = std::async(std::launch::async, [this] { return OpenReader(); });
     const double duration = ProbeDuration();
     if (duration < 0.0) return;
     const double end = Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
     const SlicePlan plan(Settings.BeginTime, end, PrepareVideoFormat());
-    const int encoders = std::clamp(int(plan.Slices().size()), 1, kMaxEncoders);
-    if (!CreateWorkers(encoders)) return;
+    if (!CreateWorkers(plan, spare.get())) return;
     if (RunSlices(plan)) SetProgress(10000);
+}
+
+com::ComPtr<IVideoFile3> CManagerThread::OpenReader() const
+{
+    com::ComPtr<IVideoFile3> reader;
+    if (FAILED(com::createInstance(media::CLSID_CVideoFile3, reader)) || !reader ||
+        reader->OpenFile(AnsiToBstr(Settings.SourceFile)) != S_OK)
+        return nullptr;
+    return reader;
 }
 
 double CManagerThread::ProbeDuration()
@@ -108,6 +120,7 @@ double CManagerThread::ProbeDuration()
         SetError(ConverterError::BeginBeyondSource);
         return -1.0;
     }
+    ProbeReader = reader;
     return duration;
 }
 
@@ -125,12 +138,16 @@ double CManagerThread::PrepareVideoFormat()
     return SlicePlan::UsableFrameRate(rate);
 }
 
-bool CManagerThread::CreateWorkers(int encoders)
+bool CManagerThread::CreateWorkers(const SlicePlan& plan, com::ComPtr<IVideoFile3> spare)
 {
+    // No more encoders than slices: each one opens the source and holds a decoder.
+    const int encoders = std::clamp(int(plan.Slices().size()), 1, kMaxEncoders);
     const int threads = EncoderThreads(GetAffinityMask().Count(), encoders);
     for (int i = 0; i < encoders; ++i) {
         CEncoderThread::Setup setup;
         setup.SourceFile = Settings.SourceFile;
+        if (i == 0) setup.Reader = std::move(ProbeReader);
+        if (i == 1) setup.Reader = std::move(spare);
         setup.VideoFormat = DuplicateMediaFormat(Settings.VideoFormat.get());
         if (auto encoding = setup.VideoFormat.as<IQorvelVideoEncoding>()) encoding->set_EncoderThreads(threads);
         setup.VideoTrackNumber = Settings.VideoTrackNumber;
@@ -151,10 +168,9 @@ bool CManagerThread::CreateWorkers(int encoders)
         SetError(ConverterError::MergerRefused);
         return false;
     }
-    if (!merger->Start(ThreadPriority::Normal)) {
-        SetError(ConverterError::MergerNotCreated);
-        return false;
-    }
+    std::vector<double> ends;
+    for (const Slice& slice : plan.Slices()) ends.push_back(slice.End);
+    merger->SetPartEnds(std::move(ends));
     std::lock_guard lock(Lock);
     Merger = std::move(merger);
     return true;
@@ -171,16 +187,31 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
     bool passedOn = false;
     CEncoderThread* head = nullptr;
 
+    bool mergerStarted = false;
     while (IsRunning()) {
-        // Read before the error: a merger that has ended has published its final error.
-        const bool merging = Merger->IsRunning();
-        if (int32_t error = Merger->GetError()) {
-            SetError(error);
-            return false;
-        }
-        if (!merging) {
-            SetError(ConverterError::DestinationFailed);
-            return false;
+        if (!mergerStarted) {
+            // The merger waits long for its first part anyway; opening its files only once the
+            // encoders have opened theirs gets the slices going sooner.
+            bool opening = false;
+            for (const auto& encoder : Encoders) opening = opening || (encoder->IsRunning() && !encoder->IsReady());
+            if (!opening) {
+                if (!Merger->Start(ThreadPriority::Normal)) {
+                    SetError(ConverterError::MergerNotCreated);
+                    return false;
+                }
+                mergerStarted = true;
+            }
+        } else {
+            // Read before the error: a merger that has ended has published its final error.
+            const bool merging = Merger->IsRunning();
+            if (int32_t error = Merger->GetError()) {
+                SetError(error);
+                return false;
+            }
+            if (!merging) {
+                SetError(ConverterError::DestinationFailed);
+                return false;
+            }
         }
         for (size_t i = 0; i < Encoders.size(); ++i) {
             CEncoderThread& encoder = *Encoders[i];
@@ -221,7 +252,7 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
             head = newHead;
         }
 
-        if (next == slices.size() && book.Pending() == 0 && Merger->IsIdle()) return true;
+        if (mergerStarted && next == slices.size() && book.Pending() == 0 && Merger->IsIdle()) return true;
         if (!passedOn && head) offset = (1.0 - weight) * head->GetProgress();
         SetProgress(int32_t(std::clamp(Merger->GetProgress() * weight + offset, 0.0, 10000.0)));
         std::this_thread::sleep_for(kPollInterval);
@@ -231,6 +262,7 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
 
 void CManagerThread::StopWorkers()
 {
+    ProbeReader.reset();
     // Encoders first: they abandon their slices at once and close their parts.
     for (auto& encoder : Encoders) encoder->Stop();
     Encoders.clear();

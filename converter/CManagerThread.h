@@ -3,12 +3,15 @@
 #include "converter/CBaseThread.h"
 #include "converter/ConvertSettings.h"
 #include "converter/CropRectangle.h"
+#include "platform/com/ComPtr.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct IVideoFile3;
 
 namespace qorvel::converter {
 
@@ -39,7 +42,8 @@ public:
     int32_t GetDestinationFileIndex() const override;
 
     // The video duration of the source in ms, of the chosen title for a DVD; -1 with Error set
-    // (1 to 4) when the source cannot be read or the range starts beyond it.
+    // (1 to 4) when the source cannot be read or the range starts beyond it. The reader it
+    // opens is kept for the first encoder.
     double ProbeDuration();
 
     // Threads for each encoder's codec when `encoders` encoders share `processors`: together
@@ -54,7 +58,10 @@ private:
     // Gives the output format a usable frame rate and tells it its container, so that every
     // encoder and the merger's writer make and expect the same stream.
     double PrepareVideoFormat();
-    bool CreateWorkers(int encoders);
+    // A reader of the source opened by this thread; none when that fails (the encoder given
+    // none opens its own and reports why it cannot).
+    com::ComPtr<IVideoFile3> OpenReader() const;
+    bool CreateWorkers(const SlicePlan& plan, com::ComPtr<IVideoFile3> spare);
     // Hands out slices, passes finished parts on and tracks progress until every part is
     // merged; false when stopped or failed.
     bool RunSlices(const SlicePlan& plan);
@@ -67,6 +74,8 @@ private:
 
     std::vector<std::unique_ptr<CEncoderThread>> Encoders;
     std::unique_ptr<CMergeThread> Merger;
+    // The reader ProbeDuration opened, handed to the first encoder so it need not open its own.
+    com::ComPtr<IVideoFile3> ProbeReader;
     // Guards Merger against the owner's polls while StopWorkers takes it down.
     mutable std::mutex Lock;
     std::atomic<int32_t> FinalSave{0};

@@ -20,6 +20,8 @@ constexpr double kAudioLag = 40.0;
 constexpr double kSplitOverhead = 0x6000;
 // A file is topped up with audio to within this of its video before it is closed.
 constexpr double kAudioFinish = 0.5;
+// Audio encoded ahead while waiting for a part, per step.
+constexpr double kAudioStep = 500.0;
 
 double timeStampOf(IUnknown* frame)
 {
@@ -78,8 +80,15 @@ bool CMergeThread::Fail(int32_t error)
     return false;
 }
 
-bool CMergeThread::TakePart(CTempPartFile& part)
+bool CMergeThread::TakePart(CTempPartFile& part, int number)
 {
+    // Audio is encoded ahead for parts sure to go into the current file: all when no split can
+    // come, else only the first. Two parts ahead keep the audio off the end of a run whose
+    // slices finish together, and bound what a stop leaves of it past the last picture.
+    double ahead = 0.0;
+    const size_t reach = size_t(number) + (SplitMode ? 0 : 1);
+    if ((!SplitMode || number == 0) && !PartEnds.empty())
+        ahead = PartEnds[std::min(reach, PartEnds.size() - 1)] - FileStart;
     std::string path;
     while (IsRunning()) {
         {
@@ -93,6 +102,11 @@ bool CMergeThread::TakePart(CTempPartFile& part)
                 break;
             }
         }
+        if (!AudioEnded && Audio < ahead) {
+            // In small steps, so a part that arrives meanwhile is taken up at once.
+            if (!CatchUpAudio(std::min(ahead, Audio + kAudioStep))) return false;
+            continue;
+        }
         std::this_thread::sleep_for(kPollInterval);
     }
     if (path.empty()) return false;
@@ -105,6 +119,14 @@ void CMergeThread::PartDone()
 {
     std::lock_guard lock(Lock);
     Merging = false;
+}
+
+void CMergeThread::StartFileAudio(double sourceTime)
+{
+    FileStart = sourceTime;
+    Audio = 0.0;
+    AudioEnded = !HasAudio;
+    if (HasAudio) Reader->Seek(sourceTime);
 }
 
 bool CMergeThread::CatchUpAudio(double upTo)
@@ -141,9 +163,10 @@ void CMergeThread::Merge()
     double base = 0.0;     // ms of video in the files before the current one
     double written = 0.0;  // bytes of parts in the current file
     bool fileHasPart = false;
-    while (IsRunning()) {
+    StartFileAudio(Settings.BeginTime);
+    for (int number = 0; IsRunning(); ++number) {
         CTempPartFile part;
-        if (!TakePart(part)) break;
+        if (!TakePart(part, number)) break;
         com::ComPtr<IUnknown> frame;
         bool more = part.ReadFrame(frame);
 
@@ -151,7 +174,7 @@ void CMergeThread::Merge()
         if (SplitMode && fileHasPart &&
             (AudioBitrate + kSplitOverhead) * (Video * 1.01 / 1000.0) * 0.125 + written + partSize > Settings.MaxSize) {
             // The file is full: it gets its audio up to its video's end and is completed.
-            if (!CatchUpAudio(Video)) break;
+            if (!CatchUpAudio(Video - kAudioFinish)) break;
             const HRESULT closed = Writer->CloseFile();
             Writer.reset();
             if (closed != S_OK) {
@@ -161,19 +184,15 @@ void CMergeThread::Merge()
             const int32_t next = DestinationIndex + 1;
             DestinationIndex = next;
             base += Video;
-            Video = Audio = written = 0.0;
+            Video = written = 0.0;
             fileHasPart = false;
             if (!OpenDestination(next, Writer, true)) break;
             SplitMode = next < count - 1;
+            // The next file's audio starts with its first frame, in the source's time.
+            StartFileAudio(more ? timeStampOf(frame.get()) : Settings.BeginTime + base);
         }
         written += partSize;
-        if (!fileHasPart) {
-            // Each file's audio starts with its first frame, in the source's time.
-            fileHasPart = true;
-            Audio = 0.0;
-            AudioEnded = !HasAudio;
-            if (HasAudio && more) Reader->Seek(timeStampOf(frame.get()));
-        }
+        fileHasPart = true;
 
         SetPriority(ThreadPriority::Highest);
         bool ok = true;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace qorvel::converter {
 
@@ -24,6 +25,12 @@ public:
     // The base's checks; an accepted call also empties the queue.
     bool SetParams(const ConvertSettings& settings) override;
 
+    // Where each part's video ends in the source (ms), in part order; before Start. While the
+    // merger waits for a part that is sure to go into the current file, it encodes that part's
+    // audio ahead, so little is left to do once the last part arrives. After a stop the file's
+    // audio may therefore run on past its video, by at most the part that never came.
+    void SetPartEnds(std::vector<double> ends) { PartEnds = std::move(ends); }
+
     // Queues a finished part file; the merger deletes it once appended.
     void AddPart(const std::string& path);
     int QueuedParts() const;
@@ -38,14 +45,17 @@ protected:
 
 private:
     void Merge();
-    // Waits for a part and opens it; false when stopped, or when the part cannot be opened
-    // (Error 20).
-    bool TakePart(CTempPartFile& part);
+    // Waits for part `number` and opens it; false when stopped, when the part cannot be opened
+    // (Error 20) or when audio encoded meanwhile failed.
+    bool TakePart(CTempPartFile& part, int number);
     void PartDone();
-    // Encodes source audio into the current file until it reaches the file's video.
+    // Starts the audio of a new destination file at `sourceTime`.
+    void StartFileAudio(double sourceTime);
+    // Encodes source audio into the current file until it reaches `upTo` (ms of the file).
     bool CatchUpAudio(double upTo);
     bool Fail(int32_t error);
 
+    std::vector<double> PartEnds;
     mutable std::mutex Lock;
     std::deque<std::string> Queue;
     bool Merging = false;
@@ -56,6 +66,7 @@ private:
     com::ComPtr<IVideoFile3> Writer;
     bool AudioEnded = true;
     bool HasAudio = false;
+    double FileStart = 0.0;  // source time at which the current file begins
     double Video = 0.0;  // ms of video in the current file, as the writer counts it
     double Audio = 0.0;  // ms of audio in the current file
 };
