@@ -1,5 +1,6 @@
 #include "converter/CQorvelSimpleConverter.h"
 
+#include "converter/CManagerThread.h"
 #include "converter/COneThreadConvert.h"
 #include "platform/com/Bstr.h"
 
@@ -202,9 +203,13 @@ HRESULT CQorvelSimpleConverter::GetAdditionalParam(const com::Bstr& ParamName, c
 
 std::unique_ptr<CBaseThread> CQorvelSimpleConverter::CreateWorker()
 {
-    // Until the parallel pipeline exists every conversion runs on one thread; its
-    // requirements are still checked so that clients see the same refusals.
-    if (!OneThread && Settings.TemporaryFolder.empty()) return nullptr;
+    if (!OneThread) {
+        if (Settings.TemporaryFolder.empty()) return nullptr;
+        auto manager = std::make_unique<CManagerThread>(ProcessorMask::ForWorkers());
+        if (!manager->SetParams(Settings)) return nullptr;
+        manager->SetCrop(CropRect, CropEnable);
+        return manager;
+    }
     auto worker = std::make_unique<COneThreadConvert>(ProcessorMask::ForWorkers());
     if (!worker->SetParams(Settings)) return nullptr;
     worker->SetCrop(CropRectangle::Normalize(CropRect), CropEnable);

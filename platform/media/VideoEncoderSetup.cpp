@@ -4,6 +4,7 @@
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/H264EncoderSettings.h"
+#include "platform/media/LibxvidGate.h"
 #include "platform/media/Mpeg4EncoderSettings.h"
 #include "platform/media/VideoFileInterfaces.h"
 #include "platform/media/WmvEncoderSettings.h"
@@ -262,7 +263,10 @@ HRESULT VideoEncoderSetup::open(CodecContextPtr& out) const
     }
     DictionaryPtr dict(raw);
     raw = dict.release();
+    std::optional<LibxvidGate::Opening> gate;
+    if (encoder == "libxvid") gate.emplace();
     int rc = avcodec_open2(ctx.get(), codec, &raw);
+    gate.reset();
     dict.reset(raw);
     if (rc < 0) return hresultFromAv(rc);
     // An option the encoder did not take is a mapping fault, not something to pass silently.

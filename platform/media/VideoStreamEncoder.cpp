@@ -1,6 +1,10 @@
 #include "platform/media/VideoStreamEncoder.h"
 
+#include "platform/media/LibxvidGate.h"
 #include "platform/media/MediaErrors.h"
+
+#include <cstring>
+#include <optional>
 
 namespace qorvel::media {
 
@@ -39,6 +43,8 @@ HRESULT VideoStreamEncoder::encode(IQorvelUncompressedVideoFrame* frame, int64_t
     // libxvid takes its quantizer from each frame rather than from the context.
     if (ctx_->flags & AV_CODEC_FLAG_QSCALE) picture->quality = ctx_->global_quality;
     // The frame's planes belong to the caller: the encoder copies what it keeps.
+    std::optional<LibxvidGate::Coding> gate;
+    if (usesLibxvid()) gate.emplace();
     int rc = avcodec_send_frame(ctx_.get(), picture.get());
     if (rc < 0) return hresultFromAv(rc);
     return drainEncoder(ctx_.get(), packet_.get(), sink);
@@ -48,10 +54,14 @@ HRESULT VideoStreamEncoder::finish(const PacketSink& sink)
 {
     if (!ctx_ || finished_) return S_OK;
     finished_ = true;
+    std::optional<LibxvidGate::Coding> gate;
+    if (usesLibxvid()) gate.emplace();
     int rc = avcodec_send_frame(ctx_.get(), nullptr);
     if (rc < 0 && rc != AVERROR_EOF) return hresultFromAv(rc);
     return drainEncoder(ctx_.get(), packet_.get(), sink);
 }
+
+bool VideoStreamEncoder::usesLibxvid() const { return ctx_ && std::strcmp(ctx_->codec->name, "libxvid") == 0; }
 
 HRESULT drainEncoder(AVCodecContext* ctx, AVPacket* packet, const PacketSink& sink)
 {

@@ -28,6 +28,8 @@ public:
     HRESULT finish(const PacketSink& sink);
 
 private:
+    bool usesLibxvid() const;
+
     CodecContextPtr ctx_;
     PacketPtr packet_;
     bool finished_ = false;
