@@ -1,4 +1,5 @@
-// Real conversions through qcconv on one thread, checked with ffprobe and by decoding.
+// Real conversions through qcconv, on one thread and through the parallel pipeline, checked with
+// ffprobe and by decoding.
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
@@ -85,15 +86,20 @@ std::filesystem::path clip(double seconds)
     return ts::makeClip(spec);
 }
 
-class Outputs : public ::testing::TestWithParam<Output> {};
-
-TEST_P(Outputs, AClipConvertsToAPlayableFile)
+// The temporary folder of the parallel pipeline, with the separator the program adds.
+std::vector<std::string> parallel(const ts::TempDir& dir)
 {
-    const Output& o = GetParam();
+    std::filesystem::create_directory(dir / "temp");
+    return {"--threads", "2", "--temp", (dir / "temp").string() + "/"};
+}
+
+void convertClip(const Output& o, const std::vector<std::string>& mode)
+{
     ts::TempDir dir;
     const std::string out = (dir / (std::string("clip.") + o.extension)).string();
     std::vector<std::string> args = {"--source", clip(4.0).string(), "--dest", out};
     args.insert(args.end(), o.args.begin(), o.args.end());
+    args.insert(args.end(), mode.begin(), mode.end());
     QcconvRun run = qcconv(args);
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "OnStop 0");
@@ -101,22 +107,47 @@ TEST_P(Outputs, AClipConvertsToAPlayableFile)
     expectPlayable(out, o, 4.0, 0.15);
 }
 
-TEST_P(Outputs, ADvdTitleConvertsToAPlayableFile)
+void convertDvdTitle(const Output& o, const std::vector<std::string>& mode)
 {
-    const Output& o = GetParam();
     ts::TempDir dir;
     const std::string out = (dir / (std::string("dvd.") + o.extension)).string();
     // Video track 2 is the disc's second title, 6 s with a subtitle stream, burnt into the picture.
     std::vector<std::string> args = {"--source",      ts::makeDvdFolder().string(), "--dest", out,
                                      "--video-track", "2", "--subpicture", "0"};
     args.insert(args.end(), o.args.begin(), o.args.end());
+    args.insert(args.end(), mode.begin(), mode.end());
     QcconvRun run = qcconv(args);
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "OnStop 0");
     expectPlayable(out, o, 6.0, 0.2);
 }
 
+class Outputs : public ::testing::TestWithParam<Output> {};
+
+TEST_P(Outputs, AClipConvertsToAPlayableFile) { convertClip(GetParam(), {}); }
+
+TEST_P(Outputs, ADvdTitleConvertsToAPlayableFile) { convertDvdTitle(GetParam(), {}); }
+
+// The same outputs through the parallel pipeline: its part files leave nothing behind.
+class ParallelOutputs : public ::testing::TestWithParam<Output> {};
+
+TEST_P(ParallelOutputs, AClipConvertsToAPlayableFile)
+{
+    ts::TempDir dir;
+    convertClip(GetParam(), parallel(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "temp"));
+}
+
+TEST_P(ParallelOutputs, ADvdTitleConvertsToAPlayableFile)
+{
+    ts::TempDir dir;
+    convertDvdTitle(GetParam(), parallel(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "temp"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Converter, Outputs, ::testing::ValuesIn(kOutputs),
+                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Converter, ParallelOutputs, ::testing::ValuesIn(kOutputs),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SingleThreadConversion, ARangeOfTenSeconds)
