@@ -131,10 +131,6 @@ double CManagerThread::PrepareVideoFormat()
         video->get_FrameRate(&rate);
         if (SlicePlan::UsableFrameRate(rate) != rate) video->set_FrameRate(SlicePlan::UsableFrameRate(rate));
     }
-    if (auto encoding = Settings.VideoFormat.as<IQorvelVideoEncoding>()) {
-        encoding->set_ContainerType(Settings.DestinationFileType);
-        encoding->set_QTFileType(Settings.QTFileType);
-    }
     return SlicePlan::UsableFrameRate(rate);
 }
 

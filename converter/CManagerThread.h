@@ -55,8 +55,8 @@ protected:
 
 private:
     void Convert();
-    // Gives the output format a usable frame rate and tells it its container, so that every
-    // encoder and the merger's writer make and expect the same stream.
+    // Gives the output format a usable frame rate (25 for none), so that the slices, every
+    // encoder and the merger's writer count frames alike; that rate.
     double PrepareVideoFormat();
     // A reader of the source opened by this thread; none when that fails (the encoder given
     // none opens its own and reports why it cannot).
