@@ -15,7 +15,7 @@ public:
     ~FileReader() override;
 
     HRESULT open(const std::string& path, const Progress& progress) override;
-    // Opens any byte source FFmpeg can demux (the DVD reader's VOB data): the spec's makeIo is
+    // Opens any byte source FFmpeg can demux (the DVD reader's VOB data): the input's makeIo is
     // called once per demuxer (video and audio read through demuxers of their own).
     HRESULT openInput(const InputSpec& spec, const Progress& progress);
 
