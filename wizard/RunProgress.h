@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The progress side of a running conversion: the checkpoint estimate of the remaining time
+// that each progress event may make, and the texts the progress panel and the error boxes show.
+namespace runprogress {
+
+constexpr int kGaugeMax = 495;
+
+// Remaining milliseconds at `progress` hundredths of a percent after `elapsedMs`, assuming the
+// rate so far holds: (10000 - p) x (elapsed div p), in whole milliseconds per hundredth.
+int64_t RemainingAt(int progress, uint32_t elapsedMs);
+
+// Progress is uneven at the start and around the pipeline's hand-overs, so the estimate is
+// only taken at a few checkpoint bands, once each, and on every event near the end; the play
+// timer refines it in between. Updates `remainingMs` and `armed` (both members of the window).
+void CheckpointEstimate(int progress, uint32_t elapsedMs, int64_t& remainingMs, bool& armed);
+
+// Whether `progress` lies inside one of the checkpoint bands (both ends excluded).
+bool InCheckpointBand(int progress);
+
+int GaugePosition(int progress);
+// "12.34 %", always with a full stop: the figure is not a localised number.
+std::string PercentText(int progress);
+
+// The line shown for a converter error code ("Internal error. (code: 0x00011030)" for 30);
+// empty for codes without one. The code's decimal digits stand in the text as they are.
+std::string ConverterErrorLine(int code);
+// The whole message: the general text, an empty line, then the code's line. Empty for 0.
+std::string ConverterErrorMessage(int code, const std::string& generalText);
+
+// Messages of a start the converter refused.
+inline constexpr const char* kConverterBusy = "Internal error. (code: 0x00001035)";
+inline constexpr const char* kStartRefused = "Internal error. (code: 0x00001034)";
+
+}  // namespace runprogress
