@@ -36,8 +36,8 @@ int nearHalfToZero(double r)
 
 MultyTrimModel::MultyTrimModel()
 {
-    selections_.setOnChange([this] { invalidate(); });
-    markers_.setOnChange([this] { invalidate(); });
+    selections_.SetOnChange([this] { invalidate(); });
+    markers_.SetOnChange([this] { invalidate(); });
 }
 
 void MultyTrimModel::invalidate() const
@@ -89,7 +89,7 @@ void MultyTrimModel::setUseFade(bool flag)
     if (flag == useFade_)
         return;
     useFade_ = flag;
-    selections_.setUseFade(flag);
+    selections_.SetUseFade(flag);
     invalidate();
 }
 
@@ -116,8 +116,8 @@ void MultyTrimModel::setShowZoom(bool flag)
     showZoom_ = flag;
     fitHeight();
     updateLayout();
-    if (events.onChangeLinesCount)
-        events.onChangeLinesCount();
+    if (events.OnChangeLinesCount)
+        events.OnChangeLinesCount();
 }
 
 void MultyTrimModel::setThumbType(TNCTMTThumbType type)
@@ -138,8 +138,8 @@ void MultyTrimModel::setValue(int v)
         return;
     value_ = v;
     invalidate();
-    if (events.onChange)
-        events.onChange();
+    if (events.OnChange)
+        events.OnChange();
 }
 
 void MultyTrimModel::setMinValue(int v)
@@ -202,33 +202,33 @@ TNCTMTSelection* MultyTrimModel::insertSelection(int begin, int end)
         std::swap(begin, end);
     removeOverlappingSelections(begin, end);
     const int index = findSelectionInsertIndex(end);
-    TNCTMTSelection* selection = selections_.insert(index);
-    selection->setBounds(begin, end, begin, end);
-    if (events.onInsertSelection)
-        events.onInsertSelection(index);
+    TNCTMTSelection* selection = selections_.Insert(index);
+    selection->SetBounds(begin, end, begin, end);
+    if (events.OnInsertSelection)
+        events.OnInsertSelection(index);
     invalidate();
     return selection;
 }
 
 void MultyTrimModel::removeOverlappingSelections(int begin, int end)
 {
-    for (int i = selections_.getCount() - 1; i >= 0; --i) {
-        const TNCTMTSelection* s = selections_.getSelection(i);
-        if (s && s->end() > begin && s->begin() < end) {
-            selections_.deleteAt(i);
-            if (events.onDeleteSelection)
-                events.onDeleteSelection(i);
+    for (int i = selections_.GetCount() - 1; i >= 0; --i) {
+        const TNCTMTSelection* s = selections_.GetSelection(i);
+        if (s && s->End() > begin && s->Begin() < end) {
+            selections_.Delete(i);
+            if (events.OnDeleteSelection)
+                events.OnDeleteSelection(i);
         }
     }
 }
 
 int MultyTrimModel::findSelectionInsertIndex(int end) const
 {
-    for (int i = 0; i < selections_.getCount(); ++i) {
-        if (selections_.getSelection(i)->begin() >= end)
+    for (int i = 0; i < selections_.GetCount(); ++i) {
+        if (selections_.GetSelection(i)->Begin() >= end)
             return i;
     }
-    return selections_.getCount();
+    return selections_.GetCount();
 }
 
 void MultyTrimModel::selectMarker(int index)
@@ -236,8 +236,8 @@ void MultyTrimModel::selectMarker(int index)
     if (index == selectedMarker_)
         return;
     selectedMarker_ = index;
-    if (events.onSelectMarker)
-        events.onSelectMarker(index);
+    if (events.OnSelectMarker)
+        events.OnSelectMarker(index);
     invalidate();
 }
 

@@ -55,29 +55,29 @@ MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
 
     if (m.trackRect().top <= yy && yy <= m.trackRect().bottom) {
         const TNCTMTSelections& list = m.selections();
-        for (int n = 0; n < list.getCount(); ++n) {
-            const TNCTMTSelection* s = list.getSelection(n);
+        for (int n = 0; n < list.GetCount(); ++n) {
+            const TNCTMTSelection* s = list.GetSelection(n);
             // Each bound grabs on the side of the selection body and barely outside it.
-            if (m.useFade() && !s->fixedFades) {
-                if (v >= s->fadeIn() - i && v <= s->fadeIn() + o)
+            if (m.useFade() && !s->FixedFades) {
+                if (v >= s->FadeIn() - i && v <= s->FadeIn() + o)
                     return {sign * FadeInEnd, n};
-                if (v >= s->fadeOut() - o && v <= s->fadeOut() + i)
+                if (v >= s->FadeOut() - o && v <= s->FadeOut() + i)
                     return {sign * FadeOutStart, n};
             }
-            if (!s->fixedBegin && v >= s->begin() - i && v <= s->begin() + o)
+            if (!s->FixedBegin && v >= s->Begin() - i && v <= s->Begin() + o)
                 return {sign * BeginEdge, n};
-            if (!s->fixedEnd && v >= s->end() - o && v <= s->end() + i)
+            if (!s->FixedEnd && v >= s->End() - o && v <= s->End() + i)
                 return {sign * EndEdge, n};
         }
     }
 
     if (m.markerTop() <= yy && yy <= m.markerBottom()) {
         const TNCTMTMarkers& list = m.markers();
-        for (int n = 0; n < list.getCount(); ++n) {
-            const TNCTMTMarker* marker = list.getMarker(n);
-            const int d = marker->value() - v;
+        for (int n = 0; n < list.GetCount(); ++n) {
+            const TNCTMTMarker* marker = list.GetMarker(n);
+            const int d = marker->Value() - v;
             if (-o < d && d <= o)
-                return {sign * (marker->fixed() ? FixedMarker : Marker), n};
+                return {sign * (marker->Fixed() ? FixedMarker : Marker), n};
         }
     }
 
@@ -121,8 +121,8 @@ void MultyTrimMouse::mouseDown(int x, int y)
             grabOffset_ = x - m.valueToPixel(m.value(), hit.code > 0, true);
             m.setThumbDragging(true);
             setCursor(TrimCursor::ClosedHand);
-            if (m.events.onStartDragButton)
-                m.events.onStartDragButton();
+            if (m.events.OnStartDragButton)
+                m.events.OnStartDragButton();
         } else if (c == ZoomHandle && m.moveZoomAreaByMouse) {
             dragState_ = ZoomHandle;
             grabOffset_ = x - m.zoomArea().left;
@@ -134,8 +134,8 @@ void MultyTrimMouse::mouseDown(int x, int y)
         if (m.canFocused && onFocusRequest)
             onFocusRequest();
     }
-    if (m.events.onMouseDown)
-        m.events.onMouseDown(x, y);
+    if (m.events.OnMouseDown)
+        m.events.OnMouseDown(x, y);
     m.invalidate();
     valueAtMouseDown_ = m.value();
 }
@@ -149,8 +149,8 @@ void MultyTrimMouse::mouseMove(int x, int y)
     else if (m.mouseSupport)
         hover(x, y);
     m.invalidate();
-    if (m.events.onMouseMove)
-        m.events.onMouseMove(x, y);
+    if (m.events.OnMouseMove)
+        m.events.OnMouseMove(x, y);
 }
 
 void MultyTrimMouse::dragTo(int x)
@@ -177,11 +177,11 @@ void MultyTrimMouse::dragTo(int x)
     case Marker:
         if (m.moveMarkerByMouse) {
             int target = v;
-            if (m.events.onChangingMarker)
-                target = m.events.onChangingMarker(m.selectedMarker(), target);
+            if (m.events.OnChangingMarker)
+                target = m.events.OnChangingMarker(m.selectedMarker(), target);
             dragIndex_ = 1;
-            if (TNCTMTMarker* marker = m.markers().getMarker(m.selectedMarker()))
-                marker->setValue(target);
+            if (TNCTMTMarker* marker = m.markers().GetMarker(m.selectedMarker()))
+                marker->SetValue(target);
             if (m.moveThumbIfMoveMarker)
                 m.setValue(target);
             moved_ = true;
@@ -218,74 +218,74 @@ void MultyTrimMouse::dragSelectionBound(int code, int v)
 {
     MultyTrimModel& m = model_;
     TNCTMTSelections& list = m.selections();
-    TNCTMTSelection* s = list.getSelection(dragIndex_);
+    TNCTMTSelection* s = list.GetSelection(dragIndex_);
     if (!s)
         return;  // a handler emptied the list during the drag
-    const TNCTMTSelection* prev = list.getSelection(dragIndex_ - 1);
-    const TNCTMTSelection* next = list.getSelection(dragIndex_ + 1);
-    const int low = prev ? prev->end() : m.minValue();
-    const int high = next ? next->begin() : m.maxValue();
+    const TNCTMTSelection* prev = list.GetSelection(dragIndex_ - 1);
+    const TNCTMTSelection* next = list.GetSelection(dragIndex_ + 1);
+    const int low = prev ? prev->End() : m.minValue();
+    const int high = next ? next->Begin() : m.maxValue();
     auto ask = [&](TQorvelTLSelChanging type, int b, int e, int fi, int fo) {
-        return !m.events.onChangingSelection || m.events.onChangingSelection(dragIndex_, type, b, e, fi, fo);
+        return !m.events.OnChangingSelection || m.events.OnChangingSelection(dragIndex_, type, b, e, fi, fo);
     };
     bool accept = true;
 
     switch (code) {
     case FadeInEnd:
-        v = std::max(std::min(std::max(v, low), s->fadeOut()), s->begin());
-        if (v == s->fadeIn())
+        v = std::max(std::min(std::max(v, low), s->FadeOut()), s->Begin());
+        if (v == s->FadeIn())
             return;
         moved_ = true;
         if (v >= m.minValue()) {
-            accept = ask(TQorvelTLSelChanging::scFadeIn, s->begin(), s->end(), v, s->fadeOut());
+            accept = ask(TQorvelTLSelChanging::scFadeIn, s->Begin(), s->End(), v, s->FadeOut());
             if (accept)
-                s->setFadeIn(v);
+                s->SetFadeIn(v);
         }
         break;
     case FadeOutStart:
-        v = std::min(std::max(std::min(v, high), s->fadeIn()), s->end());
-        if (v == s->fadeOut())
+        v = std::min(std::max(std::min(v, high), s->FadeIn()), s->End());
+        if (v == s->FadeOut())
             return;
         if (v >= m.minValue()) {
             moved_ = true;
-            accept = ask(TQorvelTLSelChanging::scFadeOut, s->begin(), s->end(), s->fadeIn(), v);
+            accept = ask(TQorvelTLSelChanging::scFadeOut, s->Begin(), s->End(), s->FadeIn(), v);
             if (accept)
-                s->setFadeOut(v);
+                s->SetFadeOut(v);
         }
         break;
     case BeginEdge: {
         v = std::max(v, low);
-        v = m.useFade() ? std::min(v, s->fadeOut()) : std::min(v, s->end() - 1);
-        if (v == s->begin())
+        v = m.useFade() ? std::min(v, s->FadeOut()) : std::min(v, s->End() - 1);
+        if (v == s->Begin())
             return;
         moved_ = true;
         if (v >= m.minValue()) {
             // The fade-in keeps its length; the edge stops where it would pass the fade-out.
-            const int fadeLength = s->fadeIn() - s->begin();
-            if (s->fadeOut() < v + fadeLength)
-                v = s->fadeOut() - fadeLength;
-            accept = ask(TQorvelTLSelChanging::scBegin, v, s->end(), v + fadeLength, s->fadeOut());
+            const int fadeLength = s->FadeIn() - s->Begin();
+            if (s->FadeOut() < v + fadeLength)
+                v = s->FadeOut() - fadeLength;
+            accept = ask(TQorvelTLSelChanging::scBegin, v, s->End(), v + fadeLength, s->FadeOut());
             if (accept) {
-                s->setFadeIn(v + fadeLength);
-                s->setBegin(v);
+                s->SetFadeIn(v + fadeLength);
+                s->SetBegin(v);
             }
         }
         break;
     }
     case EndEdge: {
         v = std::min(v, high);
-        v = m.useFade() ? std::max(v, s->fadeIn()) : std::max(v, s->begin() + 1);
-        if (v == s->end())
+        v = m.useFade() ? std::max(v, s->FadeIn()) : std::max(v, s->Begin() + 1);
+        if (v == s->End())
             return;
         moved_ = true;
         if (v >= m.minValue()) {
-            const int fadeLength = s->fadeOut() - s->end();
-            if (v + fadeLength < s->fadeIn())
-                v = s->fadeIn() - fadeLength;
-            accept = ask(TQorvelTLSelChanging::scEnd, s->begin(), v, s->fadeIn(), v + fadeLength);
+            const int fadeLength = s->FadeOut() - s->End();
+            if (v + fadeLength < s->FadeIn())
+                v = s->FadeIn() - fadeLength;
+            accept = ask(TQorvelTLSelChanging::scEnd, s->Begin(), v, s->FadeIn(), v + fadeLength);
             if (accept) {
-                s->setFadeOut(v + fadeLength);
-                s->setEnd(v);
+                s->SetFadeOut(v + fadeLength);
+                s->SetEnd(v);
             }
         }
         break;
@@ -302,7 +302,7 @@ void MultyTrimMouse::hover(int x, int y)
     MultyTrimModel& m = model_;
     const HitResult hit = hitTest(x, y);
     const int c = std::abs(hit.code);
-    const TNCTMTSelection* s = m.selections().getSelection(hit.index);
+    const TNCTMTSelection* s = m.selections().GetSelection(hit.index);
     if (c == Thumb || (c == ZoomHandle && m.moveZoomAreaByMouse) || (c == Marker && m.moveMarkerByMouse)) {
         setCursor(TrimCursor::Hand);
     } else if (c == Marker || c == FixedMarker) {
@@ -310,16 +310,16 @@ void MultyTrimMouse::hover(int x, int y)
             dragState_ = FixedMarker;
         setCursor(TrimCursor::HandPoint);
     } else if (c == BeginEdge && s) {
-        m.setHoverValue(s->begin());
+        m.setHoverValue(s->Begin());
         setCursor(TrimCursor::BeginEdge);
     } else if (c == EndEdge && s) {
-        m.setHoverValue(s->end());
+        m.setHoverValue(s->End());
         setCursor(TrimCursor::EndEdge);
     } else if (c == FadeInEnd && s) {
-        m.setHoverValue(s->fadeIn());
+        m.setHoverValue(s->FadeIn());
         setCursor(TrimCursor::FadeIn);
     } else if (c == FadeOutStart && s) {
-        m.setHoverValue(s->fadeOut());
+        m.setHoverValue(s->FadeOut());
         setCursor(TrimCursor::FadeOut);
     } else if (c == ZoomStart && m.moveZoomAreaByMouse) {
         setCursor(TrimCursor::BeginEdge);
@@ -336,26 +336,26 @@ int MultyTrimMouse::jumpTarget(int c, int x, int y) const
 {
     const MultyTrimModel& m = model_;
     if (c >= BeginEdge && c <= FadeOutStart) {
-        if (const TNCTMTSelection* s = m.selections().getSelection(dragIndex_)) {
+        if (const TNCTMTSelection* s = m.selections().GetSelection(dragIndex_)) {
             switch (c) {
             case BeginEdge:
-                return s->begin();
+                return s->Begin();
             case EndEdge:
-                return s->end();
+                return s->End();
             case FadeInEnd:
-                return s->fadeIn();
+                return s->FadeIn();
             default:
-                return s->fadeOut();
+                return s->FadeOut();
             }
         }
     } else if (c == Marker && m.moveMarkerByMouse) {
-        if (const TNCTMTMarker* marker = m.markers().getMarker(m.selectedMarker()))
-            return marker->value();
+        if (const TNCTMTMarker* marker = m.markers().GetMarker(m.selectedMarker()))
+            return marker->Value();
     } else if (c == Marker || c == FixedMarker) {
         const HitResult hit = hitTest(x, y);
         const int hc = std::abs(hit.code);
         if (hc == Marker || hc == FixedMarker)
-            return m.markers().getMarker(hit.index)->value();
+            return m.markers().GetMarker(hit.index)->Value();
     }
     return m.pixelToValue(x, y, true);
 }
@@ -368,28 +368,28 @@ void MultyTrimMouse::mouseUp(int x, int y)
     m.setThumbDragging(false);
     grabOffset_ = 0;
     if (c == Thumb && m.mouseSupport) {
-        if (m.events.onLastChange)
-            m.events.onLastChange();
+        if (m.events.OnLastChange)
+            m.events.OnLastChange();
     } else {
         if (m.mouseSupport && m.jumpWhenClick && c != ZoomHandle && !moved_)
             m.setValue(jumpTarget(c, x, y));
         if (c >= BeginEdge && c <= FadeOutStart) {
             const int index = dragIndex_;
             dragIndex_ = 0;
-            if (m.events.onChangeSelection)
-                m.events.onChangeSelection(index);
+            if (m.events.OnChangeSelection)
+                m.events.OnChangeSelection(index);
         } else if (c == Marker && dragIndex_ > 0) {
             dragIndex_ = 0;
-            if (m.events.onChangeMarker)
-                m.events.onChangeMarker(m.selectedMarker());
+            if (m.events.OnChangeMarker)
+                m.events.OnChangeMarker(m.selectedMarker());
         }
     }
     moved_ = false;
-    if (m.events.onMouseUp)
-        m.events.onMouseUp(x, y);
+    if (m.events.OnMouseUp)
+        m.events.OnMouseUp(x, y);
     m.invalidate();
-    if (m.value() != valueAtMouseDown_ && m.events.onEndChangingValue)
-        m.events.onEndChangingValue();
+    if (m.value() != valueAtMouseDown_ && m.events.OnEndChangingValue)
+        m.events.OnEndChangingValue();
 }
 
 void MultyTrimMouse::wheel(int delta, bool focused)
@@ -398,8 +398,8 @@ void MultyTrimMouse::wheel(int delta, bool focused)
     if (!focused || !m.canFocused)
         return;
     m.setValue(delta > 0 ? m.value() - 1 : m.value() + 1);
-    if (m.events.onLastChange)
-        m.events.onLastChange();
+    if (m.events.OnLastChange)
+        m.events.OnLastChange();
 }
 
 void MultyTrimMouse::mouseLeave()

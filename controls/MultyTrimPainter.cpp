@@ -141,7 +141,7 @@ void MultyTrimPainter::drawScale(QPainter& p, bool upper, Rect strip)
 
 void MultyTrimPainter::drawSelections(QPainter& p, bool upper, Rect strip)
 {
-    if (model_.selections().getCount() == 0)
+    if (model_.selections().GetCount() == 0)
         return;
     if (model_.skinLoaded() && look_.keyed)
         drawSkinnedSelections(p, upper, strip);
@@ -157,14 +157,14 @@ void MultyTrimPainter::drawBuiltInSelections(QPainter& p, bool upper, const Rect
     const int y1 = strip.top + (h + bar) / 2;
     const int t = model_.thumbWidth();
     const TNCTMTSelections& list = model_.selections();
-    for (int i = 0; i < list.getCount(); ++i) {
-        const TNCTMTSelection& s = *list.getSelection(i);
-        const int xb = x(s.begin(), upper);
-        const int xe = x(s.end(), upper);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const TNCTMTSelection& s = *list.GetSelection(i);
+        const int xb = x(s.Begin(), upper);
+        const int xe = x(s.End(), upper);
         brush_ = kRed;
-        if (s.useFade()) {
-            const int xi = x(s.fadeIn(), upper);
-            const int xo = x(s.fadeOut(), upper);
+        if (s.UseFade()) {
+            const int xi = x(s.FadeIn(), upper);
+            const int xo = x(s.FadeOut(), upper);
             if (ask(MTTypeDraw::tdFadeIn, i, upper, p, box(xb, y0, xi, y1)))
                 rectangle(p, box(xb, y0, xi, y1));
             if (ask(MTTypeDraw::tdFadeOut, i, upper, p, box(xo, y0, xe, y1)))
@@ -218,22 +218,22 @@ void MultyTrimPainter::drawSkinnedSelections(QPainter& p, bool upper, Rect strip
     const int startView = model_.startView();
     const int endView = model_.endView();
     const TNCTMTSelections& list = model_.selections();
-    for (int i = 0; i < list.getCount(); ++i) {
-        const TNCTMTSelection& s = *list.getSelection(i);
-        const int xb = x(s.begin(), upper, true);
-        const int xe = x(s.end(), upper, true);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const TNCTMTSelection& s = *list.GetSelection(i);
+        const int xb = x(s.Begin(), upper, true);
+        const int xe = x(s.End(), upper, true);
         // The body uses the fade picture set and the fade parts the selection set.
-        if (s.useFade()) {
-            const int xi = x(s.fadeIn(), upper, true);
-            const int xo = x(s.fadeOut(), upper, true);
+        if (s.UseFade()) {
+            const int xi = x(s.FadeIn(), upper, true);
+            const int xo = x(s.FadeOut(), upper, true);
             const QRect in = part(xb, xi, skin.FadeRect.height());
             if (ask(MTTypeDraw::tdFadeIn, i, upper, p, in))
                 drawSkinnedPart(p, in, skin.SelectionRect, skin.LTSelPoint, skin.RTSelPoint, skin.LBSelPoint,
-                                skin.RBSelPoint, skin.ClSelRect, cap(s.begin() < startView), cap(s.fadeIn() > endView));
+                                skin.RBSelPoint, skin.ClSelRect, cap(s.Begin() < startView), cap(s.FadeIn() > endView));
             const QRect out = part(xo, xe, skin.FadeRect.height());
             if (ask(MTTypeDraw::tdFadeOut, i, upper, p, out))
                 drawSkinnedPart(p, out, skin.SelectionRect, skin.LTSelPoint, skin.RTSelPoint, skin.LBSelPoint,
-                                skin.RBSelPoint, skin.ClSelRect, cap(s.fadeOut() < startView), cap(s.end() > endView));
+                                skin.RBSelPoint, skin.ClSelRect, cap(s.FadeOut() < startView), cap(s.End() > endView));
             const QRect middle = part(xi, xo, skin.SelectionRect.height());
             if (ask(MTTypeDraw::tdSelection, i, upper, p, middle))
                 drawSkinnedPart(p, middle, skin.FadeRect, skin.LTFadePoint, skin.RTFadePoint, skin.LBFadePoint,
@@ -242,7 +242,7 @@ void MultyTrimPainter::drawSkinnedSelections(QPainter& p, bool upper, Rect strip
             const QRect body = part(xb, xe, skin.SelectionRect.height());
             if (ask(MTTypeDraw::tdSelection, i, upper, p, body))
                 drawSkinnedPart(p, body, skin.FadeRect, skin.LTFadePoint, skin.RTFadePoint, skin.LBFadePoint,
-                                skin.RBFadePoint, skin.ClFadeRect, cap(s.begin() < startView), cap(s.end() > endView));
+                                skin.RBFadePoint, skin.ClFadeRect, cap(s.Begin() < startView), cap(s.End() > endView));
         }
         if (!model_.showBoundaryThumb())
             continue;
@@ -350,11 +350,11 @@ void MultyTrimPainter::drawMarkers(QPainter& p, bool upper, const Rect& strip)
 {
     const TNCTMTMarkers& list = model_.markers();
     const int bar = static_cast<int>(model_.sizeSelectBar());
-    for (int i = 0; i < list.getCount(); ++i) {
-        const TNCTMTMarker& marker = *list.getMarker(i);
-        if (!upper && (marker.value() < model_.minValue() || marker.value() > model_.maxValue()))
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const TNCTMTMarker& marker = *list.GetMarker(i);
+        if (!upper && (marker.Value() < model_.minValue() || marker.Value() > model_.maxValue()))
             continue;
-        const int xm = x(marker.value(), upper);
+        const int xm = x(marker.Value(), upper);
         if (!skinnedLook()) {
             const int h = strip.height();
             const int top = strip.top + (h - bar) / 2;
@@ -369,7 +369,7 @@ void MultyTrimPainter::drawMarkers(QPainter& p, bool upper, const Rect& strip)
                                     QPoint(xm + bar / 2, middle)}));
             continue;
         }
-        const skin::Rect& picture = marker.fixed()                     ? skin_->FixedMarkerRect
+        const skin::Rect& picture = marker.Fixed()                     ? skin_->FixedMarkerRect
                                     : i == model_.selectedMarker() ? skin_->ActiveMarkerRect
                                                                    : skin_->MarkerRect;
         const int y = strip.top + (upper ? skin_->YForMarker : skin_->YForMarker - skin_->TrackArea.top);

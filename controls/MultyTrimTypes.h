@@ -30,25 +30,25 @@ enum class TrimCursor { Default, HandPoint, Hand, ClosedHand, FadeIn, FadeOut, B
 
 // The trim bar's events. Callbacks left empty are skipped.
 struct MultyTrimEvents {
-    std::function<void()> onChange;            // Value changed
-    std::function<void()> onLastChange;        // thumb released, wheel step
-    std::function<void()> onEndChangingValue;  // released with Value changed since the press
-    std::function<void()> onStartDragButton;   // press on the thumb
+    std::function<void()> OnChange;            // Value changed
+    std::function<void()> OnLastChange;        // thumb released, wheel step
+    std::function<void()> OnEndChangingValue;  // released with Value changed since the press
+    std::function<void()> OnStartDragButton;   // press on the thumb
     // A drag step of a selection bound with the proposed bounds; answer false to refuse it.
     std::function<bool(int index, TQorvelTLSelChanging type, int begin, int end, int fadeIn, int fadeOut)>
-        onChangingSelection;
-    std::function<void(int index)> onChangeSelection;  // released after pressing a selection bound
-    std::function<void(int index)> onInsertSelection;
-    std::function<void(int index)> onDeleteSelection;
-    std::function<void(int index)> onSelectMarker;
+        OnChangingSelection;
+    std::function<void(int index)> OnChangeSelection;  // released after pressing a selection bound
+    std::function<void(int index)> OnInsertSelection;
+    std::function<void(int index)> OnDeleteSelection;
+    std::function<void(int index)> OnSelectMarker;
     // A marker drag step; answers the value the marker takes.
-    std::function<int(int index, int newValue)> onChangingMarker;
-    std::function<void(int index)> onChangeMarker;
-    std::function<void()> onChangeLinesCount;
+    std::function<int(int index, int newValue)> OnChangingMarker;
+    std::function<void(int index)> OnChangeMarker;
+    std::function<void()> OnChangeLinesCount;
     // The plain mouse events, after the trim bar's own handling (x, y in control pixels).
-    std::function<void(int x, int y)> onMouseDown;
-    std::function<void(int x, int y)> onMouseMove;
-    std::function<void(int x, int y)> onMouseUp;
+    std::function<void(int x, int y)> OnMouseDown;
+    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void(int x, int y)> OnMouseUp;
 };
 
 }  // namespace qorvel::controls

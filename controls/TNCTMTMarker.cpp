@@ -2,7 +2,7 @@
 
 namespace qorvel::controls {
 
-void TNCTMTMarker::setValue(int v)
+void TNCTMTMarker::SetValue(int v)
 {
     if (v == value_)
         return;
@@ -11,7 +11,7 @@ void TNCTMTMarker::setValue(int v)
         onChange_();
 }
 
-void TNCTMTMarker::setFixed(bool flag)
+void TNCTMTMarker::SetFixed(bool flag)
 {
     if (flag == fixed_)
         return;

@@ -9,11 +9,11 @@ class TNCTMTMarker {
 public:
     using Notify = std::function<void()>;
 
-    int value() const { return value_; }
-    bool fixed() const { return fixed_; }
-    void setValue(int v);
-    void setFixed(bool flag);
-    void setOnChange(Notify notify) { onChange_ = std::move(notify); }
+    int Value() const { return value_; }
+    bool Fixed() const { return fixed_; }
+    void SetValue(int v);
+    void SetFixed(bool flag);
+    void SetOnChange(Notify notify) { onChange_ = std::move(notify); }
 
 private:
     int value_ = 0;

@@ -14,36 +14,36 @@ void TNCTMTMarkers::changed() const
         onChange_();
 }
 
-TNCTMTMarker* TNCTMTMarkers::getMarker(int index) const
+TNCTMTMarker* TNCTMTMarkers::GetMarker(int index) const
 {
-    if (index < 0 || index >= getCount())
+    if (index < 0 || index >= GetCount())
         return nullptr;
     return items_[static_cast<size_t>(index)].get();
 }
 
-TNCTMTMarker* TNCTMTMarkers::insert(int index)
+TNCTMTMarker* TNCTMTMarkers::Insert(int index)
 {
     auto marker = std::make_unique<TNCTMTMarker>();
-    marker->setOnChange(onChange_);
+    marker->SetOnChange(onChange_);
     TNCTMTMarker* raw = marker.get();
     if (index < 0)
         index = 0;
-    if (index > getCount())
-        index = getCount();
+    if (index > GetCount())
+        index = GetCount();
     items_.insert(items_.begin() + index, std::move(marker));
     changed();
     return raw;
 }
 
-void TNCTMTMarkers::deleteAt(int index)
+void TNCTMTMarkers::Delete(int index)
 {
-    if (!getMarker(index))
+    if (!GetMarker(index))
         return;
     items_.erase(items_.begin() + index);
     changed();
 }
 
-void TNCTMTMarkers::clear()
+void TNCTMTMarkers::Clear()
 {
     while (!items_.empty())
         items_.pop_back();

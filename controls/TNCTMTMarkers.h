@@ -17,14 +17,14 @@ public:
     TNCTMTMarkers(const TNCTMTMarkers&) = delete;
     TNCTMTMarkers& operator=(const TNCTMTMarkers&) = delete;
 
-    int getCount() const { return static_cast<int>(items_.size()); }
-    TNCTMTMarker* getMarker(int index) const;  // null outside the list
-    void setOnChange(Notify notify) { onChange_ = std::move(notify); }
+    int GetCount() const { return static_cast<int>(items_.size()); }
+    TNCTMTMarker* GetMarker(int index) const;  // null outside the list
+    void SetOnChange(Notify notify) { onChange_ = std::move(notify); }
 
     // The new marker starts at 0, not fixed; the caller sets its value right afterwards.
-    TNCTMTMarker* insert(int index);
-    void deleteAt(int index);
-    void clear();
+    TNCTMTMarker* Insert(int index);
+    void Delete(int index);
+    void Clear();
 
 private:
     void changed() const;

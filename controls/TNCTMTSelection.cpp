@@ -8,7 +8,7 @@ void TNCTMTSelection::changed() const
         onChange_();
 }
 
-void TNCTMTSelection::setBegin(int v)
+void TNCTMTSelection::SetBegin(int v)
 {
     if (v == begin_ || v > (useFade_ ? fadeIn_ : end_))
         return;
@@ -18,7 +18,7 @@ void TNCTMTSelection::setBegin(int v)
     changed();
 }
 
-void TNCTMTSelection::setEnd(int v)
+void TNCTMTSelection::SetEnd(int v)
 {
     if (v == end_ || v < (useFade_ ? fadeOut_ : begin_))
         return;
@@ -29,7 +29,7 @@ void TNCTMTSelection::setEnd(int v)
 }
 
 // The fade setters do not test against Begin and End: the trim bar's drags keep them inside.
-void TNCTMTSelection::setFadeIn(int v)
+void TNCTMTSelection::SetFadeIn(int v)
 {
     if (!useFade_ || v == fadeIn_ || v > fadeOut_)
         return;
@@ -37,7 +37,7 @@ void TNCTMTSelection::setFadeIn(int v)
     changed();
 }
 
-void TNCTMTSelection::setFadeOut(int v)
+void TNCTMTSelection::SetFadeOut(int v)
 {
     if (!useFade_ || v == fadeOut_ || v < fadeIn_)
         return;
@@ -45,7 +45,7 @@ void TNCTMTSelection::setFadeOut(int v)
     changed();
 }
 
-void TNCTMTSelection::setBounds(int begin, int end, int fadeIn, int fadeOut)
+void TNCTMTSelection::SetBounds(int begin, int end, int fadeIn, int fadeOut)
 {
     if (!(begin <= fadeIn && fadeIn <= fadeOut && fadeOut <= end))
         return;

@@ -10,27 +10,27 @@ class TNCTMTSelection {
 public:
     using Notify = std::function<void()>;
 
-    int begin() const { return begin_; }
-    int end() const { return end_; }
-    int fadeIn() const { return fadeIn_; }
-    int fadeOut() const { return fadeOut_; }
-    bool useFade() const { return useFade_; }
+    int Begin() const { return begin_; }
+    int End() const { return end_; }
+    int FadeIn() const { return fadeIn_; }
+    int FadeOut() const { return fadeOut_; }
+    bool UseFade() const { return useFade_; }
 
-    void setBegin(int v);
-    void setEnd(int v);
-    void setFadeIn(int v);
-    void setFadeOut(int v);
+    void SetBegin(int v);
+    void SetEnd(int v);
+    void SetFadeIn(int v);
+    void SetFadeOut(int v);
     // Stores all four when they are in order (also when nothing changes); ignores UseFade.
-    void setBounds(int begin, int end, int fadeIn, int fadeOut);
+    void SetBounds(int begin, int end, int fadeIn, int fadeOut);
 
     // Only the flag: the fade bounds keep their values (the list copies it into its items).
-    void setUseFade(bool flag) { useFade_ = flag; }
-    void setOnChange(Notify notify) { onChange_ = std::move(notify); }
+    void SetUseFade(bool flag) { useFade_ = flag; }
+    void SetOnChange(Notify notify) { onChange_ = std::move(notify); }
 
     // Read by the trim bar's hit test only: a fixed edge cannot be grabbed with the mouse.
-    bool fixedBegin = false;
-    bool fixedEnd = false;
-    bool fixedFades = false;
+    bool FixedBegin = false;
+    bool FixedEnd = false;
+    bool FixedFades = false;
 
 private:
     void changed() const;

@@ -14,68 +14,68 @@ void TNCTMTSelections::changed() const
         onChange_();
 }
 
-TNCTMTSelection* TNCTMTSelections::getSelection(int index) const
+TNCTMTSelection* TNCTMTSelections::GetSelection(int index) const
 {
-    if (index < 0 || index >= getCount())
+    if (index < 0 || index >= GetCount())
         return nullptr;
     return items_[static_cast<size_t>(index)].get();
 }
 
-void TNCTMTSelections::setUseFade(bool flag)
+void TNCTMTSelections::SetUseFade(bool flag)
 {
     if (flag == useFade_)
         return;
     useFade_ = flag;
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        (*it)->setUseFade(flag);
+        (*it)->SetUseFade(flag);
 }
 
-TNCTMTSelection* TNCTMTSelections::insert(int index)
+TNCTMTSelection* TNCTMTSelections::Insert(int index)
 {
     auto selection = std::make_unique<TNCTMTSelection>();
-    selection->setUseFade(useFade_);
-    selection->setOnChange(onChange_);
+    selection->SetUseFade(useFade_);
+    selection->SetOnChange(onChange_);
     TNCTMTSelection* raw = selection.get();
     if (index < 0)
         index = 0;
-    if (index > getCount())
-        index = getCount();
+    if (index > GetCount())
+        index = GetCount();
     items_.insert(items_.begin() + index, std::move(selection));
     changed();
     return raw;
 }
 
-bool TNCTMTSelections::split(int index, int pos)
+bool TNCTMTSelections::Split(int index, int pos)
 {
-    TNCTMTSelection* p = getSelection(index);
-    if (!p || !(p->begin() < pos && pos < p->end()))
+    TNCTMTSelection* p = GetSelection(index);
+    if (!p || !(p->Begin() < pos && pos < p->End()))
         return false;
-    TNCTMTSelection* q = insert(index);
-    q->setOnChange(onChange_);
-    if (pos < p->fadeIn()) {
+    TNCTMTSelection* q = Insert(index);
+    q->SetOnChange(onChange_);
+    if (pos < p->FadeIn()) {
         // Inside the fade-in: the first part fades in over its whole length.
-        q->setBounds(p->begin(), pos, pos, pos);
-        p->setBegin(pos);
-    } else if (pos < p->fadeOut()) {
-        q->setBounds(p->begin(), pos, p->fadeIn(), pos);
-        p->setBounds(pos, p->end(), pos, p->fadeOut());
+        q->SetBounds(p->Begin(), pos, pos, pos);
+        p->SetBegin(pos);
+    } else if (pos < p->FadeOut()) {
+        q->SetBounds(p->Begin(), pos, p->FadeIn(), pos);
+        p->SetBounds(pos, p->End(), pos, p->FadeOut());
     } else {
-        q->setBounds(p->begin(), pos, p->fadeIn(), p->fadeOut());
-        p->setBounds(pos, p->end(), pos, pos);
+        q->SetBounds(p->Begin(), pos, p->FadeIn(), p->FadeOut());
+        p->SetBounds(pos, p->End(), pos, pos);
     }
     changed();
     return true;
 }
 
-void TNCTMTSelections::deleteAt(int index)
+void TNCTMTSelections::Delete(int index)
 {
-    if (!getSelection(index))
+    if (!GetSelection(index))
         return;
     items_.erase(items_.begin() + index);
     changed();
 }
 
-void TNCTMTSelections::clear()
+void TNCTMTSelections::Clear()
 {
     while (!items_.empty())
         items_.pop_back();

@@ -18,21 +18,21 @@ public:
     TNCTMTSelections(const TNCTMTSelections&) = delete;
     TNCTMTSelections& operator=(const TNCTMTSelections&) = delete;
 
-    int getCount() const { return static_cast<int>(items_.size()); }
+    int GetCount() const { return static_cast<int>(items_.size()); }
     // Null for an index outside the list.
-    TNCTMTSelection* getSelection(int index) const;
+    TNCTMTSelection* GetSelection(int index) const;
 
-    bool useFade() const { return useFade_; }
-    void setUseFade(bool flag);
+    bool UseFade() const { return useFade_; }
+    void SetUseFade(bool flag);
     // Copied into every selection that insert() creates; fired after insert, split, delete and clear.
-    void setOnChange(Notify notify) { onChange_ = std::move(notify); }
+    void SetOnChange(Notify notify) { onChange_ = std::move(notify); }
 
     // Expects 0 <= index <= count; the items from index on move up one place.
-    TNCTMTSelection* insert(int index);
+    TNCTMTSelection* Insert(int index);
     // Cuts selection `index` in two at pos (strictly inside it); the new part comes first.
-    bool split(int index, int pos);
-    void deleteAt(int index);
-    void clear();
+    bool Split(int index, int pos);
+    void Delete(int index);
+    void Clear();
 
 private:
     void changed() const;

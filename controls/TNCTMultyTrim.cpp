@@ -27,8 +27,8 @@ TNCTMultyTrim::TNCTMultyTrim(QWidget* parent) : SkinnedControl(parent)
 TNCTMultyTrim::~TNCTMultyTrim()
 {
     model_.onInvalidate = nullptr;
-    model_.selections().clear();
-    model_.markers().clear();
+    model_.selections().Clear();
+    model_.markers().Clear();
 }
 
 QSize TNCTMultyTrim::sizeHint() const

@@ -17,24 +17,45 @@ namespace qorvel::controls {
 // Its state, events and editing rules live in model() (events: model().events); the widget
 // adds painting, the mouse, the wheel and focus.
 class TNCTMultyTrim : public SkinnedControl {
+    // Declared first: the event and flag references below bind into it.
+    MultyTrimModel model_;
+    MultyTrimMouse mouse_{model_};
+
 public:
     explicit TNCTMultyTrim(QWidget* parent = nullptr);
     ~TNCTMultyTrim() override;
 
     MultyTrimModel& model() { return model_; }
     const MultyTrimModel& model() const { return model_; }
-    MultyTrimEvents& events() { return model_.events; }
     const MultyTrimMouse& mouse() const { return mouse_; }
 
-    int value() const { return model_.value(); }
-    void setValue(int v) { model_.setValue(v); }
-    int minValue() const { return model_.minValue(); }
-    void setMinValue(int v) { model_.setMinValue(v); }
-    int maxValue() const { return model_.maxValue(); }
-    void setMaxValue(int v) { model_.setMaxValue(v); }
-    TNCTMTSelections& selections() { return model_.selections(); }
-    TNCTMTMarkers& markers() { return model_.markers(); }
-    TNCTMTSelection* insertSelection(int begin, int end) { return model_.insertSelection(begin, end); }
+    int Value() const { return model_.value(); }
+    void SetValue(int v) { model_.setValue(v); }
+    int MinValue() const { return model_.minValue(); }
+    void SetMinValue(int v) { model_.setMinValue(v); }
+    int MaxValue() const { return model_.maxValue(); }
+    void SetMaxValue(int v) { model_.setMaxValue(v); }
+    TNCTMTSelections& Selections() { return model_.selections(); }
+    TNCTMTMarkers& Markers() { return model_.markers(); }
+    TNCTMTSelection* InsertSelection(int begin, int end) { return model_.insertSelection(begin, end); }
+
+    // The events and behaviour flags under the names the forms bind; they live in the model.
+    MultyTrimEvents& Events = model_.events;
+    std::function<void()>& OnChange = model_.events.OnChange;
+    std::function<void()>& OnLastChange = model_.events.OnLastChange;
+    std::function<void()>& OnEndChangingValue = model_.events.OnEndChangingValue;
+    std::function<void()>& OnStartDragButton = model_.events.OnStartDragButton;
+    decltype(MultyTrimEvents::OnChangingSelection)& OnChangingSelection = model_.events.OnChangingSelection;
+    std::function<void(int)>& OnChangeSelection = model_.events.OnChangeSelection;
+    std::function<void(int, int)>& OnMouseDown = model_.events.OnMouseDown;
+    std::function<void(int, int)>& OnMouseMove = model_.events.OnMouseMove;
+    std::function<void(int, int)>& OnMouseUp = model_.events.OnMouseUp;
+    bool& JumpWhenClick = model_.jumpWhenClick;
+    bool& MouseSupport = model_.mouseSupport;
+    bool& MoveZoomAreaByMouse = model_.moveZoomAreaByMouse;
+    bool& MoveMarkerByMouse = model_.moveMarkerByMouse;
+    // Free for the owner's use, as on any component of the form.
+    int Tag = 0;
 
     // With it the bar takes the focus on a press, steps Value with the wheel, and is a tab stop.
     void setCanFocused(bool flag);
@@ -65,8 +86,6 @@ private:
     void drawControl(QImage& image);
     void applyCursor(TrimCursor cursor);
 
-    MultyTrimModel model_;
-    MultyTrimMouse mouse_{model_};
     QImage keyedPicture_;
     QImage background_;
 };

@@ -26,9 +26,9 @@ protected:
     TrimBarLook()
     {
         bar.resize(261, 12);
-        bar.setMaxValue(250);
-        bar.insertSelection(50, 150);
-        bar.setValue(200);
+        bar.SetMaxValue(250);
+        bar.InsertSelection(50, 150);
+        bar.SetValue(200);
         bar.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&bar));
     }
@@ -62,9 +62,9 @@ TEST_F(TrimBarLook, BuiltInLookWithoutSkin)
 TEST_F(TrimBarLook, FadesAndHoverLineInTheBuiltInLook)
 {
     bar.model().setUseFade(true);
-    auto* s = bar.selections().getSelection(0);
-    s->setFadeIn(80);
-    s->setFadeOut(120);
+    auto* s = bar.Selections().GetSelection(0);
+    s->SetFadeIn(80);
+    s->SetFadeOut(120);
     QTest::mouseMove(&bar, QPoint(px(50) + 2, 6));
     ASSERT_EQ(bar.model().hoverValue(), 50);
     const QImage image = shot();
@@ -116,9 +116,9 @@ TEST_F(TrimBarLook, DrawnWithTheShippedSkin)
     const QImage builtIn = [] {
         TNCTMultyTrim plain;
         plain.resize(261, 12);
-        plain.setMaxValue(250);
-        plain.insertSelection(50, 150);
-        plain.setValue(200);
+        plain.SetMaxValue(250);
+        plain.InsertSelection(50, 150);
+        plain.SetValue(200);
         plain.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&plain));
         return plain.grab().toImage();
@@ -155,22 +155,22 @@ TEST_F(TrimBarLook, CustomDrawCanRefuseParts)
 TEST_F(TrimBarLook, MouseDragsTheSelectionEnd)
 {
     std::vector<std::string> events;
-    bar.events().onChangingSelection = [&](int, auto, int, int end, int, int) {
+    bar.OnChangingSelection = [&](int, auto, int, int end, int, int) {
         events.push_back("changing " + std::to_string(end));
         return true;
     };
-    bar.events().onChangeSelection = [&](int i) { events.push_back("changed " + std::to_string(i)); };
-    bar.events().onMouseUp = [&](int, int) { events.push_back("mouse up"); };
+    bar.OnChangeSelection = [&](int i) { events.push_back("changed " + std::to_string(i)); };
+    bar.OnMouseUp = [&](int, int) { events.push_back("mouse up"); };
     bar.model().jumpWhenClick = false;
     QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(px(150), 11));
     QTest::mouseMove(&bar, QPoint(px(170), 11));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(px(170), 11));
-    EXPECT_EQ(bar.selections().getSelection(0)->end(), 170);
+    EXPECT_EQ(bar.Selections().GetSelection(0)->End(), 170);
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), "changing 170");
     EXPECT_EQ(events[events.size() - 2], "changed 0");
     EXPECT_EQ(events.back(), "mouse up");
-    EXPECT_EQ(bar.value(), 200);
+    EXPECT_EQ(bar.Value(), 200);
 }
 
 TEST_F(TrimBarLook, ZoomModeTakesTheSkinsTwoScaleHeight)
@@ -179,7 +179,7 @@ TEST_F(TrimBarLook, ZoomModeTakesTheSkinsTwoScaleHeight)
     auto skin = trimskin::make(dir);
     bar.setSkinData(skin.get());
     int lines = 0;
-    bar.events().onChangeLinesCount = [&] { ++lines; };
+    bar.Events.OnChangeLinesCount = [&] { ++lines; };
     bar.model().setShowZoom(true);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(bar.height(), 12 - 2 + 10 + 0);

@@ -34,7 +34,7 @@ TEST(MultyTrimModel, SetValueClampsAndFiresOnlyOnChange)
 {
     MultyTrimModel m;
     int changes = 0;
-    m.events.onChange = [&] { ++changes; };
+    m.events.OnChange = [&] { ++changes; };
     m.setValue(m.maxValue() + 5);
     EXPECT_EQ(m.value(), 9000);
     m.setValue(9000);
@@ -55,7 +55,7 @@ TEST(MultyTrimModel, MaxValueMovesValueButNotTheView)
     MultyTrimModel m;
     m.setValue(7);
     int changes = 0;
-    m.events.onChange = [&] { ++changes; };
+    m.events.OnChange = [&] { ++changes; };
     m.setMaxValue(3);
     EXPECT_EQ(m.value(), 3);
     EXPECT_EQ(changes, 1);
@@ -181,13 +181,13 @@ TEST(MultyTrimModel, InsertSelectionReplacesWhatItCovers)
     m.insertSelection(10, 20);
     m.insertSelection(30, 40);
     std::vector<std::string> events;
-    m.events.onDeleteSelection = [&](int i) { events.push_back("delete " + std::to_string(i)); };
-    m.events.onInsertSelection = [&](int i) { events.push_back("insert " + std::to_string(i)); };
+    m.events.OnDeleteSelection = [&](int i) { events.push_back("delete " + std::to_string(i)); };
+    m.events.OnInsertSelection = [&](int i) { events.push_back("insert " + std::to_string(i)); };
     m.insertSelection(0, 100);
     EXPECT_EQ(events, (std::vector<std::string>{"delete 1", "delete 0", "insert 0"}));
-    ASSERT_EQ(m.selections().getCount(), 1);
-    EXPECT_EQ(m.selections().getSelection(0)->begin(), 0);
-    EXPECT_EQ(m.selections().getSelection(0)->end(), 100);
+    ASSERT_EQ(m.selections().GetCount(), 1);
+    EXPECT_EQ(m.selections().GetSelection(0)->Begin(), 0);
+    EXPECT_EQ(m.selections().GetSelection(0)->End(), 100);
 }
 
 TEST(MultyTrimModel, InsertSelectionKeepsOrderAndNeighbours)
@@ -197,13 +197,13 @@ TEST(MultyTrimModel, InsertSelectionKeepsOrderAndNeighbours)
     m.insertSelection(10, 20);
     m.insertSelection(70, 80);
     m.insertSelection(50, 60);
-    ASSERT_EQ(m.selections().getCount(), 3);
-    EXPECT_EQ(m.selections().getSelection(1)->begin(), 50);
+    ASSERT_EQ(m.selections().GetCount(), 3);
+    EXPECT_EQ(m.selections().GetSelection(1)->Begin(), 50);
 
     // Touching the range does not overlap it.
     m.insertSelection(60, 70);
-    EXPECT_EQ(m.selections().getCount(), 4);
-    EXPECT_EQ(m.selections().getSelection(2)->begin(), 60);
+    EXPECT_EQ(m.selections().GetCount(), 4);
+    EXPECT_EQ(m.selections().GetSelection(2)->Begin(), 60);
 }
 
 TEST(MultyTrimModel, ReversedSelectionIsTakenTheRightWayRound)
@@ -211,10 +211,10 @@ TEST(MultyTrimModel, ReversedSelectionIsTakenTheRightWayRound)
     MultyTrimModel m;
     m.setMaxValue(100);
     const auto* s = m.insertSelection(60, 50);
-    EXPECT_EQ(s->begin(), 50);
-    EXPECT_EQ(s->end(), 60);
-    EXPECT_EQ(s->fadeIn(), 50);
-    EXPECT_EQ(s->fadeOut(), 60);
+    EXPECT_EQ(s->Begin(), 50);
+    EXPECT_EQ(s->End(), 60);
+    EXPECT_EQ(s->FadeIn(), 50);
+    EXPECT_EQ(s->FadeOut(), 60);
 }
 
 TEST(MultyTrimModel, ZoomLayoutWithoutSkin)
@@ -223,7 +223,7 @@ TEST(MultyTrimModel, ZoomLayoutWithoutSkin)
     m.setMaxValue(100);
     layOut(m, 300, 36);
     int lines = 0;
-    m.events.onChangeLinesCount = [&] { ++lines; };
+    m.events.OnChangeLinesCount = [&] { ++lines; };
     m.setShowZoom(true);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(m.scaleRect(), (Rect{0, 0, 300, 12}));

@@ -23,18 +23,18 @@ public:
         model.setSize(261, 12);
         model.updateLayout();
         auto log = [this](std::string text) { events.push_back(std::move(text)); };
-        model.events.onChange = [=, this] { log("change " + std::to_string(model.value())); };
-        model.events.onLastChange = [=] { log("last change"); };
-        model.events.onEndChangingValue = [=] { log("end changing value"); };
-        model.events.onStartDragButton = [=] { log("start drag"); };
-        model.events.onChangeSelection = [=](int i) { log("change selection " + std::to_string(i)); };
-        model.events.onChangingSelection = [=, this](int i, TQorvelTLSelChanging type, int b, int e, int, int) {
+        model.events.OnChange = [=, this] { log("change " + std::to_string(model.value())); };
+        model.events.OnLastChange = [=] { log("last change"); };
+        model.events.OnEndChangingValue = [=] { log("end changing value"); };
+        model.events.OnStartDragButton = [=] { log("start drag"); };
+        model.events.OnChangeSelection = [=](int i) { log("change selection " + std::to_string(i)); };
+        model.events.OnChangingSelection = [=, this](int i, TQorvelTLSelChanging type, int b, int e, int, int) {
             log("changing " + std::to_string(i) + " " + std::to_string(static_cast<int>(type)) + " " + std::to_string(b)
                 + ".." + std::to_string(e));
             return accept;
         };
-        model.events.onMouseDown = [=](int, int) { log("mouse down"); };
-        model.events.onMouseUp = [=](int, int) { log("mouse up"); };
+        model.events.OnMouseDown = [=](int, int) { log("mouse down"); };
+        model.events.OnMouseUp = [=](int, int) { log("mouse up"); };
     }
 
     static int px(int value) { return 5 + value; }
@@ -43,8 +43,8 @@ public:
     void release(int value, int y = 6) { mouse.mouseUp(px(value), y); }
     std::pair<int, int> bounds(int index) const
     {
-        const auto* s = model.selections().getSelection(index);
-        return {s->begin(), s->end()};
+        const auto* s = model.selections().GetSelection(index);
+        return {s->Begin(), s->End()};
     }
 
     MultyTrimModel model;
@@ -107,23 +107,23 @@ TEST(MultyTrimMouse, DraggingTheBeginKeepsTheFadeInLength)
     TrimBar bar;
     bar.model.setUseFade(true);
     auto* s = bar.model.insertSelection(50, 150);
-    s->setFadeIn(70);
-    s->setFadeOut(130);
+    s->SetFadeIn(70);
+    s->SetFadeOut(130);
     bar.press(50);
     bar.moveTo(80);
-    EXPECT_EQ(s->begin(), 80);
-    EXPECT_EQ(s->fadeIn(), 100);
+    EXPECT_EQ(s->Begin(), 80);
+    EXPECT_EQ(s->FadeIn(), 100);
     bar.moveTo(140);  // the fade-in end would pass the fade-out start
-    EXPECT_EQ(s->begin(), 110);
-    EXPECT_EQ(s->fadeIn(), 130);
-    EXPECT_EQ(s->fadeOut(), 130);
+    EXPECT_EQ(s->Begin(), 110);
+    EXPECT_EQ(s->FadeIn(), 130);
+    EXPECT_EQ(s->FadeOut(), 130);
     bar.release(140);
 
     // A drag of the fade-out start stops at the fade-in end and at End.
     bar.press(130 - 10, 6);  // within the outer grab of the fade-out start, inside the body
     ASSERT_EQ(bar.mouse.dragState(), MultyTrimMouse::FadeOutStart);
     bar.moveTo(200);
-    EXPECT_EQ(s->fadeOut(), 150);
+    EXPECT_EQ(s->FadeOut(), 150);
     bar.release(200);
 }
 
@@ -197,14 +197,14 @@ TEST(MultyTrimMouse, HitTestPriorities)
     EXPECT_EQ(bar.mouse.hitTest(bar.px(102), 6), (Hit{MultyTrimMouse::BeginEdge, 1}));
     EXPECT_EQ(bar.mouse.hitTest(bar.px(130), 6), (Hit{}));
     // Fixed edges cannot be grabbed.
-    bar.model.selections().getSelection(1)->fixedEnd = true;
+    bar.model.selections().GetSelection(1)->FixedEnd = true;
     EXPECT_EQ(bar.mouse.hitTest(bar.px(180), 6), (Hit{}));
 
     // Within one selection the fade bounds win over the edges.
     bar.model.setUseFade(true);
-    auto* first = bar.model.selections().getSelection(0);
-    first->setFadeIn(45);
-    first->setFadeOut(95);
+    auto* first = bar.model.selections().GetSelection(0);
+    first->SetFadeIn(45);
+    first->SetFadeOut(95);
     EXPECT_EQ(bar.mouse.hitTest(bar.px(44), 6), (Hit{MultyTrimMouse::FadeInEnd, 0}));
     EXPECT_EQ(bar.mouse.hitTest(bar.px(96), 6), (Hit{MultyTrimMouse::FadeOutStart, 0}));
 }
@@ -224,8 +224,8 @@ TEST(MultyTrimMouse, HoverShowsTheBoundAndItsCursor)
     TrimBar bar;
     bar.model.setUseFade(true);
     auto* s = bar.model.insertSelection(50, 150);
-    s->setFadeIn(80);
-    s->setFadeOut(120);
+    s->SetFadeIn(80);
+    s->SetFadeOut(120);
     const std::vector<std::tuple<int, int, TrimCursor>> cases = {
         {52, 50, TrimCursor::BeginEdge}, {148, 150, TrimCursor::EndEdge}, {85, 80, TrimCursor::FadeIn},
         {115, 120, TrimCursor::FadeOut}, {100, -1, TrimCursor::Default}, {0, -1, TrimCursor::Hand},
@@ -269,23 +269,23 @@ TEST(MultyTrimMouse, WheelStepsOnlyWhenFocusable)
 TEST(MultyTrimMouse, MarkersSelectDragAndJump)
 {
     TrimBar bar;
-    auto* movable = bar.model.markers().insert(0);
-    movable->setValue(60);
-    auto* fixed = bar.model.markers().insert(1);
-    fixed->setValue(200);
-    fixed->setFixed(true);
+    auto* movable = bar.model.markers().Insert(0);
+    movable->SetValue(60);
+    auto* fixed = bar.model.markers().Insert(1);
+    fixed->SetValue(200);
+    fixed->SetFixed(true);
     std::vector<std::string> markerEvents;
-    bar.model.events.onSelectMarker = [&](int i) { markerEvents.push_back("select " + std::to_string(i)); };
-    bar.model.events.onChangingMarker = [&](int i, int v) {
+    bar.model.events.OnSelectMarker = [&](int i) { markerEvents.push_back("select " + std::to_string(i)); };
+    bar.model.events.OnChangingMarker = [&](int i, int v) {
         markerEvents.push_back("changing " + std::to_string(i) + " " + std::to_string(v));
         return v - v % 10;  // the handler snaps to tens
     };
-    bar.model.events.onChangeMarker = [&](int i) { markerEvents.push_back("change " + std::to_string(i)); };
+    bar.model.events.OnChangeMarker = [&](int i) { markerEvents.push_back("change " + std::to_string(i)); };
 
     bar.press(60);
     bar.moveTo(87);
     bar.release(87);
-    EXPECT_EQ(movable->value(), 80);
+    EXPECT_EQ(movable->Value(), 80);
     EXPECT_EQ(markerEvents, (std::vector<std::string>{"changing 0 87", "change 0"}));
 
     // Pressing the fixed marker selects nothing and drags nothing; the release jumps to it.
@@ -293,7 +293,7 @@ TEST(MultyTrimMouse, MarkersSelectDragAndJump)
     EXPECT_EQ(bar.mouse.cursor(), TrimCursor::HandPoint);
     bar.press(203);
     bar.moveTo(205);
-    EXPECT_EQ(fixed->value(), 200);
+    EXPECT_EQ(fixed->Value(), 200);
     bar.release(203);
     EXPECT_EQ(bar.model.value(), 200);
     EXPECT_EQ(bar.model.selectedMarker(), 0);

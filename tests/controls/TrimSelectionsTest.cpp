@@ -19,7 +19,7 @@ struct Bounds {
 
 Bounds boundsOf(const TNCTMTSelection& s)
 {
-    return {s.begin(), s.end(), s.fadeIn(), s.fadeOut()};
+    return {s.Begin(), s.End(), s.FadeIn(), s.FadeOut()};
 }
 
 std::ostream& operator<<(std::ostream& out, const Bounds& b)
@@ -31,24 +31,24 @@ TEST(TrimSelection, SettersKeepTheOrderAndRefuseSilently)
 {
     TNCTMTSelection s;
     int changes = 0;
-    s.setOnChange([&] { ++changes; });
-    s.setBounds(10, 20, 10, 20);
+    s.SetOnChange([&] { ++changes; });
+    s.SetBounds(10, 20, 10, 20);
     ASSERT_EQ(changes, 1);
 
-    s.setBegin(21);  // past End without fades
+    s.SetBegin(21);  // past End without fades
     EXPECT_EQ(boundsOf(s), (Bounds{10, 20, 10, 20}));
-    s.setBegin(20);  // a selection of length 0 is fine
+    s.SetBegin(20);  // a selection of length 0 is fine
     EXPECT_EQ(boundsOf(s), (Bounds{20, 20, 20, 20}));
-    s.setEnd(19);
-    EXPECT_EQ(s.end(), 20);
-    s.setEnd(30);
+    s.SetEnd(19);
+    EXPECT_EQ(s.End(), 20);
+    s.SetEnd(30);
     EXPECT_EQ(boundsOf(s), (Bounds{20, 30, 20, 30}));
     EXPECT_EQ(changes, 3);
 
     // The fade setters do nothing without fades; an unchanged value fires nothing.
-    s.setFadeIn(25);
-    s.setFadeOut(25);
-    s.setBegin(20);
+    s.SetFadeIn(25);
+    s.SetFadeOut(25);
+    s.SetBegin(20);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(boundsOf(s), (Bounds{20, 30, 20, 30}));
 }
@@ -56,20 +56,20 @@ TEST(TrimSelection, SettersKeepTheOrderAndRefuseSilently)
 TEST(TrimSelection, WithFadesTheEdgesStopAtTheFadeBounds)
 {
     TNCTMTSelection s;
-    s.setUseFade(true);
-    s.setBounds(0, 100, 20, 80);
-    s.setBegin(21);
-    EXPECT_EQ(s.begin(), 0);
-    s.setBegin(20);
+    s.SetUseFade(true);
+    s.SetBounds(0, 100, 20, 80);
+    s.SetBegin(21);
+    EXPECT_EQ(s.Begin(), 0);
+    s.SetBegin(20);
     EXPECT_EQ(boundsOf(s), (Bounds{20, 100, 20, 80}));
-    s.setEnd(79);
-    EXPECT_EQ(s.end(), 100);
-    s.setEnd(80);
+    s.SetEnd(79);
+    EXPECT_EQ(s.End(), 100);
+    s.SetEnd(80);
     EXPECT_EQ(boundsOf(s), (Bounds{20, 80, 20, 80}));
-    s.setFadeIn(81);  // above FadeOut
-    EXPECT_EQ(s.fadeIn(), 20);
-    s.setFadeOut(50);
-    s.setFadeIn(50);
+    s.SetFadeIn(81);  // above FadeOut
+    EXPECT_EQ(s.FadeIn(), 20);
+    s.SetFadeOut(50);
+    s.SetFadeIn(50);
     EXPECT_EQ(boundsOf(s), (Bounds{20, 80, 50, 50}));
 }
 
@@ -77,12 +77,12 @@ TEST(TrimSelection, SetBoundsRefusesDisorderAndFiresEvenWhenUnchanged)
 {
     TNCTMTSelection s;
     int changes = 0;
-    s.setOnChange([&] { ++changes; });
-    s.setBounds(5, 10, 7, 6);
+    s.SetOnChange([&] { ++changes; });
+    s.SetBounds(5, 10, 7, 6);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(boundsOf(s), (Bounds{0, 0, 0, 0}));
-    s.setBounds(5, 10, 5, 10);
-    s.setBounds(5, 10, 5, 10);
+    s.SetBounds(5, 10, 5, 10);
+    s.SetBounds(5, 10, 5, 10);
     EXPECT_EQ(changes, 2);
 }
 
@@ -96,14 +96,14 @@ TEST(TrimSelections, SplitKeepsTheFadesWhereTheyFall)
     };
     for (const auto& [pos, first, second] : cases) {
         TNCTMTSelections list;
-        list.setUseFade(true);
-        list.insert(0)->setBounds(0, 100, 20, 80);
+        list.SetUseFade(true);
+        list.Insert(0)->SetBounds(0, 100, 20, 80);
         int changes = 0;
-        list.setOnChange([&] { ++changes; });
-        ASSERT_TRUE(list.split(0, pos)) << pos;
-        ASSERT_EQ(list.getCount(), 2);
-        EXPECT_EQ(boundsOf(*list.getSelection(0)), first) << pos;
-        EXPECT_EQ(boundsOf(*list.getSelection(1)), second) << pos;
+        list.SetOnChange([&] { ++changes; });
+        ASSERT_TRUE(list.Split(0, pos)) << pos;
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(boundsOf(*list.GetSelection(0)), first) << pos;
+        EXPECT_EQ(boundsOf(*list.GetSelection(1)), second) << pos;
         EXPECT_GE(changes, 2) << "insert and split both notify";
     }
 }
@@ -111,51 +111,51 @@ TEST(TrimSelections, SplitKeepsTheFadesWhereTheyFall)
 TEST(TrimSelections, SplitWithoutFadesAndOutsideTheSelection)
 {
     TNCTMTSelections list;
-    list.insert(0)->setBounds(10, 40, 10, 40);
-    EXPECT_FALSE(list.split(0, 10));
-    EXPECT_FALSE(list.split(0, 40));
-    EXPECT_FALSE(list.split(1, 20));
-    EXPECT_EQ(list.getCount(), 1);
-    ASSERT_TRUE(list.split(0, 25));
-    EXPECT_EQ(boundsOf(*list.getSelection(0)), (Bounds{10, 25, 10, 25}));
-    EXPECT_EQ(boundsOf(*list.getSelection(1)), (Bounds{25, 40, 25, 40}));
+    list.Insert(0)->SetBounds(10, 40, 10, 40);
+    EXPECT_FALSE(list.Split(0, 10));
+    EXPECT_FALSE(list.Split(0, 40));
+    EXPECT_FALSE(list.Split(1, 20));
+    EXPECT_EQ(list.GetCount(), 1);
+    ASSERT_TRUE(list.Split(0, 25));
+    EXPECT_EQ(boundsOf(*list.GetSelection(0)), (Bounds{10, 25, 10, 25}));
+    EXPECT_EQ(boundsOf(*list.GetSelection(1)), (Bounds{25, 40, 25, 40}));
 }
 
 TEST(TrimSelections, BadIndexesAndClear)
 {
     TNCTMTSelections list;
     int changes = 0;
-    list.setOnChange([&] { ++changes; });
-    list.clear();
+    list.SetOnChange([&] { ++changes; });
+    list.Clear();
     EXPECT_EQ(changes, 1) << "clearing an empty list still notifies";
-    list.insert(0);
-    list.insert(1);
+    list.Insert(0);
+    list.Insert(1);
     changes = 0;
-    EXPECT_EQ(list.getSelection(-1), nullptr);
-    EXPECT_EQ(list.getSelection(2), nullptr);
-    list.deleteAt(-1);
-    list.deleteAt(2);
+    EXPECT_EQ(list.GetSelection(-1), nullptr);
+    EXPECT_EQ(list.GetSelection(2), nullptr);
+    list.Delete(-1);
+    list.Delete(2);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(list.getCount(), 2);
+    EXPECT_EQ(list.GetCount(), 2);
 
     // A selection made by insert() notifies through the list's callback.
-    list.getSelection(0)->setBounds(1, 2, 1, 2);
+    list.GetSelection(0)->SetBounds(1, 2, 1, 2);
     EXPECT_EQ(changes, 1);
-    list.deleteAt(0);
-    EXPECT_EQ(list.getCount(), 1);
+    list.Delete(0);
+    EXPECT_EQ(list.GetCount(), 1);
     EXPECT_EQ(changes, 2);
 }
 
 TEST(TrimSelections, UseFadeCopiesOnlyTheFlag)
 {
     TNCTMTSelections list;
-    list.setUseFade(true);
-    TNCTMTSelection* s = list.insert(0);
-    EXPECT_TRUE(s->useFade());
-    s->setBounds(0, 100, 20, 80);
-    list.setUseFade(false);
-    EXPECT_FALSE(s->useFade());
-    list.setUseFade(true);
+    list.SetUseFade(true);
+    TNCTMTSelection* s = list.Insert(0);
+    EXPECT_TRUE(s->UseFade());
+    s->SetBounds(0, 100, 20, 80);
+    list.SetUseFade(false);
+    EXPECT_FALSE(s->UseFade());
+    list.SetUseFade(true);
     EXPECT_EQ(boundsOf(*s), (Bounds{0, 100, 20, 80}));
 }
 
@@ -163,25 +163,25 @@ TEST(TrimMarkers, InsertDeleteAndNotify)
 {
     TNCTMTMarkers markers;
     int changes = 0;
-    markers.setOnChange([&] { ++changes; });
-    auto* first = markers.insert(0);
-    first->setValue(50);
-    auto* before = markers.insert(0);
-    before->setValue(10);
+    markers.SetOnChange([&] { ++changes; });
+    auto* first = markers.Insert(0);
+    first->SetValue(50);
+    auto* before = markers.Insert(0);
+    before->SetValue(10);
     EXPECT_EQ(changes, 4);
-    EXPECT_EQ(markers.getMarker(0), before);
-    EXPECT_EQ(markers.getMarker(2), nullptr);
-    first->setValue(50);
-    first->setFixed(false);
+    EXPECT_EQ(markers.GetMarker(0), before);
+    EXPECT_EQ(markers.GetMarker(2), nullptr);
+    first->SetValue(50);
+    first->SetFixed(false);
     EXPECT_EQ(changes, 4) << "unchanged values fire nothing";
-    first->setFixed(true);
+    first->SetFixed(true);
     EXPECT_EQ(changes, 5);
-    markers.deleteAt(5);
+    markers.Delete(5);
     EXPECT_EQ(changes, 5);
-    markers.deleteAt(0);
-    EXPECT_EQ(markers.getCount(), 1);
-    markers.clear();
-    EXPECT_EQ(markers.getCount(), 0);
+    markers.Delete(0);
+    EXPECT_EQ(markers.GetCount(), 1);
+    markers.Clear();
+    EXPECT_EQ(markers.GetCount(), 0);
     EXPECT_EQ(changes, 7);
 }
 

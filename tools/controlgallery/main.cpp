@@ -56,9 +56,9 @@ int main(int argc, char** argv)
         bar->setFixedSize(261, 12);
         if (withSkin)
             bar->setSkinData(&skin);
-        bar->setMaxValue(250);
-        bar->insertSelection(40, 180);
-        bar->setValue(120);
+        bar->SetMaxValue(250);
+        bar->InsertSelection(40, 180);
+        bar->SetValue(120);
         return bar;
     };
     add("trim-builtin", programBar(false));
@@ -67,20 +67,20 @@ int main(int argc, char** argv)
 
     auto* rich = new TNCTMultyTrim;
     rich->setFixedSize(400, 36);
-    rich->setMaxValue(1000);
+    rich->SetMaxValue(1000);
     rich->model().setUseFade(true);
     rich->model().setShowBoundaryThumb(true);
-    auto* first = rich->insertSelection(100, 400);
-    first->setFadeIn(160);
-    first->setFadeOut(330);
-    rich->insertSelection(550, 800);
-    rich->markers().insert(0)->setValue(470);
-    auto* fixed = rich->markers().insert(1);
-    fixed->setValue(900);
-    fixed->setFixed(true);
+    auto* first = rich->InsertSelection(100, 400);
+    first->SetFadeIn(160);
+    first->SetFadeOut(330);
+    rich->InsertSelection(550, 800);
+    rich->Markers().Insert(0)->SetValue(470);
+    auto* fixed = rich->Markers().Insert(1);
+    fixed->SetValue(900);
+    fixed->SetFixed(true);
     rich->model().setShowZoom(true);
     rich->model().setViewRange(300, 700);
-    rich->setValue(620);
+    rich->SetValue(620);
     add("trim-zoom", rich);
 
     auto* running = new TNCTBoundlessSlider;
