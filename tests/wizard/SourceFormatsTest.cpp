@@ -1,0 +1,77 @@
+#include "wizard/SourceFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(SourceFormats, DurationsReadHoursMinutesAndWholeSeconds)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0:00:00"},
+        {999.0, "0:00:00"},
+        {1000.0, "0:00:01"},
+        {59999.9, "0:00:59"},
+        {3600000.0, "1:00:00"},
+        {5025000.0, "1:23:45"},
+        {90000000.0, "25:00:00"},  // past a day the hours go on
+        {-5.0, "0:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(FormatHms(ms), text) << ms;
+}
+
+TEST(SourceFormats, FrameRatesShowAtMostTwoDecimals)
+{
+    const std::pair<double, const char*> cases[] = {
+        {25.0, "25"}, {29.97002997, "29.97"}, {23.976, "23.98"}, {30.5, "30.5"}, {0.5, ".5"}, {0.0, ""},
+    };
+    for (const auto& [fps, text] : cases) EXPECT_EQ(FormatFloatTwoPlaces(fps), text) << fps;
+    EXPECT_EQ(FrameRateText(25.0), "25 frames/second");
+}
+
+TEST(SourceFormats, FrameRateWithoutAValueCountsTwentyFive)
+{
+    EXPECT_EQ(EffectiveFrameRate(29.97), 29.97);
+    EXPECT_EQ(EffectiveFrameRate(0.0), 25.0);
+    EXPECT_EQ(EffectiveFrameRate(-1.0), 25.0);
+    EXPECT_EQ(EffectiveFrameRate(std::numeric_limits<double>::infinity()), 25.0);
+}
+
+TEST(SourceFormats, BitratesShowTheShortestDecimal)
+{
+    EXPECT_EQ(FormatFloatShortest(128000 * 0.001), "128");
+    EXPECT_EQ(FormatFloatShortest(192500 * 0.001), "192.5");
+    EXPECT_EQ(FormatFloatShortest(0.0), "0");
+}
+
+TEST(SourceFormats, ChannelTextDependsOnTheLowFrequencyBit)
+{
+    struct Case {
+        int channels;
+        uint32_t mask;
+        const char* text;  // null: the label keeps its text
+    } cases[] = {
+        {1, 0x4, "1 (Mono)"}, {1, 0x8, "1 (Mono)"},   {2, 0x3, "2 (Stereo)"}, {2, 0xC, "1.1"},
+        {3, 0xB, "2.1 (Stereo)"}, {3, 0x7, "3"},   {6, 0x3F, "5.1"},       {6, 0x637, "6"},
+        {8, 0x63F, "7.1"},     {8, 0x637, nullptr}, {0, 0, nullptr},        {9, 0x8, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto text = ChannelsText(c.channels, c.mask);
+        if (c.text) {
+            EXPECT_EQ(text.value_or("(none)"), c.text) << c.channels << " " << c.mask;
+        } else {
+            EXPECT_FALSE(text.has_value()) << c.channels << " " << c.mask;
+        }
+    }
+}
+
+TEST(SourceFormats, AudioEntryNamesTrackCodecAndLanguage)
+{
+    EXPECT_EQ(AudioTrackEntry(0, "ATSC A/52A (AC-3)", "English"), "Track 1: ATSC A/52A (AC-3) (English)");
+    EXPECT_EQ(AudioTrackEntry(1, "AAC (Advanced Audio Coding)", ""), "Track 2: AAC (Advanced Audio Coding)");
+}
+
+}  // namespace

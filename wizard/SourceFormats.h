@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// How the source panel words what the reader reports.
+
+// A duration in milliseconds as "h:nn:ss" (whole seconds, cut, not rounded); hours go on past
+// 23 rather than wrapping. Negative or undefined durations read 0:00:00.
+std::string FormatHms(double ms);
+
+// Up to two decimals without trailing zeros and without a leading zero ("25", "29.97",
+// "23.98", ".5"); 0 gives the empty text.
+std::string FormatFloatTwoPlaces(double value);
+
+// The shortest decimal text of a number, up to 15 significant digits ("128", "192.5").
+std::string FormatFloatShortest(double value);
+
+// "25 frames/second".
+std::string FrameRateText(double fps);
+
+// The frame rate to count frames with: the reader's, else 25 when it reports none.
+double EffectiveFrameRate(double fps);
+
+// The channel layout as the audio label shows it ("2 (Stereo)", "5.1"); nothing for a count the
+// label has no text for, which leaves the label as it was.
+std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask);
+
+// "Track 2: AC-3 (English)"; the language part only when it has a name.
+std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// What the analysis of a source found, and what the opener then tells the user.
+enum class AnalysisResult {
+    Open = 0,
+    NotOpened = 1,        // the reader refused it, or a required part of it was missing
+    CloseFailed = 2,      // the reader failed while closing after a failed open
+    TooShort = 3,         // video shorter than one second
+    Encrypted = 4,        // a scrambled disc
+    AudioOnly = 6,
+    NoStreams = 7,        // neither video nor audio
+    RegionUnchanged = 8,  // a DVD on a disc drive whose region was left as it was
+};
+
+// The smallest video the wizard accepts, in milliseconds.
+constexpr double kShortestSourceMs = 1000.0;
+
+struct SourceMessage {
+    enum class Kind { None, Warning, Error, EncryptedDisc };
+    Kind kind = Kind::None;
+    int textId = 0;       // the IDS_ number; 0 with Kind::None
+    std::string suffix;   // appended to the text, e.g. "\n(code: 0x00001032)"
+};
+
+// The message for a failed opening. `cancelled`: the user cancelled the analysis (no message);
+// `openingDvd`: the folder opener rather than the file opener; the two formats tell which part
+// of a file could be read.
+SourceMessage MessageForAnalysis(AnalysisResult result, bool cancelled, bool openingDvd, bool hasVideoFormat,
+                                 bool hasAudioFormat);
+
+// The page shown for an encrypted disc: the configured address when it is a web address, else
+// the built-in one, so that a changed setting can never make the program start something else.
+std::string EncryptedDiscPage(const std::string& configured);
+extern const char* const kDefaultEncryptedDiscPage;
