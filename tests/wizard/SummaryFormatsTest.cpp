@@ -1,0 +1,51 @@
+#include "wizard/SummaryFormats.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SummaryFormats, NumbersAndTimes)
+{
+    EXPECT_EQ(FormatFps(25), "25");
+    EXPECT_EQ(FormatFps(29.97), "29.97");
+    EXPECT_EQ(FormatFps(23.976), "23.976");
+    EXPECT_EQ(FormatFps(23.976024627685547), "23.976");
+    EXPECT_EQ(FormatFps(0.5), ".5");
+    EXPECT_EQ(FormatFps(0), "0");
+    EXPECT_EQ(FormatFps(12.5, ','), "12,5");
+    EXPECT_EQ(FormatGeneral(128.0), "128");
+    EXPECT_EQ(FormatGeneral(96.5), "96.5");
+    EXPECT_EQ(FormatClock(3725), "1:02:05");
+    EXPECT_EQ(FormatClock(90000), "1:00:00");
+    EXPECT_EQ(FormatClock(0), "0:00:00");
+    EXPECT_EQ(FormatClock(59.9996), "0:01:00");
+}
+
+TEST(SummaryFormats, FormatNames)
+{
+    EXPECT_EQ(SummaryExtension(5), ".mp4");
+    EXPECT_FALSE(SummaryExtension(9));
+    EXPECT_EQ(OutputCodecName(1, 262), "MPEG-4 DivX");
+    EXPECT_EQ(OutputCodecName(1, 1), "MPEG-4 Xvid");
+    EXPECT_FALSE(OutputCodecName(1, 255));
+    EXPECT_EQ(OutputCodecName(6, 8), "H.264");
+    EXPECT_EQ(OutputCodecName(8, 0), "WMV");
+    EXPECT_EQ(GetAudioFormatName(3), "AMR ACELP Narrowband");
+    EXPECT_EQ(GetAudioFormatName(0), "Undefined");
+}
+
+TEST(SummaryFormats, HeadingRowsArePassedOver)
+{
+    SummaryHeadingKeys keys;
+    EXPECT_EQ(keys.RowEntered(0), 1);  // first selection after opening
+    keys.RowLeft(1);
+    EXPECT_EQ(keys.RowEntered(2), -1);
+    keys.RowLeft(5);
+    EXPECT_EQ(keys.RowEntered(6), 7);  // down over the audio heading
+    keys.RowLeft(7);
+    EXPECT_EQ(keys.RowEntered(6), 5);  // and back up over it
+    keys.RowLeft(5);
+    EXPECT_EQ(keys.RowEntered(6), 7);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// How the summary list writes its values, the output format names it shows, and the keyboard
+// rule that keeps the selection off its two heading rows.
+
+// At most three decimals, no trailing zeros and no leading zero: 25, 29.97, .5; 0 for zero.
+std::string FormatFps(double rate, char decimalSeparator = '.');
+// A duration as a time of day, "h:nn:ss" (a day or more wraps round).
+std::string FormatClock(double seconds);
+// The shortest general form: 128, 96.5.
+std::string FormatGeneral(double value, char decimalSeparator = '.');
+
+// The extension the destination step shows for a container; none for an unknown code.
+std::optional<std::string> SummaryExtension(int container);
+// The output format name for a container and codec type; none where the pair names nothing.
+std::optional<std::string> OutputCodecName(int container, int codecType);
+std::string GetAudioFormatName(int32_t code);
+
+// Rows 0 and 6 of the summary are headings. The state follows which way the selection last
+// moved past them; the answers name the row to move to instead, or -1.
+class SummaryHeadingKeys {
+public:
+    void RowLeft(int row);
+    int RowEntered(int row);
+
+private:
+    bool leftRow1Or5_ = true;
+    bool leftRow7_ = true;
+};
