@@ -104,12 +104,27 @@ MessagePlacement PlaceMessage(int contentHeight, int checkHeight, int panelHeigh
 
 int IconTop(int panelHeight) { return (panelHeight - IconSize) / 2; }
 
-int MinimumClientWidth(int count) { return Margin + (ButtonWidth + Margin) * count; }
+int ButtonWidthFor(int captionWidth) { return std::max(ButtonWidth, captionWidth + 2 * CaptionPadding); }
+
+int MinimumClientWidth(const std::vector<int>& widths)
+{
+    int total = Margin;
+    for (int w : widths) total += w + Margin;
+    return total;
+}
+
+int ButtonLeft(int clientWidth, const std::vector<int>& widths, int index)
+{
+    int left = (clientWidth - MinimumClientWidth(widths)) / 2 + Margin;
+    for (int i = 0; i < index; ++i) left += widths[size_t(i)] + Margin;
+    return left;
+}
+
+int MinimumClientWidth(int count) { return MinimumClientWidth(std::vector<int>(size_t(std::max(count, 0)), ButtonWidth)); }
 
 int ButtonLeft(int clientWidth, int count, int index)
 {
-    const int step = ButtonWidth + Margin;
-    return (clientWidth - (Margin + step * count)) / 2 + step * index + Margin;
+    return ButtonLeft(clientWidth, std::vector<int>(size_t(std::max(count, 0)), ButtonWidth), index);
 }
 
 int ButtonTop(int buttonPanelHeight) { return (buttonPanelHeight - ButtonHeight) / 2; }

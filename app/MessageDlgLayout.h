@@ -61,8 +61,16 @@ MessagePlacement PlaceMessage(int contentHeight, int checkHeight, int panelHeigh
 // Top of a type icon centred in the panel.
 int IconTop(int panelHeight);
 
-// The client width the button row needs, and the left edge of button `index` of `count` in a
-// row centred in `clientWidth` (it overflows both edges alike when the row is wider).
+// A button is ButtonWidth wide unless its caption needs more: then it grows to the caption's
+// width with CaptionPadding on either side, so no language's caption is cut.
+inline constexpr int CaptionPadding = 8;
+int ButtonWidthFor(int captionWidth);
+
+// The client width the button row needs, and the left edge of button `index` in a row centred
+// in `clientWidth` (it overflows both edges alike when the row is wider). The forms taking a
+// count are rows of buttons of the standard width.
+int MinimumClientWidth(const std::vector<int>& widths);
+int ButtonLeft(int clientWidth, const std::vector<int>& widths, int index);
 int MinimumClientWidth(int count);
 int ButtonLeft(int clientWidth, int count, int index);
 int ButtonTop(int buttonPanelHeight);

@@ -229,9 +229,9 @@ void TFormMessageDlg::layoutControls()
     edMsg->setVerticalScrollBarPolicy(place.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edMsg->setGeometry(FMessageLeft, place.top, width, place.height);
 
-    const int n = static_cast<int>(FButtons.size());
-    for (int i = 0; i < n; ++i)
-        FButtons[size_t(i)]->setGeometry(ButtonLeft(w, n, i), ButtonTop(kButtonPanelHeight), ButtonWidth, ButtonHeight);
+    for (size_t i = 0; i < FButtons.size(); ++i)
+        FButtons[i]->setGeometry(ButtonLeft(w, FButtonWidths, int(i)), ButtonTop(kButtonPanelHeight),
+                                 FButtonWidths[i], ButtonHeight);
 }
 
 void TFormMessageDlg::fitMessage()
@@ -312,7 +312,11 @@ void TFormMessageDlg::createButtons(const std::vector<ButtonSpec>& specs, std::o
         button->setObjectName(QStringLiteral("resizebutton"));
         button->setText(QString::fromStdString(spec.textKey.empty() ? spec.caption : Text(spec.textKey)));
         button->setProperty("Tag", spec.modalResult);
-        button->setFixedSize(ButtonWidth, ButtonHeight);
+        // Measured with the font the skin style gives the button, which is what gets drawn.
+        button->ensurePolished();
+        const int width = ButtonWidthFor(button->fontMetrics().horizontalAdvance(button->text()));
+        button->setFixedSize(width, ButtonHeight);
+        FButtonWidths.push_back(width);
         button->show();
         connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
         FButtons.push_back(button);
@@ -322,7 +326,7 @@ void TFormMessageDlg::createButtons(const std::vector<ButtonSpec>& specs, std::o
         FButtons[size_t(*focus)]->setDefault(true);
         FButtons[size_t(*focus)]->setFocus();
     }
-    const int needed = MinimumClientWidth(static_cast<int>(FButtons.size()));
+    const int needed = MinimumClientWidth(FButtonWidths);
     if (FFormSize.width() < needed) {
         setFormSize({needed, FFormSize.height()});
         fitMessage();

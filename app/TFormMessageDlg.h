@@ -86,6 +86,7 @@ private:
     uint8_t FDlgType = mtCustom;
     int FSecondsLeft = 0;
     std::vector<QPushButton*> FButtons;
+    std::vector<int> FButtonWidths;  // one per button, at least the standard width
     std::optional<int> FFocusIndex;
 
     QSize FFormSize;

@@ -3,6 +3,7 @@
 #include "app/TLanguageData.h"
 #include "app/TNCTFormShadow.h"
 #include "app/TShadowWindow.h"
+#include "app/TSkinData.h"
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "tests/app/WhenModal.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace MessageDlgLayout;
 
@@ -292,12 +294,39 @@ TEST(MessageDlg, TextsFollowTheActiveLanguage)
     d.SetButtons(TMsgDlgButtons{mbYes, mbNo, mbCancel});
     EXPECT_EQ(captions(d), (std::vector<std::string>{"はい", "いいえ", "キャンセル"}));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("確認"));
-    EXPECT_EQ(d.chbCheck->text(), QStringLiteral("再びこのメッセージを表示しない"));
+    EXPECT_EQ(d.chbCheck->text(), QStringLiteral("今後このメッセージを表示しない"));
 
     ASSERT_TRUE(languages.LangDispatcher.SetActiveLanguage(3));  // German has no "Information"
     TFormMessageDlg g;
     g.SetDlgType(mtInformation);
     EXPECT_EQ(g.windowTitle(), QStringLiteral("Information"));
+}
+
+// Every caption of every button, in every language of the shipped file, drawn with the skin
+// and font the program uses, fits inside its button with room on both sides.
+TEST(MessageDlg, EveryCaptionFitsItsButtonInEveryLanguage)
+{
+    testsupport::TempRegistry registry;
+    const std::filesystem::path executable = std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner";
+    TSkinData skin(executable);
+    TLanguageData languages(executable);
+    const std::vector<std::string> mine{"Convert another file", "OK"};
+    for (int language = 1; language <= 7; ++language) {
+        ASSERT_TRUE(languages.LangDispatcher.SetActiveLanguage(language));
+        TFormMessageDlg d;
+        d.SetMessage("x");
+        d.SetDlgType(mtConfirmation);
+        d.SetButtonsEx(TMsgDlgButtonsEx::FromBits(0x1FFFF), &mine, 0);
+        ASSERT_EQ(d.Buttons().size(), 19u);
+        int right = std::numeric_limits<int>::min();  // the row of 19 overflows both edges
+        for (auto* b : d.Buttons()) {
+            const int text = b->fontMetrics().horizontalAdvance(b->text());
+            EXPECT_LE(text + 2 * CaptionPadding, b->width()) << language << " " << b->text().toStdString();
+            EXPECT_GE(b->width(), ButtonWidth);
+            EXPECT_GT(b->x(), right) << "buttons overlap";
+            right = b->x() + b->width();
+        }
+    }
 }
 
 TEST(MessageDlg, CarriesAShadowWithoutAPictureThatStaysHidden)

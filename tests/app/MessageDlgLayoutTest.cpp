@@ -63,6 +63,19 @@ TEST(MessageDlgLayout, ButtonRowIsCentredWithMarginsAndOverflowsBothEdgesAlike)
     EXPECT_NEAR(first - Margin, -(lastRight + Margin - 640), 1);
 }
 
+TEST(MessageDlgLayout, ACaptionWiderThanTheButtonWidensOnlyItsButton)
+{
+    EXPECT_EQ(ButtonWidthFor(0), ButtonWidth);
+    EXPECT_EQ(ButtonWidthFor(ButtonWidth - 2 * CaptionPadding), ButtonWidth);
+    EXPECT_EQ(ButtonWidthFor(102), 102 + 2 * CaptionPadding);
+    const std::vector<int> widths{80, 118, 80};
+    EXPECT_EQ(MinimumClientWidth(widths), 7 + 87 + 125 + 87);
+    EXPECT_EQ(ButtonLeft(400, widths, 1) - ButtonLeft(400, widths, 0), 87);
+    EXPECT_EQ(ButtonLeft(400, widths, 2) - ButtonLeft(400, widths, 1), 125);
+    // Still centred: as much room left of the first button as right of the last.
+    EXPECT_NEAR(ButtonLeft(400, widths, 0), 400 - (ButtonLeft(400, widths, 2) + 80), 1);
+}
+
 TEST(MessageDlgLayout, SizingStaysWithinTheFormLimits)
 {
     // A one-word line narrows the design box to its minimum; a line too wide widens it.

@@ -95,7 +95,7 @@ TEST(ShippedLanguageFile, TextsThatCodeComparesOrExtendsKeepTheirShape)
         // The save-preset dialog refuses the custom entry's own name.
         EXPECT_EQ(file->find("TfrmSavePreset", "IDS_160")->at(i), file->find("TfrmMain", "IDS_72")->at(i)) << i;
     }
-    EXPECT_EQ(file->find("TFormMessageDlg", "IDS_20")->at(5), "Salva ") << "the Italian text ends in a blank";
+    EXPECT_EQ(file->find("TFormAbout", "IDS_12")->at(5), "Info su ") << "the Italian text ends in a blank";
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(TFormAbout, TextsComeFromTheVersionAndTheActiveLanguage)
     EXPECT_EQ(form.labVersion->text().toStdString(), "Version " + version);
     ASSERT_TRUE(f.language.LangDispatcher.SetActiveLanguage(7));
     form.LangChangeLanguage();
-    EXPECT_EQ(form.windowTitle().toStdString(), "情報" + product);
+    EXPECT_EQ(form.windowTitle().toStdString(), "バージョン情報: " + product);
     EXPECT_EQ(form.labVersion->text().toStdString(), "バージョン  " + version);
     EXPECT_EQ(form.btnClose->text(), QStringLiteral("Close")) << "no file: the design captions stay";
 
