@@ -4,6 +4,7 @@
 #include "app/QorvelRegistry.h"
 #include "platform/shell/ProcessLauncher.h"
 #include "platform/shell/Seam.h"
+#include "platform/shell/UrlOpener.h"
 
 #include <QDebug>
 
@@ -108,6 +109,15 @@ std::string UploaderProgram()
 {
     const std::string program = readString(persisted::key::Sendpost, persisted::value::PathToExe);
     return existsAt(program) ? program : std::string();
+}
+
+bool OpenOutputFolder(const std::string& outputPath)
+{
+    const std::string folder = fs::path(outputPath).parent_path().string();
+    if (folder.empty()) return false;
+    const bool opened = qorvel::shell::openWithDesktop(folder);
+    if (!opened) qWarning("Could not open the folder %s", folder.c_str());
+    return opened;
 }
 
 }  // namespace siblings

@@ -36,4 +36,8 @@ bool Launch(const std::string& program, const std::vector<std::string>& argument
 std::string BurnerProgram();
 std::string UploaderProgram();
 
+// Opens the folder of an output in the desktop's file manager; false when it has no folder
+// part or nothing could be started.
+bool OpenOutputFolder(const std::string& outputPath);
+
 }  // namespace siblings

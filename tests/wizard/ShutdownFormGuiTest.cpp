@@ -1,0 +1,161 @@
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
+#include "platform/shell/Seam.h"
+#include "platform/shell/fake/FakeProcessLauncher.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TempRegistry.h"
+#include "wizard/AfterShutdownStart.h"
+#include "wizard/TFormShutdown.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using qorvel::shell::FakeProcessLauncher;
+using qorvel::shell::ProcessLauncher;
+using qorvel::shell::ScopedFake;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+// Points the work folder and the autostart folder at a private place for one test.
+class ShutdownForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = {get("XDG_DATA_HOME"), get("XDG_CONFIG_HOME")};
+        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        restore("XDG_DATA_HOME", saved_.first);
+        restore("XDG_CONFIG_HOME", saved_.second);
+    }
+    std::filesystem::path work() const { return dir_ / "data" / "Telvix" / "Cliprunner"; }
+
+    static std::optional<std::string> get(const char* name)
+    {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    TempDir dir_;
+    testsupport::TempRegistry registry_;
+    std::pair<std::optional<std::string>, std::optional<std::string>> saved_;
+};
+
+const QStringList kReport = {"/opt/cr/Cliprunner", "-aftershutdown", "\"/v/movie.avi\""};
+
+TEST_F(ShutdownForm, CountdownCountsAndCancelStopsBothTimers)
+{
+    TFormShutdown form(nullptr, {"/opt/cr/Cliprunner"});
+    EXPECT_FALSE(form.ReportMode());
+    EXPECT_TRUE(form.spSkinButton1->text().endsWith("(60)"));
+    form.show();
+    EXPECT_TRUE(form.tmOneSecond->isActive());
+    EXPECT_TRUE(form.tmShutdown->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(form.spSkinButton1->text().endsWith("(59)"), 5000);
+    QTest::mouseClick(form.spSkinButton2, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.tmOneSecond->isActive());
+    EXPECT_FALSE(form.tmShutdown->isActive());
+}
+
+TEST_F(ShutdownForm, CountdownEndAndConfirmBothMeanShutDown)
+{
+    TFormShutdown confirmed(nullptr, {"/opt/cr/Cliprunner"});
+    confirmed.show();
+    QTest::mouseClick(confirmed.spSkinButton1, Qt::LeftButton);
+    EXPECT_EQ(confirmed.result(), QDialog::Accepted);
+
+    TFormShutdown timedOut(nullptr, {"/opt/cr/Cliprunner"});
+    timedOut.tmShutdown->setInterval(50);
+    timedOut.show();
+    QTRY_COMPARE_WITH_TIMEOUT(timedOut.result(), int(QDialog::Accepted), 5000);
+    EXPECT_FALSE(timedOut.tmOneSecond->isActive());
+}
+
+TEST_F(ShutdownForm, SuccessReportHandsOverToTheUploaderAndRemovesTheAutostart)
+{
+    const std::string output = (dir_ / "out" / "movie.avi").string();
+    writeFile(output, "x");
+    writeFile(work() / "settings.ini", "0\r\n9\r\n2\r\n1\r\n");
+    writeFile(work() / "avifilenames.ini", output + "\r\n");
+    const std::string uploader = (dir_ / "bin" / "uploader").string();
+    writeFile(uploader, "#!/bin/sh\n");
+    QorvelRegistry(QorvelRegistry::Hive::LocalMachine, persisted::key::Sendpost)
+        .WriteString(persisted::value::PathToExe, uploader);
+    ASSERT_TRUE(aftershutdown::Register("Cliprunner -aftershutdown \"/v/movie.avi\""));
+
+    FakeProcessLauncher launcher;
+    ScopedFake<ProcessLauncher> fake(launcher);
+    TFormShutdown form(nullptr, kReport);
+    EXPECT_TRUE(form.ReportMode());
+    EXPECT_FALSE(std::filesystem::exists(aftershutdown::EntryPath()));
+    form.show();
+    EXPECT_TRUE(form.spSkinButton1->isVisible());
+    EXPECT_TRUE(form.spSkinButton3->isVisible());
+    EXPECT_EQ(form.OutputFiles(), std::vector<std::string>{output});
+    const auto handle = static_cast<uint64_t>(form.winId());
+    QTest::mouseClick(form.spSkinButton1, Qt::LeftButton);
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].program, uploader);
+    const std::vector<std::string> expected = {"archos", "auto", output,
+                                               "-hp:" + std::to_string(handle)};
+    EXPECT_EQ(launcher.launches[0].arguments, expected);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ShutdownForm, ReportWithoutOfferMovesTheOtherButtons)
+{
+    writeFile(work() / "settings.ini", "0\r\n10\r\n2\r\n4\r\n");
+    writeFile(work() / "avifilenames.ini", "/v/a.mp4\r\n");
+    TFormShutdown form(nullptr, kReport);
+    form.show();
+    EXPECT_FALSE(form.spSkinButton1->isVisible());
+    EXPECT_EQ(form.spSkinButton2->x(), 72);
+    EXPECT_EQ(form.spSkinButton3->x(), 158);
+}
+
+TEST_F(ShutdownForm, ErrorAndUnreadableReportsHaveOneOkButton)
+{
+    struct Case {
+        const char* name;
+        const char* settings;  // null: no file
+        const char* message;   // expected start of the text
+    };
+    const Case cases[] = {
+        {"code 30", "1\r\n30\r\n", "\n\nInternal error. (code: 0x00011030)"},
+        {"code 50", "1\r\n50\r\n", "\n\n"},
+        {"missing files", nullptr, "The result of the last conversion could not be read."},
+        {"not a number", "0\r\nx\r\n", "The result of the last conversion could not be read."},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(work());
+        if (c.settings) writeFile(work() / "settings.ini", c.settings);
+        TFormShutdown form(nullptr, kReport);
+        form.show();
+        EXPECT_EQ(form.edMsg->toPlainText().toStdString(), c.message) << c.name;
+        EXPECT_FALSE(form.spSkinButton1->isVisible()) << c.name;
+        EXPECT_FALSE(form.spSkinButton2->isVisible()) << c.name;
+        EXPECT_EQ(form.spSkinButton3->text(), "OK") << c.name;
+        EXPECT_EQ(form.spSkinButton3->x(), 116) << c.name;
+    }
+}
+
+}  // namespace
