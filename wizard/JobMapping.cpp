@@ -1,9 +1,8 @@
 #include "wizard/JobMapping.h"
 
 #include "platform/media/MediaClasses.h"
+#include "wizard/BitrateMath.h"
 
-#include <array>
-#include <span>
 
 namespace jobmapping {
 
@@ -58,24 +57,11 @@ std::optional<AudioSettings> AudioFor(int audioFormat)
     }
 }
 
-double SnapAudioBitrate(double kbps, BitrateSnap table)
+double SnappedAudioBitrate(double kbps, BitrateSnap table)
 {
-    static constexpr std::array<double, 10> kTen = {320, 256, 224, 192, 160, 128, 112, 96, 80, 64};
-    static constexpr std::array<double, 5> kFive = {256, 192, 128, 96, 64};
-    std::span<const double> values;
-    if (table == BitrateSnap::TenValues) values = kTen;
-    else if (table == BitrateSnap::FiveValues) values = kFive;
-    else return kbps;
-    for (double v : values)  // descending: the first not above is the largest not above
-        if (v <= kbps) return v;
-    return values.back();
-}
-
-double SnapFrameRate(double fps)
-{
-    if (fps > 23 && fps < 24) return 23.976024627685547;
-    if (fps > 29 && fps < 30) return 29.970029830932617;
-    return fps;
+    if (table == BitrateSnap::None) return kbps;
+    ::SnapAudioBitrate(kbps, table == BitrateSnap::TenValues, table == BitrateSnap::FiveValues, {});
+    return kbps;
 }
 
 int CatalogueSampleRate(const SampleRateInput& in)

@@ -42,10 +42,8 @@ struct AudioSettings {
 // `audioFormat` 1 MP3, 2 AAC, 3 AMR-NB, 4 WMA, 5 WMA Pro; nothing for any other value (no audio).
 std::optional<AudioSettings> AudioFor(int audioFormat);
 
-// The allowed value equal to `kbps`, else the largest below it, else the smallest.
-double SnapAudioBitrate(double kbps, BitrateSnap table);
-// Rates just below the NTSC ones are sent as the exact NTSC fractions the encoders expect.
-double SnapFrameRate(double fps);
+// `kbps` moved onto the format's table of allowed bitrates; unchanged for formats without one.
+double SnappedAudioBitrate(double kbps, BitrateSnap table);
 
 // Sample rate of a catalogue job. `sourceRate` is absent without a source audio format.
 struct SampleRateInput {
