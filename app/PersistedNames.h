@@ -76,6 +76,8 @@ inline constexpr std::string_view LicenceDocument = "License Agreement.rtf";
 inline constexpr std::string_view AboutBackdrop = "AboutBack.jpg";
 // The splash pictures of the editions, one PNG each in this folder.
 inline constexpr std::string_view SplashFolder = "splash";
+// The device tree's pictures: "large" and "small" folders of PNGs named after each picture.
+inline constexpr std::string_view DevicePicturesFolder = "devices";
 }  // namespace beside
 
 }  // namespace persisted
