@@ -112,16 +112,25 @@ int OutputFolderList::Find(const std::string& path) const
     return -1;
 }
 
-void OutputFolderList::InsertBrowsed(tDirInfo folder)
+int OutputFolderList::InsertBrowsed(tDirInfo folder)
 {
     folder.FolderId = 0;
     entries_.insert(entries_.begin(), std::move(folder));
-    if (Count() <= kMaxEntries) return;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if (it->FolderId == 0 && it != std::prev(entries_.rend())) {
-            entries_.erase(std::next(it).base());
-            return;
+    if (Count() <= kMaxEntries) return -1;
+    for (int i = Count() - 1; i >= 2; --i)
+        if (At(i)->FolderId == 0) {
+            entries_.erase(entries_.begin() + (i - 1));
+            return i;
         }
+    return -1;
+}
+
+int OutputFolderList::FollowInsert(int index, int dropped)
+{
+    if (index < 1) return index;
+    const int moved = index + 1;
+    if (dropped < 0 || moved < dropped) return moved;
+    return moved == dropped ? 1 : moved - 1;
 }
 
 std::vector<std::string> OutputFolderList::UserPaths() const

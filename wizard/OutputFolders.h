@@ -63,8 +63,12 @@ public:
     // The entry holding `path`, searched from the last entry down to 1; -1 when none does.
     int Find(const std::string& path) const;
     // Puts a browsed folder at entry 1; when the list grows past nine entries, the oldest
-    // user folder is dropped (shell folders never are).
-    void InsertBrowsed(tDirInfo folder);
+    // user folder is dropped (shell folders never are). Answers the index the dropped entry had
+    // after the insertion, -1 when none was dropped.
+    int InsertBrowsed(tDirInfo folder);
+    // Where an entry known by `index` before InsertBrowsed stands afterwards; a dropped entry
+    // gives way to the new one at 1.
+    static int FollowInsert(int index, int dropped);
 
     // Paths to remember, in list order: the user folders (FolderId 0) from entry 1 on.
     std::vector<std::string> UserPaths() const;

@@ -86,28 +86,28 @@ std::string GetAudioFormatName(int32_t code)
     }
 }
 
-void SummaryHeadingKeys::RowLeft(int row)
+void SummaryRowLeft(int row, bool& leftRow1Or5, bool& leftRow7)
 {
-    if (row == 5 && !leftRow1Or5_)
-        leftRow1Or5_ = true;
-    else if (row == 7 && !leftRow7_)
-        leftRow7_ = true;
-    else if (row == 1 && !leftRow1Or5_)
-        leftRow1Or5_ = true;
+    if (row == 5 && !leftRow1Or5)
+        leftRow1Or5 = true;
+    else if (row == 7 && !leftRow7)
+        leftRow7 = true;
+    else if (row == 1 && !leftRow1Or5)
+        leftRow1Or5 = true;
 }
 
-int SummaryHeadingKeys::RowEntered(int row)
+int SummaryRowEntered(int row, bool& leftRow1Or5, bool& leftRow7)
 {
-    if (row == 6 && leftRow1Or5_) {
-        leftRow1Or5_ = false;
+    if (row == 6 && leftRow1Or5) {
+        leftRow1Or5 = false;
         return 7;
     }
-    if (row == 6 && leftRow7_) {
-        leftRow7_ = false;
+    if (row == 6 && leftRow7) {
+        leftRow7 = false;
         return 5;
     }
-    if (row == 0 && leftRow1Or5_) {
-        leftRow1Or5_ = false;
+    if (row == 0 && leftRow1Or5) {
+        leftRow1Or5 = false;
         return 1;
     }
     return -1;

@@ -20,14 +20,7 @@ std::optional<std::string> SummaryExtension(int container);
 std::optional<std::string> OutputCodecName(int container, int codecType);
 std::string GetAudioFormatName(int32_t code);
 
-// Rows 0 and 6 of the summary are headings. The state follows which way the selection last
-// moved past them; the answers name the row to move to instead, or -1.
-class SummaryHeadingKeys {
-public:
-    void RowLeft(int row);
-    int RowEntered(int row);
-
-private:
-    bool leftRow1Or5_ = true;
-    bool leftRow7_ = true;
-};
+// Rows 0 and 6 of the summary are headings. The two flags (true at start) follow which way the
+// selection last moved past them; RowEntered names the row to move to instead, or -1.
+void SummaryRowLeft(int row, bool& leftRow1Or5, bool& leftRow7);
+int SummaryRowEntered(int row, bool& leftRow1Or5, bool& leftRow7);

@@ -79,15 +79,20 @@ TEST(OutputFolderList, BrowsingInsertsFirstAndDropsTheOldestUserFolder)
 {
     auto list = Filled(kShell, {{1, "/1"}, {2, "/2"}, {3, "/3"}, {4, "/4"}});
     ASSERT_EQ(list.Count(), 9);
-    list.InsertBrowsed(User("/new"));
+    EXPECT_EQ(list.InsertBrowsed(User("/new")), 5);
     EXPECT_EQ(list.Count(), 9);
+    // Entries picked earlier are followed to where they stand now.
+    EXPECT_EQ(OutputFolderList::FollowInsert(1, 5), 2);
+    EXPECT_EQ(OutputFolderList::FollowInsert(4, 5), 1);  // "/4" was dropped
+    EXPECT_EQ(OutputFolderList::FollowInsert(6, 5), 6);  // "/m" moved past the gap
+    EXPECT_EQ(OutputFolderList::FollowInsert(3, -1), 4);
     EXPECT_EQ(list.Find("/new"), 1);
     // "/4" is the user folder nearest the end.
     EXPECT_EQ(list.UserPaths(), (std::vector<std::string>{"/new", "/1", "/2", "/3"}));
     for (const auto& s : kShell) EXPECT_NE(list.Find(s.Path), -1);
 
     auto small = Filled(kShell, {});
-    small.InsertBrowsed(User("/x"));
+    EXPECT_EQ(small.InsertBrowsed(User("/x")), -1);
     EXPECT_EQ(Paths(small), (std::vector<std::string>{"/x", "/v", "/m", "/p", "/d"}));
 }
 

@@ -36,16 +36,17 @@ TEST(SummaryFormats, FormatNames)
 
 TEST(SummaryFormats, HeadingRowsArePassedOver)
 {
-    SummaryHeadingKeys keys;
-    EXPECT_EQ(keys.RowEntered(0), 1);  // first selection after opening
-    keys.RowLeft(1);
-    EXPECT_EQ(keys.RowEntered(2), -1);
-    keys.RowLeft(5);
-    EXPECT_EQ(keys.RowEntered(6), 7);  // down over the audio heading
-    keys.RowLeft(7);
-    EXPECT_EQ(keys.RowEntered(6), 5);  // and back up over it
-    keys.RowLeft(5);
-    EXPECT_EQ(keys.RowEntered(6), 7);
+    bool a = true;
+    bool b = true;
+    EXPECT_EQ(SummaryRowEntered(0, a, b), 1);  // first selection after opening
+    SummaryRowLeft(1, a, b);
+    EXPECT_EQ(SummaryRowEntered(2, a, b), -1);
+    SummaryRowLeft(5, a, b);
+    EXPECT_EQ(SummaryRowEntered(6, a, b), 7);  // down over the audio heading
+    SummaryRowLeft(7, a, b);
+    EXPECT_EQ(SummaryRowEntered(6, a, b), 5);  // and back up over it
+    SummaryRowLeft(5, a, b);
+    EXPECT_EQ(SummaryRowEntered(6, a, b), 7);
 }
 
 }  // namespace
