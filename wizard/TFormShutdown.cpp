@@ -17,7 +17,10 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTextDocument>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,10 @@ constexpr qorvel::lang::BuiltInText kBuiltIn[] = {
       "Das Ergebnis der letzten Umwandlung konnte nicht gelesen werden.",
       "Le résultat de la dernière conversion n'a pas pu être lu.", "No se pudo leer el resultado de la última conversión.",
       "Impossibile leggere il risultato dell'ultima conversione.", "前回の変換結果を読み取れませんでした。"}},
+    {"msgShutdownFailed",
+     {"The computer could not be shut down.", "Не удалось выключить компьютер.",
+      "Der Computer konnte nicht ausgeschaltet werden.", "L'ordinateur n'a pas pu être éteint.",
+      "No se pudo apagar el equipo.", "Impossibile spegnere il computer.", "コンピューターをシャットダウンできませんでした。"}},
 };
 
 constexpr int kButtonTop = 100;
@@ -142,16 +149,22 @@ TFormShutdown::TFormShutdown(QWidget* owner, const QStringList& arguments)
     } else {
         imgInformation->show();
         FSecondsLeft = 60;
-        spSkinButton1->setText(qs(Text(37) + "(60)"));
         spSkinButton1->move(72, kButtonTop);
-        spSkinButton2->setText(qs(Text(117)));
         spSkinButton2->move(158, kButtonTop);
+        spSkinButton1->setText(qs(Text(37) + "(60)"));
+        spSkinButton2->setText(qs(Text(117)));
         setWindowTitle(qs(Text(35)));
         SetMessage(Text(2));
     }
 }
 
 TFormShutdown::~TFormShutdown() = default;
+
+std::string TFormShutdown::ShutdownFailedText()
+{
+    return qorvel::lang::TsiLang("TFormShutdown", LanguageData ? &LanguageData->LangDispatcher : nullptr, kBuiltIn)
+        .GetTextOrDefault("msgShutdownFailed");
+}
 
 void TFormShutdown::LoadTexts()
 {
@@ -190,6 +203,52 @@ void TFormShutdown::ParseCommandLine(const QStringList& arguments)
 void TFormShutdown::SetMessage(const std::string& text)
 {
     edMsg->setPlainText(qs(text));
+    FitContents();
+}
+
+void TFormShutdown::FitContents()
+{
+    // Captions and messages come from the language file, in seven languages: the window takes
+    // the room they need rather than cutting them off.
+    QPushButton* buttons[] = {spSkinButton1, spSkinButton2, spSkinButton3};
+    int left = 0, right = 0, total = 0, shown = 0;
+    for (QPushButton* b : buttons) {
+        if (b->isHidden()) continue;
+        b->resize(std::max(80, b->sizeHint().width()), 23);
+        left = shown ? std::min(left, b->x()) : b->x();
+        right = std::max(right, b->x() + b->width());
+        total += b->width();
+        ++shown;
+    }
+    int clientWidth = 307;
+    bool overlap = false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (i != j && !buttons[i]->isHidden() && !buttons[j]->isHidden() && buttons[i]->x() < buttons[j]->x() &&
+                buttons[i]->x() + buttons[i]->width() + 6 > buttons[j]->x())
+                overlap = true;
+    if (overlap || right > clientWidth - 6) {
+        constexpr int kGap = 6;
+        const int row = total + kGap * (shown - 1);
+        clientWidth = std::clamp(row + 2 * 12, 307, 640);
+        int x = std::max(6, (clientWidth - row) / 2);
+        for (QPushButton* b : buttons) {
+            if (b->isHidden()) continue;
+            b->move(x, b->y());
+            x += b->width() + kGap;
+        }
+    }
+
+    const int textWidth = clientWidth - 64 - 8;
+    edMsg->document()->setTextWidth(textWidth - 4);
+    const int needed = static_cast<int>(edMsg->document()->size().height()) + 6;
+    const int textHeight = std::clamp(needed, 63, 480 - 136 + 63);
+    const int grow = textHeight - 63;
+    edMsg->setGeometry(64, 21, textWidth, textHeight);
+    pnlMain->setGeometry(0, 0, clientWidth, 90 + grow);
+    Bevel->setGeometry(0, 90 + grow, clientWidth, 2);
+    for (QPushButton* b : buttons) b->move(b->x(), kButtonTop + grow);
+    setFixedSize(clientWidth, 136 + grow);
 }
 
 void TFormShutdown::ShowNextStep()
@@ -202,9 +261,10 @@ void TFormShutdown::ShowNextStep()
         spSkinButton1->setText(qs(Text(step.captionId)));
     } else {
         spSkinButton1->hide();
-        spSkinButton2->move(72, kButtonTop);
-        spSkinButton3->move(158, kButtonTop);
+        spSkinButton2->move(72, spSkinButton2->y());
+        spSkinButton3->move(158, spSkinButton3->y());
     }
+    FitContents();
 }
 
 void TFormShutdown::ShowError()
@@ -213,7 +273,8 @@ void TFormShutdown::ShowError()
     spSkinButton1->hide();
     spSkinButton2->hide();
     spSkinButton3->setText(QStringLiteral("OK"));
-    spSkinButton3->move(116, kButtonTop);
+    spSkinButton3->move(116, spSkinButton3->y());
+    FitContents();
 }
 
 void TFormShutdown::ShowUnreadable()
@@ -223,7 +284,8 @@ void TFormShutdown::ShowUnreadable()
     spSkinButton1->hide();
     spSkinButton2->hide();
     spSkinButton3->setText(QStringLiteral("OK"));
-    spSkinButton3->move(116, kButtonTop);
+    spSkinButton3->move(116, spSkinButton3->y());
+    FitContents();
 }
 
 void TFormShutdown::showEvent(QShowEvent* event)
@@ -250,6 +312,7 @@ void TFormShutdown::tmOneSecondTimer()
 {
     if (FSecondsLeft > 0) --FSecondsLeft;
     spSkinButton1->setText(qs(Text(37) + "(" + std::to_string(FSecondsLeft) + ")"));
+    FitContents();
 }
 
 void TFormShutdown::tmShutdownTimer()

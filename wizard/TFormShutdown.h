@@ -28,6 +28,9 @@ public:
     explicit TFormShutdown(QWidget* owner = nullptr, const QStringList& arguments = defaultArguments());
     ~TFormShutdown() override;
 
+    // The message for a power-off the system refused, in the active language.
+    static std::string ShutdownFailedText();
+
     bool ReportMode() const { return FReportMode; }
     int SecondsLeft() const { return FSecondsLeft; }
     const std::vector<std::string>& OutputFiles() const { return FOutputFiles; }
@@ -69,6 +72,8 @@ private:
     const std::string& Text(int id) const;
     void SetMessage(const std::string& text);
     void Warn(int id);
+    // Grows the message area and the buttons to what their texts need, within the size limits.
+    void FitContents();
 
     int FSecondsLeft = 60;
     bool FReportMode = false;
