@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/com/HResult.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qorvel::media {
+
+class PreviewAudioOutput;
+
+// The preview's player engine. It opens a reader of its own on the source the caller names
+// (FFmpeg contexts are never shared between threads), decodes on its own thread, scales each
+// picture straight to the size it is given, and plays the sound through an audio output when
+// there is one. Commands are queued and answered at once; Wait() bounds the caller's patience.
+//
+// States: 0 idle (nothing open), 1 playing, 2 paused with the current picture shown.
+class PreviewPlayer {
+public:
+    enum State : int { Idle = 0, Playing = 1, Paused = 2 };
+
+    // A picture of the requested size in 32-bit BGRA (QImage's RGB32 on little-endian
+    // machines); valid only during the call.
+    struct Picture {
+        const uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+        double ms = 0.0;
+    };
+    using PictureSink = std::function<void(const Picture&)>;
+    using Notify = std::function<void()>;
+
+    struct Stats {
+        int shown = 0;
+        int dropped = 0;
+    };
+
+    // `audio` may be null: the steady clock then paces playback.
+    explicit PreviewPlayer(std::shared_ptr<PreviewAudioOutput> audio = nullptr);
+    ~PreviewPlayer();
+    PreviewPlayer(const PreviewPlayer&) = delete;
+    PreviewPlayer& operator=(const PreviewPlayer&) = delete;
+
+    // Called on the player's thread. Set them before the first Open.
+    void SetPictureSink(PictureSink sink);
+    // Raised once each time playback runs to the end of the source.
+    void SetPlayStopSink(Notify sink);
+
+    // Each command returns a ticket that Wait() takes.
+    uint64_t Open(const std::string& path, int videoTrack, int audioTrack, int width, int height);
+    uint64_t Close();
+    uint64_t Play();
+    uint64_t Pause();
+    // A seek still waiting in the queue is replaced by a newer one, so dragging only ever
+    // decodes the newest position.
+    uint64_t Seek(double ms);
+    uint64_t SetAudioStream(int track);
+    uint64_t Resize(int width, int height);
+
+    // Waits, without pumping any event loop, until the command is done; false after `limit`.
+    bool Wait(uint64_t ticket, std::chrono::milliseconds limit);
+
+    int GetState() const { return state_.load(); }
+    // The result of the last Open; S_OK before any.
+    HRESULT OpenResult() const { return openResult_.load(); }
+    double Position() const { return position_.load(); }
+    double Duration() const { return duration_.load(); }
+    int VideoWidth() const { return videoWidth_.load(); }
+    int VideoHeight() const { return videoHeight_.load(); }
+    bool Seekable() const { return seekable_.load(); }
+    // Whether the audio device paces playback at the moment.
+    bool AudioClockLeads() const { return audioLeads_.load(); }
+    Stats GetStats() const;
+
+private:
+    struct Command {
+        enum Kind { Open, Close, Play, Pause, Seek, AudioStream, Resize, Quit } kind;
+        uint64_t ticket = 0;
+        std::string path;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        int d = 0;
+        double ms = 0.0;
+    };
+    struct Engine;
+
+    uint64_t push(Command command);
+    void run();
+    void finished(uint64_t ticket);
+
+    std::shared_ptr<PreviewAudioOutput> audio_;
+    PictureSink pictureSink_;
+    Notify playStopSink_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<Command> queue_;
+    uint64_t nextTicket_ = 1;
+    uint64_t doneTicket_ = 0;
+
+    std::atomic<int> state_{Idle};
+    std::atomic<HRESULT> openResult_{S_OK};
+    std::atomic<double> position_{0.0};
+    std::atomic<double> duration_{0.0};
+    std::atomic<int> videoWidth_{0};
+    std::atomic<int> videoHeight_{0};
+    std::atomic<bool> seekable_{false};
+    std::atomic<bool> audioLeads_{false};
+    std::atomic<int> shown_{0};
+    std::atomic<int> dropped_{0};
+
+    std::thread thread_;
+};
+
+}  // namespace qorvel::media
