@@ -3,6 +3,7 @@
 #include "platform/media/AudioTrackReader.h"
 #include "platform/media/CWMVFileInfo.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/SourceFileChecks.h"
 #include "platform/media/SourceProbe.h"
 #include "platform/media/StreamFormats.h"
 #include "platform/media/VideoFileInterfaces.h"
@@ -27,6 +28,7 @@ struct FileReader::Impl {
     double videoPosition = 0.0;  // while no reader holds it
     double audioPosition = 0.0;
     ReadingFormats reading;
+    bool asfIndexed = false;  // an ASF file with an index object
 
     HRESULT openVideo(int32_t track);
     HRESULT openAudio();
@@ -80,6 +82,8 @@ HRESULT FileReader::open(const std::string& path, const Progress& progress)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return E_INVALIDARG;
+    // A VOB copied off a protected disc demuxes without complaint and decodes to garbage.
+    if (isScrambledDvdStream(path)) return MEDIA_E_ENCRYPTED;
     InputSpec spec;
     spec.url = path;
     return openInput(spec, progress);
@@ -99,6 +103,7 @@ HRESULT FileReader::openInput(const InputSpec& spec, const Progress& progress)
         return hr;
     }
     impl_->audioTrack = impl_->source.audioTracks.empty() ? -1 : 0;
+    if (impl_->source.fileType == VideoFileType::WindowsMedia) impl_->asfIndexed = asfHasIndex(spec.url);
     return S_OK;
 }
 
@@ -216,7 +221,7 @@ void FileReader::setReadingFormats(const ReadingFormats& formats)
 HRESULT FileReader::internalInterface(IUnknown** out)
 {
     if (impl_->source.fileType != VideoFileType::WindowsMedia) return E_NOINTERFACE;
-    com::ComPtr<CWMVFileInfo> info(new (std::nothrow) CWMVFileInfo(impl_->source.seekable));
+    com::ComPtr<CWMVFileInfo> info(new (std::nothrow) CWMVFileInfo(impl_->asfIndexed));
     if (!info) return E_OUTOFMEMORY;
     *out = com::ComPtr<IUnknown>(info->unknown()).detach();
     return S_OK;

@@ -161,7 +161,8 @@ struct IWMVFile3 : IUnknown {
     static constexpr IID iid = "{89F0E8B3-25EF-4998-B32B-2EE3F3C7F890}"_guid;
     using Base = IUnknown;
 
-    // The file can be positioned (it has an index, or one was built while opening).
+    // The file holds an index object with entries, so it can be positioned by time without
+    // being read through.
     virtual HRESULT get_IndexingEnabled(VARIANT_BOOL* value) = 0;
 
 protected:

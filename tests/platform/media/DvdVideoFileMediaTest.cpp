@@ -361,6 +361,18 @@ void scramble(const fs::path& vob)
     });
 }
 
+TEST(DvdVideoFile, ScrambledVobOpenedAsAFileIsAnEncryptedDisc)
+{
+    ts::TempDir dir;
+    fs::path root = copyDvd(dir.path());
+    fs::path vob = root / "VIDEO_TS" / "VTS_01_1.VOB";
+    auto clean = newVideoFile();
+    EXPECT_EQ(clean->OpenFile(com::Bstr::fromUtf8(vob.string())), S_OK);
+    scramble(vob);
+    auto scrambled = newVideoFile();
+    EXPECT_EQ(scrambled->OpenFile(com::Bstr::fromUtf8(vob.string())), HRESULT(0x80040601u));
+}
+
 TEST(DvdVideoFile, ScrambledSectorsFailAsAnEncryptedDiscThatStillTellsItsRegion)
 {
     ts::TempDir dir;

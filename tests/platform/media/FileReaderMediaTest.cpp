@@ -276,6 +276,21 @@ TEST(FileReader, WindowsMediaAnswersItsIndexing)
     EXPECT_EQ(wmv->get_IndexingEnabled(&indexed), S_OK);
     EXPECT_EQ(indexed, VARIANT_TRUE);
 
+    // The same file without its index object still opens, but says it has no index.
+    testsupport::TempDir dir;
+    std::string bytes = testsupport::readFile(testsupport::makeClip(clip("wmv", "wmv2", "wmav2")));
+    const std::string simpleIndexId("\x90\x08\x00\x33\xB1\xE5\xCF\x11\x89\xF4\x00\xA0\xC9\x03\x49\xCB", 16);
+    size_t at = bytes.rfind(simpleIndexId);
+    ASSERT_NE(at, std::string::npos);
+    bytes.resize(at);
+    testsupport::writeFile(dir / "noindex.wmv", bytes);
+    auto unindexed = openFile((dir / "noindex.wmv").string());
+    ASSERT_TRUE(unindexed);
+    ASSERT_EQ(unindexed->GetInternalInterface(unknown.put()), S_OK);
+    ASSERT_TRUE(wmv = unknown.as<IWMVFile3>());
+    EXPECT_EQ(wmv->get_IndexingEnabled(&indexed), S_OK);
+    EXPECT_EQ(indexed, VARIANT_FALSE);
+
     auto mp4 = openFile(testsupport::makeClip(clip("mp4", "mpeg4", "aac")).string());
     EXPECT_EQ(mp4->GetInternalInterface(unknown.put()), E_NOINTERFACE);
     com::Variant value;
