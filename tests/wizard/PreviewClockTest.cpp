@@ -1,0 +1,140 @@
+#include "wizard/ConversionClock.h"
+#include "wizard/PreviewRules.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using namespace preview;
+
+struct Members {
+    uint32_t startTick = 0;
+    uint32_t lastTimerTick = 0;
+    int64_t remainingMs = 0;
+    int progress = 0;
+    int shownProgress = 0;
+    bool progressMoved = true;
+    ConversionClockState state() { return {startTick, lastTimerTick, remainingMs, progress, shownProgress, progressMoved}; }
+};
+
+TEST(ClockTexts, DayFractionAndUnwrappedHours)
+{
+    struct Case {
+        double ms;
+        const char* clock;
+    } cases[] = {
+        {0, "0:00:00"},          {999.9, "0:00:01"},   {59'999, "0:00:59"},          {3'600'000, "1:00:00"},
+        {90'061'000, "1:01:01"}, {86'400'000, "0:00:00"}, {-1000, "0:00:01"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClockText(c.ms), c.clock) << c.ms;
+    EXPECT_EQ(RemainingText(90'061'000), "25:01:01");
+    EXPECT_EQ(RemainingText(3'210'018), "0:53:30");
+    EXPECT_EQ(RemainingText(999), "0:00:00");
+}
+
+TEST(ConversionClock, EstimatesOneTickAfterTheProgressMoved)
+{
+    uint32_t now = 5000;
+    ConversionClock clock([&] { return now; });
+    Members m;
+    clock.Start(m.state());
+    EXPECT_EQ(m.startTick, 5000u);
+
+    now += 10'000;
+    m.progress = 31;
+    auto first = clock.Advance(m.state());  // sees the new progress: only arms
+    EXPECT_TRUE(first.progressChanged);
+    EXPECT_EQ(first.elapsed, "0:00:10");
+    EXPECT_EQ(m.remainingMs, 0);
+    EXPECT_TRUE(m.progressMoved);
+
+    // Same progress at the next tick, 10 s elapsed again by resetting the start.
+    m.startTick = now - 10'000;
+    auto second = clock.Advance(m.state());
+    EXPECT_FALSE(second.progressChanged);
+    EXPECT_EQ(m.remainingMs, 3'210'018);  // (10000 - 31) x 322
+    EXPECT_EQ(second.remaining, "0:53:30");
+    EXPECT_FALSE(m.progressMoved);
+
+    // Between estimates the remaining time counts down with the clock.
+    now += 200;
+    clock.Advance(m.state());
+    EXPECT_EQ(m.remainingMs, 3'209'818);
+}
+
+TEST(ConversionClock, ClampsAndTickWrap)
+{
+    uint32_t now = 0xFFFF'FF00u;  // the counter wraps during the job
+    ConversionClock clock([&] { return now; });
+    Members m;
+    clock.Start(m.state());
+    now += 0x200;  // wrapped: 512 ms later
+    m.remainingMs = 100;
+    auto tick = clock.Advance(m.state());
+    EXPECT_EQ(tick.elapsed, "0:00:00");
+    EXPECT_EQ(m.remainingMs, 0);  // never below zero
+
+    m.progress = 6000;
+    m.shownProgress = 6000;
+    m.progressMoved = false;
+    m.remainingMs = 300;
+    now += 1000;
+    tick = clock.Advance(m.state());
+    EXPECT_EQ(m.remainingMs, 1000);  // past half way, at least a second
+    EXPECT_EQ(tick.remaining, "0:00:01");
+
+    // No estimate at 0.30 % or less: the division never sees zero progress.
+    Members low;
+    clock.Start(low.state());
+    low.progress = low.shownProgress = 30;
+    now += 5000;
+    clock.Advance(low.state());
+    EXPECT_TRUE(low.progressMoved);
+    EXPECT_EQ(low.remainingMs, 0);
+}
+
+TEST(ConversionClock, PreviewPositionFollowsTheProgress)
+{
+    EXPECT_DOUBLE_EQ(PreviewPositionAt(1000, 3000, 9000, 5000), 2000);
+    EXPECT_DOUBLE_EQ(PreviewPositionAt(0, -1, 9000.7, 10000), 9000);
+    EXPECT_DOUBLE_EQ(PreviewPositionAt(500, 2500.9, 0, 0), 500);
+}
+
+TEST(PreviewRules, UnitsAndTimeGuardEmptyRanges)
+{
+    EXPECT_DOUBLE_EQ(UnitsToTime(50, 100, 4000), 2000);
+    EXPECT_DOUBLE_EQ(TimeToUnits(2000, 100, 4000), 50);
+    EXPECT_DOUBLE_EQ(TimeToUnits(500, 99, 4000), 12.375);
+    EXPECT_DOUBLE_EQ(UnitsToTime(5, 0, 4000), 0);  // one-frame source
+    EXPECT_DOUBLE_EQ(TimeToUnits(500, 100, 0), 0);
+    EXPECT_DOUBLE_EQ(SeekTimeFor(4000, 4000, 25), 3960);
+    EXPECT_DOUBLE_EQ(SeekTimeFor(4001, 4000, 25), 4001);
+    EXPECT_DOUBLE_EQ(SeekTimeFor(4000, 4000, 0), 4000);  // no frame rate: no step back
+    EXPECT_EQ(SelectionHint("Length:", "Begin:", "End:", 25, 100, 100, 100'000),
+              "Length: 0:01:15\nBegin: 0:00:25\nEnd: 0:01:40");
+}
+
+TEST(PreviewRules, PanelLayoutTable)
+{
+    struct Case {
+        int mode, W, H, w, h;
+        Rect player, image;
+    } cases[] = {
+        {-1, 256, 192, 720, 576, {0, 0, 256, 192}, {0, 0, 256, 192}},
+        {-1, 256, 192, 160, 120, {0, 0, 256, 192}, {0, 0, 256, 192}},
+        {1, 256, 192, 160, 120, {48, 36, 160, 120}, {48, 35, 161, 122}},
+        {1, 256, 192, 300, 120, {0, 0, 256, 192}, {0, 0, 256, 192}},
+        {1, 256, 192, 256, 100, {0, 0, 256, 192}, {0, 0, 256, 192}},
+        {1, 256, 192, 0, 0, {0, 0, 256, 192}, {0, 0, 256, 192}},
+    };
+    for (const auto& c : cases) {
+        auto layout = LayOutPanel(c.mode, c.W, c.H, c.w, c.h);
+        EXPECT_EQ(layout.player, c.player) << c.mode << " " << c.w << "x" << c.h;
+        EXPECT_EQ(layout.image, c.image) << c.mode << " " << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
