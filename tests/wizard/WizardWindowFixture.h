@@ -1,0 +1,115 @@
+#pragma once
+
+// What a test of the main window needs around it: private work, temporary and runtime folders,
+// a private registry, the converter and media classes in the class table, the language module
+// over the shipped language file, and message boxes answered by the test instead of a user.
+#include "app/TLanguageData.h"
+#include "converter/ConverterClasses.h"
+#include "platform/com/OwnerThreadDispatcher.h"
+#include "platform/com/qt/QtOwnerThreadDispatcher.h"
+#include "platform/media/MediaClasses.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TempRegistry.h"
+#include "wizard/TfrmMain.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wizardtest {
+
+inline const std::filesystem::path kExecutable = std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner";
+
+class WizardWindowFixture : public ::testing::Test {
+protected:
+    struct Message {
+        std::string text;
+        TMsgDlgType type;
+    };
+
+    void SetUp() override
+    {
+        for (const char* sub : {"data", "tmp", "run"}) std::filesystem::create_directories(root / sub);
+        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+        saveAndSet("XDG_DATA_HOME", (root / "data").string());
+        saveAndSet("TMPDIR", (root / "tmp").string());
+        saveAndSet("XDG_RUNTIME_DIR", (root / "run").string());
+        apartment = std::make_unique<com::ScopedApartment>(std::make_shared<com::QtOwnerThreadDispatcher>());
+        qorvel::media::registerMediaClasses();
+        qorvel::converter::registerConverterClasses();
+        language = std::make_unique<TLanguageData>(kExecutable);
+        LanguageData = language.get();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        LanguageData = nullptr;
+        language.reset();
+        apartment.reset();
+        for (auto& [name, value] : saved) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+
+    // A window made from `arguments` (entry 0 the program path), its messages recorded and
+    // answered from `answers` (mrOk when none is left).
+    TfrmMain& makeWindow(std::vector<std::string> arguments = {})
+    {
+        arguments.insert(arguments.begin(), kExecutable.string());
+        window = std::make_unique<TfrmMain>(arguments);
+        window->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
+            messages.push_back({text, type});
+            return nextAnswer();
+        };
+        window->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
+                                       tagTQorvelMsgDlgParams*) {
+            messages.push_back({text, type});
+            return nextAnswer();
+        };
+        return *window;
+    }
+
+    // Shows the window and lets its start-up work run.
+    void showWindow()
+    {
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    int nextAnswer()
+    {
+        if (answers.empty()) return mrOk;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    testsupport::TempDir root;
+    testsupport::TempRegistry registry;
+    std::unique_ptr<com::ScopedApartment> apartment;
+    std::unique_ptr<TLanguageData> language;
+    std::unique_ptr<TfrmMain> window;
+    std::vector<Message> messages;
+    std::deque<int> answers;
+
+private:
+    void saveAndSet(const std::string& name, const std::string& value)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+}  // namespace wizardtest

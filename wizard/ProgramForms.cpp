@@ -1,0 +1,6 @@
+#include "wizard/ProgramForms.h"
+
+TfrmSettingsH264* frmSettingsH264 = nullptr;
+TfrmSavePreset* frmSavePreset = nullptr;
+TfrmXVIDConfigure* frmXVIDConfigure = nullptr;
+TWMVAdvancedForm* WMVAdvancedForm = nullptr;

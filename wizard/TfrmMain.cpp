@@ -1,0 +1,450 @@
+// The main window's life cycle: construction, the first show, closing and destruction.
+#include "wizard/TfrmMain.h"
+
+#include "app/CHelpViewer.h"
+#include "app/MessageDlg.h"
+#include "app/PersistedNames.h"
+#include "app/QorvelFiles.h"
+#include "app/QorvelRegistry.h"
+#include "app/TLanguageData.h"
+#include "app/TextIds.h"
+#include "app/TfrmSplash.h"
+#include "app/WorkFolder.h"
+#include "controls/TNCTMultyTrim.h"
+#include "platform/com/Bstr.h"
+#include "platform/lang/FormTranslator.h"
+#include "platform/shell/DriveInfo.h"
+#include "platform/shell/MountWatcher.h"
+#include "platform/shell/NamedLock.h"
+#include "platform/shell/Seam.h"
+#include "settings/CVideoSettings.h"
+#include "settings/TfrmSavePreset.h"
+#include "wizard/Editions.h"
+#include "wizard/MinimizeRestoreServer.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/TCQorvelSimpleConverter.h"
+#include "wizard/TCVideoFile3.h"
+#include "wizard/TemporaryFolder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <filesystem>
+#include <stdexcept>
+#include <sys/resource.h>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+using Hive = QorvelRegistry::Hive;
+
+// The main window's texts by member, in the order of textids::MainWindow.
+std::string TfrmMain::* const kTextMembers[] = {
+    &TfrmMain::FIds11Sp, &TfrmMain::FIds53,  &TfrmMain::FIds21,   &TfrmMain::FIds17,  &TfrmMain::FIds18,
+    &TfrmMain::FIds20,   &TfrmMain::FIds12,  &TfrmMain::FIds14,   &TfrmMain::FIds15,  &TfrmMain::FIds16,
+    &TfrmMain::FIds29,   &TfrmMain::FIds30,  &TfrmMain::FIds31,   &TfrmMain::FIds32,  &TfrmMain::FIds33Sp,
+    &TfrmMain::FIds192,  &TfrmMain::FIds100, &TfrmMain::FIds101,  &TfrmMain::FIds35Sp, &TfrmMain::FIds36,
+    &TfrmMain::FIds88,   &TfrmMain::FIds89,  &TfrmMain::FIds90,   &TfrmMain::FIds91,  &TfrmMain::FIds102,
+    &TfrmMain::FIds38,   &TfrmMain::FIds41,  &TfrmMain::FIds42,   &TfrmMain::FIds43,  &TfrmMain::FIds44,
+    &TfrmMain::FIds47,   &TfrmMain::FIds48,  &TfrmMain::FIds56,   &TfrmMain::FIds57,  &TfrmMain::FIds58,
+    &TfrmMain::FIds104,  &TfrmMain::FIds59,  &TfrmMain::FIds60,   &TfrmMain::FIds61,  &TfrmMain::FIds62,
+    &TfrmMain::FIds69,   &TfrmMain::FIds70,  &TfrmMain::FIds40,   &TfrmMain::FIds72,  &TfrmMain::FIds73,
+    &TfrmMain::FIds74,   &TfrmMain::FIds77,  &TfrmMain::FIds78,   &TfrmMain::FIds79,  &TfrmMain::FIds190,
+    &TfrmMain::FIds83,   &TfrmMain::FIds84,  &TfrmMain::FIds49,   &TfrmMain::FIds85,  &TfrmMain::FIds184,
+    &TfrmMain::FIds103,  &TfrmMain::FIds183, &TfrmMain::FIds106,  &TfrmMain::FIds108, &TfrmMain::FIds188,
+    &TfrmMain::FIds187,  &TfrmMain::FIds111, &TfrmMain::FIds92,   &TfrmMain::FIds93,  &TfrmMain::FIds94,
+    &TfrmMain::FIds95,   &TfrmMain::FIds117, &TfrmMain::FIds123,  &TfrmMain::FIds118, &TfrmMain::FIds119,
+    &TfrmMain::FIds120,  &TfrmMain::FIds121, &TfrmMain::FIds122,  &TfrmMain::FIds124, &TfrmMain::FIds125,
+    &TfrmMain::FIds126,  &TfrmMain::FIds127, &TfrmMain::FIds128,  &TfrmMain::FIds98,  &TfrmMain::FIds99,
+    &TfrmMain::FIds129,  &TfrmMain::FIds96,  &TfrmMain::FIds97,   &TfrmMain::FIds137, &TfrmMain::FIds133,
+    &TfrmMain::FIds134,  &TfrmMain::FIds181, &TfrmMain::FIds182,  &TfrmMain::FIds206, &TfrmMain::FIds207,
+    &TfrmMain::FIds208,  &TfrmMain::FIds209, &TfrmMain::FIds194,  &TfrmMain::FIds193, &TfrmMain::FIds180,
+    &TfrmMain::FIds179,  &TfrmMain::FIds178, &TfrmMain::FIds177,  &TfrmMain::FIds176, &TfrmMain::FIds175,
+    &TfrmMain::FIds174,  &TfrmMain::FIds172, &TfrmMain::FIds171,  &TfrmMain::FIds170, &TfrmMain::FIds169,
+    &TfrmMain::FIds173,  &TfrmMain::FIds203, &TfrmMain::FIds204,  &TfrmMain::FIds205, &TfrmMain::FIds210,
+    &TfrmMain::FIds235,  &TfrmMain::FIds236, &TfrmMain::FIds211,  &TfrmMain::FIds136, &TfrmMain::FIds63,
+    &TfrmMain::FIds262,  &TfrmMain::FIds264, &TfrmMain::FIds263,  &TfrmMain::FIds265,
+};
+static_assert(std::size(kTextMembers) == std::size(textids::MainWindow));
+
+// Hands every event of the application to the window's key and drop hook.
+class AppHook : public QObject {
+public:
+    explicit AppHook(TfrmMain* window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return window_->AppMessage(watched, event); }
+
+private:
+    TfrmMain* window_;
+};
+
+// Linux keeps a nice value per thread: the threads started from here on inherit it.
+void setIdlePriority(bool idle)
+{
+    // Going back up needs a privilege users seldom have; staying low is harmless then.
+    (void)setpriority(PRIO_PROCESS, 0, idle ? 19 : 0);
+}
+
+QTreeWidgetItem* nodeAtAbsoluteIndex(QTreeWidget* tree, int index)
+{
+    if (index < 0) return nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (index-- == 0) return *it;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string TfrmMain::Text(int id) const { return siLangTLV1.GetTextOrDefault(textids::Key(id)); }
+
+void TfrmMain::ReadTexts()
+{
+    for (size_t i = 0; i < std::size(kTextMembers); ++i) this->*kTextMembers[i] = Text(textids::MainWindow[i]);
+    FIds11Sp += ' ';
+    FIds33Sp += ' ';
+    FIds35Sp = ' ' + FIds35Sp + ' ';
+}
+
+TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
+    : QWidget(owner),
+      ShowMessage(ShowMessageDlg),
+      ShowMessageEx(ShowMessageDlgEx),
+      siLangTLV1("TfrmMain", LanguageData ? &LanguageData->LangDispatcher : nullptr),
+      FArguments(arguments)
+{
+    frmMain = this;
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    CreateControls();
+    BindControls();
+    qorvel::lang::FormTranslator::Apply(siLangTLV1, this);
+
+    FProfileTables = std::make_unique<TProfileTables>();
+    ReadTexts();
+    ParseCommandLine();
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(FIds21));
+    QCoreApplication::processEvents();
+
+    // The converter is created here, by its first use; from now on it counts sizes in kilobytes.
+    SimpleConverter = std::make_unique<TCQorvelSimpleConverter>();
+    IQorvelSimpleConverter* converter = SimpleConverter->Converter();
+    if (!converter) throw std::runtime_error("The conversion engine QorvelConverter cannot be created.");
+    converter->SetAdditionalParam(AnsiToBstr("FileMaxSizeInKB"), com::Variant(true));
+    SimpleConverter->OnProcess = [this](int32_t v) { SimpleConverterProcess(v); };
+    SimpleConverter->OnError = [this](int32_t v) { SimpleConverterError(v); };
+    SimpleConverter->OnStop = [this](int32_t v) { SimpleConverterStop(v); };
+    SimpleConverter->OnFileSave = [this](int32_t v) { SimpleConverterFileSave(v); };
+    SimpleConverter->OnNewDestinationFile = [this](int32_t v) { SimpleConverterNewDestinationFile(v); };
+
+    LoadCategoryCaptions();
+
+    // A marker only: a second instance of the same edition starts as usual.
+    const Edition* edition = EditionOf(FDeviceMode);
+    FInstanceMutex = qorvel::shell::NamedLock::tryAcquire(
+        std::string(edition ? edition->instanceName : kAllDevicesInstanceName), qorvel::shell::NamedLock::Mode::Shared);
+
+    ShowSplash(FDeviceMode);
+    ApplySingleDeviceLayout();
+    QCoreApplication::processEvents();
+
+    FHelpViewer = std::make_unique<CHelpViewer>();
+    FHelpViewer->HelpFile = QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadString(persisted::value::HelpPath, "");
+
+    const QColor stepColour = Label5->palette().color(QPalette::WindowText);
+    for (QLabel* l : {Label48, lblStepUp, lblStepDown}) {
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, stepColour);
+        l->setPalette(palette);
+    }
+
+    setIdlePriority(true);
+
+    FCurrentStep = 0;
+    FWindowHidden = false;
+    FSourceSeekable = true;
+    FConverting = false;
+    FCloseRequested = false;
+    FSourceIsDvd = true;
+    CreateFrameShowThread();
+
+    FOpenFilterIndex = -1;
+    FWmaProfileCount = -1;
+    FSourceAccepted = true;
+    FSingleThreadSource = false;
+    FSummaryLeftRow1Or5 = true;
+    FSummaryLeftRow7 = true;
+    FStepPanels = {pnlStep1, pnlStep31, pnlStep4, pnlStep5};
+    FSimpleMode = true;
+    FWasPlaying = false;
+
+    cmbVideoCodec->clear();
+    const char* containers[] = {"AVI", "3GP (GSM)", "3G2 (CDMA)", "MP4 (ISO)", "MP4 (Sony PS)", "MP4 (iPod)", "MOV", "WMV"};
+    for (int code = 1; code <= 8; ++code) cmbVideoCodec->addItem(QString::fromLatin1(containers[code - 1]), code);
+
+    setWindowTitle(QString::fromStdString(FIds21));
+    Label48->show();
+
+    FAppHook = std::make_unique<AppHook>(this);
+    qApp->installEventFilter(FAppHook.get());
+    txtSourcePath->setAcceptDrops(true);
+    slPlayFile->model().jumpWhenClick = false;
+
+    FVideoFile = new TCVideoFile3();
+    FVideoFile->OnProcessVideoFile = [this](int32_t id, int32_t percent, bool& cancel) {
+        OnProcessVideoFile(id, percent, cancel);
+    };
+    FSource = FVideoFile->DefaultInterface();
+
+    CreatePlayer();
+    FPlayingSelection = false;
+    FPlayState = 1;
+
+    FProcessorCount = std::max(1, QThread::idealThreadCount());
+
+    const std::string workFolder = WorkFolderPath();
+    std::error_code ignored;
+    std::filesystem::create_directories(workFolder, ignored);
+    FDevicesIniPath = workFolder + std::string(persisted::file::DevicesIni);
+    FPresetsFile = ExecutableFolderPath() + std::string(persisted::beside::PresetsFolder) + "/" +
+                   std::string(persisted::beside::CatalogueFile);
+    FPresetCount = GetPresetCount(FPresetsFile);
+    LoadDeviceProfiles();
+
+    FMinimizeRestoreServer = std::make_unique<MinimizeRestoreServer>(
+        FDeviceMode, [this](int wParam) { WMMinimizeRestore(wParam); });
+    qorvel::shell::Seam<qorvel::shell::MountWatcher>::current().watch(
+        [this](const qorvel::shell::MountEvent& event) { WMDeviceChange(event); });
+
+    // Centred on the screen, at its fixed size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::FormShow()
+{
+    FillFileLocations();
+    CreateTemporaryFolder();
+    FCurrentStep = 0;
+    ShowStep();
+    ResetSource();
+    FillPresetList();
+
+    if (FDeviceMode < 0) {
+        const std::string lastUsed =
+            QorvelRegistry(Hive::CurrentUser, ProductRegistryKey).ReadString(persisted::value::LastUsedDevice, "");
+        QTreeWidgetItem* presetsNode = nodeAtAbsoluteIndex(spDeviceTreeView, FPresetsNodeIndex);
+        QTreeWidgetItem* chosen = nullptr;
+        if (!lastUsed.empty()) {
+            const QString name = QString::fromStdString(lastUsed);
+            if (FHasMostUsedCategory && spDeviceTreeView->topLevelItemCount() > 0) {
+                QTreeWidgetItem* mostUsed = spDeviceTreeView->topLevelItem(0);
+                for (int i = 0; i < mostUsed->childCount(); ++i)
+                    if (mostUsed->child(i)->text(0) == name) chosen = mostUsed->child(i);
+            }
+            if (!chosen && presetsNode) {
+                const int index = std::max(0, cmbVideoPreset->findText(name, Qt::MatchExactly));
+                chosen = presetsNode->child(index);
+            }
+        } else if (presetsNode) {
+            chosen = presetsNode->child(0);
+        }
+        // With an empty catalogue there is nothing to select; the start timer reports it.
+        if (chosen) spDeviceTreeView->setCurrentItem(chosen);
+    } else {
+        SelectEditionProfile();
+    }
+    spDeviceTreeViewClick();
+    if (frmSavePreset) frmSavePreset->FCatalogueCount = static_cast<int32_t>(FPresets.size());
+    HideSplash();
+    if (FDeviceMode >= 0) SelectEditionDevice();
+
+    StartTimerTag = 0;
+    StartTimer->setInterval(50);
+    StartTimer->start();
+}
+
+void TfrmMain::CreateTemporaryFolder()
+{
+    std::string base;
+    if (!QORVELUTILS::GetTempPathA(base) || base.empty()) base = WorkFolderPath();
+    FTemporaryFolder = temporaryfolder::Create(base);
+    if (FTemporaryFolder.empty()) return;
+    if (IQorvelSimpleConverter* converter = SimpleConverter->Converter())
+        converter->put_TemporaryFolder(AnsiToBstr(FTemporaryFolder));
+}
+
+void TfrmMain::FormCloseQuery(bool& CanClose)
+{
+    if (!FConverting) {
+        CanClose = true;
+        return;
+    }
+    CanClose = false;
+    if (FCloseRequested) return;  // already on its way out
+    if (ShowMessage(FIds103, mtConfirmation, {mbYes, mbNo}) == mrYes) {
+        FCancelled = true;
+        FCloseRequested = true;
+        // The converter is stopped from the event loop, not from inside this close request.
+        QTimer::singleShot(0, this, &TfrmMain::CloseDuringConversion);
+    }
+}
+
+void TfrmMain::CloseDuringConversion()
+{
+    if (!FCloseRequested || !FConverting) return;
+    btnNext->setEnabled(false);
+    FConverting = false;
+    PlayTimer->stop();
+    IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
+    if (converter) converter->Stop();
+    auto* poll = new QTimer(this);
+    poll->setInterval(50);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    connect(poll, &QTimer::timeout, this, [this, poll, started, converter] {
+        int32_t status = 0;
+        if (converter) converter->get_Status(&status);
+        if (status != 0 && started->elapsed() < 10000) return;
+        poll->stop();
+        poll->deleteLater();
+        close();
+    });
+    poll->start();
+}
+
+void TfrmMain::FormClose()
+{
+    FTreeClickPending = false;
+    FDeleteOutputOnExit = false;
+    if (FDeviceMode >= 0 && !FTempOutputFiles.empty())
+        FDeleteOutputOnExit = ShowMessage(FIds123, mtConfirmation, {mbYes, mbNo}) == mrYes;
+
+    if (!FSourceOnDisc) {
+        const QStringList chosen = OpenDialog1->selectedFiles();
+        const std::string file = chosen.isEmpty() ? std::string() : chosen.first().toStdString();
+        const std::string folder = file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+        const auto drive = folder.empty() ? std::nullopt : qorvel::shell::DriveInfo::platformDefault().volumeOf(folder);
+        const bool onOptical = drive && drive->kind == qorvel::shell::DriveKind::Optical;
+        const bool network = file.rfind("//", 0) == 0 || (drive && drive->kind == qorvel::shell::DriveKind::Network);
+        if (!folder.empty() && !onOptical && !network)
+            QorvelRegistry(Hive::CurrentUser, ProductRegistryKey).WriteString(persisted::value::InitialDir, folder);
+    }
+
+    setEnabled(false);
+    setIdlePriority(false);
+    QCoreApplication::processEvents();
+
+    slPlayFile->events().onMouseMove = nullptr;
+    DestroyPlayer();
+    StopFrameShowThread();
+    QCoreApplication::processEvents();
+
+    FSourceVideoFormat = nullptr;
+    FSourceAudioFormat = nullptr;
+    if (FVideoFile) {
+        FSource = nullptr;
+        FVideoFile->OnProcessVideoFile = nullptr;
+        delete FVideoFile;
+        FVideoFile = nullptr;
+    }
+    if (FAppHook) qApp->removeEventFilter(FAppHook.get());
+    qorvel::shell::Seam<qorvel::shell::MountWatcher>::current().unwatch();
+    FMinimizeRestoreServer.reset();
+    FClosed = true;
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (!FClosed) FormClose();
+
+    // The user's own output folders, renumbered from 1 without gaps; numbers left above them
+    // from an earlier run would come back as folders the user removed.
+    QorvelRegistry user(Hive::CurrentUser, ProductRegistryKey);
+    user.WriteInteger(persisted::value::Index, cmbFileLocation->currentIndex());
+    int written = 0;
+    for (int i = 1; i < cmbFileLocation->count(); ++i) {
+        if (cmbFileLocation->itemData(i, kDirFolderIdRole).toInt() != 0) continue;
+        const QString path = cmbFileLocation->itemData(i, kDirPathRole).toString();
+        user.WriteString(persisted::value::Path(++written), path.toStdString());
+    }
+    for (int n = written + 1; user.ValueExists(persisted::value::Path(n)); ++n) user.DeleteValue(persisted::value::Path(n));
+
+    FTitleDurations.clear();
+    FCustomSettings.reset();
+    FPresetSettings.reset();
+    FOutputFiles.clear();
+    FProfileTables.reset();
+    if (FDeleteOutputOnExit) DeleteTempOutputFiles();
+    FHelpViewer.reset();
+    FUsageCounters.clear();
+    if (!FTemporaryFolder.empty()) temporaryfolder::Remove(FTemporaryFolder);
+    FPresets.clear();
+    SimpleConverter.reset();
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::StopFrameShowThread()
+{
+    EndFrameShowThread();
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::WMShowWindow(bool shown)
+{
+    if (shown) {
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(FIds21));
+        FWindowHidden = false;
+    } else {
+        FWindowHidden = true;
+    }
+}
+
+void TfrmMain::WMMinimizeRestore(int wParam)
+{
+    if (wParam == 1) {
+        showMinimized();
+    } else {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    WMShowWindow(true);
+    if (!FShownOnce) {
+        FShownOnce = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    WMShowWindow(false);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    if (!FClosed) FormClose();
+    event->accept();
+}

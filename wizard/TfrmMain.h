@@ -1,0 +1,554 @@
+#pragma once
+
+// The wizard's main window, declared once and spread over files by concern. Each section below
+// is headed by the file that holds its bodies; add declarations only to your own section.
+//
+//   TfrmMain.cpp            life cycle: constructor, FormShow, close query, FormClose,
+//                           destructor, show/hide and the minimise/restore request
+//   TfrmMainForm.cpp        the controls: creation, names, places, signal bindings
+//   TfrmMainSteps.cpp       Next, Back, ShowStep, source-step acceptance, enabling helpers
+//   TfrmMainEdition.cpp     command line and the single-device editions' layout
+//   TfrmMainHelp.cpp        context help, about box, warnings shown once
+//   TfrmMainSource.cpp      opening and analysing a source, titles, tracks, disc changes
+//   TfrmMainPreview.cpp     preview panel, playback, trim bar, keys and drops, play timer
+//   TfrmMainCatalogue.cpp   device catalogue, usage counters, device tree, simple mode
+//   TfrmMainCustom.cpp      custom-mode parameters and the computations behind them
+//   TfrmMainOutput.cpp      output folders, output names, the summary
+//   TfrmMainRun.cpp         job set-up, converter start and events, thumbnails, bookkeeping
+//   TfrmMainCompletion.cpp  start timer, completion stage, hand-over, shutdown
+
+#include "app/MsgDlgButtons.h"
+#include "converter/QorvelConverterInterfaces.h"
+#include "controls/MultyTrimTypes.h"
+#include "platform/com/ComPtr.h"
+#include "platform/lang/TsiLang.h"
+#include "platform/media/FormatInterfaces.h"
+#include "platform/media/VideoFileInterfaces.h"
+#include "settings/ProfileRecords.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CHelpViewer;
+class CVideoSettings;
+class CVFPlayerWP;
+class TCQorvelSimpleConverter;
+class TCVideoFile3;
+class TFrameShow;
+class TfrmTitlesForm;
+class TFormShutdown;
+class MinimizeRestoreServer;
+
+namespace qorvel::controls {
+class TNCTMultyTrim;
+}
+namespace qorvel::shell {
+class NamedLock;
+class MountWatcher;
+struct MountEvent;
+}  // namespace qorvel::shell
+struct tagTQorvelMsgDlgParams;
+
+// The chosen catalogue profile's tables; they stay the profile's, this only points at them.
+struct TProfileTables {
+    const tResolution* Resolutions = nullptr;
+    int32_t ResolutionCount = 0;
+    const tPreset* PresetQuals = nullptr;
+};
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // ===== TfrmMain.cpp: life cycle =====
+    // `arguments`: the program's argument vector, entry 0 the program path.
+    explicit TfrmMain(const std::vector<std::string>& arguments, QWidget* owner = nullptr);
+    ~TfrmMain() override;
+
+    void FormShow();
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+    // The window was shown (true) or hidden (false).
+    void WMShowWindow(bool shown);
+    // The device uploader's request: 1 minimises, any other value restores.
+    void WMMinimizeRestore(int wParam);
+    void StopFrameShowThread();
+    // Ends a conversion the user agreed to abandon while closing: stops the converter, waits
+    // (timer-driven, at most about 10 s) for it to report idle, then closes the window again.
+    // Safe to call more than once; the play timer calls it too.
+    void CloseDuringConversion();
+
+    // How the window shows its messages; the skinned message dialog unless a test puts its own.
+    std::function<int(const std::string&, TMsgDlgType, TMsgDlgButtons)> ShowMessage;
+    std::function<int(const std::string&, TMsgDlgType, TMsgDlgButtonsEx, tagTQorvelMsgDlgParams*)> ShowMessageEx;
+
+    // ===== TfrmMainForm.cpp: the controls =====
+    // Header and footer
+    QFrame* pnlHeader;
+    QLabel* imgHeader;
+    QLabel* lblStepUp;
+    QLabel* lblStepDown;
+    QFrame* pnlFooter;
+    QLabel* Label25;
+    QLabel* Label48;
+    QPushButton* btnPrev;
+    QPushButton* btnNext;
+
+    // Source step
+    QFrame* pnlStep1;
+    QLineEdit* txtSourcePath;
+    QPushButton* btnBrowse;
+    QComboBox* cmbLanguage;
+    QComboBox* cmbSubtitles;
+    QLabel* lblVideoSize;
+    QLabel* lblVideoFrameRate;
+    QLabel* lblVideoDuration;
+    QLabel* lblAudioBitRate;
+    QLabel* lblAudioChannels;
+    QLabel* lblAudioFrequency;
+    QLabel* lblAudioDuration;
+    QLabel* Label59;
+    QLabel* Label10;
+    QLabel* Label35;
+    QLabel* Label4;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label1;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label20;
+
+    // Parameters step, simple mode
+    QFrame* pnlStep31;
+    QFrame* spDevicePanel;
+    QTreeWidget* spDeviceTreeView;
+    QScrollBar* spSkinScrollBar2;
+    QFrame* ImagePanel;
+    QLabel* DeviceImage;
+    QLabel* DeviceName;
+    QLabel* Categories;
+    QLabel* CategoriesDescription;
+    QLabel* Description;
+    QGroupBox* spParamGroupBox;
+    QComboBox* cmbQuality;
+    QLabel* Label41;
+    QComboBox* cmbDestinationDrive;
+    QLabel* Label19;
+    QComboBox* cmbFileSize1;
+    QLabel* Label42;
+    QSpinBox* udFileSize1;
+    QLabel* Label43;
+    QLabel* AdvancedMode;
+
+    // Parameters step, custom mode
+    QFrame* pnlStep32;
+    QComboBox* cmbVideoPreset;
+    QPushButton* btnPresetAdvanced;
+    QPushButton* btnLoadPreset;
+    QPushButton* btnSavePreset;
+    QPushButton* btnDeletePreset;
+    QComboBox* cmbVideoCodec;
+    QComboBox* cmbAdvFilesCount;
+    QSpinBox* udFileSize2;
+    QComboBox* cmbVideoCodecType;
+    QSpinBox* udVideoBitrate;
+    QComboBox* cmbFrameRate;
+    QComboBox* cmbFrameSize;
+    QComboBox* cmbAudioFormat;
+    QComboBox* cmbAudioBitrate;
+    QComboBox* cmbAudioFrequency;
+    QComboBox* cmbAudioChannels;
+    QLabel* SimpleMode;
+    QLabel* Label16;
+    QLabel* Label36;
+    QLabel* Label50;
+    QLabel* Label51;
+    QLabel* Label23;
+    QLabel* Label18;
+    QLabel* Label54;
+    QLabel* Label17;
+    QLabel* Label14;
+    QLabel* Label55;
+    QLabel* Label15;
+    QLabel* Label24;
+    QLabel* Label21;
+    QLabel* Label22;
+
+    // Destination and summary step
+    QFrame* pnlStep4;
+    QComboBox* cmbFileLocation;
+    QLabel* lFileLocation;
+    QLineEdit* txtFileName;
+    QLabel* lFileName;
+    QLineEdit* txtExtension;
+    QLabel* Label56;
+    QFrame* pnlSummaryList;
+    QHeaderView* spSkinHeaderControlSummaryList;
+    QTreeWidget* lvSummary;
+
+    // Progress step
+    QFrame* pnlStep5;
+    QLabel* lblTask;
+    QLabel* lblFilesCount;
+    QLabel* lblElapsed;
+    QLabel* lblRemaining;
+    QLabel* lblComplete;
+    QProgressBar* slProgress;
+    QCheckBox* chPreview;
+    QLabel* ZEZLabel2;
+    QLabel* ZEZLabel3;
+    QCheckBox* chShutdownAfterCompleteCheckBox;
+    QLabel* lbShutdownAfterCompleteLabel;
+    QLabel* Label33;
+    QLabel* lblConvertionFileName;
+    QLabel* Label26;
+    QLabel* Label38;
+    QLabel* Label34;
+    QLabel* Label27;
+    QLabel* Label28;
+    QLabel* Label29;
+    QLabel* Label47;
+    QLabel* Label57;
+    QLabel* ZEZLabel1;
+
+    // Preview host, moved between the source and the progress panels
+    QFrame* ZEZPanel1;
+    QFrame* Shape1;
+    QFrame* pnlPlayControls;
+    qorvel::controls::TNCTMultyTrim* slPlayFile;
+    QLabel* lblFilePlayTime;
+    QToolButton* btnPlay;
+    QToolButton* btnBeginSelectionToCursor;
+    QToolButton* btnEndSelectionToCursor;
+    QToolButton* btnBeginSelection;
+    QToolButton* btnEndSelection;
+    QToolButton* btnPlaySelection;
+    QToolButton* btnSelectAll;
+
+    // Components without a window
+    QTimer* StartTimer;  // one-shot; 50 ms at start-up, 20 ms for the completion stage
+    int StartTimerTag = 0;  // 0 start-up work, 2 completion stage
+    QTimer* PlayTimer;   // 200 ms
+    std::unique_ptr<TCQorvelSimpleConverter> SimpleConverter;
+    qorvel::lang::TsiLang siLangTLV1;
+    QFileDialog* OpenDialog1;
+    // Picture lists, filled by the steps that show them.
+    QList<QPixmap> spPNGImageList1;     // device pictures, 64 x 64
+    QList<QPixmap> spDeviceImageList;   // the same, 16 x 16
+    QList<QPixmap> ilPlay;              // play, pause, mark_in, mark_out, prev, next, play_select, select_all
+    QList<QPixmap> ilFormats;           // ir, bluetooth, usb, disk
+    QList<QPixmap> spPlusMinusImageList;
+    QList<QPixmap> PlusMinusImageList;
+    QList<QPixmap> ilSmall;             // folder icons of cmbFileLocation
+    QList<QPixmap> ImageList4;          // images of lvSummary
+
+    // Replaces whatever Next runs on a click: btnNextClick normally, StopConversionClick while a
+    // conversion runs.
+    void SetNextHandler(void (TfrmMain::*handler)());
+    // Shows picture `index` of ilPlay on btnPlay (0 play, 1 pause).
+    void SetPlayButtonImage(int index);
+
+    // ===== TfrmMainSteps.cpp: steps and navigation =====
+    void btnNextClick();
+    void btnPrevClick();
+    void ShowStep();
+    bool ValidateSourceStep();
+    void EnablePlayControls(bool enable);
+    void EnableSourceControls(bool enable);
+    // Sets the item index without running the combo's user-choice handler (-1 or an index
+    // outside the list chooses none).
+    void SetComboIndexSilently(int index, QComboBox* combo);
+
+    // ===== TfrmMainEdition.cpp: editions and command line =====
+    void ParseCommandLine();
+    void ApplySingleDeviceLayout();
+
+    // ===== TfrmMainHelp.cpp: help, about box, warnings =====
+    void ShowContextHelp(const std::string& text = {});
+    void Label25Click();
+    void Label48Click();
+    bool IsWarningDue(int kind);
+    void ShowWarningOnce(int kind);
+
+    // ===== TfrmMainSource.cpp: source opening and analysis =====
+    bool OpenDvd(const std::string& folder);
+    void OpenVideoFile(const std::string& file);
+    void ResetSource();
+    void btnBrowseClick();
+    void cmbLanguageClick();
+    void cmbSubtitlesClick();
+    void WMDeviceChange(const qorvel::shell::MountEvent& event);
+    void OnProcessVideoFile(int32_t id, int32_t percent, bool& cancel);
+
+    // ===== TfrmMainPreview.cpp: preview, trim bar, keys and drops, play timer =====
+    void ShowFrameAt(double ms);
+    double GetCursorTime();
+    // The application-wide key and drop hook; true when the event was consumed.
+    bool AppMessage(QObject* watched, QEvent* event);
+    void OnPlayerPlayStop();
+    void OnPlayTimer();
+    void btnPlayClick();
+    void btnBeginSelectionClick();
+    void btnEndSelectionClick();
+    void btnBeginSelectionToCursorClick();
+    void btnEndSelectionToCursorClick();
+    void btnPlaySelectionClick();
+    void btnSelectAllClick();
+    void slPlayFileChange();
+    void slPlayFileChangeSelection(int index);
+    bool slPlayFileChangingSelection(int index, qorvel::controls::TQorvelTLSelChanging type, int begin, int end,
+                                     int fadeIn, int fadeOut);
+    void slPlayFileStartDragButton();
+    void slPlayFileMouseDown(int x, int y);
+    void slPlayFileMouseMove(int x, int y);
+    void slPlayFileMouseUp(int x, int y);
+    // The preview objects' life, called by the life cycle at its fixed points.
+    void CreateFrameShowThread();
+    void CreatePlayer();
+    void DestroyPlayer();
+    void EndFrameShowThread();
+    void SuspendFrameShowThread();
+    void ResumeFrameShowThread();
+    // Pauses the preview; with `showStill` the current frame stays as a still picture.
+    void PausePreview(bool showStill);
+
+    // ===== TfrmMainCatalogue.cpp: device catalogue, device tree, simple mode =====
+    void LoadCategoryCaptions();
+    int GetPresetCount(const std::string& path);
+    void LoadDeviceProfiles();
+    void FillPresetList();
+    void SelectEditionProfile();
+    void SelectEditionDevice();
+    int8_t GetEditionProfileId();
+    // False refuses moving the selection to `node`.
+    bool spDeviceTreeViewChanging(QTreeWidgetItem* node);
+    void spDeviceTreeViewClick();
+    void spDeviceTreeViewCustomDrawItem();
+    void spDeviceTreeViewExpanding(QTreeWidgetItem* node);
+    // True when the key was consumed.
+    bool spDeviceTreeViewKeyDown(int key);
+    bool spDeviceTreeViewKeyUp(int key);
+    void cmbQualityClick();
+    void cmbDestinationDriveClick();
+    void cmbFileSize1Click();
+    void udFileSize1Change();
+    void btnLoadPresetClick();
+    void btnSavePresetClick();
+    void btnDeletePresetClick();
+
+    // ===== TfrmMainCustom.cpp: custom-mode parameters =====
+    void cmbVideoPresetClick();
+    void btnParametersModeClick(QObject* sender);
+    void AdvancedModeMouseEnter();
+    void AdvancedModeMouseLeave();
+    void SimpleModeMouseEnter();
+    void SimpleModeMouseLeave();
+    void btnPresetAdvancedClick();
+    void cmbVideoCodecClick();
+    void cmbAdvFilesCountClick();
+    void udFileSize2Change();
+    void cmbVideoCodecTypeClick();
+    void udVideoBitrateChange();
+    void cmbFrameRateClick();
+    void cmbFrameSizeClick();
+    void cmbAudioFormatClick();
+    void cmbAudioBitrateClick();
+    void cmbAudioFrequencyClick();
+    void cmbAudioChannelsClick();
+
+    // ===== TfrmMainOutput.cpp: output folders, names, summary =====
+    // Each cmbFileLocation item carries its folder and its shell-folder id (0: a folder the user
+    // added) in these roles.
+    static constexpr int kDirPathRole = Qt::UserRole;
+    static constexpr int kDirFolderIdRole = Qt::UserRole + 1;
+    void FillFileLocations();
+    void cmbFileLocationClick();
+    void cmbFileLocationListBoxDrawItem();
+    void cmbFileLocationComboBoxDrawItem();
+    bool PrepareOutputFiles();
+    void FillSummary();
+    void lvSummaryCustomDrawItem();
+    void lvSummarySelectItem(QTreeWidgetItem* item);
+
+    // ===== TfrmMainRun.cpp: job set-up, converter, thumbnails, bookkeeping =====
+    bool PrepareConversion();
+    void BuildConverterSettings();
+    void StartConversionStep();
+    void LaunchConversionJob();
+    void ApplyOutputFormats();
+    void StopConversionClick();
+    void SimpleConverterProcess(int32_t value);
+    void SimpleConverterError(int32_t code);
+    void SimpleConverterStop(int32_t code);
+    void SimpleConverterFileSave(int32_t value);
+    void SimpleConverterNewDestinationFile(int32_t index);
+    void ShowConversionError(int32_t code);
+    void SaveThumbnail();
+    void RememberOutputFiles();
+    void DeleteTempOutputFiles();
+
+    // ===== TfrmMainCompletion.cpp: start timer, completion, hand-over, shutdown =====
+    void StartTimerTimer();
+    void StartDiscBurner();
+    void StartDeviceUploader();
+    void ShutdownComputer();
+    void RegisterAfterShutdownRun();
+
+    // ===== Members (TfrmMain.cpp sets their start values) =====
+    std::vector<double> FTitleDurations;  // ms per DVD title
+    int FFileLocationIndex = 0;
+    int FPresetsNodeIndex = 11;
+    bool FTreeClickPending = false;
+    bool FHasMostUsedCategory = false;
+    int FCurrentStep = 0;  // 0 source, 1 parameters, 2 destination and summary, 3 progress
+    std::array<QFrame*, 4> FStepPanels{};
+    std::string FSourcePath;
+    std::vector<std::string> FOutputFiles;
+    int64_t FDestinationFileMaxSize = 0;  // bytes per output file
+    int FSourceWidth = 0;
+    int FSourceHeight = 0;
+    double FSourceAudioBitrate = 0;
+    double FSelectionDuration = 0;  // ms while the source step checks it, seconds afterwards
+    double FSourceFrameCount = 0;
+    int FOutputWidth = 0;
+    int FOutputHeight = 0;
+    int FVideoBitrate = 0;
+    double FAudioBitrate = 128.0;
+    double FFrameRate = 0;
+    double FSourceFrameRate = 0;
+    int8_t FOutputFormat = 0;  // 1 AVI, 2 3GP, 3 3G2, 4 MP4 (ISO), 5 MP4 (Sony PS), 6 MP4 (iPod), 7 MOV, 8 WMV
+    int16_t FVideoCodecType = 0;
+    int FAudioFormat = 0;  // 1 MP3, 2 AAC, 3 AMR-NB, 4 WMA, 5 WMA Pro
+    int FAudioChannels = 0;
+    int FAudioFrequency = 0;
+    std::string FEmptyText;
+    bool FHasVideo = false;
+    bool FHasAudio = false;
+    bool FSourceOnDisc = false;
+    bool FWindowHidden = false;
+    bool FSimpleMode = true;
+    bool FApplyingPreset = false;
+    int16_t FFilesCount = 1;
+    bool FSummaryLeftRow1Or5 = true;
+    bool FSummaryLeftRow7 = true;
+    std::unique_ptr<TProfileTables> FProfileTables;
+    TFrameShow* FFrameShowThread = nullptr;
+    bool FSourceSeekable = true;
+    bool FConverting = false;
+    bool FCloseRequested = false;
+    bool FSourceIsDvd = true;
+    std::unique_ptr<CHelpViewer> FHelpViewer;
+    bool FForceOneThread = false;
+    bool FForceMultiThread = false;
+    uint32_t FStartTick = 0;
+    double FSelectionBegin = 0;  // ms
+    double FSelectionEnd = 0;    // ms
+    int FConverterError = 0;
+    int FAudioTrack = 0;
+    bool FDeleteOutputOnExit = false;
+    int16_t FVideoPlugin = 1;
+    int FOpenFilterIndex = -1;
+    std::unique_ptr<CVideoSettings> FCustomSettings;
+    std::unique_ptr<CVideoSettings> FPresetSettings;
+    int FPresetCount = 0;
+    std::vector<std::string> FUsageCounters;
+    int FWmaProfileCount = -1;
+    bool FPlayingSelection = false;
+    bool FSourceAccepted = true;
+    bool FSingleThreadSource = false;
+    int8_t FDeviceMode = -1;  // -1 all devices, else the edition: 1 iPod, 2 PSP, 5 Zen, 6 Archos, 7 BlackBerry, 8 PS3, 9 Xbox
+    std::string FCommandLineSource;
+    std::vector<std::string> FTempOutputFiles;
+    std::unique_ptr<qorvel::shell::NamedLock> FInstanceMutex;
+    TCVideoFile3* FVideoFile = nullptr;
+    com::ComPtr<IVideoFile3> FSource;
+    com::ComPtr<IQorvelVideoFormat> FSourceVideoFormat;
+    com::ComPtr<IQorvelAudioFormat> FSourceAudioFormat;
+    CVFPlayerWP* FPlayer = nullptr;
+    int FProcessorCount = 1;
+    int FShownProgress = 0;
+    int FProgress = 0;
+    uint32_t FLastTimerTick = 0;
+    int64_t FRemainingMs = 0;
+    bool FEstimateArmed = false;
+    bool FProgressMoved = false;
+    std::string FOutputCodecName;
+    bool FWasPlaying = false;
+    int FDraggedEdge = 0;  // 1 begin, 2 end
+    std::string FDevicesIniPath;
+    std::string FPresetsFile;
+    std::vector<std::unique_ptr<CVideoSettings>> FPresets;
+    bool FPresetApplied = false;
+
+    // The localised texts, read once by the constructor.
+    std::string FIds11Sp, FIds53, FIds21, FIds17, FIds18, FIds20, FIds12, FIds14, FIds15, FIds16, FIds29,
+        FIds30, FIds31, FIds32, FIds33Sp, FIds192, FIds100, FIds101, FIds35Sp, FIds36, FIds88, FIds89, FIds90,
+        FIds91, FIds102, FIds38, FIds41, FIds42, FIds43, FIds44, FIds47, FIds48, FIds56, FIds57, FIds58,
+        FIds104, FIds59, FIds60, FIds61, FIds62, FIds69, FIds70, FIds40, FIds72, FIds73, FIds74, FIds77,
+        FIds78, FIds79, FIds190, FIds83, FIds84, FIds49, FIds85, FIds184, FIds103, FIds183, FIds106, FIds108,
+        FIds188, FIds187, FIds111, FIds92, FIds93, FIds94, FIds95, FIds117, FIds123, FIds118, FIds119, FIds120,
+        FIds121, FIds122, FIds124, FIds125, FIds126, FIds127, FIds128, FIds98, FIds99, FIds129, FIds96, FIds97,
+        FIds137, FIds133, FIds134, FIds181, FIds182, FIds206, FIds207, FIds208, FIds209, FIds194, FIds193,
+        FIds180, FIds179, FIds178, FIds177, FIds176, FIds175, FIds174, FIds172, FIds171, FIds170, FIds169,
+        FIds173, FIds203, FIds204, FIds205, FIds210, FIds235, FIds236, FIds211, FIds136, FIds63, FIds262,
+        FIds264, FIds263, FIds265;
+
+    char FPlayState = 1;  // 1 stopped, 2 playing, 3 paused
+    bool FCancelled = false;
+
+    // The text of an id of the window's language component ("IDS_28" and the like).
+    std::string Text(int id) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // TfrmMainForm.cpp
+    void CreateControls();
+    void BindControls();
+    // TfrmMain.cpp
+    void ReadTexts();
+    void CreateTemporaryFolder();
+
+    std::vector<std::string> FArguments;
+    bool FShownOnce = false;
+    bool FClosed = false;
+    std::string FTemporaryFolder;  // the converter's, created by this process
+    std::unique_ptr<MinimizeRestoreServer> FMinimizeRestoreServer;
+    std::unique_ptr<QObject> FAppHook;  // the application-wide filter that calls AppMessage
+    void (TfrmMain::*FNextHandler)() = &TfrmMain::btnNextClick;
+};
+
+// The main window of the running program; null before it is created and after it is gone.
+extern TfrmMain* frmMain;

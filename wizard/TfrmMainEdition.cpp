@@ -1,0 +1,74 @@
+// The command line and the single-device editions' page layout.
+#include "wizard/TfrmMain.h"
+
+#include "app/QorvelFiles.h"
+#include "wizard/CommandLineOptions.h"
+#include "wizard/Editions.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+void TfrmMain::ParseCommandLine()
+{
+    const CommandLineOptions options = ParseCommandLineArguments(FArguments, [](const std::string& path) {
+        return QORVELUTILS::FileExists(path) != 0 || QORVELUTILS::DirectoryExists(path);
+    });
+    if (options.deviceMode >= 0) {
+        FDeviceMode = options.deviceMode;
+        FIds21 = Text(options.titleId);
+    }
+    FForceOneThread = FForceOneThread || options.forceOneThread;
+    FForceMultiThread = FForceMultiThread || options.forceMultiThread;
+    if (!options.source.empty()) FCommandLineSource = options.source;
+}
+
+void TfrmMain::ApplySingleDeviceLayout()
+{
+    const Edition* edition = EditionOf(FDeviceMode);
+    if (!edition) return;
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label9, lblVideoSize, lblVideoFrameRate,
+                                                      lblAudioBitRate, lblAudioChannels, lblAudioFrequency,
+                                                      lblAudioDuration})
+        w->hide();
+    Label1->move(14, 52);
+    lblVideoDuration->move(100, 52);
+    Label6->setText(QString::fromStdString(Text(113)));
+    Label6->adjustSize();
+    Label6->move(14, 78);
+
+    // The output fields move onto the source page, which is the edition's only input page.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbFileLocation, txtExtension, txtFileName, udFileSize1, cmbQuality}) {
+        w->setParent(pnlStep1);
+        w->show();
+    }
+    QWidget::setTabOrder(txtFileName, udFileSize1);
+    QWidget::setTabOrder(udFileSize1, cmbQuality);
+    QWidget::setTabOrder(cmbQuality, cmbFileLocation);
+    txtExtension->setText(QString::fromLatin1(edition->extension.data(), static_cast<int>(edition->extension.size())));
+
+    cmbLanguage->move(cmbLanguage->x(), 102);
+    cmbSubtitles->move(cmbSubtitles->x(), 128);
+    txtFileName->setGeometry(100, 154, 163, txtFileName->height());
+    txtExtension->move(263, 154);
+    udFileSize1->setGeometry(100, 180, 200, udFileSize1->height());
+    cmbQuality->setGeometry(100, 206, 200, cmbQuality->height());
+    cmbFileLocation->setGeometry(100, 232, 200, cmbFileLocation->height());
+    Label10->move(14, 106);
+    Label35->move(14, 132);
+    Label2->move(14, 158);
+    Label7->move(14, 184);
+    Label8->move(14, 210);
+    Label3->move(14, 236);
+    Label20->move(14, 277);
+
+    Label2->setText(lFileName->text());
+    Label7->setText(QString::fromStdString(Text(112)));
+    Label8->setText(QString::fromStdString(Text(114)));
+    Label3->setText(QString::fromStdString(Text(115)));
+    Label20->setText(QString::fromStdString(Text(116)));
+    for (QLabel* l : {Label2, Label7, Label8, Label3}) l->adjustSize();
+    Label20->setVisible(true);
+}

@@ -1,0 +1,100 @@
+// Context help, the about box, and the warnings shown at most once per computer.
+#include "wizard/TfrmMain.h"
+
+#include "app/CHelpViewer.h"
+#include "app/PersistedNames.h"
+#include "app/QorvelFiles.h"
+#include "app/QorvelHelp.h"
+#include "app/QorvelRegistry.h"
+#include "app/TFormAbout.h"
+#include "app/tagTQorvelMsgDlgParams.h"
+#include "settings/TfrmSettingsH264.h"
+#include "settings/TfrmXVIDConfigure.h"
+#include "wizard/HelpTopic.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/WarningRules.h"
+
+#include <QTabWidget>
+
+namespace {
+
+using Hive = QorvelRegistry::Hive;
+
+struct WarningText {
+    int kind;
+    std::string_view value;
+    std::string TfrmMain::* text;
+    bool checkedAtFirst;
+};
+
+constexpr WarningText kWarnings[] = {
+    {warnings::kFromDisc, persisted::value::ShowFromDiskWarning, &TfrmMain::FIds124, false},
+    {warnings::kNotIndexed, persisted::value::ShowNotIndexedWarning, &TfrmMain::FIds126, false},
+    {warnings::kOneProcessor, persisted::value::ShowOneCPUWarning, &TfrmMain::FIds127, true},
+    {warnings::kTwoPass, persisted::value::ShowTwoPassWarning, &TfrmMain::FIds125, false},
+};
+
+CodecDialogPage visibleCodecDialog()
+{
+    if (frmXVIDConfigure && frmXVIDConfigure->isVisible())
+        return {CodecDialogPage::Dialog::Xvid, frmXVIDConfigure->PageControl->currentIndex()};
+    if (frmSettingsH264 && frmSettingsH264->isVisible())
+        return {CodecDialogPage::Dialog::H264, frmSettingsH264->PageControl->currentIndex()};
+    return {};
+}
+
+}  // namespace
+
+void TfrmMain::ShowContextHelp(const std::string&)
+{
+    if (!FHelpViewer || FHelpViewer->HelpFile.empty() || QORVELUTILS::FileExists(FHelpViewer->HelpFile) == 0) return;
+    const int helpType = QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadInteger(persisted::value::HelpType, 0);
+    const std::string topic = HelpTopic(helpType, FDeviceMode, FCurrentStep, FSimpleMode, visibleCodecDialog());
+    FHelpViewer->Initialized = false;
+    FHelpViewer->Show(topic);
+}
+
+void TfrmMain::Label25Click() { ShowContextHelp(); }
+
+void TfrmMain::Label48Click()
+{
+    QorvelRegistry suite(Hive::LocalMachine, SuiteRegistryKey);
+    const std::string licence = suite.ReadString(persisted::value::PathToLicence, "");
+    const std::string helpPath = suite.ReadString(persisted::value::HelpPath, "");
+    QorvelHelp::Initialize(helpPath, htWholeFile);
+    const std::string appPath = QorvelRegistry(Hive::LocalMachine, ProductRegistryKey).ReadString(persisted::value::AppPath, "");
+    const std::string credits = appPath + std::string(persisted::beside::CreditsDocument);
+
+    TFormAbout about(this);
+    about.SetDocuments(credits, licence);
+    about.exec();
+}
+
+bool TfrmMain::IsWarningDue(int kind)
+{
+    if (kind == -1) {
+        FSourceOnDisc = false;
+        FSourceSeekable = true;
+        FVideoPlugin = 1;
+        return false;
+    }
+    return warnings::IsDue(kind, {FProcessorCount, FSourceOnDisc, FSourceSeekable, FVideoPlugin});
+}
+
+void TfrmMain::ShowWarningOnce(int kind)
+{
+    if (!IsWarningDue(kind)) return;
+    const WarningText* warning = nullptr;
+    for (const WarningText& w : kWarnings)
+        if (w.kind == kind) warning = &w;
+    if (!warning) return;
+    QorvelRegistry product(Hive::LocalMachine, ProductRegistryKey);
+    if (!product.ReadBool(warning->value, true)) return;
+
+    tagTQorvelMsgDlgParams params;
+    params.ShowCheckBox = true;
+    params.CheckBoxCaption = FIds106;
+    params.Checked = warning->checkedAtFirst;
+    ShowMessageEx(this->*(warning->text), mtInformation, TMsgDlgButtonsEx{mbOK}, &params);
+    product.WriteBool(warning->value, !params.Checked);
+}

@@ -1,0 +1,236 @@
+// The wizard's steps: Next and Back, showing a step, accepting the source step.
+#include "wizard/TfrmMain.h"
+
+#include "app/QorvelFiles.h"
+#include "controls/TNCTMultyTrim.h"
+#include "wizard/SourceRange.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The hourglass for the length of one handler, however it is left.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+void TfrmMain::btnNextClick()
+{
+    ++FCurrentStep;
+    {
+        WaitCursor wait;
+        switch (FCurrentStep) {
+        case 1:
+            if (ValidateSourceStep() && FSourceAccepted && FDeviceMode >= 0 && PrepareConversion() &&
+                PrepareOutputFiles()) {
+                FCurrentStep += 2;
+                StartConversionStep();
+            }
+            break;
+        case 2: PrepareConversion(); break;
+        case 3:
+            if (PrepareOutputFiles()) StartConversionStep();
+            break;
+        case 4:
+            --FCurrentStep;
+            StartConversionStep();
+            break;
+        default: break;
+        }
+        ShowStep();
+    }
+}
+
+void TfrmMain::btnPrevClick()
+{
+    --FCurrentStep;
+    if (FCurrentStep == 1 && FDeviceMode >= 0) {
+        // An edition has no parameters step to go back to.
+        FCurrentStep = 0;
+    } else if (FCurrentStep == 0) {
+        slPlayFile->setMinValue(0);
+        ResumeFrameShowThread();
+    }
+    ShowStep();
+}
+
+void TfrmMain::ShowStep()
+{
+    const bool edition = FDeviceMode >= 0;
+    auto stepLine = [&](int shownStep) {
+        lblStepUp->setText(QString::fromStdString(FIds11Sp + std::to_string(shownStep) + FIds35Sp +
+                                                  (edition ? "2" : "4")));
+    };
+    btnPrev->setEnabled(true);
+    stepLine(FCurrentStep + 1);
+    switch (FCurrentStep) {
+    case 0:
+        ZEZPanel1->setVisible(true);
+        if (ZEZPanel1->parentWidget() != pnlStep1) {
+            ZEZPanel1->setParent(pnlStep1);
+            ZEZPanel1->setGeometry(311, 46, ZEZPanel1->width(), 245);
+            ZEZPanel1->show();
+        }
+        btnNext->setEnabled(true);
+        btnPrev->setEnabled(false);
+        lblStepDown->setText(QString::fromStdString(FIds12));
+        btnNext->setText(QString::fromStdString(edition ? FIds18 : FIds17));
+        if (!FSourcePath.empty()) EnablePlayControls(true);
+        break;
+    case 1:
+        ZEZPanel1->setVisible(false);
+        lblStepDown->setText(QString::fromStdString(FIds14));
+        btnNext->setText(QString::fromStdString(FIds17));
+        break;
+    case 2:
+        ZEZPanel1->setVisible(false);
+        lblStepDown->setText(QString::fromStdString(FIds15));
+        btnNext->setText(QString::fromStdString(FIds18));
+        EnablePlayControls(true);
+        break;
+    case 3:
+        if (edition) stepLine(2);
+        ZEZPanel1->setVisible(true);
+        if (ZEZPanel1->parentWidget() != pnlStep5) {
+            ZEZPanel1->setParent(pnlStep5);
+            ZEZPanel1->move(311, 36);
+            pnlPlayControls->hide();
+            ZEZPanel1->show();
+            ZEZPanel1->lower();
+        }
+        lblStepDown->setText(QString::fromStdString(FIds16));
+        EnablePlayControls(false);
+        btnPrev->setEnabled(false);
+        break;
+    default: break;
+    }
+    QFrame* shown = FCurrentStep >= 0 && FCurrentStep < 4 ? FStepPanels[FCurrentStep] : nullptr;
+    // Both parameters panels are hidden, whichever of them the step list holds at the moment.
+    for (QFrame* p : {pnlStep1, pnlStep31, pnlStep32, pnlStep4, pnlStep5})
+        if (p != shown) p->hide();
+    if (shown) {
+        shown->show();
+        shown->raise();
+    }
+}
+
+bool TfrmMain::ValidateSourceStep()
+{
+    auto refuse = [this] {
+        --FCurrentStep;
+        return false;
+    };
+    if (FPresetCount == 0) return refuse();
+    if (FSourcePath.empty()) {
+        --FCurrentStep;
+        if (FDeviceMode >= 0) FSourceAccepted = false;
+        ShowMessage(FIds85, mtWarning, {mbOK});
+        return false;
+    }
+
+    if (FDeviceMode >= 0) {
+        const int location = cmbFileLocation->currentIndex();
+        std::string folder = cmbFileLocation->itemData(location, kDirPathRole).toString().toStdString();
+        const std::string name = txtFileName->text().toStdString();
+        const std::string output =
+            QORVELUTILS::WithTrailingDelimiter(folder) + name + txtExtension->text().toStdString();
+        if (output == FSourcePath) {
+            ShowMessage(FIds79, mtError, {mbOK});
+            return refuse();
+        }
+        if (location == 0) {
+            ShowMessage(Text(28), mtError, {mbOK});
+            return refuse();
+        }
+        if (name.empty()) {
+            ShowMessage(FIds183, mtError, {mbOK});
+            txtFileName->setFocus();
+            return refuse();
+        }
+        if (!QORVELUTILS::CheckFileName(name)) {
+            ShowMessage(FIds29 + " ' < > : \" / \\ | * ? ' " + FIds30, mtError, {mbOK});
+            txtFileName->setFocus();
+            return refuse();
+        }
+        if (QORVELUTILS::FileExists(output) != 0) {
+            const QString shortened =
+                QFontMetrics(lblTask->font()).elidedText(QString::fromStdString(output), Qt::ElideMiddle, 300);
+            if (ShowMessage(FIds31 + " " + shortened.toStdString() + " " + FIds32, mtConfirmation, {mbYes, mbNo}) !=
+                mrYes) {
+                FSourceAccepted = false;
+                return refuse();
+            }
+        }
+    }
+
+    ResumeFrameShowThread();
+    double durationMs = 0;
+    if (FSource) FSource->get_videoDuration(&durationMs);
+    int begin = 0, end = 0;
+    if (const auto* selection = slPlayFile->selections().getSelection(0)) {
+        begin = selection->begin();
+        end = selection->end();
+    }
+    FSelectionDuration = sourcerange::DurationMs(FSourceSeekable, durationMs, begin, end, slPlayFile->maxValue());
+    if (!sourcerange::Accepted(FSelectionDuration)) {
+        --FCurrentStep;
+        FSourceAccepted = false;
+        ShowMessage(FIds77, mtWarning, {mbOK});
+        return false;
+    }
+
+    FSourceAccepted = true;
+    SuspendFrameShowThread();
+    FPlayState = 3;
+    SetPlayButtonImage(0);
+    PlayTimer->stop();
+    EnableSourceControls(true);
+    PausePreview(true);
+    FSelectionDuration *= 0.001;
+
+    if (!FSimpleMode) {
+        // The tenth preset is the usual starting point; a shorter list starts from its last.
+        if (cmbVideoPreset->currentIndex() < 0 && cmbVideoPreset->count() > 0)
+            SetComboIndexSilently(std::min(9, cmbVideoPreset->count() - 1), cmbVideoPreset);
+        cmbVideoPresetClick();
+    }
+    return true;
+}
+
+void TfrmMain::EnablePlayControls(bool enable)
+{
+    const bool trim = enable && FSourceSeekable;
+    slPlayFile->setEnabled(trim);
+    for (QToolButton* b : {btnBeginSelection, btnEndSelection, btnBeginSelectionToCursor, btnEndSelectionToCursor,
+                           btnSelectAll, btnPlaySelection})
+        b->setEnabled(trim);
+    btnPlay->setEnabled(enable);
+    lblFilePlayTime->setEnabled(enable);
+    pnlPlayControls->setVisible(FCurrentStep != 3);
+}
+
+void TfrmMain::EnableSourceControls(bool enable)
+{
+    btnBrowse->setEnabled(enable);
+    if (FSourceSeekable)
+        for (QToolButton* b : {btnBeginSelection, btnEndSelection, btnPlaySelection, btnSelectAll}) b->setEnabled(enable);
+    txtSourcePath->setAcceptDrops(enable);
+}
+
+void TfrmMain::SetComboIndexSilently(int index, QComboBox* combo)
+{
+    // The handlers follow the user's choice (activated), which a programmatic change never
+    // raises; the combo's own change notification still runs.
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
