@@ -198,7 +198,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     FAppHook = std::make_unique<AppHook>(this);
     qApp->installEventFilter(FAppHook.get());
     txtSourcePath->setAcceptDrops(true);
-    slPlayFile->model().jumpWhenClick = false;
+    slPlayFile->JumpWhenClick = false;
 
     FVideoFile = new TCVideoFile3();
     FVideoFile->OnProcessVideoFile = [this](int32_t id, int32_t percent, bool& cancel) {
@@ -345,7 +345,7 @@ void TfrmMain::FormClose()
     setIdlePriority(false);
     QCoreApplication::processEvents();
 
-    slPlayFile->events().onMouseMove = nullptr;
+    slPlayFile->OnMouseMove = nullptr;
     DestroyPlayer();
     StopFrameShowThread();
     QCoreApplication::processEvents();

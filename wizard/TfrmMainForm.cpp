@@ -360,9 +360,9 @@ void TfrmMain::CreateControls()
     Shape1->setStyleSheet(QStringLiteral("background-color: black;"));
     pnlPlayControls = panel(ZEZPanel1, "pnlPlayControls", 5, 197, 261, 48);
     slPlayFile = place(new qorvel::controls::TNCTMultyTrim(pnlPlayControls), "slPlayFile", 0, 0, 261, 12);
-    slPlayFile->setMaxValue(10);
-    slPlayFile->model().jumpWhenClick = true;
-    slPlayFile->model().mouseSupport = true;
+    slPlayFile->SetMaxValue(10);
+    slPlayFile->JumpWhenClick = true;
+    slPlayFile->MouseSupport = true;
     if (SkinData) slPlayFile->setSkinData(&SkinData->GlobalSkinData);
     slPlayFile->setSkinDataName("ZEZMultyTrim");
     btnPlay = playButton(pnlPlayControls, "btnPlay", "Play", 0, 18);
@@ -455,17 +455,16 @@ void TfrmMain::BindControls()
     connect(btnEndSelection, &QToolButton::clicked, this, &TfrmMain::btnEndSelectionClick);
     connect(btnPlaySelection, &QToolButton::clicked, this, &TfrmMain::btnPlaySelectionClick);
     connect(btnSelectAll, &QToolButton::clicked, this, &TfrmMain::btnSelectAllClick);
-    auto& trim = slPlayFile->events();
-    trim.onChange = [this] { slPlayFileChange(); };
-    trim.onChangeSelection = [this](int index) { slPlayFileChangeSelection(index); };
-    trim.onChangingSelection = [this](int index, qorvel::controls::TQorvelTLSelChanging type, int begin, int end,
+    slPlayFile->OnChange = [this] { slPlayFileChange(); };
+    slPlayFile->OnChangeSelection = [this](int index) { slPlayFileChangeSelection(index); };
+    slPlayFile->OnChangingSelection = [this](int index, qorvel::controls::TQorvelTLSelChanging type, int begin, int end,
                                       int fadeIn, int fadeOut) {
         return slPlayFileChangingSelection(index, type, begin, end, fadeIn, fadeOut);
     };
-    trim.onStartDragButton = [this] { slPlayFileStartDragButton(); };
-    trim.onMouseDown = [this](int x, int y) { slPlayFileMouseDown(x, y); };
-    trim.onMouseMove = [this](int x, int y) { slPlayFileMouseMove(x, y); };
-    trim.onMouseUp = [this](int x, int y) { slPlayFileMouseUp(x, y); };
+    slPlayFile->OnStartDragButton = [this] { slPlayFileStartDragButton(); };
+    slPlayFile->OnMouseDown = [this](int x, int y) { slPlayFileMouseDown(x, y); };
+    slPlayFile->OnMouseMove = [this](int x, int y) { slPlayFileMouseMove(x, y); };
+    slPlayFile->OnMouseUp = [this](int x, int y) { slPlayFileMouseUp(x, y); };
 
     // Timers
     connect(StartTimer, &QTimer::timeout, this, &TfrmMain::StartTimerTimer);

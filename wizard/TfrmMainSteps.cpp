@@ -59,7 +59,7 @@ void TfrmMain::btnPrevClick()
         // An edition has no parameters step to go back to.
         FCurrentStep = 0;
     } else if (FCurrentStep == 0) {
-        slPlayFile->setMinValue(0);
+        slPlayFile->SetMinValue(0);
         ResumeFrameShowThread();
     }
     ShowStep();
@@ -178,11 +178,11 @@ bool TfrmMain::ValidateSourceStep()
     double durationMs = 0;
     if (FSource) FSource->get_videoDuration(&durationMs);
     int begin = 0, end = 0;
-    if (const auto* selection = slPlayFile->selections().getSelection(0)) {
-        begin = selection->begin();
-        end = selection->end();
+    if (const auto* selection = slPlayFile->Selections().GetSelection(0)) {
+        begin = selection->Begin();
+        end = selection->End();
     }
-    FSelectionDuration = sourcerange::DurationMs(FSourceSeekable, durationMs, begin, end, slPlayFile->maxValue());
+    FSelectionDuration = sourcerange::DurationMs(FSourceSeekable, durationMs, begin, end, slPlayFile->MaxValue());
     if (!sourcerange::Accepted(FSelectionDuration)) {
         --FCurrentStep;
         FSourceAccepted = false;
