@@ -299,14 +299,49 @@ public:
     void ShowWarningOnce(int kind);
 
     // ===== TfrmMainSource.cpp: source opening and analysis =====
+    // Both answer true when the source is open and its panel filled; on false the step is
+    // already reset and the message shown.
     bool OpenDvd(const std::string& folder);
-    void OpenVideoFile(const std::string& file);
+    bool OpenVideoFile(const std::string& file);
     void ResetSource();
     void btnBrowseClick();
+    void mnuOpenFileClick();
+    // What Browse does with the file the open dialog gave and the dialog's filter index.
+    void SourceChosen(const std::string& file, int filterIndex);
     void cmbLanguageClick();
     void cmbSubtitlesClick();
     void WMDeviceChange(const qorvel::shell::MountEvent& event);
     void OnProcessVideoFile(int32_t id, int32_t percent, bool& cancel);
+    // The result codes of AnalysisResult (SourceMessages.h).
+    int AnalyseSource(const std::string& path, bool allowRegionCheck);
+    // The caption "0" stands for the default one.
+    void ShowAnalysisProgress(const std::string& caption, bool withTitles);
+    // Ends the analysis stage and offers a DVD's titles; false when the user gave the source up.
+    bool CloseAnalysisProgress();
+    void ReadTitlesDuration();
+    // False when the chooser was left without a choice (the source is then closed).
+    bool ChooseDvdTitle(bool resetCursor);
+    bool AskForDvdTitle();
+    void ShowSourceInfo();
+    std::string GetDvdFolderName(const std::string& folder);
+    // An analysis runs: openers and ResetSource called meanwhile (a drop, a disc) do nothing.
+    bool FAnalysing = false;
+    // Tests answer the region check and the title chooser (its modal result) instead of a user.
+    std::function<bool(uint32_t discMask, const std::string& path)> CheckRegion;
+    std::function<int(TfrmTitlesForm& chooser)> ChooseTitle;
+
+private:
+    void ResetSourceNow();
+    void EnableOutputControls(bool enable);
+    void ReportAnalysisFailure(int result, bool openingDvd);
+    void CloseProgressWindow();
+    void ChooseAudioEntry(bool mayFallBack);
+    // The source's disc went away: back to the first step without a source.
+    void SourceDiscRemoved();
+    bool HandlePendingRemoval();
+    bool FRemovalPending = false;
+
+public:
 
     // ===== TfrmMainPreview.cpp: preview, trim bar, keys and drops, play timer =====
     void ShowFrameAt(double ms);
