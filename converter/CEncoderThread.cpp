@@ -1,6 +1,7 @@
 #include "converter/CEncoderThread.h"
 
 #include "converter/CTempPartFile.h"
+#include "converter/CThreadConvert.h"
 #include "converter/ConverterErrors.h"
 #include "converter/SlicePlan.h"
 #include "platform/com/Bstr.h"
@@ -124,12 +125,27 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     // Output frame n shows the source frame on screen at the middle of its own time, so the
     // output keeps pace with the source whatever the two frame rates, repeating or skipping
     // source frames as needed; a rounding error in a time stamp never moves a frame.
+    int32_t failure = ConverterError::SliceFailed;
     bool ok = SUCCEEDED(reader->Seek(start));
+    if (!ok) failure = ConverterError::VideoReadFailed;
     int64_t made = 0;
+    double reached = 0.0;  // where the last source frame read ends, ms of the slice
     auto nextOutput = [&] { return double(made) * FrameMs; };
     while (ok && IsRunning() && nextOutput() < length - kEndMargin) {
         com::ComPtr<IUnknown> frame;
-        if (FAILED(reader->ReadVideo(frame.put())) || !frame) break;
+        if (FAILED(reader->ReadVideo(frame.put()))) {
+            ok = false;
+            failure = ConverterError::VideoReadFailed;
+            break;
+        }
+        if (!frame) {
+            // The source's end must be the range's: a cut file whose index promises more fails.
+            if (CThreadConvert::EndsEarly(std::max(reached, nextOutput()), length)) {
+                ok = false;
+                failure = ConverterError::SourceEndedEarly;
+            }
+            break;
+        }
         if (Config.CropEnable) Config.CropRect.ApplyToFrame(frame.get());
         auto raw = frame.as<IQorvelUncompressedVideoFrame>();
         if (!raw) continue;
@@ -138,6 +154,7 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         raw->get_Duration(&d);
         if (!(d > 0.0)) d = FrameMs;
         const double shownUntil = t + d - start;
+        reached = std::max(reached, shownUntil);
         while (IsRunning() && nextOutput() < length - kEndMargin && nextOutput() + FrameMs / 2 < shownUntil) {
             HRESULT hr = encoder->EncodeFrame(0, frame.get());
             if (hr == media::MEDIA_E_BUSY) {
@@ -159,7 +176,7 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         encoder->EndEncode();  // an abandoned slice: its part is deleted by the manager
 
     part.Close();
-    if (!ok) SetError(ConverterError::SliceFailed);
+    if (!ok) SetError(failure);
     else if (IsRunning()) SetProgress(10000);
     // Only after the part is closed: the manager passes it on as soon as it sees this.
     Assigned.store(false, std::memory_order_release);

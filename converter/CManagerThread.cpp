@@ -3,6 +3,7 @@
 #include "converter/CEncoderThread.h"
 #include "converter/CMergeThread.h"
 #include "converter/CTempPartFile.h"
+#include "converter/CThreadConvert.h"
 #include "converter/ConverterErrors.h"
 #include "converter/SlicePlan.h"
 #include "converter/SliceSequencer.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr double kMinimumDuration = 0.001;
+// With output split by size, parts are at most this fraction of a file.
+constexpr double kPartsPerFile = 8.0;
 
 }  // namespace
 
@@ -83,7 +86,18 @@ void CManagerThread::Convert()
     const double duration = ProbeDuration();
     if (duration < 0.0) return;
     const double end = Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
-    const SlicePlan plan(Settings.BeginTime, end, PrepareVideoFormat());
+    const double frameRate = PrepareVideoFormat();
+    double fineMs = 0.0, fineUntil = 0.0;
+    const size_t files = CThreadConvert::SplitDestinations(Settings.DestinationFile).size();
+    const double bytesPerMs = CThreadConvert::SplitBitrateOf(Settings) / 8000.0;
+    if (files > 1 && Settings.MaxSize > 0.0 && bytesPerMs > 0.0) {
+        // Files change only between parts: small parts let each file fill up to its limit.
+        const double fileMs = Settings.MaxSize / bytesPerMs;
+        fineMs = fileMs / kPartsPerFile;
+        // Up to where the last file begins, with room for a rate below the estimate.
+        fineUntil = Settings.BeginTime + 1.5 * fileMs * double(files - 1);
+    }
+    const SlicePlan plan(Settings.BeginTime, end, frameRate, fineMs, fineUntil);
     if (!CreateWorkers(plan, spare.get())) return;
     if (RunSlices(plan)) SetProgress(10000);
 }

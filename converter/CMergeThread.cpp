@@ -121,12 +121,12 @@ void CMergeThread::PartDone()
     Merging = false;
 }
 
-void CMergeThread::StartFileAudio(double sourceTime)
+bool CMergeThread::StartFileAudio(double sourceTime)
 {
     FileStart = sourceTime;
     Audio = 0.0;
     AudioEnded = !HasAudio;
-    if (HasAudio) Reader->Seek(sourceTime);
+    return !HasAudio || SUCCEEDED(Reader->Seek(sourceTime)) || Fail(ConverterError::AudioReadFailed);
 }
 
 bool CMergeThread::CatchUpAudio(double upTo)
@@ -163,7 +163,7 @@ void CMergeThread::Merge()
     double base = 0.0;     // ms of video in the files before the current one
     double written = 0.0;  // bytes of parts in the current file
     bool fileHasPart = false;
-    StartFileAudio(Settings.BeginTime);
+    if (!StartFileAudio(Settings.BeginTime)) return;
     for (int number = 0; IsRunning(); ++number) {
         CTempPartFile part;
         if (!TakePart(part, number)) break;
@@ -189,7 +189,7 @@ void CMergeThread::Merge()
             if (!OpenDestination(next, Writer, true)) break;
             SplitMode = next < count - 1;
             // The next file's audio starts with its first frame, in the source's time.
-            StartFileAudio(more ? timeStampOf(frame.get()) : Settings.BeginTime + base);
+            if (!StartFileAudio(more ? timeStampOf(frame.get()) : Settings.BeginTime + base)) break;
         }
         written += partSize;
         fileHasPart = true;
@@ -208,6 +208,8 @@ void CMergeThread::Merge()
             more = part.ReadFrame(frame);
         }
         SetPriority(ThreadPriority::Normal);
+        // A part must be appended whole: a damaged record would otherwise cut the video short.
+        if (ok && IsRunning() && !part.IsFullyRead()) ok = Fail(ConverterError::PartDamaged);
         part.Close();
         PartDone();
         if (!ok) break;

@@ -49,8 +49,9 @@ private:
     // (Error 20) or when audio encoded meanwhile failed.
     bool TakePart(CTempPartFile& part, int number);
     void PartDone();
-    // Starts the audio of a new destination file at `sourceTime`.
-    void StartFileAudio(double sourceTime);
+    // Starts the audio of a new destination file at `sourceTime`; false (Error 50) when the
+    // reader cannot go there.
+    bool StartFileAudio(double sourceTime);
     // Encodes source audio into the current file until it reaches `upTo` (ms of the file).
     bool CatchUpAudio(double upTo);
     bool Fail(int32_t error);

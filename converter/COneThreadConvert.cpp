@@ -62,6 +62,7 @@ void COneThreadConvert::Convert()
     ApplyDVDSubPicture(reader.get());
 
     double video = 0.0, audio = 0.0, base = 0.0;
+    double reached = 0.0;  // where the last frame read ends, in ms of the range
     bool videoEnded = false;
     int32_t audioTracks = 0;
     reader->get_audioTracksCount(&audioTracks);
@@ -71,14 +72,23 @@ void COneThreadConvert::Convert()
     while (IsRunning()) {
         if (!videoEnded) {
             com::ComPtr<IUnknown> frame;
-            reader->ReadVideo(frame.put());
+            if (FAILED(reader->ReadVideo(frame.put()))) {
+                SetError(ConverterError::VideoReadFailed);
+                break;
+            }
             if (!frame) {
                 videoEnded = true;
+                // A cut download whose index promises more ends here too: that is no success.
+                if (EndsEarly(std::max(base + video, reached), span)) {
+                    SetError(ConverterError::SourceEndedEarly);
+                    break;
+                }
             } else {
                 if (CropEnable) CropRect.ApplyToFrame(frame.get());
                 double t = 0.0, d = 0.0;
                 timesOf(frame.get(), t, d);
                 video += d;
+                reached = std::max(reached, t + d - Settings.BeginTime);
                 if (end > t) {
                     if (writeFailed(writer->WriteVideo(frame.get()))) {
                         SetError(ConverterError::DestinationFailed);
@@ -147,7 +157,10 @@ bool COneThreadConvert::SplitIfFull(com::ComPtr<IVideoFile3>& reader, com::ComPt
     // The next file starts where the reader stands, its audio too.
     double position = 0.0;
     reader->get_videoCurrentTime(&position);
-    reader->Seek(position);
+    if (FAILED(reader->Seek(position))) {
+        SetError(ConverterError::VideoReadFailed);
+        return false;
+    }
     video = audio = 0.0;
     base = position - Settings.BeginTime;
     DestinationIndex = next;

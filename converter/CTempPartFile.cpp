@@ -126,10 +126,9 @@ bool CTempPartFile::ReadFrame(com::ComPtr<IUnknown>& out)
     if (!IsOpen() || Writing) return false;
     Header header{};
     if (Size - ReadOffset < kHeaderSize || !readAll(Handle, header.data(), header.size())) return false;
-    ReadOffset += kHeaderSize;
     const uint32_t size = getLittle<uint32_t>(header, 24);
     // A damaged length must not make us allocate what the file cannot hold.
-    if (size > Size - ReadOffset) return false;
+    if (size > Size - ReadOffset - kHeaderSize) return false;
 
     auto frame = com::createInstance<IQorvelCompressedVideoFrame>(media::CLSID_CQorvelCompressedVideoFrame);
     if (!frame) return false;
@@ -140,7 +139,8 @@ bool CTempPartFile::ReadFrame(com::ComPtr<IUnknown>& out)
     uint8_t* data = nullptr;
     if (FAILED(frame->AllocateBuffer(size)) || FAILED(frame->get_Buffer(&data)) || (size && !data)) return false;
     if (!readAll(Handle, data, size)) return false;
-    ReadOffset += size;
+    // Counted only once the whole record is in, so a cut record never looks like the end.
+    ReadOffset += kHeaderSize + size;
     out = frame.as<IUnknown>();
     return true;
 }

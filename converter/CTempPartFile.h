@@ -43,6 +43,9 @@ public:
     void Close();
 
     bool IsOpen() const { return Handle >= 0; }
+    // Reading: every record up to the file's end was delivered whole. After ReadFrame answered
+    // false, this tells the end of the part from a damaged or cut record.
+    bool IsFullyRead() const { return IsOpen() && !Writing && ReadOffset == Size; }
     // Writing: bytes written so far, headers included. Reading: the file's size at opening.
     uint64_t GetSize() const { return Size; }
     const std::string& GetPath() const { return Path; }

@@ -17,6 +17,9 @@ constexpr double kMinimumDuration = 0.001;
 constexpr double kEndMargin = 100.0;
 // Audio and container overhead assumed on top of the two streams when splitting by size.
 constexpr int32_t kSplitOverhead = 0x6000;
+// Frame times and the duration a container declares may disagree by a frame or two; a source
+// whose video stops further than this before the range's end was cut or is damaged.
+constexpr double kEarlyEndTolerance = 1000.0;
 
 }  // namespace
 
@@ -50,16 +53,24 @@ std::vector<std::string> CThreadConvert::SplitDestinations(const std::string& jo
 
 void CThreadConvert::PrepareSplitEstimate()
 {
+    SplitBitrate = SplitBitrateOf(Settings, &AudioBitrate, &VideoBitrate);
+}
+
+int32_t CThreadConvert::SplitBitrateOf(const ConvertSettings& settings, int32_t* audioBitrate, int32_t* videoBitrate)
+{
     int64_t sum = kSplitOverhead;
-    if (auto audio = Settings.AudioFormat.as<IQorvelAudioFormat>()) {
-        audio->get_Bitrate(&AudioBitrate);
-        sum += AudioBitrate;
+    int32_t audio = 0, video = 0;
+    if (auto format = settings.AudioFormat.as<IQorvelAudioFormat>()) {
+        format->get_Bitrate(&audio);
+        sum += audio;
     }
-    if (auto video = Settings.VideoFormat.as<IQorvelVideoFormat>()) {
-        video->get_Bitrate(&VideoBitrate);
-        sum += VideoBitrate;
+    if (auto format = settings.VideoFormat.as<IQorvelVideoFormat>()) {
+        format->get_Bitrate(&video);
+        sum += video;
     }
-    SplitBitrate = int32_t(double(sum) * 1.01);
+    if (audioBitrate) *audioBitrate = audio;
+    if (videoBitrate) *videoBitrate = video;
+    return int32_t(double(sum) * 1.01);
 }
 
 bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& duration)
@@ -86,7 +97,10 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         return false;
     }
     file->set_audioTrackNumber(Settings.AudioStream);
-    file->Seek(Settings.BeginTime);
+    if (FAILED(file->Seek(Settings.BeginTime))) {
+        SetError(ConverterError::VideoReadFailed);
+        return false;
+    }
 
     // A source whose audio the reader cannot describe is decoded straight into the output's
     // rate and channels.
@@ -150,6 +164,11 @@ void CThreadConvert::ApplyDVDSubPicture(IVideoFile3* reader) const
     com::ComPtr<IUnknown> inner;
     reader->GetInternalInterface(inner.put());
     if (auto dvd = inner.as<IDVDFile3>()) dvd->set_dataTrackNumber(Settings.DVDSubPictureStreamIndex);
+}
+
+bool CThreadConvert::EndsEarly(double reached, double span)
+{
+    return reached < span - kEarlyEndTolerance;
 }
 
 double CThreadConvert::RangeEnd(double duration) const

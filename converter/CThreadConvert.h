@@ -24,14 +24,17 @@ public:
 
     // "a|b" -> {"a", "b"}; "a||b" -> {"a", "", "b"}; "a|" -> {"a"}.
     static std::vector<std::string> SplitDestinations(const std::string& joined);
+    // (24576 + audio bitrate + video bitrate) x 1.01 of the settings' formats, in bit/s: the
+    // constant rate split output is estimated with, container overhead included.
+    static int32_t SplitBitrateOf(const ConvertSettings& settings, int32_t* audioBitrate = nullptr,
+                                  int32_t* videoBitrate = nullptr);
 
     const ConvertSettings& GetSettings() const { return Settings; }
     const std::vector<std::string>& GetDestinations() const { return Destinations; }
     int32_t GetSplitBitrate() const { return SplitBitrate; }
 
 protected:
-    // SplitBitrate = (24576 + audio bitrate + video bitrate) x 1.01: the constant rate split
-    // output is estimated with, container overhead included.
+    // SplitBitrate, AudioBitrate and VideoBitrate from the formats held.
     void PrepareSplitEstimate();
     // Creates the reader, opens the source, selects the tracks and seeks to the begin time.
     // Sets Error (1 to 4) and answers false on failure.
@@ -43,6 +46,13 @@ protected:
     void ApplyDVDSubPicture(IVideoFile3* reader) const;
     // The end of the range in the source: EndTime when it lies in 0 .. duration, else the end.
     double RangeEnd(double duration) const;
+
+public:
+    // True when the video, having reached `reached` ms of a range of `span` ms, stopped well
+    // before the range's end.
+    static bool EndsEarly(double reached, double span);
+
+protected:
 
     ConvertSettings Settings;
     std::vector<std::string> Destinations;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qorvel::converter {
 
@@ -18,20 +19,26 @@ double SlicePlan::UsableFrameRate(double rate)
     return std::isfinite(rate) && rate > 0.0 && rate <= kHighestFrameRate ? rate : kDefaultFrameRate;
 }
 
-SlicePlan::SlicePlan(double begin, double end, double frameRate)
+SlicePlan::SlicePlan(double begin, double end, double frameRate, double fineMs, double fineUntil)
     : FrameRate_(UsableFrameRate(frameRate)),
       FramesPerSlice_(std::max(1, int(FrameRate_ * kSliceMs / 1000.0)))
 {
     double span = end - begin;
     MergeWeight_ = span > kSliceMs ? (span - kSliceMs) / span : 0.5;
 
-    const double step = FramesPerSlice_ * 1000.0 / FrameRate_;
+    const int fineFrames =
+        std::clamp(int(FrameRate_ * std::min(fineMs, kSliceMs) / 1000.0), int(std::ceil(FrameRate_)), FramesPerSlice_);
     const double frameMs = 1000.0 / FrameRate_;
     double cursor = begin;
+    int64_t frames = 0;  // output frames before the cursor
     for (int part = 0; end - 0.001 > cursor; ++part) {
+        const int sliceFrames = fineMs > 0.0 && cursor < fineUntil ? fineFrames : FramesPerSlice_;
+        frames += sliceFrames;
         // From the range start rather than the previous slice, so no rounding piles up.
-        Slice slice{part, cursor, 0.0, begin + (part + 1) * step};
-        if (end - kShortestLastMs < slice.End) {
+        Slice slice{part, cursor, 0.0, begin + double(frames) * 1000.0 / FrameRate_};
+        // The last slice is never shorter than half a slice, unless the whole range is.
+        const double shortestLast = sliceFrames == FramesPerSlice_ ? kShortestLastMs : sliceFrames * frameMs / 2;
+        if (end - shortestLast < slice.End) {
             // The last slice takes every output frame that starts before the end.
             slice.End = end;
             slice.Length = end - cursor;

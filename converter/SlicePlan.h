@@ -18,8 +18,11 @@ struct Slice {
 // depends only on the range and the output frame rate, so every run cuts alike.
 class SlicePlan {
 public:
-    // `frameRate` is the output's; 0, negative or not a number means 25.
-    SlicePlan(double begin, double end, double frameRate);
+    // `frameRate` is the output's; 0, negative or not a number means 25. Slices that start
+    // before `fineUntil` (source ms) last at most `fineMs` (whole frames, at least one second):
+    // output split by size can only change files between parts, so the parts must be small
+    // beside the size limit for the files to fill up.
+    SlicePlan(double begin, double end, double frameRate, double fineMs = 0.0, double fineUntil = 0.0);
 
     const std::vector<Slice>& Slices() const { return Slices_; }
     double FrameRate() const { return FrameRate_; }

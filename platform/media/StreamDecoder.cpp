@@ -63,8 +63,10 @@ HRESULT StreamDecoder::next(FramePtr& frame)
         }
         err = av_read_frame(input_.get(), packet_.get());
         if (err == AVERROR_EXIT) return E_ABORT;
+        // Only the end of the file ends the stream: a read error or a cut container must never
+        // pass for a source that simply ends there.
+        if (err < 0 && err != AVERROR_EOF) return hresultFromAv(err);
         if (err < 0) {
-            // End of file, or a read error that ends the stream early: drain what is decoded.
             draining_ = true;
             avcodec_send_packet(codec_.get(), nullptr);
             continue;

@@ -16,7 +16,7 @@ public:
 
     HRESULT open();
     // The next decoded frame, or null at the end of the stream. A damaged packet is skipped;
-    // a read error ends the stream as the end of the file would.
+    // a read error (also a container cut short) is a failure, never the end.
     HRESULT next(FramePtr& frame);
     // Positions the demuxer at a key frame before `ms` and empties the decoder. Demuxers land
     // only roughly: the caller reports the first frame it decodes to landedLate(), which asks

@@ -237,6 +237,21 @@ TEST(COneThreadConvert, FailuresEndWithTheirCodeAndReleaseEverything)
              f.audioReadsBeforeFailure = 3;
          },
          50, 1},
+        {"video read fails mid-source",
+         [](FakeSource& f, ConvertSettings&) {
+             f.videoFailure = E_FAIL;
+             f.videoReadsBeforeFailure = 20;
+         },
+         51, 1},
+        {"seek fails", [](FakeSource& f, ConvertSettings&) { f.seekResult = E_FAIL; }, 51, 0},
+        {"video ends well before the duration the source declares",
+         [](FakeSource& f, ConvertSettings&) { f.duration = 5000.0; }, 52, 1},
+        {"video ends well before the range's end",
+         [](FakeSource& f, ConvertSettings& s) {
+             f.duration = 60000.0;
+             s.EndTime = 10000.0;
+         },
+         52, 1},
     };
     for (const auto& c : cases) {
         FakeMedia media;

@@ -49,7 +49,7 @@ protected:
         return path;
     }
 
-    std::vector<com::ComPtr<IQorvelCompressedVideoFrame>> readAll(const std::string& path)
+    std::vector<com::ComPtr<IQorvelCompressedVideoFrame>> readAll(const std::string& path, bool* whole = nullptr)
     {
         CTempPartFile part;
         EXPECT_TRUE(part.Open(path, false, false));
@@ -57,6 +57,7 @@ protected:
         com::ComPtr<IUnknown> frame;
         while (part.ReadFrame(frame)) out.push_back(frame.as<IQorvelCompressedVideoFrame>());
         EXPECT_FALSE(frame);
+        if (whole) *whole = part.IsFullyRead();
         return out;
     }
 
@@ -119,11 +120,16 @@ TEST_F(PartFile, ARecordCutShortEndsTheReadingThere)
     const std::string path = write(kThreeFrames);
     // Cut inside the second payload, then inside the third header.
     for (auto [keep, frames] : {std::pair{32u + 1000u + 32u + 10u, 1u}, std::pair{32u + 1000u + 32u + 20u + 16u, 2u},
-                                std::pair{10u, 0u}}) {
+                                std::pair{10u, 0u}, std::pair{32u + 1000u + 32u, 1u}}) {
         std::filesystem::resize_file(path, keep);
-        EXPECT_EQ(readAll(path).size(), frames) << keep;
+        bool whole = true;
+        EXPECT_EQ(readAll(path, &whole).size(), frames) << keep;
+        EXPECT_FALSE(whole) << keep << ": a cut record is told apart from the end";
         write(kThreeFrames);
     }
+    bool whole = false;
+    EXPECT_EQ(readAll(path, &whole).size(), 3u);
+    EXPECT_TRUE(whole);
 }
 
 TEST_F(PartFile, ADamagedLengthIsNotBelieved)
@@ -132,7 +138,9 @@ TEST_F(PartFile, ADamagedLengthIsNotBelieved)
     std::string bytes = testsupport::readFile(path);
     bytes[27] = char(0x7F);  // DataSize about 2 GB in a 40-byte file
     testsupport::writeFile(path, bytes);
-    EXPECT_TRUE(readAll(path).empty());
+    bool whole = true;
+    EXPECT_TRUE(readAll(path, &whole).empty());
+    EXPECT_FALSE(whole);
 }
 
 TEST_F(PartFile, EmptyFramesAreNotWrittenAndTheRoleIsChecked)

@@ -159,7 +159,7 @@ public:
         state_->readers[size_t(reader_)].seeks.push_back(ms);
         nextFrame_ = int(std::ceil(ms / state_->source.frameDuration - 1e-9));
         audioPosition_ = ms;
-        return S_OK;
+        return state_->source.seekResult;
     }
     HRESULT ReadVideo(IUnknown** out) override
     {
@@ -170,6 +170,7 @@ public:
         {
             std::lock_guard lock(state_->mutex);
             const FakeSource& s = state_->source;
+            if (s.videoFailure != S_OK && videoReads_++ >= s.videoReadsBeforeFailure) return s.videoFailure;
             if (nextFrame_ >= s.frameCount) return S_OK;
             delay = s.readDelay;
             width = s.width, height = s.height, duration = s.frameDuration;
@@ -234,9 +235,13 @@ public:
         auto raw = com::ComPtr<IUnknown>(frame).as<IQorvelUncompressedVideoFrame>();
         double t = 0.0;
         int32_t w = 0, h = 0;
-        raw->get_TimeStamp(&t);
-        raw->get_Width(&w);
-        raw->get_Height(&h);
+        if (raw) {
+            raw->get_TimeStamp(&t);
+            raw->get_Width(&w);
+            raw->get_Height(&h);
+        } else if (auto data = com::ComPtr<IUnknown>(frame).as<IDiravuRarazData>()) {
+            data->get_TimeStamp(&t);  // a compressed frame of the merger
+        }
         HRESULT hr = S_OK;
         writer([&](WriterLog& log) {
             int& left = state_->source.videoWritesBeforeFailure;
@@ -290,6 +295,7 @@ private:
     int nextFrame_ = 0;
     double audioPosition_ = 0.0;
     int audioReads_ = 0;
+    int videoReads_ = 0;
 };
 
 // Completes a format by duplicating it and marking its width.

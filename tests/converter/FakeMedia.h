@@ -34,6 +34,10 @@ struct FakeSource {
     // ReadAudio answers this after `audioReadsBeforeFailure` good reads.
     HRESULT audioFailure = S_OK;
     int audioReadsBeforeFailure = 0;
+    // ReadVideo answers this after `videoReadsBeforeFailure` good reads.
+    HRESULT videoFailure = S_OK;
+    int videoReadsBeforeFailure = 0;
+    HRESULT seekResult = S_OK;
     // Each ReadVideo takes this long, so conversions last as long as a test needs.
     std::chrono::microseconds readDelay{0};
     // Creating the n-th video file object (1 is the reader) fails.

@@ -252,7 +252,7 @@ TEST(ParallelPipeline, SplitOutputsEachStartWithAKeyframe)
     const std::string a = (dir.path() / "a.mp4").string(), b = (dir.path() / "b.mp4").string();
     job.destination = a + "|" + b;
     job.tempFolder = dir.path().string() + "/";
-    // One part of about 60 s fits, two do not.
+    // About 90 s at the formats' rates: parts are cut small enough for the first file to fill.
     job.maxSize = (300000 + 128000 + 0x6000) / 8.0 * 90;
     ASSERT_EQ(convert(settingsFor(job)), ConverterError::None);
 
@@ -261,7 +261,8 @@ TEST(ParallelPipeline, SplitOutputsEachStartWithAKeyframe)
     ASSERT_FALSE(second.empty());
     EXPECT_TRUE(first.front().key);
     EXPECT_TRUE(second.front().key);
-    EXPECT_EQ(first.size() % 1500, 0u) << "a file holds whole parts";
+    EXPECT_LE(double(fs::file_size(a)), job.maxSize);
+    EXPECT_GT(double(fs::file_size(a)), job.maxSize * 0.75) << "the first file fills up";
     EXPECT_EQ(first.size() + second.size(), 5000u);
     for (const auto& file : {a, b}) {
         SCOPED_TRACE(file);

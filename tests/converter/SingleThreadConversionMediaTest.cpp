@@ -172,25 +172,37 @@ TEST(SingleThreadConversion, ARangeOfTenSeconds)
     EXPECT_EQ(last, 10000);
 }
 
+// The parallel pipeline changes files only between parts, so it must cut parts small enough
+// for a limit far below a minute of video.
 TEST(SingleThreadConversion, SplitIntoTwoFilesUnderASizeLimit)
 {
-    ts::TempDir dir;
-    const std::string first = (dir / "part1.avi").string(), second = (dir / "part2.avi").string();
-    const Output& o = kOutputs[2];
-    // 1200 + 128 kbit/s and the overhead fill 1000 KB in about 6 s of the 12 s clip.
-    std::vector<std::string> args = {"--source", clip(12.0).string(), "--dest", first, "--dest", second,
-                                     "--max-size", "1000"};
-    args.insert(args.end(), o.args.begin(), o.args.end());
-    QcconvRun run = qcconv(args);
-    EXPECT_EQ(run.events.back(), "OnStop 0");
-    EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "OnNewDestinationFile 1"), 1);
-    const double d1 = durationOf(first), d2 = durationOf(second);
-    EXPECT_NEAR(d1 + d2, 12.0, 0.3);
-    EXPECT_NEAR(d1, 6.0, 1.0);
-    for (const auto& file : {first, second}) expectPlayable(file, o, file == first ? d1 : d2, 0.01);
-    auto key = ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=key_frame",
-                                          "-read_intervals", "%+#1", "-of", "csv=p=0", second});
-    EXPECT_EQ(key.output.substr(0, 1), "1") << "the second file starts with a keyframe";
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(oneThread ? "one thread" : "parallel");
+        ts::TempDir dir;
+        const std::string first = (dir / "part1.avi").string(), second = (dir / "part2.avi").string();
+        const Output& o = kOutputs[2];
+        // 1200 + 128 kbit/s and the overhead fill 1000 KB in about 6 s of the 12 s clip.
+        std::vector<std::string> args = {"--source", clip(12.0).string(), "--dest", first, "--dest", second,
+                                         "--max-size", "1000"};
+        args.insert(args.end(), o.args.begin(), o.args.end());
+        if (!oneThread) {
+            auto mode = parallel(dir);
+            args.insert(args.end(), mode.begin(), mode.end());
+        }
+        QcconvRun run = qcconv(args);
+        EXPECT_EQ(run.events.back(), "OnStop 0");
+        EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "OnNewDestinationFile 1"), 1);
+        ASSERT_TRUE(std::filesystem::exists(second));
+        const double d1 = durationOf(first), d2 = durationOf(second);
+        EXPECT_NEAR(d1 + d2, 12.0, 0.3);
+        // One thread estimates the size from the rates; the pipeline knows its parts' sizes.
+        if (oneThread) EXPECT_NEAR(d1, 6.0, 1.0);
+        else EXPECT_LE(std::filesystem::file_size(first), 1000u * 1024u);
+        for (const auto& file : {first, second}) expectPlayable(file, o, file == first ? d1 : d2, 0.01);
+        auto key = ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                              "frame=key_frame", "-read_intervals", "%+#1", "-of", "csv=p=0", second});
+        EXPECT_EQ(key.output.substr(0, 1), "1") << "the second file starts with a keyframe";
+    }
 }
 
 // Stopped from inside the progress handler, as the program's Stop button does.

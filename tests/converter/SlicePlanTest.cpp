@@ -49,6 +49,40 @@ TEST(SlicePlan, CutsRangesIntoMinutesWithNoShortTail)
     }
 }
 
+TEST(SlicePlan, SlicesAreFineUpToWhereOutputSplitBySizeMayChangeFiles)
+{
+    struct FineCase {
+        const char* name;
+        double end, fineMs, fineUntil;
+        std::vector<Bounds> slices;  // seconds
+    };
+    const std::vector<FineCase> cases = {
+        {"5 s parts over the first 12 s", 60000, 5000, 12000, {{0, 5}, {5, 10}, {10, 15}, {15, 60}}},
+        {"a fine tail is never shorter than half a part", 12000, 5000, 20000, {{0, 5}, {5, 12}}},
+        {"parts below a second are a second", 3000, 300, 3000, {{0, 1}, {1, 2}, {2, 3}}},
+        {"fine parts never exceed a minute", 150000, 90000, 150000, {{0, 60}, {60, 120}, {120, 150}}},
+        {"fractions of a frame round down", 1000, 130, 1000, {{0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlicePlan plan(0, c.end, 25, c.fineMs, c.fineUntil);
+        ASSERT_EQ(plan.Slices().size(), c.slices.size());
+        for (size_t i = 0; i < c.slices.size(); ++i) {
+            EXPECT_NEAR(plan.Slices()[i].Start, c.slices[i].start * 1000, 1e-6);
+            EXPECT_NEAR(plan.Slices()[i].End, c.slices[i].end * 1000, 1e-6);
+        }
+    }
+    // Whole frames still: 29.97 fps parts of 2 s hold 59 frames each and the range all its own.
+    SlicePlan plan(0, 20000, 30000.0 / 1001, 2000, 20000);
+    int frames = 0;
+    for (const Slice& s : plan.Slices()) {
+        int n = 0;
+        while (n * 1001.0 / 30 < s.Length - 0.002) ++n;
+        frames += n;
+    }
+    EXPECT_EQ(frames, int(std::ceil(20000 / (1001.0 / 30))));
+}
+
 // An encoder makes output frame n (starting at n frame durations into the slice) while that
 // start lies below the slice length less 0.002 ms.
 int framesEncoded(const Slice& slice, double frameRate)

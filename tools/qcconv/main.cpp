@@ -1,8 +1,10 @@
 // qcconv: runs one conversion through QorvelConverter, set up in the order the program uses,
-// and prints each event as it arrives ("OnProcess 5000", "OnNewDestinationFile 1", "OnStop 0").
+// and prints each event as it arrives ("OnProcess 5000", "OnNewDestinationFile 1", "OnStop 0"),
+// a failure's code with its meaning ("OnStop 11: a destination file could not be ...").
 #include "ConversionOptions.h"
 
 #include "converter/ConverterClasses.h"
+#include "converter/ConverterErrors.h"
 #include "converter/QorvelConverterInterfaces.h"
 #include "platform/com/ClassTable.h"
 #include "platform/com/ConnectionPoint.h"
@@ -30,7 +32,10 @@ public:
     HRESULT Invoke(DISPID member, const std::vector<com::Variant>& args, com::Variant*) override
     {
         const int32_t value = args.empty() ? 0 : args[0].toInt();
-        std::printf("%s %d\n", nameOf(member), value);
+        if ((member == EventId::OnError || member == EventId::OnStop) && value != 0)
+            std::printf("%s %d: %s\n", nameOf(member), value, qorvel::converter::ConverterErrorText(value));
+        else
+            std::printf("%s %d\n", nameOf(member), value);
         std::fflush(stdout);
         if (member == EventId::OnError) error = value;
         if (member == EventId::OnStop) stopped = value;
