@@ -170,10 +170,12 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         }
         if (length > 0.0) SetProgress(int32_t(std::clamp(shownUntil * 10000.0 / length, 0.0, 10000.0)));
     }
-    if (ok && IsRunning())
+    // Also when stopped: the part then ends cleanly where the encoder got to, and a stopped
+    // conversion can still append it.
+    if (ok)
         ok = SUCCEEDED(encoder->EndEncode()) && Drain(encoder, part, start);
     else
-        encoder->EndEncode();  // an abandoned slice: its part is deleted by the manager
+        encoder->EndEncode();
 
     part.Close();
     if (!ok) SetError(failure);

@@ -197,9 +197,8 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
     bool passedOn = false;
     CEncoderThread* head = nullptr;
 
-    bool mergerStarted = false;
     while (IsRunning()) {
-        if (!mergerStarted) {
+        if (!MergerStarted) {
             // The merger waits long for its first part anyway; opening its files only once the
             // encoders have opened theirs gets the slices going sooner.
             bool opening = false;
@@ -209,7 +208,7 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
                     SetError(ConverterError::MergerNotCreated);
                     return false;
                 }
-                mergerStarted = true;
+                MergerStarted = true;
             }
         } else {
             // Read before the error: a merger that has ended has published its final error.
@@ -262,7 +261,8 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
             head = newHead;
         }
 
-        if (mergerStarted && next == slices.size() && book.Pending() == 0 && Merger->IsIdle()) return true;
+        HeadPart = book.Head() ? *book.Head() : -1;
+        if (MergerStarted && next == slices.size() && book.Pending() == 0 && Merger->IsIdle()) return true;
         if (!passedOn && head) offset = (1.0 - weight) * head->GetProgress();
         SetProgress(int32_t(std::clamp(Merger->GetProgress() * weight + offset, 0.0, 10000.0)));
         std::this_thread::sleep_for(kPollInterval);
@@ -273,10 +273,18 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
 void CManagerThread::StopWorkers()
 {
     ProbeReader.reset();
-    // Encoders first: they abandon their slices at once and close their parts.
+    const bool stopped = !IsRunning() && GetError() == ConverterError::None;
+    // Encoders first: they end their slices at once and close their parts.
     for (auto& encoder : Encoders) encoder->Stop();
     Encoders.clear();
     if (!Merger) return;
+    if (stopped) {
+        // A stopped conversion still leaves a playable file of what was converted, in order:
+        // a file without a picture yet gets the part the encoders got furthest with.
+        if (!MergerStarted) MergerStarted = Merger->Start(ThreadPriority::Normal);
+        Merger->WindUp(HeadPart >= 0 && size_t(HeadPart) < Parts.size() ? Parts[size_t(HeadPart)] : std::string());
+        while (MergerStarted && Merger->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     // The merger completes the file it was writing on its way out.
     Merger->Stop();
     if (GetError() == ConverterError::None && Merger->GetError() != ConverterError::None) SetError(Merger->GetError());

@@ -82,6 +82,9 @@ private:
     std::atomic<int32_t> FinalFileIndex{0};
     // The part files this run handed out, by part number: the only ones it deletes.
     std::vector<std::string> Parts;
+    // The first part not yet passed to the merger, or -1; whether the merger was started.
+    int HeadPart = -1;
+    bool MergerStarted = false;
 };
 
 }  // namespace qorvel::converter

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace qorvel::converter {
 
@@ -59,6 +60,13 @@ int CMergeThread::QueuedParts() const
     return int(Queue.size());
 }
 
+void CMergeThread::WindUp(const std::string& lastPart)
+{
+    std::lock_guard lock(Lock);
+    LastPart = lastPart;
+    WindingUp.store(true, std::memory_order_release);
+}
+
 bool CMergeThread::IsIdle() const
 {
     std::lock_guard lock(Lock);
@@ -93,12 +101,20 @@ bool CMergeThread::TakePart(CTempPartFile& part, int number)
     while (IsRunning()) {
         {
             std::lock_guard lock(Lock);
+            const bool windingUp = WindingUp.load(std::memory_order_acquire);
+            // Winding up, a file that already shows a picture is complete as it is.
+            if (windingUp && Video > 0.0) break;
             if (!Queue.empty()) {
                 path = std::move(Queue.front());
                 Queue.pop_front();
                 // Set together with the take, so no one sees an empty queue and an idle merger
                 // while a part is on its way.
                 Merging = true;
+                break;
+            }
+            if (windingUp) {
+                path = std::exchange(LastPart, {});
+                Merging = !path.empty();
                 break;
             }
         }
@@ -112,6 +128,8 @@ bool CMergeThread::TakePart(CTempPartFile& part, int number)
     if (path.empty()) return false;
     if (part.Open(path, false, true)) return true;
     PartDone();
+    // A stopped encoder may not have begun the part it was given.
+    if (WindingUp.load(std::memory_order_acquire)) return false;
     return Fail(ConverterError::PartNotOpened);
 }
 
@@ -196,7 +214,10 @@ void CMergeThread::Merge()
 
         SetPriority(ThreadPriority::Highest);
         bool ok = true;
-        while (more && IsRunning()) {
+        // Winding up, a part begun on a file that shows a picture is left off at once; the
+        // part that gives the file its first picture is appended whole.
+        const bool hadPicture = Video > 0.0;
+        while (more && IsRunning() && !(hadPicture && WindingUp.load(std::memory_order_acquire))) {
             if (writeFailed(Writer->WriteVideo(frame.get()))) {
                 ok = Fail(ConverterError::DestinationFailed);
                 break;
@@ -209,7 +230,8 @@ void CMergeThread::Merge()
         }
         SetPriority(ThreadPriority::Normal);
         // A part must be appended whole: a damaged record would otherwise cut the video short.
-        if (ok && IsRunning() && !part.IsFullyRead()) ok = Fail(ConverterError::PartDamaged);
+        if (ok && IsRunning() && !WindingUp.load(std::memory_order_acquire) && !part.IsFullyRead())
+            ok = Fail(ConverterError::PartDamaged);
         part.Close();
         PartDone();
         if (!ok) break;

@@ -34,6 +34,11 @@ public:
     // Queues a finished part file; the merger deletes it once appended.
     void AddPart(const std::string& path);
     int QueuedParts() const;
+    // Ends the run early but leaves a playable file: the merger stops at once when its file has
+    // a picture, else it first appends the next queued part or, with none, `lastPart` (the
+    // part the stopped encoders got furthest with in order; empty for none). Once it has ended
+    // by itself, Stop only joins.
+    void WindUp(const std::string& lastPart);
     // Nothing queued and no part being appended.
     bool IsIdle() const;
 
@@ -60,6 +65,8 @@ private:
     mutable std::mutex Lock;
     std::deque<std::string> Queue;
     bool Merging = false;
+    std::atomic<bool> WindingUp{false};
+    std::string LastPart;  // under Lock
     std::atomic<int32_t> DestinationIndex{0};
 
     // Merge's working state.

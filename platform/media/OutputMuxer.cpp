@@ -51,6 +51,12 @@ HRESULT OutputMuxer::start()
     if (rc < 0) return hresultFromAv(rc);
     started_ = true;
     rc = avformat_write_header(ctx_.get(), nullptr);
+    // The header goes to the disk now: a full disk must fail here, not once the muxer's buffer
+    // first spills, which the parallel pipeline reaches only with its first finished part.
+    if (rc >= 0) {
+        avio_flush(ctx_->pb);
+        rc = ctx_->pb->error;
+    }
     if (rc < 0) {
         discard();
         return hresultFromAv(rc);

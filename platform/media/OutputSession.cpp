@@ -178,7 +178,10 @@ HRESULT OutputSession::writeVideo(IUnknown* frame)
     if (closed_) return E_UNEXPECTED;
     if (!hasVideo_) return MEDIA_E_NO_STREAMS;
     if (FAILED(failure_)) return failure_;
-    return compressed_ ? writeCompressed(frame) : writeRaw(frame);
+    HRESULT hr = compressed_ ? writeCompressed(frame) : writeRaw(frame);
+    if (FAILED(hr) || !hasAudio_) return hr;
+    const HRESULT released = fail(releaseAudio(videoMs()));
+    return FAILED(released) ? released : hr;
 }
 
 HRESULT OutputSession::writeRaw(IUnknown* frame)
@@ -256,13 +259,35 @@ HRESULT OutputSession::writeAudio(IUnknown* block)
     audio->get_DataSize(&bytes);
     if (count < 0 || rate <= 0 || channels <= 0 || uint64_t(count) * uint64_t(channels) * 2 > bytes)
         return E_INVALIDARG;
-    const int index = audioStream_->index;
-    const AVRational timeBase = audioEncoder_.context()->time_base;
-    PacketSink sink = [&](AVPacket* p) { return writePacket(p, index, timeBase); };
-    HRESULT hr = audioEncoder_.write(reinterpret_cast<const int16_t*>(data), count, rate, channels, sink);
+    HRESULT hr = audioEncoder_.write(reinterpret_cast<const int16_t*>(data), count, rate, channels, audioSink());
     if (hr == E_INVALIDARG) return hr;
     if (FAILED(fail(hr))) return hr;
     audioMs_ += 1000.0 * count / rate;
+    return fail(releaseAudio(videoMs()));
+}
+
+PacketSink OutputSession::audioSink()
+{
+    return [this](AVPacket* p) {
+        if (!hasVideo_) return writePacket(p, audioStream_->index, audioEncoder_.context()->time_base);
+        PacketPtr held = makePacket();
+        if (!held) return E_OUTOFMEMORY;
+        av_packet_move_ref(held.get(), p);
+        heldAudio_.push_back(std::move(held));
+        return S_OK;
+    };
+}
+
+HRESULT OutputSession::releaseAudio(double upToMs)
+{
+    const AVRational timeBase = audioEncoder_.context()->time_base;
+    while (!heldAudio_.empty()) {
+        AVPacket* p = heldAudio_.front().get();
+        if (p->pts != AV_NOPTS_VALUE && double(p->pts) * av_q2d(timeBase) * 1000.0 >= upToMs) break;
+        HRESULT hr = writePacket(p, audioStream_->index, timeBase);
+        heldAudio_.pop_front();
+        if (FAILED(hr)) return hr;
+    }
     return S_OK;
 }
 
@@ -277,9 +302,7 @@ HRESULT OutputSession::close()
         hr = fail(videoEncoder_.finish([&](AVPacket* p) { return writePacket(p, index, timeBase); }));
     }
     if (hasAudio_ && SUCCEEDED(hr)) {
-        const AVRational timeBase = audioEncoder_.context()->time_base;
-        const int index = audioStream_->index;
-        PacketSink sink = [&](AVPacket* p) { return writePacket(p, index, timeBase); };
+        PacketSink sink = audioSink();
         // A source without audio, or a stop just after a frame, still gives an audio track
         // as long as the video.
         const double missing = hasVideo_ ? videoMs() - audioMs_ : 0.0;
@@ -287,6 +310,9 @@ HRESULT OutputSession::close()
             hr = fail(audioEncoder_.writeSilence(
                 std::llround(missing * audioEncoder_.context()->sample_rate / 1000.0), sink));
         if (SUCCEEDED(hr)) hr = fail(audioEncoder_.finish(sink));
+        // Audio encoded ahead of the video (a stopped conversion) ends with the picture.
+        if (SUCCEEDED(hr)) hr = fail(releaseAudio(videoMs()));
+        heldAudio_.clear();
     }
     const HRESULT finished = muxer_.finish();
     closeResult_ = FAILED(failure_) ? failure_ : finished;

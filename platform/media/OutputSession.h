@@ -10,6 +10,7 @@
 #include "platform/media/VideoEncoderSetup.h"
 #include "platform/media/VideoStreamEncoder.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ private:
     HRESULT writeRaw(IUnknown* frame);
     HRESULT writeCompressed(IUnknown* frame);
     HRESULT writePacket(AVPacket* packet, int streamIndex, AVRational timeBase);
+    // With a video track, encoded audio waits here until the video has reached its time, so
+    // a file never holds audio beyond its picture (a stop while audio was encoded ahead).
+    PacketSink audioSink();
+    HRESULT releaseAudio(double upToMs);
     HRESULT fail(HRESULT hr);
 
     OutputMuxer muxer_;
@@ -70,6 +75,7 @@ private:
     std::optional<FramePacer> pacer_;
     std::optional<CompressedFrameClock> clock_;
     PacketPtr packet_;
+    std::deque<PacketPtr> heldAudio_;
     double audioMs_ = 0.0;
     HRESULT failure_ = S_OK;
     bool closed_ = false;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <thread>
 
@@ -80,6 +81,32 @@ TEST(ParallelPipelineFailures, PartThatCannotBeWrittenEndsTheRunWith100)
     // A part file on a full disk: it opens, and every write fails.
     fs::create_symlink("/dev/full", run.dir.path() / "temp" / "0.temp");
     EXPECT_EQ(run.convert(), ConverterError::SliceFailed);
+    EXPECT_TRUE(run.tempEmpty());
+}
+
+// A destination on a full disk stops the run when the file is created, long before the first
+// part is finished and handed over (which counts half the progress of a one-slice range).
+TEST(ParallelPipelineFailures, AFullDiskEndsTheRunAtTheFirstWrite)
+{
+    PipelineRun run(shortClip());
+    writertest::TmpfsMount disk(run.dir.path() / "small");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    {
+        std::ofstream filler(run.dir.path() / "small" / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+    }
+    run.settings.DestinationFile = (run.dir.path() / "small" / "out.mp4").string();
+    CManagerThread manager;
+    ASSERT_TRUE(manager.SetParams(run.settings));
+    ASSERT_TRUE(manager.Start(ThreadPriority::Normal));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (manager.IsRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    manager.Stop();
+    EXPECT_EQ(manager.GetError(), ConverterError::DestinationFailed);
+    EXPECT_LT(manager.GetProgress(), 5000) << "the failure waited for the first part";
     EXPECT_TRUE(run.tempEmpty());
 }
 

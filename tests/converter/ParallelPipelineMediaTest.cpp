@@ -307,6 +307,52 @@ TEST(ParallelPipeline, StopWithSlicesInFlightLeavesNoPartAndAPlayableFile)
     EXPECT_EQ(left, std::vector<std::string>{"7.temp"});
     EXPECT_EQ(testsupport::countVideoFrames(job.destination), 1500);
     EXPECT_EQ(testsupport::decodeErrors(job.destination), "");
+    // The audio encoded ahead of the parts that never came is not in the file.
+    EXPECT_NEAR(streamDuration(job.destination, "a:0"), streamDuration(job.destination, "v:0"), kAacFrameMs + 1);
+}
+
+// Stopped before the first part is complete, the file gets what the first encoder has made,
+// with audio as long as the picture, as a stopped single-thread conversion leaves it.
+TEST(ParallelPipeline, StopBeforeTheFirstPartLeavesWhatWasEncodedInSync)
+{
+    qorvel::media::registerMediaClasses();
+    struct Case {
+        const char* name;
+        int32_t fileType;
+        Video video;
+        const char* extension;
+        double audioFrameMs;
+    } cases[] = {
+        {"mp4", 5, Video::H264, "mp4", kAacFrameMs},
+        {"avi", 1, Video::Xvid, "avi", 1152 * 1000.0 / 44100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        Job job;
+        job.source = clip200();
+        job.destination = (dir.path() / (std::string("out.") + c.extension)).string();
+        fs::create_directory(dir.path() / "temp");
+        job.tempFolder = (dir.path() / "temp").string() + "/";
+        job.fileType = c.fileType;
+        job.video = c.video;
+        const ConvertSettings settings = settingsFor(job);
+        // Slow from 4 s on, so the first part is still being encoded when the stop comes.
+        auto slow = slowEncoders([](double t) { return t >= 4000; }, std::make_shared<EncoderLog>());
+        const fs::path first = dir.path() / "temp" / "0.temp";
+        const int32_t error = convert(settings, [&](const CManagerThread& m) {
+            std::error_code ec;
+            return fs::file_size(first, ec) > 60000 && !ec && m.GetSavingProgress() == 0;
+        });
+        EXPECT_EQ(error, ConverterError::None);
+        const long frames = testsupport::countVideoFrames(job.destination);
+        EXPECT_GT(frames, 25);
+        EXPECT_LT(frames, 1500);
+        EXPECT_EQ(testsupport::decodeErrors(job.destination), "");
+        EXPECT_NEAR(streamDuration(job.destination, "a:0"), streamDuration(job.destination, "v:0"),
+                    c.audioFrameMs + 1);
+        EXPECT_TRUE(folderEmpty(job.tempFolder));
+    }
 }
 
 }  // namespace

@@ -12,7 +12,11 @@
 #include "platform/media/VideoFileInterfaces.h"
 #include "tests/support/Process.h"
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -227,5 +231,24 @@ inline std::map<std::string, std::string> probe(const std::string& file)
     }
     return out;
 }
+
+// A small filesystem of its own, mounted for the test (root only).
+class TmpfsMount {
+public:
+    explicit TmpfsMount(const std::filesystem::path& where) : where_(where)
+    {
+        std::filesystem::create_directories(where_);
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path where_;
+    bool mounted_ = false;
+};
 
 }  // namespace writertest

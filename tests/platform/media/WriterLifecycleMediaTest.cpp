@@ -206,29 +206,10 @@ TEST(WriterFailures, PathsThatLookLikeProtocolsStayFiles)
     EXPECT_TRUE(fs::exists(dir / "pipe:1"));
 }
 
-// A small filesystem of its own, mounted for the test (root only).
-class TmpfsMount {
-public:
-    explicit TmpfsMount(const fs::path& where) : where_(where)
-    {
-        fs::create_directories(where_);
-        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~TmpfsMount()
-    {
-        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
-
 TEST(WriterFailures, AFullDiskIsAFailure)
 {
     testsupport::TempDir dir;
-    TmpfsMount disk(dir / "small");
+    writertest::TmpfsMount disk(dir / "small");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
     auto writer = aviWriter(Video::Xvid, 640, 360, 8000000);
     ASSERT_EQ(writer->CreateFile(AnsiToBstr((dir / "small" / "big.avi").string())), S_OK);
