@@ -52,7 +52,9 @@ bool VideoPlayerWidget::SetVideoFileTemplate(IUnknown* source, const std::string
     int32_t audio = -1;
     if (FAILED(file->get_videoTrackNumber(&video)) || video < 0) return false;
     file->get_audioTrackNumber(&audio);
-    lastTicket_ = player_->Open(path, video, audio, std::max(1, width()), std::max(1, height()));
+    double duration = 0.0;
+    if (FAILED(file->get_videoDuration(&duration))) duration = 0.0;
+    lastTicket_ = player_->Open(path, video, audio, std::max(1, width()), std::max(1, height()), duration);
     return true;
 }
 

@@ -13,6 +13,9 @@ struct InputSpec {
     std::string url;
     const AVInputFormat* format = nullptr;  // null: FFmpeg probes
     std::function<IoContextPtr()> makeIo;   // null: FFmpeg opens `url` itself
+    // Take the container's stated stream ends as they are instead of decoding each stream's
+    // tail: for a second reader of a source whose exact length is already known.
+    bool statedEnds = false;
 };
 
 // One opened demuxer with its I/O. FFmpeg's blocking calls on it can be interrupted: the

@@ -91,9 +91,11 @@ uint64_t PreviewPlayer::push(Command command)
     return queue_.back().ticket;
 }
 
-uint64_t PreviewPlayer::Open(const std::string& path, int videoTrack, int audioTrack, int width, int height)
+uint64_t PreviewPlayer::Open(const std::string& path, int videoTrack, int audioTrack, int width, int height,
+                             double knownDuration)
 {
     Command c{Command::Open};
+    c.ms = knownDuration;
     c.path = path;
     c.a = videoTrack;
     c.b = audioTrack;
@@ -258,7 +260,13 @@ void PreviewPlayer::run()
         e.pending.reset();
         if (FAILED(e.source->seek(ms))) return;
         position_ = ms;
-        if (readNext()) {
+        bool found = readNext();
+        if (!found && ms > e.frameMs) {
+            // Nothing at or after the very end: show the last picture instead.
+            e.videoEnded = false;
+            if (SUCCEEDED(e.source->seek(ms - e.frameMs))) found = readNext();
+        }
+        if (found) {
             e.current = e.pending;
             position_ = e.pendingMs;
             show(e.current.get(), e.pendingMs);
@@ -282,11 +290,20 @@ void PreviewPlayer::run()
     auto open = [&](const Command& c) {
         closeSource();
         std::unique_ptr<VideoSource> source;
-        if (isDvdPath(c.path))
+        HRESULT hr = S_OK;
+        auto noProgress = [](int) { return true; };
+        if (isDvdPath(c.path)) {
             source = makeDvdSource();
-        else
-            source = std::make_unique<FileReader>();
-        HRESULT hr = source ? source->open(c.path, [](int) { return true; }) : MEDIA_E_UNSUPPORTED;
+            hr = source ? source->open(c.path, noProgress) : MEDIA_E_UNSUPPORTED;
+        } else {
+            // With the length known, the reader need not decode the stream ends to find it.
+            auto file = std::make_unique<FileReader>();
+            InputSpec spec;
+            spec.url = c.path;
+            spec.statedEnds = c.ms > 0.0;
+            hr = file->openInput(spec, noProgress);
+            source = std::move(file);
+        }
         if (SUCCEEDED(hr) && c.a >= 0 && c.a < source->videoTrackCount()) hr = source->selectVideoTrack(c.a);
         if (SUCCEEDED(hr) && c.b >= -1 && c.b < source->audioTrackCount()) hr = source->selectAudioTrack(c.b);
         if (SUCCEEDED(hr) && source->videoTrack() < 0) hr = MEDIA_E_NO_STREAMS;
@@ -300,7 +317,7 @@ void PreviewPlayer::run()
         e.hasAudio = e.source->audioTrack() >= 0;
         e.width = std::max(1, c.c);
         e.height = std::max(1, c.d);
-        duration_ = e.source->videoDuration();
+        duration_ = c.ms > 0.0 ? c.ms : e.source->videoDuration();
         seekable_ = e.source->seekable();
         e.frameMs = 40.0;
         e.videoEnded = false;

@@ -56,7 +56,10 @@ public:
     void SetPlayStopSink(Notify sink);
 
     // Each command returns a ticket that Wait() takes.
-    uint64_t Open(const std::string& path, int videoTrack, int audioTrack, int width, int height);
+    // `knownDuration` (ms) is the length the caller's own reader found for the track; 0 lets
+    // the player find it, which takes longer.
+    uint64_t Open(const std::string& path, int videoTrack, int audioTrack, int width, int height,
+                  double knownDuration = 0.0);
     uint64_t Close();
     uint64_t Play();
     uint64_t Pause();

@@ -229,7 +229,9 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     std::vector<double> ends(context->nb_streams, 0.0);
     for (unsigned i = 0; i < context->nb_streams; ++i) ends[i] = statedEnd(context, context->streams[i], out.originMs);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
-    if (out.seekable) {
+    if (out.seekable && spec.statedEnds) {
+        hr = rewind(context);
+    } else if (out.seekable) {
         for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr); ++i) {
             if (!usable(context->streams[i]) || ends[i] <= 0.0) continue;
             hr = decodeEnd(input, int(i), out.originMs, ends[i], ends[i]);
