@@ -315,7 +315,7 @@ void TfrmMain::CloseDuringConversion()
     connect(poll, &QTimer::timeout, this, [this, poll, started, converter] {
         int32_t status = 0;
         if (converter) converter->get_Status(&status);
-        if (status != 0 && started->elapsed() < 10000) return;
+        if (status != 0 && started->elapsed() < FCloseWaitLimitMs) return;
         poll->stop();
         poll->deleteLater();
         close();

@@ -102,6 +102,7 @@ public:
     // (timer-driven, at most about 10 s) for it to report idle, then closes the window again.
     // Safe to call more than once; the play timer calls it too.
     void CloseDuringConversion();
+    int FCloseWaitLimitMs = 10000;  // how long that close waits for the converter at most
 
     // How the window shows its messages; the skinned message dialog unless a test puts its own.
     std::function<int(const std::string&, TMsgDlgType, TMsgDlgButtons)> ShowMessage;

@@ -1,6 +1,17 @@
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
+#include "tests/wizard/FakeConverter.h"
 #include "tests/wizard/WizardWindowFixture.h"
+#include "wizard/MinimizeRestoreServer.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +21,7 @@
 namespace {
 
 using wizardtest::WizardWindowFixture;
+using wizardtest::kExecutable;
 namespace fs = std::filesystem;
 
 using MainWindow = WizardWindowFixture;
@@ -78,6 +90,285 @@ TEST_F(MainWindow, ClosesAndLeavesTheWorkFolderButNoTemporaryFolder)
     window.reset();
     EXPECT_TRUE(fs::is_directory(root / "data" / "Telvix" / "Cliprunner"));
     EXPECT_TRUE(fs::is_empty(root / "tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+using wizardtest::ScopedFakeConverter;
+
+bool waitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return condition();
+}
+
+TEST_F(MainWindow, StartValuesBeforeTheWindowIsShown)
+{
+    ScopedFakeConverter converter;
+    TfrmMain& w = makeWindow();
+    EXPECT_TRUE(w.FSourceAccepted);
+    EXPECT_TRUE(w.FSourceSeekable);
+    EXPECT_TRUE(w.FSourceIsDvd);
+    EXPECT_TRUE(w.FSimpleMode);
+    EXPECT_EQ(w.FDeviceMode, -1);
+    EXPECT_EQ(w.FPresetsNodeIndex, 11);
+    EXPECT_EQ(w.FOpenFilterIndex, -1);
+    EXPECT_EQ(w.FWmaProfileCount, -1);
+    EXPECT_EQ(w.FPlayState, 1);
+    EXPECT_FALSE(w.FConverting);
+    EXPECT_FALSE(w.FCloseRequested);
+    EXPECT_FALSE(w.FForceOneThread);
+    EXPECT_TRUE(w.FCommandLineSource.empty());
+    EXPECT_EQ(w.FStepPanels, (std::array<QFrame*, 4>{w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5}));
+    EXPECT_EQ(w.FDevicesIniPath, (root / "data" / "Telvix" / "Cliprunner" / "devices.ini").string());
+    EXPECT_EQ(w.FPresetsFile, (kExecutable.parent_path() / "presets" / "preset.xml").string());
+    EXPECT_EQ(w.FIds35Sp.front(), ' ');
+    EXPECT_EQ(w.FIds35Sp.back(), ' ');
+    EXPECT_EQ(w.FIds11Sp.back(), ' ');
+    EXPECT_FALSE(w.FIds21.empty());
+    // The converter exists from the constructor on and counts sizes in kilobytes.
+    EXPECT_EQ(converter.state->calls["SetAdditionalParam FileMaxSizeInKB"], 1);
+
+    ASSERT_EQ(w.cmbVideoCodec->count(), 8);
+    const char* names[] = {"AVI", "3GP (GSM)", "3G2 (CDMA)", "MP4 (ISO)", "MP4 (Sony PS)", "MP4 (iPod)", "MOV", "WMV"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(w.cmbVideoCodec->itemText(i).toStdString(), names[i]);
+        EXPECT_EQ(w.cmbVideoCodec->itemData(i).toInt(), i + 1);
+    }
+}
+
+TEST_F(MainWindow, ShowingHandsTheConverterAPrivateTemporaryFolder)
+{
+    ScopedFakeConverter converter;
+    TfrmMain& w = makeWindow();
+    showWindow();
+    const fs::path folder = converter.state->temporaryFolder;
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.parent_path().parent_path(), root / "tmp");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(w.StartTimer->isActive() || w.StartTimer->interval() == 50);
+    window.reset();
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
+{
+    TfrmMain& w = makeWindow({"-md:psp"});
+    showWindow();
+    EXPECT_EQ(w.FDeviceMode, 2);
+    EXPECT_EQ(w.FIds21, w.Text(23));
+    EXPECT_EQ(w.windowTitle().toStdString(), w.Text(23));
+    for (QWidget* field : std::initializer_list<QWidget*>{w.txtFileName, w.txtExtension, w.cmbFileLocation,
+                                                          w.udFileSize1, w.cmbQuality})
+        EXPECT_EQ(field->parentWidget(), w.pnlStep1) << field->objectName().toStdString();
+    EXPECT_EQ(w.txtExtension->text().toStdString(), ".mp4");
+    EXPECT_EQ(w.txtFileName->geometry(), QRect(100, 154, 163, 21));
+    EXPECT_TRUE(w.Label20->isVisibleTo(w.pnlStep1));
+    EXPECT_FALSE(w.Label4->isVisibleTo(w.pnlStep1));
+    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "1" + w.FIds35Sp + "2");
+    EXPECT_EQ(w.btnNext->text().toStdString(), w.FIds18);
+    w.FCurrentStep = 3;
+    w.ShowStep();
+    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "2" + w.FIds35Sp + "2");
+    // Back from the destination step skips the parameters step an edition does not have.
+    w.FCurrentStep = 2;
+    w.ShowStep();
+    w.btnPrevClick();
+    EXPECT_EQ(w.FCurrentStep, 0);
+}
+
+TEST_F(MainWindow, UserFoldersAreRenumberedAndStaleNumbersRemoved)
+{
+    {
+        QorvelRegistry user(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey);
+        for (int n = 1; n <= 5; ++n) user.WriteString(persisted::value::Path(n), "/old/" + std::to_string(n));
+    }
+    TfrmMain& w = makeWindow();
+    showWindow();
+    w.cmbFileLocation->clear();
+    struct Entry {
+        const char* path;
+        int folderId;
+    };
+    const Entry entries[] = {{"", -1}, {"/home/u/Videos", 14}, {"/data/a", 0}, {"/home/u/Music", 13},
+                             {"/data/b", 0}, {"/data/c", 0}};
+    for (const Entry& e : entries) {
+        w.cmbFileLocation->addItem(QString::fromUtf8(e.path));
+        w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, QString::fromUtf8(e.path), TfrmMain::kDirPathRole);
+        w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, e.folderId, TfrmMain::kDirFolderIdRole);
+    }
+    w.cmbFileLocation->setCurrentIndex(4);
+    window.reset();
+
+    QorvelRegistry user(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey);
+    EXPECT_EQ(user.ReadInteger(persisted::value::Index, -1), 4);
+    EXPECT_EQ(user.ReadString(persisted::value::Path(1), ""), "/data/a");
+    EXPECT_EQ(user.ReadString(persisted::value::Path(2), ""), "/data/b");
+    EXPECT_EQ(user.ReadString(persisted::value::Path(3), ""), "/data/c");
+    EXPECT_FALSE(user.ValueExists(persisted::value::Path(4)));
+    EXPECT_FALSE(user.ValueExists(persisted::value::Path(5)));
+}
+
+TEST_F(MainWindow, UploaderRequestOneMinimisesAndAnyOtherRestores)
+{
+    TfrmMain& w = makeWindow();
+    showWindow();
+    auto send = [&](const char* request) {
+        QLocalSocket socket;
+        socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(request);
+        socket.flush();
+        socket.waitForBytesWritten(1000);
+        QCoreApplication::processEvents();
+    };
+    send("1\n");
+    EXPECT_TRUE(waitFor([&] { return w.isMinimized(); }));
+    send("0\n");
+    EXPECT_TRUE(waitFor([&] { return !w.isMinimized(); }));
+    send("1\n");
+    EXPECT_TRUE(waitFor([&] { return w.isMinimized(); }));
+    send("2\n");
+    EXPECT_TRUE(waitFor([&] { return !w.isMinimized(); }));
+}
+
+TEST_F(MainWindow, ClosingDuringAConversionAnsweredNoKeepsEverythingRunning)
+{
+    ScopedFakeConverter converter;
+    TfrmMain& w = makeWindow();
+    showWindow();
+    converter.state->status = 1;
+    w.FConverting = true;
+    answers = {mrNo};
+    EXPECT_FALSE(w.close());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds103);
+    EXPECT_EQ(messages[0].type, mtConfirmation);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.FConverting);
+    EXPECT_FALSE(w.FCloseRequested);
+    EXPECT_EQ(converter.state->calls["Stop"], 0);
+}
+
+TEST_F(MainWindow, ClosingDuringAConversionAnsweredYesStopsTheConverterThenCloses)
+{
+    ScopedFakeConverter converter;
+    TfrmMain& w = makeWindow();
+    showWindow();
+    converter.state->status = 1;
+    converter.state->statusAfterStop = 0;
+    w.FConverting = true;
+    answers = {mrYes};
+    EXPECT_FALSE(w.close());  // not yet: the converter is stopped first
+    EXPECT_TRUE(w.FCancelled);
+    EXPECT_TRUE(w.FCloseRequested);
+    EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
+    EXPECT_EQ(converter.state->calls["Stop"], 1);
+    EXPECT_FALSE(w.FConverting);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(MainWindow, AConverterThatDoesNotStopHoldsTheCloseOnlyForTheWaitLimit)
+{
+    ScopedFakeConverter converter;
+    TfrmMain& w = makeWindow();
+    showWindow();
+    converter.state->status = 1;
+    converter.state->statusAfterStop = 1;
+    w.FCloseWaitLimitMs = 300;
+    w.FConverting = true;
+    answers = {mrYes};
+    QElapsedTimer timer;
+    timer.start();
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }, 3000));
+    EXPECT_GE(timer.elapsed(), 300);
+    // Closing again while it waits asks nothing more.
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(MainWindow, EditionOutputChecksRefuseInTheirOrder)
+{
+    testsupport::TempDir out;
+    testsupport::writeFile(out / "taken.mp4", "x");
+    const std::string folder = out.path().string();
+    struct Case {
+        const char* name;
+        int location;  // 0 is the browse entry
+        std::string source;
+        int answer;
+        std::string expected;  // the member text or literal shown first
+    };
+    TfrmMain& w = makeWindow({"-md:psp"});
+    showWindow();
+    const std::string ids28 = w.Text(28);
+    const Case cases[] = {
+        {"taken", 1, folder + "/taken.mp4", mrOk, w.FIds79},  // before the overwrite question
+        {"", 0, "/elsewhere/a.avi", mrOk, ids28},           // before the empty-name check
+        {"", 1, "/elsewhere/a.avi", mrOk, w.FIds183},
+        {"a:b", 1, "/elsewhere/a.avi", mrOk, w.FIds29 + " ' < > : \" / \\ | * ? ' " + w.FIds30},
+        {"taken", 1, "/elsewhere/a.avi", mrNo, w.FIds31},
+        {"fresh", 1, "/elsewhere/a.avi", mrOk, w.FIds77},  // output passes; the empty source is too short
+    };
+    for (const Case& c : cases) {
+        w.cmbFileLocation->clear();
+        for (const std::string& path : {std::string(), folder}) {
+            w.cmbFileLocation->addItem(QString::fromStdString(path));
+            w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, QString::fromStdString(path),
+                                           TfrmMain::kDirPathRole);
+        }
+        w.cmbFileLocation->setCurrentIndex(c.location);
+        w.txtFileName->setText(QString::fromUtf8(c.name));
+        w.FPresetCount = 1;
+        w.FSourcePath = c.source;
+        w.FSourceAccepted = true;
+        w.FCurrentStep = 0;
+        messages.clear();
+        answers = {c.answer};
+        w.btnNextClick();
+        EXPECT_EQ(w.FCurrentStep, 0) << c.name;
+        ASSERT_FALSE(messages.empty()) << c.name;
+        EXPECT_EQ(messages[0].text.substr(0, c.expected.size()), c.expected) << c.name;
+        EXPECT_FALSE(w.FSourceAccepted && c.answer == mrNo) << c.name;
+    }
+}
+
+TEST_F(MainWindow, MissingSourceIsAWarningAndKeepsTheSourceStep)
+{
+    TfrmMain& w = makeWindow();
+    showWindow();
+    w.FPresetCount = 3;
+    w.FSourcePath.clear();
+    w.btnNextClick();
+    EXPECT_EQ(w.FCurrentStep, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds85);
+    EXPECT_EQ(messages[0].type, mtWarning);
+    EXPECT_TRUE(w.FSourceAccepted);  // only an edition clears it here
+}
+
+TEST_F(MainWindow, SetComboIndexSilentlyRunsNoHandlerAndClampsNothingIntoRange)
+{
+    TfrmMain& w = makeWindow();
+    QComboBox* combo = w.cmbAudioChannels;
+    int handled = 0;
+    QObject::connect(combo, &QComboBox::activated, [&] { ++handled; });
+    w.SetComboIndexSilently(1, combo);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    w.SetComboIndexSilently(5, combo);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    w.SetComboIndexSilently(-1, combo);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(handled, 0);
 }
 
 }  // namespace
