@@ -456,7 +456,9 @@ void TfrmMain::CloseProgressWindow()
     if (!frmProgress) return;
     TfrmProgress* window = frmProgress;
     frmProgress = nullptr;
-    window->close();
+    // Closing the window counts as its Cancel; this close is not the user's.
+    window->OnCancel = nullptr;
+    window->hide();
     delete window;
 }
 

@@ -1,0 +1,362 @@
+#include "converter/CQorvelSimpleConverter.h"
+#include "platform/com/ClassTable.h"
+#include "platform/shell/MountWatcher.h"
+#include "platform/shell/Seam.h"
+#include "platform/shell/fake/FakeDriveInfo.h"
+#include "platform/shell/fake/FakeProcessLauncher.h"
+#include "tests/platform/media/MediaTestClips.h"
+#include "tests/support/DvdFixtures.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/wizard/WizardWindowFixture.h"
+#include "wizard/TfrmTitlesForm.h"
+
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
+#include "app/TfrmProgress.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+using qorvel::shell::MountEvent;
+
+// The real converter, with the named parameters the window sets recorded.
+class RecordingConverter : public qorvel::converter::CQorvelSimpleConverter {
+public:
+    using CQorvelSimpleConverter::CQorvelSimpleConverter;
+    HRESULT SetAdditionalParam(const com::Bstr& name, const com::Variant& value) override
+    {
+        params[BstrToAnsi(name)].push_back(value.toInt());
+        return CQorvelSimpleConverter::SetAdditionalParam(name, value);
+    }
+    static inline std::map<std::string, std::vector<int32_t>> params;
+};
+
+class SourceStep : public wizardtest::WizardWindowFixture {
+protected:
+    void SetUp() override
+    {
+        WizardWindowFixture::SetUp();
+        RecordingConverter::params.clear();
+        com::registerClass(qorvel::converter::CLSID_CQorvelSimpleConverter, [](REFIID iid, void** out) {
+            com::ComPtr<RecordingConverter> object(new RecordingConverter(com::currentDispatcher()));
+            return object->QueryInterface(iid, out);
+        });
+    }
+
+    TfrmMain& openWindow()
+    {
+        TfrmMain& w = makeWindow();
+        showWindow();
+        messages.clear();
+        return w;
+    }
+
+    static std::string text(QLabel* label) { return label->text().toStdString(); }
+
+    std::vector<std::string> items(QComboBox* combo)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < combo->count(); ++i) out.push_back(combo->itemText(i).toStdString());
+        return out;
+    }
+
+    // The window is back to "no source" and still usable; after a failed opening the reader
+    // holds nothing either.
+    void expectNoSource(TfrmMain& w, bool readerClosed = true)
+    {
+        EXPECT_TRUE(w.FSourcePath.empty());
+        EXPECT_EQ(w.txtSourcePath->text().toStdString(), w.FIds85);
+        EXPECT_EQ(text(w.lblVideoSize), "--");
+        EXPECT_FALSE(w.cmbLanguage->isEnabled());
+        EXPECT_FALSE(w.txtFileName->isEnabled());
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_FALSE(w.FAnalysing);
+        EXPECT_EQ(frmProgress, nullptr);
+        int32_t type = -1;
+        w.FSource->get_VideoFileType(&type);
+        if (readerClosed) {
+            EXPECT_EQ(type, 0) << "no half-open source";
+        }
+    }
+
+    // A copy of the fixture's first VOB with every pack but the NAV packs marked scrambled.
+    fs::path scrambledVob()
+    {
+        fs::path vob = root / "copy.vob";
+        fs::copy_file(ts::makeDvdFolder() / "VIDEO_TS" / "VTS_01_1.VOB", vob);
+        std::string bytes = ts::readFile(vob);
+        for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) {
+            auto* s = reinterpret_cast<uint8_t*>(bytes.data() + at);
+            int pes = 14 + (s[13] & 7);
+            if (s[pes + 3] != 0xBB && s[pes + 3] != 0xBF && s[pes + 3] != 0xBE) s[pes + 6] |= 0x10;
+        }
+        ts::writeFile(vob, bytes);
+        return vob;
+    }
+};
+
+TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
+{
+    TfrmMain& w = openWindow();
+    std::vector<std::pair<std::string, std::string>> listed;
+    w.ChooseTitle = [&](TfrmTitlesForm& chooser) {
+        for (int i = 0; i < chooser.lvTitles->topLevelItemCount(); ++i)
+            listed.emplace_back(chooser.lvTitles->topLevelItem(i)->text(0).toStdString(),
+                                chooser.lvTitles->topLevelItem(i)->text(1).toStdString());
+        chooser.lvTitles->setCurrentItem(chooser.lvTitles->topLevelItem(1));
+        return int(QDialog::Accepted);
+    };
+    const fs::path dvd = ts::makeDvdFolder();
+    w.FSourceIsDvd = true;
+    ASSERT_TRUE(w.OpenDvd(dvd.string()));
+
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Title 1", "0:00:03"}, {"Title 2", "0:00:06"}}));
+    EXPECT_EQ(w.txtSourcePath->text().toStdString(), dvd.string());
+    EXPECT_EQ(w.txtFileName->text().toStdString(), dvd.filename().string());
+    EXPECT_TRUE(w.txtFileName->isEnabled());
+    EXPECT_EQ(fs::path(w.FSourcePath).filename().string(), "VIDEO_TS.IFO");
+    EXPECT_EQ(text(w.lblVideoDuration), "0:00:06");
+    EXPECT_EQ(text(w.lblVideoSize), "720*576");
+    EXPECT_EQ(text(w.lblVideoFrameRate), "25 frames/second");
+    EXPECT_EQ(w.FTitleDurations.size(), 2u);
+
+    auto audio = items(w.cmbLanguage);
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_EQ(audio[0].rfind("Track 1: ", 0), 0u) << audio[0];
+    EXPECT_TRUE(audio[0].ends_with(" (English)")) << audio[0];
+    EXPECT_TRUE(audio[1].ends_with(" (Deutsch (German))")) << audio[1];
+    EXPECT_NE(text(w.lblAudioFrequency), "--");
+
+    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.FIds128, "French"}));
+    EXPECT_EQ(w.cmbSubtitles->currentIndex(), 0);
+    EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), -1);
+    w.SetComboIndexSilently(1, w.cmbSubtitles);
+    w.cmbSubtitlesClick();
+    EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), 0);
+
+    // The chosen audio track is the reader's, which the conversion reads.
+    w.SetComboIndexSilently(1, w.cmbLanguage);
+    w.cmbLanguageClick();
+    int32_t track = -1;
+    w.FSource->get_audioTrackNumber(&track);
+    EXPECT_EQ(track, 1);
+    EXPECT_EQ(w.FAudioTrack, 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SourceStep, LeavingTheTitleChooserGivesTheDvdUp)
+{
+    TfrmMain& w = openWindow();
+    w.ChooseTitle = [](TfrmTitlesForm&) { return int(QDialog::Rejected); };
+    EXPECT_FALSE(w.OpenDvd(ts::makeDvdFolder().string()));
+    expectNoSource(w);
+}
+
+TEST_F(SourceStep, FolderWithoutDvdIsReportedAndLeavesTheStepAsItWas)
+{
+    TfrmMain& w = openWindow();
+    fs::create_directories(root / "empty");
+    EXPECT_FALSE(w.OpenDvd((root / "empty").string()));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds41);
+    EXPECT_EQ(messages[0].type, mtError);
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(SourceStep, EveryContainerFillsTheSourcePanel)
+{
+    TfrmMain& w = openWindow();
+    for (const auto& c : mediatest::containerCases()) {
+        const fs::path clip = ts::makeClip(c.spec);
+        messages.clear();
+        w.FSourcePath = clip.string();
+        ASSERT_TRUE(w.OpenVideoFile(clip.string())) << c.name;
+        EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string()) << c.name;
+        EXPECT_EQ(w.txtFileName->text().toStdString(), clip.stem().string().substr(0, 50)) << c.name;
+        EXPECT_EQ(text(w.lblVideoDuration), "0:00:04") << c.name;
+        std::string size = std::to_string(c.spec.width) + "*" + std::to_string(c.spec.height);
+        for (size_t i = 0; i + 1 < c.spec.extraArgs.size(); ++i)
+            if (c.spec.extraArgs[i] == "-s") size = QString::fromStdString(c.spec.extraArgs[i + 1]).replace('x', '*').toStdString();
+        EXPECT_EQ(text(w.lblVideoSize), size) << c.name;
+        EXPECT_EQ(text(w.lblVideoFrameRate), "25 frames/second") << c.name;
+        EXPECT_NE(text(w.lblAudioFrequency), "--") << c.name;
+        EXPECT_EQ(w.cmbLanguage->count(), 1) << c.name;
+        EXPECT_FALSE(w.cmbSubtitles->isEnabled()) << c.name;
+        for (const auto& m : messages) EXPECT_NE(m.type, mtError) << c.name << ": " << m.text;
+    }
+}
+
+TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
+{
+    auto spec = [](double seconds, const char* video, const char* audio, const char* rate = "25") {
+        ts::ClipSpec s;
+        s.width = 64;
+        s.height = 48;
+        s.seconds = seconds;
+        s.frameRate = rate;
+        s.videoCodec = video;
+        s.audioCodec = audio;
+        return s;
+    };
+    ts::writeFile(root / "text.avi", "this is no video at all");
+    const fs::path truncated = ts::truncatedCopy(ts::makeClip(spec(2.0, "mpeg4", "aac")), root.path(), 0.3);
+
+    TfrmMain& w = openWindow();
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::string message;  // empty: opens
+        TMsgDlgType type;
+    } cases[] = {
+        {"one second", ts::makeClip(spec(1.0, "mpeg4", "")), "", mtWarning},
+        {"999 ms", ts::makeClip(spec(0.999, "mpeg4", "", "1000/3")), w.FIds118, mtWarning},  // 333 frames of 3 ms
+        {"audio only", ts::makeClip(spec(2.0, "", "aac")), w.FIds49, mtWarning},
+        {"not media", root / "text.avi", w.FIds122 + "\n(code: 0x00001032)", mtError},
+        {"truncated", truncated, w.FIds122 + "\n(code: 0x00001032)", mtError},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        w.FSourcePath = c.file.string();
+        const bool opened = w.OpenVideoFile(c.file.string());
+        EXPECT_EQ(opened, c.message.empty()) << c.what;
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages[0].text, c.message) << c.what;
+        EXPECT_EQ(messages[0].type, c.type) << c.what;
+        expectNoSource(w);
+    }
+}
+
+TEST_F(SourceStep, CancelledAnalysisShowsNothingAndLeavesNoSource)
+{
+    TfrmMain& w = openWindow();
+    const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
+    w.FSourcePath = clip.string();
+    w.FCancelled = true;  // as the progress window's Cancel leaves it
+    EXPECT_FALSE(w.OpenVideoFile(clip.string()));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(w.FCancelled);
+    expectNoSource(w);
+
+    // The window opens the next source as usual.
+    w.FSourcePath = clip.string();
+    EXPECT_TRUE(w.OpenVideoFile(clip.string()));
+}
+
+TEST_F(SourceStep, ScrambledVobIsAnEncryptedDiscWhoseHelpIsOnlyAWebPage)
+{
+    qorvel::shell::FakeProcessLauncher launcher;
+    qorvel::shell::ScopedFake<qorvel::shell::ProcessLauncher> fake(launcher);
+    TfrmMain& w = openWindow();
+    const fs::path vob = scrambledVob();
+    QorvelRegistry(QorvelRegistry::Hive::LocalMachine, ProductRegistryKey)
+        .WriteString(persisted::value::IEncryptedDVD, "file:///etc/passwd");
+
+    answers = {21};  // Close
+    EXPECT_FALSE(w.OpenVideoFile(vob.string()));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds108);
+    EXPECT_TRUE(launcher.launches.empty());
+    expectNoSource(w);
+
+    messages.clear();
+    answers = {20};  // More information
+    EXPECT_FALSE(w.OpenVideoFile(vob.string()));
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    const auto& args = launcher.launches[0].arguments;
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(args.back().rfind("https://", 0), 0u) << args.back();
+}
+
+TEST_F(SourceStep, DiscRemovedDuringTheAnalysisEndsItAfterwardsAndArrivalsAreIgnored)
+{
+    // The DVD lies on a disc drive mounted at `mount`.
+    const fs::path mount = root / "media" / "DISC";
+    fs::create_directories(mount);
+    fs::copy(ts::makeDvdFolder() / "VIDEO_TS", mount / "VIDEO_TS");
+    qorvel::shell::FakeDriveInfo drives;
+    drives.volumes.push_back({"/", "/dev/sda1", "ext4", "", 1 << 30, 1 << 30, 1 << 30, false,
+                              qorvel::shell::DriveKind::Fixed});
+    drives.volumes.push_back({mount.string(), "/dev/sr0", "udf", "DISC", 0, 0, 1 << 30, true,
+                              qorvel::shell::DriveKind::Optical});
+    qorvel::shell::ScopedFake<qorvel::shell::DriveInfo> fake(drives);
+
+    TfrmMain& w = openWindow();
+    int chooserCalls = 0;
+    w.ChooseTitle = [&](TfrmTitlesForm&) {
+        ++chooserCalls;
+        // Both reach the window while the opener is still on the stack.
+        w.WMDeviceChange({MountEvent::Kind::Arrival, (root / "other").string(), "/dev/sr1", "udf"});
+        w.WMDeviceChange({MountEvent::Kind::Removal, mount.string(), "/dev/sr0", "udf"});
+        return int(QDialog::Accepted);
+    };
+    EXPECT_FALSE(w.OpenDvd(mount.string()));
+    EXPECT_EQ(chooserCalls, 1);
+    EXPECT_EQ(w.FCurrentStep, 0);
+    expectNoSource(w);
+}
+
+TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSourcesDisc)
+{
+    const fs::path mount = root / "media" / "DISC";
+    fs::create_directories(mount);
+    fs::copy(ts::makeDvdFolder() / "VIDEO_TS", mount / "VIDEO_TS");
+    qorvel::shell::FakeDriveInfo drives;
+    drives.volumes.push_back({mount.string(), "/dev/sr0", "udf", "MY_FILM", 0, 0, 1 << 30, true,
+                              qorvel::shell::DriveKind::Optical});
+    qorvel::shell::ScopedFake<qorvel::shell::DriveInfo> fake(drives);
+
+    TfrmMain& w = openWindow();
+    w.ChooseTitle = [](TfrmTitlesForm&) { return int(QDialog::Accepted); };
+    const MountEvent arrival{MountEvent::Kind::Arrival, mount.string(), "/dev/sr0", "udf"};
+    const MountEvent removal{MountEvent::Kind::Removal, mount.string(), "/dev/sr0", "udf"};
+
+    w.FCurrentStep = 1;
+    w.WMDeviceChange(arrival);
+    EXPECT_TRUE(w.FSourcePath.empty()) << "not on the first step";
+    w.FCurrentStep = 0;
+    w.WMDeviceChange({MountEvent::Kind::Arrival, mount.string(), "/dev/sdb1", "ext4"});
+    EXPECT_TRUE(w.FSourcePath.empty()) << "a stick, not a disc";
+    w.WMDeviceChange(arrival);
+    ASSERT_FALSE(w.FSourcePath.empty());
+    EXPECT_TRUE(w.FSourceOnDisc);
+    EXPECT_EQ(w.txtSourcePath->text().toStdString(), "(" + mount.string() + ") MY_FILM");
+    EXPECT_EQ(w.txtFileName->text().toStdString(), "MY_FILM");
+
+    w.WMDeviceChange({MountEvent::Kind::Removal, (root / "media" / "OTHER").string(), "/dev/sr1", "udf"});
+    EXPECT_FALSE(w.FSourcePath.empty()) << "another drive's disc";
+    w.FCurrentStep = 2;
+    w.ShowStep();
+    w.WMDeviceChange(removal);
+    EXPECT_EQ(w.FCurrentStep, 0);
+    expectNoSource(w);
+}
+
+TEST_F(SourceStep, ResetClearsThePanelForTheEdition)
+{
+    TfrmMain& w = openWindow();
+    ASSERT_TRUE(w.OpenVideoFile(ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac")).string()));
+    w.ResetSource();
+    expectNoSource(w, false);
+    EXPECT_EQ(text(w.lblVideoDuration), "--");
+    EXPECT_EQ(text(w.lblFilePlayTime), "0:00:00");
+    EXPECT_EQ(w.cmbLanguage->count(), 0);
+    w.FDeviceMode = 1;
+    w.ResetSource();
+    EXPECT_EQ(text(w.lblVideoDuration), "0:00:00");
+}
+
+}  // namespace
