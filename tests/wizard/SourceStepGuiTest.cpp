@@ -8,14 +8,17 @@
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/wizard/WizardWindowFixture.h"
+#include "wizard/SourcePaths.h"
 #include "wizard/TfrmTitlesForm.h"
 
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
 #include "app/TfrmProgress.h"
+#include "controls/TNCTMultyTrim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -152,6 +155,7 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     EXPECT_EQ(track, 1);
     EXPECT_EQ(w.FAudioTrack, 1);
     EXPECT_TRUE(messages.empty());
+    if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS")) w.grab().save(QString(dir) + "/source-dvd.png");
 }
 
 TEST_F(SourceStep, LeavingTheTitleChooserGivesTheDvdUp)
@@ -343,6 +347,105 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     w.WMDeviceChange(removal);
     EXPECT_EQ(w.FCurrentStep, 0);
     expectNoSource(w);
+}
+
+TEST_F(SourceStep, BrowseOnAnOpenDvdAsksForAnotherTitleOrANewSource)
+{
+    TfrmMain& w = openWindow();
+    int chooserCalls = 0;
+    w.ChooseTitle = [&](TfrmTitlesForm&) {
+        ++chooserCalls;
+        return int(QDialog::Accepted);
+    };
+    const fs::path dvd = ts::makeDvdFolder();
+    w.FOpenFilterIndex = kDvdFilterIndex;
+    w.SourceChosen((dvd / "VIDEO_TS" / "VIDEO_TS.IFO").string(), kDvdFilterIndex);
+    ASSERT_EQ(chooserCalls, 1);
+    const std::string ifo = w.FSourcePath;
+    EXPECT_EQ(fs::path(ifo).filename().string(), "VIDEO_TS.IFO");
+
+    // 22 Close: nothing; 21: the chooser again, no dialog; 20: on to the dialog.
+    struct Case {
+        int answer;
+        bool goOn;
+        int chooser;
+    } cases[] = {{22, false, 1}, {21, false, 2}, {20, true, 2}, {mrCancel, true, 2}};
+    for (const Case& c : cases) {
+        answers = {c.answer};
+        messages.clear();
+        EXPECT_EQ(w.AskForDvdTitle(), c.goOn) << c.answer;
+        EXPECT_EQ(chooserCalls, c.chooser) << c.answer;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, w.FIds263 + " " + w.FIds262);
+    }
+
+    // A file of the open DVD's folder chosen again with "DVD Video" re-opens nothing.
+    w.slPlayFile->InsertSelection(10, 20);
+    w.SourceChosen((dvd / "VIDEO_TS" / "VTS_01_1.VOB").string(), kDvdFilterIndex);
+    EXPECT_EQ(chooserCalls, 3);
+    EXPECT_EQ(w.FSourcePath, ifo);
+    EXPECT_TRUE(w.FSourceIsDvd);
+    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1) << "the chooser's title selects it all again";
+
+    // The open file chosen again under another filter only offers the titles.
+    w.SourceChosen(ifo, 1);
+    EXPECT_EQ(chooserCalls, 4);
+    EXPECT_FALSE(w.FSourceIsDvd);
+    EXPECT_EQ(w.FSourcePath, ifo);
+}
+
+TEST_F(SourceStep, BrowseWithACommandLineSourcePendingShowsNoDialog)
+{
+    TfrmMain& w = openWindow();
+    w.FCommandLineSource = "/films/holiday.avi";
+    w.mnuOpenFileClick();
+    EXPECT_EQ(w.FSourcePath, "/films/holiday.avi");
+    EXPECT_FALSE(w.OpenDialog1->isVisible());
+    EXPECT_EQ(w.OpenDialog1->nameFilters(), QStringList{"Preset file (*.xml)"});
+    EXPECT_EQ(w.OpenDialog1->defaultSuffix(), "xml");
+}
+
+TEST_F(SourceStep, DvdThatWillNotOpenFromADiscDriveGoesThroughTheRegionCheckOnce)
+{
+    // A disc whose title data cannot be read: the reader refuses it.
+    const fs::path mount = root / "media" / "DISC";
+    fs::create_directories(mount / "VIDEO_TS");
+    for (const auto& entry : fs::directory_iterator(ts::makeDvdFolder() / "VIDEO_TS"))
+        if (entry.path().extension() != ".VOB" || entry.path().filename() == "VIDEO_TS.VOB")
+            fs::copy_file(entry.path(), mount / "VIDEO_TS" / entry.path().filename());
+    fs::copy(mount, root / "copy", fs::copy_options::recursive);
+    qorvel::shell::FakeDriveInfo drives;
+    drives.volumes.push_back({root.path().string(), "/dev/sda1", "ext4", "", 1 << 30, 1 << 30, 1 << 30, false,
+                              qorvel::shell::DriveKind::Fixed});
+    drives.volumes.push_back({mount.string(), "/dev/sr0", "udf", "DISC", 0, 0, 1 << 30, true,
+                              qorvel::shell::DriveKind::Optical});
+    qorvel::shell::ScopedFake<qorvel::shell::DriveInfo> fake(drives);
+
+    TfrmMain& w = openWindow();
+    struct Case {
+        fs::path folder;
+        bool changeRegion;
+        int checks;
+    } cases[] = {{mount, true, 1}, {mount, false, 1}, {root / "copy", true, 0}};
+    for (const Case& c : cases) {
+        int checks = 0;
+        std::string checkedPath;
+        w.CheckRegion = [&](uint32_t, const std::string& path) {
+            ++checks;
+            checkedPath = path;
+            return c.changeRegion;
+        };
+        messages.clear();
+        EXPECT_FALSE(w.OpenDvd(c.folder.string()));
+        EXPECT_EQ(checks, c.checks) << c.folder << c.changeRegion;
+        if (checks) {
+            EXPECT_EQ(fs::path(checkedPath).filename().string(), "VIDEO_TS.IFO");
+        }
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().text, w.FIds48);
+        EXPECT_EQ(messages.back().type, mtError);
+        expectNoSource(w);
+    }
 }
 
 TEST_F(SourceStep, ResetClearsThePanelForTheEdition)
