@@ -12,6 +12,7 @@
 //   TfrmMainSource.cpp      opening and analysing a source, titles, tracks, disc changes
 //   TfrmMainPreview.cpp     preview panel, playback, trim bar, keys and drops, play timer
 //   TfrmMainCatalogue.cpp   device catalogue, usage counters, device tree, simple mode
+//                           (with TfrmMainSimpleMode.cpp and TfrmMainPresets.cpp)
 //   TfrmMainCustom.cpp      custom-mode parameters and the computations behind them
 //   TfrmMainOutput.cpp      output folders, output names, the summary
 //   TfrmMainRun.cpp         job set-up, converter start and events, thumbnails, bookkeeping
@@ -399,6 +400,36 @@ public:
     void btnLoadPresetClick();
     void btnSavePresetClick();
     void btnDeletePresetClick();
+    // The catalogue's own helpers (TfrmMainCatalogue.cpp, TfrmMainSimpleMode.cpp and
+    // TfrmMainPresets.cpp).
+    int32_t MaxUsageCountBelow(int32_t limit);
+    void FillDeviceTreeView(bool full);
+    bool HasSelectedChild(QTreeWidgetItem* node);
+    int FindEditionDevice(int8_t edition);
+    // The category row of category 0 .. 11; null for category 0 when it was removed.
+    QTreeWidgetItem* CategoryNode(int category);
+    // The profile of the selected device row; null when a category row or nothing is selected.
+    CVideoSettings* SelectedProfile();
+    // Makes a row current and selected; its category opens and the others close.
+    void SelectDeviceRow(QTreeWidgetItem* node);
+    void AutoExpandCategory(QTreeWidgetItem* current);
+    static uint8_t DestinationKindOf(uint16_t code);
+    static uint8_t DestinationFileCountOf(uint16_t code);
+    void SelectDestination(uint8_t kind, uint8_t count);
+    void SelectDestinationByCode(uint16_t code);
+    void EstimateOutputSize();
+    // The device format selection. `childIndex` is a device row's position among the children of
+    // the selected row's category. Each answers false, leaving the outs alone, when there is no
+    // such row or the source has no video format.
+    bool CalcDeviceFormatByQuality(int childIndex, int quality, int& videoKbps, double& audioKbps, tPreset& record);
+    bool CalcNodeDeviceFormatBySize(int childIndex, int quality, tPreset& record, int& height, int& width,
+                                    double& audioKbps, int& videoKbps, uint32_t durationMs, int64_t totalBytes);
+    bool CalcDeviceFormatBySize(CVideoSettings& profile, int quality, tPreset& record, int& height, int& width,
+                                double& audioKbps, int& videoKbps, uint32_t durationMs, int64_t totalBytes);
+    // The user-preset folder with a trailing "/": the work folder's "Presets".
+    static std::string UserPresetsFolder();
+    // SnapAudioBitrate for the device format selection: a table, or the custom panel's list.
+    void SnapAudioForSelection(double& kbps, bool tenValues, bool fiveValues);
 
     // ===== TfrmMainCustom.cpp: custom-mode parameters =====
     void cmbVideoPresetClick();

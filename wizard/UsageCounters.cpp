@@ -145,6 +145,23 @@ bool UsageCounters::AnyUsed() const
     return false;
 }
 
+UsageCounters UsageCounters::FromLines(const std::vector<std::string>& lines)
+{
+    UsageCounters counters;
+    for (const std::string& line : lines) {
+        int32_t value = 0;
+        counters.FCounts.push_back(parseCounter(line, value) ? value : 0);
+    }
+    return counters;
+}
+
+std::vector<std::string> UsageCounters::Lines() const
+{
+    std::vector<std::string> lines;
+    for (int32_t v : FCounts) lines.push_back(std::to_string(v));
+    return lines;
+}
+
 int32_t UsageCounters::Value(int32_t position) const
 {
     if (position < 0 || position >= Count()) return 0;

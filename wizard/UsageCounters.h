@@ -39,6 +39,11 @@ public:
     const std::vector<int32_t>& Values() const { return FCounts; }
     void Assign(std::vector<int32_t> counts) { FCounts = std::move(counts); }
 
+    // The window keeps the counters as a list of decimal lines; a line that is not a number
+    // counts 0.
+    static UsageCounters FromLines(const std::vector<std::string>& lines);
+    std::vector<std::string> Lines() const;
+
     // The lines of a counter file's text: LF or CR LF, a final line end optional. False for a
     // line that is not a decimal 32-bit number, which then reads as 0.
     static bool ParseCounterText(const std::string& text, std::vector<int32_t>& counts);

@@ -129,3 +129,14 @@ TEST(UsageCounters, FlagsTheMostUsed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UsageCounters, LinesOfTheWindowsList)
+{
+    const UsageCounters counters = UsageCounters::FromLines({"3", "x", "", "12"});
+    EXPECT_EQ(counters.Values(), (std::vector<int32_t>{3, 0, 0, 12}));
+    EXPECT_EQ(counters.Lines(), (std::vector<std::string>{"3", "0", "0", "12"}));
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "settings/CVideoSettings.h"
+#include "settings/PresetNameRules.h"
+#include "settings/TfrmLoadPreset.h"
+#include "settings/TfrmSavePreset.h"
+#include "tests/support/TempDir.h"
+#include "wizard/DeviceTreeDelegate.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/UsageCounters.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using wizardtest::WizardWindowFixture;
+
+class DeviceStep : public WizardWindowFixture {
+protected:
+    std::filesystem::path workFolder() const { return root / "data" / "Telvix" / "Cliprunner"; }
+
+    // The window after start-up, with `counters` (when given) as the stored usage counts.
+    TfrmMain& started(std::vector<std::string> arguments = {}, const std::string& counters = {})
+    {
+        if (!counters.empty()) testsupport::writeFile(workFolder() / "devices.ini", counters);
+        TfrmMain& w = makeWindow(std::move(arguments));
+        showWindow();
+        // On the device step, so the tree is laid out as the user sees it.
+        w.FCurrentStep = 1;
+        w.ShowStep();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    QTreeWidgetItem* category(int k)
+    {
+        return window->CategoryNode(k);
+    }
+    QTreeWidgetItem* selected()
+    {
+        const auto items = window->spDeviceTreeView->selectedItems();
+        return items.isEmpty() ? nullptr : items.first();
+    }
+    int position(const QTreeWidgetItem* row) { return row->data(0, devicetree::PositionRole).toInt(); }
+    std::string nameAt(int position) { return window->FPresets[static_cast<size_t>(position)]->Name; }
+
+    // Every row of category 11 shows the profile of the list item at its place.
+    void expectMirror()
+    {
+        QTreeWidgetItem* all = category(11);
+        ASSERT_TRUE(all);
+        ASSERT_EQ(all->childCount(), static_cast<int>(window->FPresets.size()));
+        for (int i = 0; i < all->childCount(); ++i) {
+            EXPECT_EQ(window->cmbVideoPreset->itemText(i), all->child(i)->text(0)) << i;
+            EXPECT_EQ(nameAt(position(all->child(i))), all->child(i)->text(0).toStdString()) << i;
+        }
+    }
+
+    // A custom entry at the end of the list, as custom mode keeps it.
+    void withCustomEntry()
+    {
+        window->FCustomSettings = std::make_unique<CVideoSettings>();
+        if (window->cmbVideoPreset->count() == static_cast<int>(window->FPresets.size()))
+            window->cmbVideoPreset->addItem("Custom", presetnames::kCustomEntryCode);
+        window->SetComboIndexSilently(window->cmbVideoPreset->count() - 1, window->cmbVideoPreset);
+    }
+
+    void saveAs(const std::string& name)
+    {
+        TfrmSavePreset dialog(window.get());
+        dialog.ShowMessage = [](const std::string&, TMsgDlgType, TMsgDlgButtons) { return int(mrYes); };
+        frmSavePreset = &dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, name] {
+            dialog.txtPresetName->setText(QString::fromStdString(name));
+            dialog.btnOkClick();
+        });
+        withCustomEntry();
+        window->btnSavePresetClick();
+        frmSavePreset = nullptr;
+    }
+
+    void load(const std::string& name)
+    {
+        QTimer::singleShot(0, [name] {
+            auto* dialog = qobject_cast<TfrmLoadPreset*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            for (int i = 0; i < dialog->lvPresets->topLevelItemCount(); ++i)
+                if (dialog->lvPresets->topLevelItem(i)->text(0).toStdString() == name)
+                    dialog->lvPresets->setCurrentItem(dialog->lvPresets->topLevelItem(i));
+            dialog->btnOkClick();
+        });
+        window->btnLoadPresetClick();
+    }
+};
+
+TEST_F(DeviceStep, StartUpListsTheCatalogueInNameOrderInBothPlaces)
+{
+    TfrmMain& w = started();
+    EXPECT_EQ(w.FPresetCount, 33);
+    EXPECT_FALSE(w.FHasMostUsedCategory);
+    EXPECT_EQ(w.spDeviceTreeView->topLevelItemCount(), 11);
+    expectMirror();
+    for (int i = 1; i < w.cmbVideoPreset->count() && i < 33; ++i)
+        EXPECT_LE(w.cmbVideoPreset->itemText(i - 1).compare(w.cmbVideoPreset->itemText(i), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(testsupport::readFile(workFolder() / "devices.ini").size(), 33u * 3) << "33 lines \"0\" CR LF";
+    // The first device of the all-profiles category is chosen and shown.
+    ASSERT_TRUE(selected());
+    EXPECT_EQ(selected()->parent(), category(11));
+    EXPECT_EQ(w.DeviceName->text(), selected()->text(0));
+    EXPECT_FALSE(w.DeviceImage->pixmap().isNull());
+}
+
+TEST_F(DeviceStep, UsedProfilesFormTheMostUsedCategory)
+{
+    std::string counts;
+    for (int p = 0; p < 33; ++p) counts += (p == 3 ? "4" : p == 9 ? "2" : p == 20 ? "4" : "0") + std::string("\r\n");
+    TfrmMain& w = started({}, counts);
+    ASSERT_TRUE(w.FHasMostUsedCategory);
+    QTreeWidgetItem* mostUsed = category(0);
+    ASSERT_EQ(mostUsed->childCount(), 3);
+    EXPECT_EQ(position(mostUsed->child(0)), 3);
+    EXPECT_EQ(position(mostUsed->child(1)), 9);
+    EXPECT_EQ(position(mostUsed->child(2)), 20);
+    EXPECT_EQ(w.FPresetsNodeIndex, 11 + [&] {
+        int rows = 0;
+        for (int k = 0; k < 11; ++k) rows += category(k)->childCount();
+        return rows;
+    }());
+}
+
+TEST_F(DeviceStep, ACounterFileWithANonNumberIsRepairedAtStart)
+{
+    std::string counts = "x\r\n";
+    for (int p = 1; p < 33; ++p) counts += "1\r\n";
+    started({}, counts);
+    const std::string file = testsupport::readFile(workFolder() / "devices.ini");
+    EXPECT_EQ(file.substr(0, 6), "0\r\n1\r\n");
+    EXPECT_EQ(window->FUsageCounters.size(), 33u);
+}
+
+TEST_F(DeviceStep, AProfileListedUnderTwoCategoriesCarriesOnePosition)
+{
+    TfrmMain& w = started();
+    for (int p = 0; p < static_cast<int>(w.FPresets.size()); ++p) {
+        std::vector<QTreeWidgetItem*> rows;
+        for (int k = 1; k <= 11; ++k)
+            for (int c = 0; c < category(k)->childCount(); ++c)
+                if (category(k)->child(c)->text(0).toStdString() == nameAt(p)) rows.push_back(category(k)->child(c));
+        EXPECT_EQ(static_cast<int>(rows.size()), static_cast<int>(w.FPresets[static_cast<size_t>(p)]->Categories.size()) + 1)
+            << nameAt(p);
+        for (QTreeWidgetItem* row : rows) EXPECT_EQ(position(row), p);
+    }
+}
+
+TEST_F(DeviceStep, ClickingTheCategoryOfTheSelectedDeviceKeepsTheSelection)
+{
+    TfrmMain& w = started();
+    QTreeWidgetItem* device = selected();
+    ASSERT_TRUE(device);
+    QTreeWidgetItem* parent = device->parent();
+    const QRect row = w.spDeviceTreeView->visualItemRect(parent);
+    QTest::mouseClick(w.spDeviceTreeView->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(selected(), device);
+    EXPECT_TRUE(parent->isExpanded());
+}
+
+TEST_F(DeviceStep, ClickingAnotherCategorySelectsItsFirstDevice)
+{
+    TfrmMain& w = started();
+    QTreeWidgetItem* target = category(2);
+    ASSERT_GT(target->childCount(), 0);
+    w.spDeviceTreeView->scrollToItem(target);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w.spDeviceTreeView->viewport(), Qt::LeftButton, {}, w.spDeviceTreeView->visualItemRect(target).center());
+    EXPECT_EQ(selected(), target->child(0));
+    EXPECT_EQ(w.DeviceName->text(), target->child(0)->text(0));
+    EXPECT_FALSE(category(11)->isExpanded());
+}
+
+TEST_F(DeviceStep, ArrowKeysCrossCategoryBoundaries)
+{
+    TfrmMain& w = started();
+    QTreeWidgetItem* first = category(1);
+    QTreeWidgetItem* next = category(2);
+    w.SelectDeviceRow(first->child(first->childCount() - 1));
+    w.spDeviceTreeView->setFocus();
+    QTest::keyClick(w.spDeviceTreeView, Qt::Key_Down);
+    EXPECT_EQ(selected(), next->child(0));
+    EXPECT_EQ(w.DeviceName->text(), next->child(0)->text(0));
+    QTest::keyClick(w.spDeviceTreeView, Qt::Key_Up);
+    EXPECT_EQ(selected(), first->child(0));
+    // Within a category the keys move as usual.
+    QTest::keyClick(w.spDeviceTreeView, Qt::Key_Down);
+    EXPECT_EQ(selected(), first->childCount() > 1 ? first->child(1) : next->child(0));
+}
+
+TEST_F(DeviceStep, PspEditionSelectsItsDeviceWithTheSecondQuality)
+{
+    TfrmMain& w = started({"-md:psp"});
+    ASSERT_TRUE(selected());
+    EXPECT_EQ(selected()->text(0).toStdString(), "Sony PSP Handheld");
+    EXPECT_EQ(w.cmbQuality->currentIndex(), 1);
+    EXPECT_EQ(w.cmbQuality->count(), 3);
+}
+
+TEST_F(DeviceStep, StoredKindAndCountChooseTheirWriteOntoItem)
+{
+    TfrmMain& w = started();
+    int ps3 = -1;
+    for (int p = 0; p < w.FPresetCount; ++p)
+        if (w.FPresets[static_cast<size_t>(p)]->Device == 14) ps3 = p;
+    ASSERT_GE(ps3, 0);
+    w.FPresets[static_cast<size_t>(ps3)]->DriveType = 4;
+    w.FPresets[static_cast<size_t>(ps3)]->FilesCount = 2;
+    QTreeWidgetItem* all = category(11);
+    for (int i = 0; i < all->childCount(); ++i)
+        if (position(all->child(i)) == ps3) w.SelectDeviceRow(all->child(i));
+    w.spDeviceTreeViewClick();
+    EXPECT_EQ(w.cmbDestinationDrive->currentText(), "2 CDs");
+    EXPECT_EQ(w.cmbFileSize1->currentText(), "700 MB");
+    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FileSize, 700);
+    EXPECT_TRUE(w.Label43->isHidden());
+
+    // Choosing the memory card stores 1 GB; "4 GB" stores 4072.
+    w.SetComboIndexSilently(0, w.cmbDestinationDrive);
+    w.cmbDestinationDriveClick();
+    EXPECT_EQ(w.cmbFileSize1->currentText(), "1 GB");
+    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FileSize, 1024);
+    w.cmbFileSize1->setCurrentIndex(3);
+    w.cmbFileSize1Click();
+    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FileSize, 4072);
+    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->DriveType, 2);
+    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FilesCount, 1);
+}
+
+TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
+{
+    TfrmMain& w = started();
+    const int n = static_cast<int>(w.FPresets.size());
+    saveAs("A");
+    EXPECT_TRUE(std::filesystem::exists(workFolder() / "Presets" / "A.xml"));
+    ASSERT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    EXPECT_EQ(w.FPresets[static_cast<size_t>(n)]->ImageIndex, 5);
+    EXPECT_EQ(w.cmbVideoPreset->itemText(n), "A");
+    EXPECT_EQ(w.cmbVideoPreset->itemText(n + 1), "Custom");
+    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), n);
+    EXPECT_EQ(position(category(11)->child(n)), n);
+    expectMirror();
+
+    // The same name again, by Save and by Load, adds nothing anywhere.
+    saveAs("A");
+    load("A");
+    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    EXPECT_EQ(w.cmbVideoPreset->count(), n + 2);
+    EXPECT_EQ(category(11)->childCount(), n + 1);
+    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), n);
+
+    saveAs("B");
+    ASSERT_EQ(static_cast<int>(w.FPresets.size()), n + 2);
+    w.SetComboIndexSilently(n, w.cmbVideoPreset);
+    w.btnDeletePresetClick();
+    ASSERT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    EXPECT_EQ(nameAt(n), "B");
+    EXPECT_EQ(w.cmbVideoPreset->itemText(n), "B");
+    EXPECT_EQ(category(11)->child(n)->text(0), "B");
+    EXPECT_EQ(position(category(11)->child(n)), n);
+    expectMirror();
+    EXPECT_TRUE(std::filesystem::exists(workFolder() / "Presets" / "A.xml")) << "the file stays for a later Load";
+
+    // A built-in profile and the custom entry are never deleted.
+    w.SetComboIndexSilently(0, w.cmbVideoPreset);
+    w.btnDeletePresetClick();
+    w.SetComboIndexSilently(w.cmbVideoPreset->count() - 1, w.cmbVideoPreset);
+    w.btnDeletePresetClick();
+    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+
+    // A deleted preset comes back through Load, in front of the custom entry.
+    load("A");
+    EXPECT_EQ(nameAt(n + 1), "A");
+    EXPECT_EQ(w.cmbVideoPreset->itemText(n + 1), "A");
+    EXPECT_EQ(w.cmbVideoPreset->itemText(n + 2), "Custom");
+    expectMirror();
+}
+
+TEST_F(DeviceStep, APresetThatCannotBeWrittenIsReportedAndNotListed)
+{
+    TfrmMain& w = started();
+    const int n = static_cast<int>(w.FPresets.size());
+    std::filesystem::create_directories(workFolder());
+    testsupport::writeFile(workFolder() / "Presets", "a file where the folder should be");
+    saveAs("A");
+    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n);
+    EXPECT_EQ(category(11)->childCount(), n);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, mtError);
+}
+
+TEST_F(DeviceStep, QualityOfAProfileWithoutLevelsStoresNothing)
+{
+    TfrmMain& w = started();
+    CVideoSettings* profile = w.SelectedProfile();
+    ASSERT_TRUE(profile);
+    profile->Quality = -1;
+    w.spDeviceTreeViewClick();
+    EXPECT_EQ(w.cmbQuality->count(), 1);
+    w.cmbQualityClick();
+    EXPECT_EQ(profile->Quality, -1);
+}
+
+}  // namespace

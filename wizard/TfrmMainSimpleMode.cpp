@@ -1,0 +1,246 @@
+// Simple mode: showing the chosen device, its quality, medium and capacity, the size estimate
+// of an edition, and the device format selection for the opened source.
+#include "wizard/TfrmMain.h"
+
+#include "settings/CVideoSettings.h"
+#include "wizard/BitrateMath.h"
+#include "wizard/DeviceFormat.h"
+#include "wizard/DevicePictures.h"
+#include "wizard/DeviceTreeDelegate.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString caption(const deviceformat::ListItem& item, const TfrmMain& window)
+{
+    return QString::fromStdString(item.textId ? window.Text(item.textId) : std::string(item.caption));
+}
+
+QTreeWidgetItem* selectedNode(QTreeWidget* tree)
+{
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+int clampToSpin(const QSpinBox* box, int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, box->minimum(), box->maximum()));
+}
+
+}  // namespace
+
+uint8_t TfrmMain::DestinationKindOf(uint16_t code) { return deviceformat::DestinationKindOf(code); }
+
+uint8_t TfrmMain::DestinationFileCountOf(uint16_t code) { return deviceformat::DestinationFileCountOf(code); }
+
+void TfrmMain::spDeviceTreeViewClick()
+{
+    FTreeClickPending = true;
+    QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
+    CVideoSettings* profile = SelectedProfile();
+    if (!node || devicetree::IsCategory(node) || !profile) return;
+
+    // An index outside the picture list shows no picture.
+    DeviceImage->setPixmap(PictureAt(spPNGImageList1, node->data(0, devicetree::ImageRole).toInt()));
+    DeviceName->setText(node->text(0));
+    Description->setText(QString::fromStdString(profile->Description));
+    CategoriesDescription->setText(QString::fromStdString(profile->CategoriesDescription));
+
+    {
+        // Showing the profile's own size must not write it back.
+        const QSignalBlocker detached(udFileSize1);
+        cmbFileSize1->clear();
+        SetComboIndexSilently(-1, cmbFileSize1);
+        cmbDestinationDrive->clear();
+        SetComboIndexSilently(-1, cmbDestinationDrive);
+
+        const deviceformat::WriteOntoList writeOnto = deviceformat::WriteOntoItems(profile->Device);
+        for (const deviceformat::ListItem& item : writeOnto.items) cmbDestinationDrive->addItem(caption(item, *this), item.code);
+        Label43->setVisible(writeOnto.ownSize);
+        SelectDestination(static_cast<uint8_t>(profile->DriveType & 0xff), static_cast<uint8_t>(profile->FilesCount & 0xff));
+
+        cmbQuality->clear();
+        if (profile->Quality < 0) {
+            cmbQuality->addItem(QString::fromStdString(Text(59)));
+            SetComboIndexSilently(0, cmbQuality);
+        } else {
+            for (int id : {60, 61, 62}) cmbQuality->addItem(QString::fromStdString(Text(id)));
+            SetComboIndexSilently(profile->Quality, cmbQuality);
+        }
+        cmbQualityClick();
+
+        if (FDeviceMode == -1) {
+            udFileSize1->setVisible(!Label43->isHidden());
+            cmbFileSize1->setVisible(Label43->isHidden());
+        }
+    }
+    cmbDestinationDrive->update();
+}
+
+void TfrmMain::SelectDestination(uint8_t kind, uint8_t count) { SelectDestinationByCode(static_cast<uint16_t>(kind * 256 + count)); }
+
+void TfrmMain::SelectDestinationByCode(uint16_t code)
+{
+    std::vector<int32_t> codes;
+    for (int i = 0; i < cmbDestinationDrive->count(); ++i) codes.push_back(cmbDestinationDrive->itemData(i).toInt());
+    const int index = deviceformat::FindWriteOntoItem(codes, code);
+    if (index < 0 || index >= cmbDestinationDrive->count()) return;
+    SetComboIndexSilently(index, cmbDestinationDrive);
+    cmbDestinationDriveClick();
+}
+
+void TfrmMain::cmbDestinationDriveClick()
+{
+    CVideoSettings* profile = SelectedProfile();
+    if (!profile || cmbDestinationDrive->currentIndex() < 0) return;
+    const auto code = static_cast<uint16_t>(cmbDestinationDrive->currentData().toInt());
+    const uint8_t kind = DestinationKindOf(code);
+    const uint8_t count = DestinationFileCountOf(code);
+
+    cmbFileSize1->clear();
+    SetComboIndexSilently(-1, cmbFileSize1);
+    if (kind == deviceformat::kOwnSize) {
+        Label43->show();
+        udFileSize1->setValue(clampToSpin(udFileSize1, profile->FileSize));
+    } else if (kind == deviceformat::kMemoryCard || kind == deviceformat::kCompactDisc) {
+        Label43->hide();
+        const deviceformat::CapacityList capacities = deviceformat::CapacityItems(kind);
+        for (const deviceformat::ListItem& item : capacities.items) cmbFileSize1->addItem(caption(item, *this), item.code);
+        cmbFileSize1->setCurrentIndex(capacities.selected);
+        cmbFileSize1Click();
+    }
+    profile->FilesCount = count;
+    profile->DriveType = kind;
+}
+
+void TfrmMain::cmbFileSize1Click()
+{
+    CVideoSettings* profile = SelectedProfile();
+    if (!profile || cmbFileSize1->currentIndex() < 0) return;
+    profile->FileSize = cmbFileSize1->currentData().toInt();
+}
+
+void TfrmMain::udFileSize1Change()
+{
+    if (CVideoSettings* profile = SelectedProfile()) profile->FileSize = udFileSize1->value();
+}
+
+void TfrmMain::cmbQualityClick()
+{
+    CVideoSettings* profile = SelectedProfile();
+    if (cmbQuality->currentIndex() < 0 || cmbQuality->count() == 1 || !profile) return;
+    profile->Quality = cmbQuality->currentIndex();
+    if (FDeviceMode < 0) return;
+    if (!FSourcePath.empty()) EstimateOutputSize();
+}
+
+void TfrmMain::EstimateOutputSize()
+{
+    QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
+    if (!node || !node->parent() || !FSource) return;
+    double duration = 0;
+    if (FAILED(FSource->get_videoDuration(&duration)) || !std::isfinite(duration) || duration <= 0) return;
+    const auto d = static_cast<int64_t>(duration);
+    int video = 0;
+    double audio = 0;
+    tPreset record;
+    if (!CalcDeviceFormatByQuality(node->parent()->indexOfChild(node), cmbQuality->currentIndex(), video, audio, record))
+        return;
+    const int64_t size = ::FileSizeFromBitrate(static_cast<uint32_t>(std::max(video, 0)), audio, d);
+    if (size > 0) udFileSize1->setValue(clampToSpin(udFileSize1, size + deviceformat::SizeReserveMegabytes(d)));
+}
+
+namespace {
+
+// The source as the device format selection reads it; no video part without a format object.
+deviceformat::SourceInfo sourceInfo(IQorvelVideoFormat* format, double audioKbps, IVideoFile3* source)
+{
+    deviceformat::SourceInfo info;
+    info.audioKbps = audioKbps;
+    if (source) {
+        double ms = 0;
+        if (SUCCEEDED(source->get_videoDuration(&ms)) && std::isfinite(ms) && ms > 0)
+            info.durationMs = static_cast<int64_t>(ms);
+    }
+    if (format) {
+        deviceformat::SourceVideo video;
+        int32_t bitrate = 0;
+        format->get_Bitrate(&bitrate);
+        format->get_AspectRatioX(&video.aspectX);
+        format->get_Width(&video.width);
+        format->get_Height(&video.height);
+        video.bitrate = bitrate;
+        info.video = video;
+    }
+    return info;
+}
+
+}  // namespace
+
+bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& videoKbps, double& audioKbps, tPreset& record)
+{
+    QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
+    QTreeWidgetItem* row = node && node->parent() ? node->parent()->child(childIndex) : nullptr;
+    const int position = row ? row->data(0, devicetree::PositionRole).toInt() : -1;
+    if (position < 0 || position >= static_cast<int>(FPresets.size())) return false;
+    CVideoSettings& profile = *FPresets[static_cast<size_t>(position)];
+    FProfileTables = std::make_unique<TProfileTables>(
+        TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
+    const auto result = deviceformat::CalcDeviceFormatByQuality(
+        profile, quality, sourceInfo(FSourceVideoFormat.get(), FSourceAudioBitrate, FSource.get()),
+        [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
+    if (!result) return false;
+    videoKbps = result->videoKbps;
+    audioKbps = result->audioKbps;
+    record = result->record;
+    return true;
+}
+
+bool TfrmMain::CalcNodeDeviceFormatBySize(int childIndex, int quality, tPreset& record, int& height, int& width,
+                                          double& audioKbps, int& videoKbps, uint32_t durationMs, int64_t totalBytes)
+{
+    QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
+    QTreeWidgetItem* row = node && node->parent() ? node->parent()->child(childIndex) : nullptr;
+    const int position = row ? row->data(0, devicetree::PositionRole).toInt() : -1;
+    if (position < 0 || position >= static_cast<int>(FPresets.size())) return false;
+    return CalcDeviceFormatBySize(*FPresets[static_cast<size_t>(position)], quality, record, height, width, audioKbps,
+                                  videoKbps, durationMs, totalBytes);
+}
+
+bool TfrmMain::CalcDeviceFormatBySize(CVideoSettings& profile, int quality, tPreset& record, int& height, int& width,
+                                      double& audioKbps, int& videoKbps, uint32_t durationMs, int64_t totalBytes)
+{
+    FProfileTables = std::make_unique<TProfileTables>(
+        TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
+    const auto result = deviceformat::CalcDeviceFormatBySize(
+        profile, quality, totalBytes, durationMs, sourceInfo(FSourceVideoFormat.get(), FSourceAudioBitrate, FSource.get()),
+        [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
+    if (!result) return false;
+    record = result->record;
+    height = result->height;
+    width = result->width;
+    audioKbps = result->audioKbps;
+    videoKbps = result->videoKbps;
+    return true;
+}
+
+void TfrmMain::SnapAudioForSelection(double& kbps, bool ten, bool five)
+{
+    // With neither table the custom panel's current bitrate list is the one to snap to.
+    std::vector<double> listed;
+    for (int i = 0; i < cmbAudioBitrate->count(); ++i) {
+        const std::string text = cmbAudioBitrate->itemText(i).toStdString();
+        double value = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) listed.push_back(value);
+    }
+    ::SnapAudioBitrate(kbps, ten, five, listed);
+}
