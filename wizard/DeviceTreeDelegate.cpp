@@ -61,6 +61,9 @@ void DeviceTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     } else if (category) {
         fill = kCategoryRow;
     }
+    // The whole band first, so nothing of the view's own selection shows around the row.
+    painter->fillRect(QRect(0, option.rect.top(), FTree->viewport()->width(), option.rect.height()),
+                      option.palette.color(QPalette::Base));
     painter->fillRect(row, fill);
     painter->setFont(font);
     painter->setPen(ink);
