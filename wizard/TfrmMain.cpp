@@ -331,7 +331,9 @@ void TfrmMain::FormClose()
         FDeleteOutputOnExit = ShowMessage(FIds123, mtConfirmation, {mbYes, mbNo}) == mrYes;
 
     if (!FSourceOnDisc) {
-        const QStringList chosen = OpenDialog1->selectedFiles();
+        // Only a file the user confirmed counts; the dialog's selection alone may be a default.
+        const QStringList chosen =
+            OpenDialog1->result() == QDialog::Accepted ? OpenDialog1->selectedFiles() : QStringList();
         const std::string file = chosen.isEmpty() ? std::string() : chosen.first().toStdString();
         const std::string folder = file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
         const auto drive = folder.empty() ? std::nullopt : qorvel::shell::DriveInfo::platformDefault().volumeOf(folder);

@@ -351,8 +351,6 @@ void TfrmMain::CreateControls()
     chPreview = place(new QCheckBox(pnlStep5), "chPreview", 311, 300, 16, 16);
     Label47 = label(pnlStep5, "Label47", "Preview", 331, 301);
     Label47->setBuddy(chPreview);
-    Label47->hide();
-    chPreview->hide();
 
     // Preview host; ShowStep moves it between the source and the progress panels.
     ZEZPanel1 = panel(pnlStep1, "ZEZPanel1", 311, 46, 272, 245);

@@ -1,5 +1,8 @@
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
+#include "app/tagTQorvelMsgDlgParams.h"
+#include "platform/shell/Seam.h"
+#include "platform/shell/fake/FakeHelpLauncher.h"
 #include "tests/wizard/FakeConverter.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/MinimizeRestoreServer.h"
@@ -7,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QSpinBox>
@@ -369,6 +373,120 @@ TEST_F(MainWindow, SetComboIndexSilentlyRunsNoHandlerAndClampsNothingIntoRange)
     w.SetComboIndexSilently(-1, combo);
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_EQ(handled, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, ContextHelpOpensTheTopicOfEditionAndStep)
+{
+    qorvel::shell::FakeHelpLauncher children;
+    qorvel::shell::ScopedFake<qorvel::shell::HelpLauncher> scope{children};
+    const std::string helpFile = (root / "Help.chm").string();
+    testsupport::writeFile(helpFile, "ITSF");
+    QorvelRegistry maker(QorvelRegistry::Hive::LocalMachine, persisted::key::Maker);
+    maker.WriteString(persisted::value::HelpPath, helpFile);
+    maker.WriteString(persisted::value::HelpViewer, "helpviewer");
+    maker.WriteInteger(persisted::value::HelpType, 1);
+
+    TfrmMain& w = makeWindow({"-md:xbox"});
+    showWindow();
+    w.Label25Click();
+    ASSERT_EQ(children.starts.size(), 1u);
+    EXPECT_EQ(children.starts[0].arguments, std::vector<std::string>{helpFile + "::/CliprunnerXbox/stepone.htm"});
+
+    // Help type 0: the file at its own first page, whatever the step.
+    maker.WriteInteger(persisted::value::HelpType, 0);
+    w.FCurrentStep = 3;
+    w.ShowContextHelp();
+    ASSERT_EQ(children.starts.size(), 2u);
+    EXPECT_EQ(children.starts[1].arguments, std::vector<std::string>{helpFile});
+
+    // A help path naming nothing: the label does nothing.
+    fs::remove(helpFile);
+    w.Label25Click();
+    EXPECT_EQ(children.starts.size(), 2u);
+}
+
+TEST_F(MainWindow, WarningsShowOnceUnlessTheUserUnticksTheBox)
+{
+    TfrmMain& w = makeWindow();
+    std::vector<bool> checkedAtFirst;
+    bool untick = false;
+    w.ShowMessageEx = [&](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx, tagTQorvelMsgDlgParams* p) {
+        messages.push_back({text, type});
+        checkedAtFirst.push_back(p->Checked);
+        EXPECT_TRUE(p->ShowCheckBox);
+        EXPECT_EQ(p->CheckBoxCaption, w.FIds106);
+        if (untick) p->Checked = false;
+        return int(mrOk);
+    };
+    // One processor: the box starts ticked; left ticked, the warning never comes again.
+    w.FProcessorCount = 1;
+    w.ShowWarningOnce(3);
+    w.ShowWarningOnce(3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds127);
+    EXPECT_EQ(messages[0].type, mtInformation);
+    EXPECT_TRUE(checkedAtFirst[0]);
+
+    // Source on a disc with two processors: the box starts clear; left clear, it comes again.
+    w.FProcessorCount = 2;
+    w.FSourceOnDisc = true;
+    w.ShowWarningOnce(2);  // does not apply
+    w.ShowWarningOnce(1);
+    w.ShowWarningOnce(1);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].text, w.FIds124);
+    EXPECT_FALSE(checkedAtFirst[1]);
+
+    // Kind -1 resets the source facts and is never due.
+    w.FSourceSeekable = false;
+    w.FVideoPlugin = 20;
+    EXPECT_FALSE(w.IsWarningDue(-1));
+    EXPECT_FALSE(w.FSourceOnDisc);
+    EXPECT_TRUE(w.FSourceSeekable);
+    EXPECT_EQ(w.FVideoPlugin, 1);
+    EXPECT_TRUE(w.IsWarningDue(5));
+    w.ShowWarningOnce(5);  // not a warning: nothing shown
+    EXPECT_EQ(messages.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, ClosingRemembersTheFolderOfTheLastOpenedFileUnlessTheSourceIsOnADisc)
+{
+    struct Case {
+        bool sourceOnDisc;
+        const char* chosen;
+        const char* stored;
+    };
+    const std::string films = (root / "films").string();
+    testsupport::writeFile(root / "films" / "a.avi", "x");
+    const Case cases[] = {
+        {false, "a.avi", "/"},
+        {true, "a.avi", ""},
+        {false, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = *c.stored ? films + c.stored : std::string();
+        QorvelRegistry user(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey);
+        user.DeleteValue(persisted::value::InitialDir);
+        TfrmMain& w = makeWindow();
+        showWindow();
+        w.FSourceOnDisc = c.sourceOnDisc;
+        if (*c.chosen) {
+            w.OpenDialog1->setDirectory(QString::fromStdString(films));
+            w.OpenDialog1->selectFile(QString::fromUtf8(c.chosen));
+            w.OpenDialog1->setResult(QDialog::Accepted);
+        }
+        w.close();
+        window.reset();
+        EXPECT_EQ(user.ReadString(persisted::value::InitialDir, ""), expected) << c.chosen << c.sourceOnDisc;
+    }
 }
 
 }  // namespace
