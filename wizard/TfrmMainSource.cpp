@@ -283,10 +283,9 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
 
 void TfrmMain::EnableOutputControls(bool enable)
 {
-    for (QWidget* w : {static_cast<QWidget*>(txtFileName), static_cast<QWidget*>(cmbFileLocation),
-                       static_cast<QWidget*>(cmbFileSize1), static_cast<QWidget*>(udFileSize1),
-                       static_cast<QWidget*>(cmbQuality)})
-        w->setEnabled(enable);
+    const std::initializer_list<QWidget*> controls = {txtFileName, cmbFileLocation, cmbFileSize1, udFileSize1,
+                                                      cmbQuality};
+    for (QWidget* w : controls) w->setEnabled(enable);
 }
 
 void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd)

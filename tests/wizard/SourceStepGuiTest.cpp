@@ -41,7 +41,22 @@ public:
         params[BstrToAnsi(name)].push_back(value.toInt());
         return CQorvelSimpleConverter::SetAdditionalParam(name, value);
     }
+    // A conversion that runs until stopped, without converting anything.
+    HRESULT get_Status(int32_t* value) override
+    {
+        if (!running) return CQorvelSimpleConverter::get_Status(value);
+        *value = 1;
+        return S_OK;
+    }
+    HRESULT Stop() override
+    {
+        ++stops;
+        running = false;
+        return CQorvelSimpleConverter::Stop();
+    }
     static inline std::map<std::string, std::vector<int32_t>> params;
+    static inline bool running = false;
+    static inline int stops = 0;
 };
 
 class SourceStep : public wizardtest::WizardWindowFixture {
@@ -50,6 +65,8 @@ protected:
     {
         WizardWindowFixture::SetUp();
         RecordingConverter::params.clear();
+        RecordingConverter::running = false;
+        RecordingConverter::stops = 0;
         com::registerClass(qorvel::converter::CLSID_CQorvelSimpleConverter, [](REFIID iid, void** out) {
             com::ComPtr<RecordingConverter> object(new RecordingConverter(com::currentDispatcher()));
             return object->QueryInterface(iid, out);
@@ -156,6 +173,29 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     EXPECT_EQ(w.FAudioTrack, 1);
     EXPECT_TRUE(messages.empty());
     if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS")) w.grab().save(QString(dir) + "/source-dvd.png");
+}
+
+TEST_F(SourceStep, SubtitleWithoutAKnownLanguageIsListedByNumberAndKeepsItsStream)
+{
+    // The same disc with its subtitle's language code made unknown.
+    const fs::path copy = root / "dvd";
+    fs::copy(ts::makeDvdFolder(), copy, fs::copy_options::recursive);
+    for (const char* name : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
+        std::string ifo = ts::readFile(copy / "VIDEO_TS" / name);
+        ASSERT_EQ(ifo.substr(0x258, 2), "fr");
+        ifo.replace(0x258, 2, "qz");
+        ts::writeFile(copy / "VIDEO_TS" / name, ifo);
+    }
+    TfrmMain& w = openWindow();
+    w.ChooseTitle = [](TfrmTitlesForm& chooser) {
+        chooser.lvTitles->setCurrentItem(chooser.lvTitles->topLevelItem(1));
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(w.OpenDvd(copy.string()));
+    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.FIds128, "Subtitle 1"}));
+    w.SetComboIndexSilently(1, w.cmbSubtitles);
+    w.cmbSubtitlesClick();
+    EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), 0);
 }
 
 TEST_F(SourceStep, LeavingTheTitleChooserGivesTheDvdUp)
@@ -342,10 +382,17 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
 
     w.WMDeviceChange({MountEvent::Kind::Removal, (root / "media" / "OTHER").string(), "/dev/sr1", "udf"});
     EXPECT_FALSE(w.FSourcePath.empty()) << "another drive's disc";
-    w.FCurrentStep = 2;
+    // Removed while its conversion runs: the conversion stops and the wizard is back on step 1.
+    w.FCurrentStep = 3;
     w.ShowStep();
+    w.FConverting = true;
+    RecordingConverter::running = true;
     w.WMDeviceChange(removal);
+    EXPECT_EQ(RecordingConverter::stops, 1);
+    EXPECT_FALSE(w.FConverting);
+    EXPECT_EQ(w.ZEZPanel1->height(), 245);
     EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_TRUE(w.pnlStep1->isVisible());
     expectNoSource(w);
 }
 
