@@ -139,7 +139,10 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     // The converter is created here, by its first use; from now on it counts sizes in kilobytes.
     SimpleConverter = std::make_unique<TCQorvelSimpleConverter>();
     IQorvelSimpleConverter* converter = SimpleConverter->Converter();
-    if (!converter) throw std::runtime_error("The conversion engine QorvelConverter cannot be created.");
+    if (!converter) {
+        frmMain = nullptr;
+        throw std::runtime_error("The conversion engine QorvelConverter cannot be created.");
+    }
     converter->SetAdditionalParam(AnsiToBstr("FileMaxSizeInKB"), com::Variant(true));
     SimpleConverter->OnProcess = [this](int32_t v) { SimpleConverterProcess(v); };
     SimpleConverter->OnError = [this](int32_t v) { SimpleConverterError(v); };
@@ -369,6 +372,7 @@ void TfrmMain::FormClose()
 TfrmMain::~TfrmMain()
 {
     if (!FClosed) FormClose();
+    HideSplash();  // a window destroyed before it was ever shown
 
     // The user's own output folders, renumbered from 1 without gaps; numbers left above them
     // from an earlier run would come back as folders the user removed.

@@ -490,3 +490,18 @@ TEST_F(MainWindow, ClosingRemembersTheFolderOfTheLastOpenedFileUnlessTheSourceIs
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, AConverterThatCannotBeCreatedStopsTheStartWithAReason)
+{
+    com::ScopedClassOverride missing(qorvel::converter::CLSID_CQorvelSimpleConverter,
+                                     [](REFIID, void** out) -> HRESULT {
+                                         *out = nullptr;
+                                         return E_FAIL;
+                                     });
+    EXPECT_THROW(makeWindow(), std::runtime_error);
+    EXPECT_EQ(frmMain, nullptr);
+}
+
+}  // namespace
