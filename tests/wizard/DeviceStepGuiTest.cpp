@@ -4,6 +4,7 @@
 #include "settings/PresetNameRules.h"
 #include "settings/TfrmLoadPreset.h"
 #include "settings/TfrmSavePreset.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
 #include "wizard/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
@@ -313,6 +314,38 @@ TEST_F(DeviceStep, QualityOfAProfileWithoutLevelsStoresNothing)
     EXPECT_EQ(w.cmbQuality->count(), 1);
     w.cmbQualityClick();
     EXPECT_EQ(profile->Quality, -1);
+}
+
+TEST_F(DeviceStep, EditionEstimatesTheOutputSizeForTheChosenQuality)
+{
+    testsupport::ClipSpec spec;
+    spec.seconds = 60;
+    spec.extraArgs = {"-b:v", "3M"};
+    const std::filesystem::path clip = testsupport::makeClip(spec);
+    for (const bool edition : {true, false}) {
+        SCOPED_TRACE(edition ? "PSP edition" : "all devices");
+        TfrmMain& w = started(edition ? std::vector<std::string>{"-md:psp"} : std::vector<std::string>{});
+        w.FSourcePath = clip.string();  // as Browse leaves it
+        ASSERT_TRUE(w.OpenVideoFile(clip.string()));
+        CVideoSettings* profile = w.SelectedProfile();
+        ASSERT_TRUE(profile);
+        w.udFileSize1->setValue(100);
+        // 320x240 takes the smaller PSP frame; one minute at its level's bitrate with 128 kbps sound.
+        const int expected[] = {7, 5};
+        for (int quality : {0, 1}) {
+            if (w.cmbQuality->count() < 3) break;
+            w.SetComboIndexSilently(quality, w.cmbQuality);
+            w.cmbQualityClick();
+            EXPECT_EQ(profile->Quality, quality);
+            EXPECT_EQ(w.udFileSize1->value(), edition ? expected[quality] : 100) << quality;
+            EXPECT_EQ(profile->FileSize, edition ? expected[quality] : 100) << quality;
+        }
+        // The box holds at most 8000 MB, and what it shows is what the profile keeps.
+        w.udFileSize1->setValue(9000);
+        EXPECT_EQ(w.udFileSize1->value(), 8000);
+        EXPECT_EQ(profile->FileSize, 8000);
+        window.reset();
+    }
 }
 
 }  // namespace
