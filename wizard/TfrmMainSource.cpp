@@ -238,6 +238,7 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
             txtFileName->setText(QString::fromStdString(name.empty() ? "Movie" : name));
         }
         EnableOutputControls(true);
+        if (FDeviceMode >= 0) EstimateOutputSize();
     } else {
         ReportAnalysisFailure(int(result), true);
         ResetSourceNow();
@@ -265,6 +266,7 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
         txtSourcePath->setText(QString::fromStdString(path));
         txtFileName->setText(QString::fromStdString(fs::path(path).stem().string()));
         EnableOutputControls(true);
+        if (FDeviceMode >= 0) EstimateOutputSize();
         ShowFrameAt(0);
         Label56->setText(QString::fromStdString(FIds70));
         if (auto* model = spSkinHeaderControlSummaryList->model())

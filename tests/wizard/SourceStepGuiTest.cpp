@@ -507,6 +507,10 @@ TEST_F(SourceStep, ResetClearsThePanelForTheEdition)
     w.FDeviceMode = 1;
     w.ResetSource();
     EXPECT_EQ(text(w.lblVideoDuration), "0:00:00");
+    // In an edition the opened source also sizes the output.
+    const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
+    w.FSourcePath = clip.string();
+    EXPECT_TRUE(w.OpenVideoFile(clip.string()));
 }
 
 }  // namespace
