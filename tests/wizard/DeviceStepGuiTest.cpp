@@ -348,4 +348,43 @@ TEST_F(DeviceStep, EditionEstimatesTheOutputSizeForTheChosenQuality)
     }
 }
 
+// The shipped catalogue with the PSP profile (the first element) left out and the second one's
+// picture index outside the picture list.
+std::string alteredCatalogue()
+{
+    std::string text = testsupport::readFile(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "presets" / "preset.xml");
+    const size_t first = text.find("<preset>");
+    text.replace(text.find("<Use>true</Use>", first), 15, "<Use>false</Use>");
+    const size_t second = text.find("<preset>", first + 1);
+    const size_t image = text.find("<ImageIndex>", second);
+    text.replace(image, text.find("</ImageIndex>", image) - image, "<ImageIndex>99");
+    return text;
+}
+
+TEST_F(DeviceStep, AnEditionWhoseProfileIsMissingLeavesTheStepUsable)
+{
+    testsupport::writeFile(root / "preset.xml", alteredCatalogue());
+    TfrmMain& w = makeWindow({"-md:psp"});
+    w.FPresetsFile = (root / "preset.xml").string();
+    w.FPresetCount = w.GetPresetCount(w.FPresetsFile);
+    w.LoadDeviceProfiles();
+    showWindow();
+    ASSERT_EQ(w.FPresetCount, 32);
+    EXPECT_EQ(selected(), nullptr);
+    EXPECT_TRUE(w.DeviceName->text().isEmpty());
+    expectMirror();
+
+    // The rows carry the compacted positions; a picture index outside the list shows none.
+    QTreeWidgetItem* all = category(11);
+    QTreeWidgetItem* unpictured = nullptr;
+    for (int i = 0; i < all->childCount(); ++i)
+        if (w.FPresets[static_cast<size_t>(position(all->child(i)))]->ImageIndex == 99) unpictured = all->child(i);
+    ASSERT_TRUE(unpictured);
+    w.SelectDeviceRow(unpictured);
+    w.spDeviceTreeViewClick();
+    EXPECT_EQ(w.DeviceName->text(), unpictured->text(0));
+    EXPECT_TRUE(w.DeviceImage->pixmap().isNull());
+    w.spDeviceTreeView->grab();  // draws every visible row, the one without a picture included
+}
+
 }  // namespace
