@@ -88,6 +88,16 @@ std::string lowerExtension(const std::string& path)
     return ext;
 }
 
+// A registry text; a value of another type counts as none rather than stopping the step.
+std::string registryText(QorvelRegistry::Hive hive, std::string_view key, std::string_view name)
+{
+    try {
+        return QorvelRegistry(hive, key).ReadString(name, "");
+    } catch (const RegistryError&) {
+        return {};
+    }
+}
+
 template <typename Interface>
 com::ComPtr<Interface> internalInterface(IVideoFile3* source)
 {
@@ -117,11 +127,10 @@ void TfrmMain::mnuOpenFileClick()
     if (FOpenFilterIndex >= 1 && size_t(FOpenFilterIndex) <= entries.size())
         OpenDialog1->selectNameFilter(QString::fromStdString(QtFilterText(entries[size_t(FOpenFilterIndex - 1)])));
 
-    QorvelRegistry user(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey);
-    std::string initial = user.ReadString(persisted::value::InitialDir, "");
+    std::string initial = registryText(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey, persisted::value::InitialDir);
     if (initial.empty())
-        initial = QorvelRegistry(QorvelRegistry::Hive::CurrentUser, persisted::key::ShellFolders)
-                      .ReadString(persisted::value::PersonalFolder, "");
+        initial = registryText(QorvelRegistry::Hive::CurrentUser, persisted::key::ShellFolders,
+                               persisted::value::PersonalFolder);
     if (!initial.empty()) OpenDialog1->setDirectory(QString::fromStdString(initial));
 
     auto restore = [this] {
@@ -304,8 +313,8 @@ void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd)
     tagTQorvelMsgDlgParams params;
     params.ButtonCaptions = {FIds129, FIds117};
     if (ShowMessageEx(FIds108, mtWarning, {}, &params) == 20) {
-        const std::string configured = QorvelRegistry(QorvelRegistry::Hive::LocalMachine, ProductRegistryKey)
-                                           .ReadString(persisted::value::IEncryptedDVD, "");
+        const std::string configured =
+            registryText(QorvelRegistry::Hive::LocalMachine, ProductRegistryKey, persisted::value::IEncryptedDVD);
         OpenURLInBrowser(EncryptedDiscPage(configured));
     }
 }

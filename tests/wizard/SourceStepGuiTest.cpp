@@ -323,6 +323,13 @@ TEST_F(SourceStep, ScrambledVobIsAnEncryptedDiscWhoseHelpIsOnlyAWebPage)
     const auto& args = launcher.launches[0].arguments;
     ASSERT_FALSE(args.empty());
     EXPECT_EQ(args.back().rfind("https://", 0), 0u) << args.back();
+
+    // A value of the wrong type counts as none.
+    QorvelRegistry(QorvelRegistry::Hive::LocalMachine, ProductRegistryKey).WriteInteger(persisted::value::IEncryptedDVD, 7);
+    answers = {20};
+    EXPECT_FALSE(w.OpenVideoFile(vob.string()));
+    ASSERT_EQ(launcher.launches.size(), 2u);
+    EXPECT_EQ(launcher.launches[1].arguments, launcher.launches[0].arguments);
 }
 
 TEST_F(SourceStep, DiscRemovedDuringTheAnalysisEndsItAfterwardsAndArrivalsAreIgnored)
