@@ -95,25 +95,36 @@ void LinuxMountWatcher::unwatch()
     mounts_.clear();
 }
 
+std::vector<MountEvent> LinuxMountWatcher::Changes(const std::map<std::string, MountEvent>& before,
+                                                   const std::map<std::string, MountEvent>& after)
+{
+    std::vector<MountEvent> changes;
+    for (const auto& [point, m] : before) {
+        const auto now = after.find(point);
+        if (now == after.end() || now->second.device != m.device) {
+            changes.push_back(m);
+            changes.back().kind = MountEvent::Kind::Removal;
+        }
+    }
+    for (const auto& [point, m] : after) {
+        const auto old = before.find(point);
+        if (old == before.end() || old->second.device != m.device) {
+            changes.push_back(m);
+            changes.back().kind = MountEvent::Kind::Arrival;
+        }
+    }
+    return changes;
+}
+
 void LinuxMountWatcher::changed()
 {
     auto now = read();
-    auto before = std::move(mounts_);
-    mounts_ = now;
+    const auto changes = Changes(mounts_, now);
+    mounts_ = std::move(now);
+    // A listener may unwatch; keep our own copy for this round.
     Listener listener = listener_;
     if (!listener) return;
-    for (auto& [point, m] : before)
-        if (!now.count(point) || now[point].device != m.device) {
-            MountEvent e = m;
-            e.kind = MountEvent::Kind::Removal;
-            listener(e);
-        }
-    for (auto& [point, m] : now)
-        if (!before.count(point) || before[point].device != m.device) {
-            MountEvent e = m;
-            e.kind = MountEvent::Kind::Arrival;
-            listener(e);
-        }
+    for (const MountEvent& e : changes) listener(e);
 }
 
 }  // namespace qorvel::shell

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -23,6 +24,10 @@ public:
 
     // The mounts of a mountinfo text, by mount point.
     static std::map<std::string, MountEvent> ParseMountInfo(const std::string& text);
+    // What changed between two tables: removals first, then arrivals; a mount point that now
+    // holds another device counts as both.
+    static std::vector<MountEvent> Changes(const std::map<std::string, MountEvent>& before,
+                                           const std::map<std::string, MountEvent>& after);
 
 private:
     void changed();

@@ -1,8 +1,10 @@
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
 #include "app/tagTQorvelMsgDlgParams.h"
+#include "settings/CVideoSettings.h"
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeHelpLauncher.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/wizard/FakeConverter.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/MinimizeRestoreServer.h"
@@ -78,8 +80,10 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
 TEST_F(MainWindow, NextWithoutCatalogueStaysSilentlyOnTheSourceStep)
 {
     TfrmMain& w = makeWindow();
-    showWindow();
+    // As if the catalogue beside the program were missing: nothing to list or select.
+    w.FPresets.clear();
     w.FPresetCount = 0;
+    showWindow();
     w.btnNext->click();
     EXPECT_EQ(w.FCurrentStep, 0);
     EXPECT_TRUE(messages.empty());
@@ -502,6 +506,41 @@ TEST_F(MainWindow, AConverterThatCannotBeCreatedStopsTheStartWithAReason)
                                      });
     EXPECT_THROW(makeWindow(), std::runtime_error);
     EXPECT_EQ(frmMain, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, AcceptingASourceInCustomModeChoosesTheTenthPresetOrTheLastOfAShorterList)
+{
+    testsupport::ClipSpec spec;
+    spec.seconds = 6.0;
+    const fs::path clip = testsupport::makeClip(spec);
+    TfrmMain& w = makeWindow();
+    showWindow();
+    w.FSourcePath = clip.string();  // the opener's callers name the source first
+    ASSERT_TRUE(w.OpenVideoFile(clip.string()));
+    ASSERT_GT(w.FPresetCount, 0);
+    w.FSimpleMode = false;
+    struct Case {
+        int items;
+        int chosen;
+    };
+    for (const Case c : {Case{12, 9}, Case{3, 2}}) {
+        w.cmbVideoPreset->clear();
+        for (int i = 0; i < c.items; ++i) w.cmbVideoPreset->addItem(QString::number(i));
+        w.cmbVideoPreset->setCurrentIndex(-1);
+        w.FCurrentStep = 0;
+        messages.clear();
+        w.btnNextClick();
+        EXPECT_EQ(w.FCurrentStep, 1) << c.items << " " << (messages.empty() ? "" : messages[0].text);
+        EXPECT_TRUE(w.FSourceAccepted);
+        EXPECT_EQ(w.cmbVideoPreset->currentIndex(), c.chosen) << c.items;
+        // The range is kept in seconds once the step is accepted.
+        EXPECT_NEAR(w.FSelectionDuration, 6.0, 0.2);
+        w.btnPrevClick();
+    }
 }
 
 }  // namespace

@@ -91,3 +91,33 @@ TEST(MountInfo, ReadsMountPointTypeAndSourceWithEscapedBlanks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MountInfo, ChangesAreRemovalsThenArrivals)
+{
+    using qorvel::shell::MountEvent;
+    const auto before = LinuxMountWatcher::ParseMountInfo(
+        "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "2 1 11:0 / /media/dvd ro - udf /dev/sr0 ro\n"
+        "3 1 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n");
+    const auto after = LinuxMountWatcher::ParseMountInfo(
+        "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "3 1 8:33 / /media/stick rw - vfat /dev/sdc1 rw\n"
+        "4 1 11:1 / /media/cd ro - iso9660 /dev/sr1 ro\n");
+    const auto changes = LinuxMountWatcher::Changes(before, after);
+    ASSERT_EQ(changes.size(), 4u);
+    const std::pair<MountEvent::Kind, std::string> expected[] = {
+        {MountEvent::Kind::Removal, "/dev/sr0"},
+        {MountEvent::Kind::Removal, "/dev/sdb1"},
+        {MountEvent::Kind::Arrival, "/dev/sr1"},
+        {MountEvent::Kind::Arrival, "/dev/sdc1"},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(changes[i].kind, expected[i].first) << i;
+        EXPECT_EQ(changes[i].device, expected[i].second) << i;
+    }
+    EXPECT_TRUE(LinuxMountWatcher::Changes(after, after).empty());
+}
+
+}  // namespace
