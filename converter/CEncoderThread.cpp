@@ -75,13 +75,11 @@ bool CEncoderThread::OpenComponents(com::ComPtr<IVideoFile3>& reader, com::ComPt
         SetError(ConverterError::SourceNotOpened);
         return false;
     }
-    reader->set_videoTrackNumber(Config.VideoTrackNumber);
     reader->set_audioTrackNumber(-1);
-    int32_t type = 0;
-    if (SUCCEEDED(reader->get_VideoFileType(&type)) && type == media::VideoFileType::Dvd) {
-        com::ComPtr<IUnknown> inner;
-        reader->GetInternalInterface(inner.put());
-        if (auto dvd = inner.as<IDVDFile3>()) dvd->set_dataTrackNumber(Config.DVDSubPictureStreamIndex);
+    if (FAILED(reader->set_videoTrackNumber(Config.VideoTrackNumber)) ||
+        !CThreadConvert::SelectSubpicture(reader.get(), Config.DVDSubPictureStreamIndex)) {
+        SetError(ConverterError::TrackNotFound);
+        return false;
     }
     if (FAILED(encoder->set_VideoFormat(Config.VideoFormat.get()))) {
         SetError(ConverterError::SliceNotBegun);

@@ -123,7 +123,10 @@ double CManagerThread::ProbeDuration()
         return -1.0;
     }
     // A DVD's titles are its video tracks: the range lies in the chosen one.
-    reader->set_videoTrackNumber(Settings.VideoTrackNumber);
+    if (FAILED(reader->set_videoTrackNumber(Settings.VideoTrackNumber))) {
+        SetError(ConverterError::TrackNotFound);
+        return -1.0;
+    }
     double duration = 0.0;
     reader->get_videoDuration(&duration);
     if (!(duration >= kMinimumDuration)) {

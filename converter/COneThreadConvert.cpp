@@ -53,13 +53,14 @@ void COneThreadConvert::Convert()
     com::ComPtr<IVideoFile3> reader;
     double duration = 0.0;
     if (!OpenSource(reader, duration)) return;
+    // Before the destination exists, so a missing subpicture stream leaves no empty file.
+    if (!ApplyDVDSubPicture(reader.get())) return;
     com::ComPtr<IVideoFile3> writer;
     if (!OpenDestination(0, writer, false)) return;
 
     const double end = RangeEnd(duration);
     const double span = end - Settings.BeginTime;
     SetProgress(0);
-    ApplyDVDSubPicture(reader.get());
 
     double video = 0.0, audio = 0.0, base = 0.0;
     double reached = 0.0;  // where the last frame read ends, in ms of the range

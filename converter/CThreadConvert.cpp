@@ -86,7 +86,11 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         SetError(ConverterError::SourceNotOpened);
         return false;
     }
-    file->set_videoTrackNumber(Settings.VideoTrackNumber);
+    // A title or stream the source lacks is refused rather than replaced by the first one.
+    if (FAILED(file->set_videoTrackNumber(Settings.VideoTrackNumber))) {
+        SetError(ConverterError::TrackNotFound);
+        return false;
+    }
     file->get_videoDuration(&duration);
     if (!(duration >= kMinimumDuration)) {
         SetError(ConverterError::NoVideoDuration);
@@ -96,7 +100,13 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         SetError(ConverterError::BeginBeyondSource);
         return false;
     }
-    file->set_audioTrackNumber(Settings.AudioStream);
+    // A source without audio is converted to video alone, whatever stream was asked for.
+    int32_t audioTracks = 0;
+    file->get_audioTracksCount(&audioTracks);
+    if (FAILED(file->set_audioTrackNumber(Settings.AudioStream)) && audioTracks > 0) {
+        SetError(ConverterError::TrackNotFound);
+        return false;
+    }
     if (FAILED(file->Seek(Settings.BeginTime))) {
         SetError(ConverterError::VideoReadFailed);
         return false;
@@ -157,13 +167,23 @@ bool CThreadConvert::OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bo
     return true;
 }
 
-void CThreadConvert::ApplyDVDSubPicture(IVideoFile3* reader) const
+bool CThreadConvert::ApplyDVDSubPicture(IVideoFile3* reader)
+{
+    if (!SelectSubpicture(reader, Settings.DVDSubPictureStreamIndex)) {
+        SetError(ConverterError::TrackNotFound);
+        return false;
+    }
+    return true;
+}
+
+bool CThreadConvert::SelectSubpicture(IVideoFile3* reader, int32_t stream)
 {
     int32_t type = 0;
-    if (!reader || FAILED(reader->get_VideoFileType(&type)) || type != media::VideoFileType::Dvd) return;
+    if (!reader || FAILED(reader->get_VideoFileType(&type)) || type != media::VideoFileType::Dvd) return true;
     com::ComPtr<IUnknown> inner;
     reader->GetInternalInterface(inner.put());
-    if (auto dvd = inner.as<IDVDFile3>()) dvd->set_dataTrackNumber(Settings.DVDSubPictureStreamIndex);
+    auto dvd = inner.as<IDVDFile3>();
+    return !dvd || SUCCEEDED(dvd->set_dataTrackNumber(stream));
 }
 
 bool CThreadConvert::EndsEarly(double reached, double span)

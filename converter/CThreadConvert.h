@@ -42,12 +42,16 @@ protected:
     // Creates the writer of destination `n` and its file. Sets Error (10, 11) and answers
     // false on failure.
     bool OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bool compressed);
-    // Burns the chosen subpicture stream into the video of a DVD source.
-    void ApplyDVDSubPicture(IVideoFile3* reader) const;
+    // Burns the chosen subpicture stream into the video of a DVD source; false (Error 5) when
+    // the title has no such stream.
+    bool ApplyDVDSubPicture(IVideoFile3* reader);
     // The end of the range in the source: EndTime when it lies in 0 .. duration, else the end.
     double RangeEnd(double duration) const;
 
 public:
+    // Selects subpicture `stream` (-1 for none) of a DVD source; true for other sources. False
+    // when the title has no such stream.
+    static bool SelectSubpicture(IVideoFile3* reader, int32_t stream);
     // True when the video, having reached `reached` ms of a range of `span` ms, stopped well
     // before the range's end.
     static bool EndsEarly(double reached, double span);

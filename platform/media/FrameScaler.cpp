@@ -135,6 +135,64 @@ HRESULT FrameScaler::scale(const PictureView& in, int width, int height, int32_t
 HRESULT FrameScaler::toObject(FramePtr frame, double ms, double duration, int width, int height,
                               com::ComPtr<CQorvelUncompressedVideoFrame>& out)
 {
+    if (quarterTurns_ == 0) return toUpright(std::move(frame), ms, duration, width, height, out);
+    com::ComPtr<CQorvelUncompressedVideoFrame> stored, turned;
+    if (HRESULT hr = toUpright(std::move(frame), ms, duration, 0, 0, stored); FAILED(hr)) return hr;
+    if (HRESULT hr = turn(stored.get(), quarterTurns_, turned); FAILED(hr)) return hr;
+    int32_t w = 0, h = 0;
+    turned->get_Width(&w);
+    turned->get_Height(&h);
+    if ((width == 0 || width == w) && (height == 0 || height == h)) {
+        out = std::move(turned);
+    } else {
+        PictureView view;
+        if (HRESULT hr = describe(turned.get(), view); FAILED(hr)) return hr;
+        if (HRESULT hr = scale(view, width, height, 0, out); FAILED(hr)) return hr;
+    }
+    out->set_TimeStamp(ms);
+    out->set_Duration(duration);
+    return S_OK;
+}
+
+HRESULT FrameScaler::turn(IQorvelUncompressedVideoFrame* in, int turns, com::ComPtr<CQorvelUncompressedVideoFrame>& out)
+{
+    out.reset();
+    PictureView view;
+    if (HRESULT hr = describe(in, view); FAILED(hr)) return hr;
+    if (view.format != AV_PIX_FMT_YUV420P && view.format != AV_PIX_FMT_YUVJ420P) return MEDIA_E_UNSUPPORTED;
+    turns = ((turns % 4) + 4) % 4;
+    const bool across = turns % 2 == 1;
+    auto frame = CQorvelUncompressedVideoFrame::allocate(ColorSpace::I420, across ? view.height : view.width,
+                                                         across ? view.width : view.height);
+    if (!frame) return E_OUTOFMEMORY;
+    for (int i = 0; i < 3; ++i) {
+        const int shift = i == 0 ? 0 : 1;
+        const int w = AV_CEIL_RSHIFT(view.width, shift), h = AV_CEIL_RSHIFT(view.height, shift);
+        uint8_t* plane = nullptr;
+        int32_t stride = 0;
+        frame->get_Plane(i, &plane);
+        frame->get_Stride(i, &stride);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = view.data[i] + ptrdiff_t(y) * view.linesize[i];
+            for (int x = 0; x < w; ++x) {
+                // Where source pixel (x, y) lands once the picture is turned clockwise.
+                int tx = x, ty = y;
+                if (turns == 1) tx = h - 1 - y, ty = x;
+                if (turns == 2) tx = w - 1 - x, ty = h - 1 - y;
+                if (turns == 3) tx = y, ty = w - 1 - x;
+                plane[ptrdiff_t(ty) * stride + tx] = row[x];
+            }
+        }
+    }
+    frame->set_AspectRatioX(across ? view.aspectY : view.aspectX);
+    frame->set_AspectRatioY(across ? view.aspectX : view.aspectY);
+    out = std::move(frame);
+    return S_OK;
+}
+
+HRESULT FrameScaler::toUpright(FramePtr frame, double ms, double duration, int width, int height,
+                               com::ComPtr<CQorvelUncompressedVideoFrame>& out)
+{
     AVPixelFormat format = AVPixelFormat(frame->format);
     bool sameSize = (width == 0 || width == frame->width) && (height == 0 || height == frame->height);
     if (sameSize && (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P)) {

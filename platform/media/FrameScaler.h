@@ -36,11 +36,20 @@ public:
     // size keeps the picture's proportions.
     HRESULT toObject(FramePtr frame, double ms, double duration, int width, int height,
                      com::ComPtr<CQorvelUncompressedVideoFrame>& out);
+    // Clockwise quarter turns toObject gives every picture before it is sized (the display
+    // matrix of the stream), so frames come out as players show them.
+    void setQuarterTurns(int turns) { quarterTurns_ = ((turns % 4) + 4) % 4; }
+
+    // A new I420 frame holding the I420 `in` turned clockwise by `turns` quarters.
+    static HRESULT turn(IQorvelUncompressedVideoFrame* in, int turns, com::ComPtr<CQorvelUncompressedVideoFrame>& out);
 
 private:
+    HRESULT toUpright(FramePtr frame, double ms, double duration, int width, int height,
+                      com::ComPtr<CQorvelUncompressedVideoFrame>& out);
     SwsContext* contextFor(const PictureView& in, int width, int height);
 
     SwsContextPtr sws_;
+    int quarterTurns_ = 0;
 };
 
 }  // namespace qorvel::media

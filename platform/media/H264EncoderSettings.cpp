@@ -28,7 +28,7 @@
 //   DeblockingFilter, Strength,
 //   Threshold                          deblock = strength,threshold, or off
 //   LevelIDC                           level
-//   DesiredQuant                       qp, used when the format's Bitrate is 0
+//   DesiredQuant                       not used: a format without a Bitrate is refused
 //   NumThreads                         threads, when above 1 and EncoderThreads is not set
 //   SARX, SARY                         sample aspect ratio, when both are set
 //   VBVMaxBitrate                      vbv-maxrate and vbv-bufsize (kbit/s, one second)
@@ -149,7 +149,6 @@ void H264EncoderSettings::applyTo(VideoEncoderSetup& setup) const
     auto putInt = [&put](const char* key, int32_t value) { put(key, std::to_string(value)); };
     auto putFlag = [&put](const char* key, bool on) { put(key, on ? "1" : "0"); };
 
-    if (setup.bitrate <= 0) setup.options.emplace_back("qp", std::to_string(DesiredQuant));
     putInt("keyint", MaxKeyInterval);
     putInt("min-keyint", MinKeyInterval);
     putInt("scenecut", SceneCutThreshold);

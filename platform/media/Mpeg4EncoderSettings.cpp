@@ -46,7 +46,6 @@ namespace qorvel::media {
 namespace {
 
 constexpr int32_t kMaxBVops = 4;
-constexpr int kQuantizerWithoutBitrate = 4;
 
 bool isAllZero(const Mpeg4EncoderSettings& s)
 {
@@ -134,7 +133,6 @@ void Mpeg4EncoderSettings::applyTo(VideoEncoderSetup& setup) const
     if (BVOPQuantOffset > 0) setup.bQuantOffset = float(BVOPQuantOffset) / 100.0f;
     setup.trellis = TrellisQuantization != 0 ? 1 : 0;
     setup.mbDecision = std::clamp(VHQMode, 0, 2);
-    if (setup.bitrate <= 0) setup.globalQuality = kQuantizerWithoutBitrate;
     setup.options.emplace_back("mpeg_quant", QuantizationType == 1 ? "1" : "0");
 
     if (xvid) {

@@ -5,9 +5,12 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 }
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace qorvel::media {
 
@@ -72,6 +75,16 @@ int64_t streamBitrate(const AVFormatContext* context, const AVStream* stream)
     return std::max<int64_t>(total, 0);
 }
 
+int quarterTurns(const AVStream* stream)
+{
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix) return 0;
+    // The matrix turns counterclockwise; players turn by the nearest quarter.
+    const double degrees = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (!std::isfinite(degrees)) return 0;
+    return int(std::lround(degrees / 90.0) % 4 + 4) % 4;
+}
+
 com::ComPtr<IUnknown> makeVideoFormat(AVFormatContext* context, AVStream* stream)
 {
     com::ComPtr<CQorvelVideoFormat> format(new (std::nothrow) CQorvelVideoFormat());
@@ -86,6 +99,10 @@ com::ComPtr<IUnknown> makeVideoFormat(AVFormatContext* context, AVStream* stream
     AVRational sar = av_guess_sample_aspect_ratio(context, stream, nullptr);
     v.aspectRatioX = sar.num > 0 && sar.den > 0 ? int32_t(av_rescale(par->width, sar.num, sar.den)) : par->width;
     v.aspectRatioY = par->height;
+    if (quarterTurns(stream) % 2) {
+        std::swap(v.width, v.height);
+        std::swap(v.aspectRatioX, v.aspectRatioY);
+    }
     v.internalCodecType = internalCodecType(par->codec_id);
     v.codecName = codecName(par->codec_id);
     return com::ComPtr<IUnknown>(format->unknown());

@@ -13,6 +13,11 @@ double streamFrameRate(AVFormatContext* context, AVStream* stream);
 int64_t streamBitrate(const AVFormatContext* context, const AVStream* stream);
 
 // A new CQorvelVideoFormat (IQorvelVideoFormat) or CQorvelAudioFormat (IQorvelAudioFormat).
+// Clockwise quarter turns (0 to 3) that a player gives the stream's pictures, from the display
+// matrix the container stores (a portrait phone video is stored landscape and turned on play).
+int quarterTurns(const AVStream* stream);
+
+// Describes the stream as it is shown, so with its size turned when quarterTurns is odd.
 com::ComPtr<IUnknown> makeVideoFormat(AVFormatContext* context, AVStream* stream);
 com::ComPtr<IUnknown> makeAudioFormat(const AVFormatContext* context, const AVStream* stream);
 

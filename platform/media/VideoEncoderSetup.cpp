@@ -208,6 +208,9 @@ HRESULT VideoEncoderSetup::fromFormat(IUnknown* format, const std::optional<Outp
         WmvEncoderSettings::read(object.as<IQorvelWMVVideoFormat>().get()).applyTo(s);
         break;
     }
+    // No encoder can aim at a rate of 0 or below (a size budget smaller than the audio gives
+    // one); only quality-based WMV needs no rate. Refused, never replaced by another mode.
+    if (s.bitrate <= 0 && s.globalQuality < 0) return E_INVALIDARG;
     out = std::move(s);
     return S_OK;
 }

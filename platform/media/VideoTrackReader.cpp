@@ -1,6 +1,7 @@
 #include "platform/media/VideoTrackReader.h"
 
 #include "platform/media/MediaErrors.h"
+#include "platform/media/StreamFormats.h"
 
 #include <cmath>
 
@@ -27,6 +28,7 @@ HRESULT VideoTrackReader::open()
 {
     HRESULT hr = decoder_.open();
     if (FAILED(hr)) return hr;
+    scaler_.setQuarterTurns(quarterTurns(decoder_.stream()));
     position_ = std::max(0.0, decoder_.startMs());
     return S_OK;
 }

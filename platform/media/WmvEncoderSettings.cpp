@@ -74,7 +74,7 @@ void WmvEncoderSettings::applyTo(VideoEncoderSetup& setup) const
 {
     const double fps = av_q2d(setup.frameRate);
     setup.gopSize = std::clamp(int(std::lround(KeyInterval * fps)), 1, kMaxGop);
-    const bool constantQuality = (IsVBR != 0 && Mode == 0) || setup.bitrate <= 0;
+    const bool constantQuality = IsVBR != 0 && Mode == 0;
     if (constantQuality) {
         setup.globalQuality = kWorstQuantizer - (kWorstQuantizer - kBestQuantizer) * Quality / 100;
         return;

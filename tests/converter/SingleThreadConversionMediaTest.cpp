@@ -205,6 +205,102 @@ TEST(SingleThreadConversion, SplitIntoTwoFilesUnderASizeLimit)
     }
 }
 
+// Mean brightness of the top and bottom halves of the output's 10th picture.
+std::pair<double, double> topAndBottom(const std::string& file, int width, int height)
+{
+    auto grey = ts::runProcess("ffmpeg", {"-v", "error", "-i", file, "-vf", "select=eq(n\\,10)", "-frames:v", "1",
+                                          "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    if (grey.output.size() != size_t(width) * size_t(height)) return {-1, -1};
+    double top = 0, bottom = 0;
+    for (size_t i = 0; i < grey.output.size(); ++i) (i < grey.output.size() / 2 ? top : bottom) += uint8_t(grey.output[i]);
+    const double half = double(grey.output.size()) / 2;
+    return {top / half, bottom / half};
+}
+
+// Writes into the first track header (the video's) the matrix that turns the picture by 90
+// degrees clockwise on display, as a phone held upright records it.
+void turnOnDisplay(const std::filesystem::path& file)
+{
+    std::string bytes = ts::readFile(file);
+    const size_t tkhd = bytes.find("tkhd");
+    ASSERT_NE(tkhd, std::string::npos);
+    const size_t matrix = tkhd + (bytes[tkhd + 4] == 1 ? 56 : 44);
+    const uint32_t height = 96;
+    const uint32_t values[9] = {0, 0x00010000, 0, 0xFFFF0000, 0, 0, height << 16, 0, 0x40000000};
+    for (int i = 0; i < 9; ++i)
+        for (int b = 0; b < 4; ++b) bytes[matrix + size_t(i) * 4 + size_t(b)] = char(values[i] >> (24 - 8 * b));
+    ts::writeFile(file, bytes);
+}
+
+// A portrait phone video is stored landscape with a display matrix that turns it: the output
+// shows it upright, as players do (its white top half on top).
+TEST(SingleThreadConversion, APictureTurnedByItsDisplayMatrixComesOutUpright)
+{
+    const auto stored = ts::testMediaDir() / "portrait-stored-landscape.mp4";
+    ts::makeOnce(stored, {"-f", "lavfi", "-i",
+                          "color=black:size=96x160:rate=25,drawbox=x=0:y=0:w=96:h=80:color=white:t=fill,"
+                          "transpose=cclock",
+                          "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t", "2", "-c:v", "libx264",
+                          "-preset", "ultrafast", "-c:a", "aac"});
+    ts::TempDir media;
+    const auto source = media / "portrait.mp4";
+    std::filesystem::copy_file(stored, source);
+    turnOnDisplay(source);
+    ASSERT_EQ(ts::probeValue(source.string(), "v:0", "width"), "160") << "stored landscape";
+    const Output& o = kOutputs[0];
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(oneThread ? "one thread" : "parallel");
+        ts::TempDir dir;
+        const std::string out = (dir / "upright.m4v").string();
+        std::vector<std::string> args = {"--source", source.string(), "--dest", out};
+        args.insert(args.end(), o.args.begin(), o.args.end());
+        if (!oneThread) {
+            auto mode = parallel(dir);
+            args.insert(args.end(), mode.begin(), mode.end());
+        }
+        QcconvRun run = qcconv(args);
+        EXPECT_EQ(run.events.back(), "OnStop 0");
+        auto [top, bottom] = topAndBottom(out, o.width, o.height);
+        EXPECT_GT(top, 200) << "top " << top << ", bottom " << bottom;
+        EXPECT_LT(bottom, 60) << "top " << top << ", bottom " << bottom;
+    }
+}
+
+// A title, audio stream or subpicture the source lacks is refused, never replaced by another.
+TEST(SingleThreadConversion, AMissingTitleStreamOrSubpictureIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool dvd;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"DVD title 9 of 2", true, {"--video-track", "9"}},
+        {"subpicture 3 of title 2", true, {"--video-track", "2", "--subpicture", "3"}},
+        {"audio stream 4 of a DVD title with 2", true, {"--video-track", "2", "--audio-stream", "4"}},
+        {"audio stream 1 of a file with 1", false, {"--audio-stream", "1"}},
+        {"video track 1 of a file with 1", false, {"--video-track", "1"}},
+    };
+    const Output& o = kOutputs[0];
+    for (bool oneThread : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const std::string out = (dir / "out.m4v").string();
+            std::vector<std::string> args = {"--source", c.dvd ? ts::makeDvdFolder().string() : clip(4.0).string(),
+                                             "--dest", out};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            args.insert(args.end(), o.args.begin(), o.args.end());
+            if (!oneThread) {
+                auto mode = parallel(dir);
+                args.insert(args.end(), mode.begin(), mode.end());
+            }
+            auto result = ts::runProcess(ts::builtProgram("qcconv"), args);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_NE(result.output.find("OnStop 5: "), std::string::npos) << result.output;
+        }
+    }
+}
+
 // Stopped from inside the progress handler, as the program's Stop button does.
 TEST(SingleThreadConversion, AStopInTheMiddleLeavesAPlayableFile)
 {

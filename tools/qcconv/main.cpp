@@ -1,6 +1,7 @@
 // qcconv: runs one conversion through QorvelConverter, set up in the order the program uses,
 // and prints each event as it arrives ("OnProcess 5000", "OnNewDestinationFile 1", "OnStop 0"),
-// a failure's code with its meaning ("OnStop 11: a destination file could not be ...").
+// a failure's code with its meaning ("OnStop 11: a destination file could not be ..."). Before
+// it starts it prints what the encoders will make of the formats ("Video: ...", "Audio: ...").
 #include "ConversionOptions.h"
 
 #include "converter/ConverterClasses.h"
@@ -9,7 +10,9 @@
 #include "platform/com/ClassTable.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/OwnerThreadDispatcher.h"
+#include "platform/media/AudioEncoderSetup.h"
 #include "platform/media/MediaClasses.h"
+#include "platform/media/VideoEncoderSetup.h"
 
 #include <chrono>
 #include <cstdio>
@@ -86,6 +89,29 @@ bool advise(IQorvelSimpleConverter* converter, IUnknown* sink)
            SUCCEEDED(point->Advise(sink, &cookie));
 }
 
+// What the encoders make of the formats: values they cannot take are snapped to the nearest
+// they can (sample rates, AMR modes) or refused (a video bitrate of 0 or below).
+void printSettingsUsed(const qcconv::ConversionOptions& o, IUnknown* video, IUnknown* audio)
+{
+    using namespace qorvel::media;
+    const auto container = OutputContainer::from(o.destinationType, o.qtFileType.value_or(0));
+    VideoEncoderSetup v;
+    if (SUCCEEDED(VideoEncoderSetup::fromFormat(video, container, v)))
+        std::printf("Video: %s %dx%d %d/%d fps %lld bit/s\n", v.encoder.c_str(), v.width, v.height, v.frameRate.num,
+                    v.frameRate.den, static_cast<long long>(v.bitrate));
+    else
+        std::printf("Video: refused by the encoders (a bitrate of 0 or below, a size they cannot make, ...)\n");
+    AudioEncoderSetup a;
+    if (!audio)
+        std::printf("Audio: none\n");
+    else if (container && SUCCEEDED(AudioEncoderSetup::fromFormat(audio, *container, a)))
+        std::printf("Audio: %s %d Hz %d channels %lld bit/s\n", a.encoder.c_str(), a.sampleRate, a.channels,
+                    static_cast<long long>(a.bitrate));
+    else
+        std::printf("Audio: refused by the encoders\n");
+    std::fflush(stdout);
+}
+
 int run(const qcconv::ConversionOptions& o)
 {
     auto dispatcher = std::make_shared<com::ManualDispatcher>();
@@ -106,6 +132,8 @@ int run(const qcconv::ConversionOptions& o)
     if (!video) return fail(error);
     auto audio = qcconv::makeAudioFormat(o, error);
     if (!error.empty()) return fail(error);
+
+    printSettingsUsed(o, video.get(), audio.get());
 
     std::string destination;
     for (const auto& d : o.destinations) destination += (destination.empty() ? "" : "|") + d;

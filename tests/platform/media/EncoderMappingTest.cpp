@@ -146,6 +146,7 @@ TEST(VideoEncoderMapping, FourccAndCodecTypeChooseTheEncoder)
         f->set_InternalCodecType(c.codecType);
         f->set_Width(320);
         f->set_Height(240);
+        f->set_Bitrate(600000);
         auto container = c.fileType ? OutputContainer::from(c.fileType, c.qtType) : std::nullopt;
         VideoEncoderSetup s = setupFor(f.get(), container);
         EXPECT_EQ(s.encoder, c.encoder) << fourccText(c.fcc);
@@ -235,13 +236,37 @@ TEST(VideoEncoderMapping, H264DialogPropertiesReachX264)
     f->set_fccHandler(fourcc("H264"));
     f->set_DeblockingFilter(0);
     f->set_Cabac(0);
-    f->set_Bitrate(0);
     s = setupFor(f.get(), OutputContainer::from(1, 0));
     EXPECT_FALSE(s.globalHeader);
     EXPECT_EQ(s.x264Param("b-pyramid"), "none");
     EXPECT_EQ(s.x264Param("deblock"), "0");
     EXPECT_EQ(s.x264Param("trellis"), "0");
-    EXPECT_EQ(s.option("qp"), "26");
+    EXPECT_EQ(s.option("qp"), "");
+}
+
+// A rate the encoders cannot aim at is refused, not turned into a constant quantizer; a WMV
+// format that asks for quality-based encoding needs none.
+TEST(VideoEncoderMapping, ABitrateOfZeroOrBelowIsRefused)
+{
+    for (int32_t bitrate : {0, -1000}) {
+        SCOPED_TRACE(bitrate);
+        const std::pair<ComPtr<IQorvelVideoFormat>, std::optional<OutputContainer>> formats[] = {
+            {videoFormat(CLSID_CQorvelH264VideoFormat, "avc1", 8), OutputContainer::from(5, 51)},
+            {videoFormat(CLSID_CQorvelMPEG4VideoFormat, "XVID", 1), OutputContainer::from(1, 0)},
+            {videoFormat(CLSID_CQorvelWMVVideoFormat, "WMV3", 0), OutputContainer::from(3, 0)},
+        };
+        for (const auto& [format, container] : formats) {
+            format->set_Bitrate(bitrate);
+            VideoEncoderSetup s;
+            EXPECT_EQ(VideoEncoderSetup::fromFormat(format.get(), container, s), E_INVALIDARG);
+        }
+    }
+    auto quality = videoFormat(CLSID_CQorvelWMVVideoFormat, "WMV3", 0);
+    quality->set_Bitrate(0);
+    auto wmv = quality.as<IQorvelWMVVideoFormat>();
+    wmv->set_IsVBR(1);
+    wmv->set_Mode(0);
+    EXPECT_GE(setupFor(quality.get(), OutputContainer::from(3, 0)).globalQuality, 0);
 }
 
 TEST(VideoEncoderMapping, DeviceRulesForH264)
@@ -270,6 +295,7 @@ TEST(VideoEncoderMapping, DeviceRulesForH264)
         f->set_fccHandler(fourcc("avc1"));
         f->set_Width(320);
         f->set_Height(240);
+        f->set_Bitrate(600000);
         f->set_BVOPMaxFrames(2);
         f->set_DCT8x8(-1);
         f->set_AppleCompatible(c.apple ? VARIANT_TRUE : VARIANT_FALSE);
