@@ -39,11 +39,12 @@ std::optional<int> StepFrom(int from, int maxValue, double step, bool right)
     return std::nullopt;
 }
 
-bool KeyPressOnce::First(const void* event, uint64_t timestamp)
+bool KeyPressOnce::First(const void* event, uint64_t timestamp, int64_t kind)
 {
-    if (event == last_ && timestamp == timestamp_) return false;
+    if (event == last_ && timestamp == timestamp_ && kind == kind_) return false;
     last_ = event;
     timestamp_ = timestamp;
+    kind_ = kind;
     return true;
 }
 

@@ -38,11 +38,14 @@ std::optional<int> StepFrom(int from, int maxValue, double step, bool right);
 // parent it travels up to; this tells the first sight from the rest.
 class KeyPressOnce {
 public:
-    bool First(const void* event, uint64_t timestamp);
+    // `kind` tells apart events that share an address and a time stamp (a press and a release,
+    // or keys sent together by a program): the key code and the event type, say.
+    bool First(const void* event, uint64_t timestamp, int64_t kind);
 
 private:
     const void* last_ = nullptr;
     uint64_t timestamp_ = 0;
+    int64_t kind_ = 0;
 };
 
 // Left and right Shift told apart. The desktop's key events name the key that went down

@@ -26,6 +26,8 @@
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/VideoFileInterfaces.h"
 #include "settings/ProfileRecords.h"
+#include "wizard/ConversionClock.h"
+#include "wizard/PreviewKeys.h"
 
 #include <QList>
 #include <QPixmap>
@@ -376,6 +378,24 @@ public:
     void ResumeFrameShowThread();
     // Pauses the preview; with `showStill` the current frame stays as a still picture.
     void PausePreview(bool showStill);
+    double TimeToSliderPos(int ms);
+    void TogglePlayPause();
+    void StopPlayback();
+    void GoToSelectionBegin();
+    void GoToSelectionEnd();
+    void SetSelectionBeginToCursor();
+    void SetSelectionEndToCursor();
+    void UpdateSelectionHint();
+    // The source's video duration in ms; 0 when it cannot be read.
+    double SourceDuration();
+    // The play timer's conversion clock over FStartTick, FLastTimerTick, FRemainingMs, FProgress,
+    // FShownProgress and FProgressMoved. The job start calls FConversionClock.Start(ClockMembers()),
+    // which takes the tick count and sets those members' start values.
+    preview::ConversionClock FConversionClock;
+    preview::ConversionClockState ClockMembers();
+    // Which Shift key is held: follows the desktop's key events; a test puts its own.
+    std::unique_ptr<preview::ShiftSides> FShiftSides;
+    preview::KeyPressOnce FKeyPressOnce;
 
     // ===== TfrmMainCatalogue.cpp: device catalogue, device tree, simple mode =====
     void LoadCategoryCaptions();

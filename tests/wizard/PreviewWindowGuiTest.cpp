@@ -1,0 +1,206 @@
+#include "controls/TNCTMultyTrim.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/wizard/WizardWindowFixture.h"
+#include "wizard/CVFPlayerWP.h"
+#include "wizard/VideoPlayerWidget.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// 3 s at 50 frames per second: 150 frames, so the trim bar runs from 0 to 149.
+std::string clip()
+{
+    testsupport::ClipSpec spec;
+    spec.frameRate = "50";
+    spec.seconds = 3.0;
+    spec.extraArgs = {"-g", "25"};
+    return testsupport::makeClip(spec).string();
+}
+
+class FixedShift : public preview::ShiftSides {
+public:
+    FixedShift(bool left, bool right) : left_(left), right_(right) {}
+    bool Left() const override { return left_; }
+    bool Right() const override { return right_; }
+
+private:
+    bool left_, right_;
+};
+
+// Counts the key presses that reach a widget past the application-wide hook.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left) ++presses;
+        return false;
+    }
+};
+
+bool allBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (qGray(image.pixel(x, y)) > 24) return false;
+    return true;
+}
+
+class PreviewWindow : public wizardtest::WizardWindowFixture {
+protected:
+    TfrmMain& openWindow()
+    {
+        TfrmMain& w = makeWindow();
+        showWindow();
+        QApplication::setActiveWindow(&w);
+        source = clip();
+        EXPECT_TRUE(w.OpenVideoFile(source));
+        EXPECT_TRUE(w.FPlayer->FOpened);
+        w.FSourcePath = source;
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.slPlayFile->setFocus();
+        return w;
+    }
+    void drop(TfrmMain& w, const QStringList& files)
+    {
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const auto& f : files) urls << QUrl::fromLocalFile(f);
+        mime->setUrls(urls);
+        // As the desktop delivers it: the drag enters the box, then drops.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.txtSourcePath, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_TRUE(QCoreApplication::sendEvent(w.txtSourcePath, &event));
+        delete mime;
+    }
+    std::string source;
+};
+
+TEST_F(PreviewWindow, SpaceOnTheFocusedTrimBarPlaysThenPausesOncePerPress)
+{
+    TfrmMain& w = openWindow();
+    ASSERT_EQ(w.slPlayFile->MaxValue(), 149);
+    if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    EXPECT_EQ(w.FPlayState, 1);
+    QTest::keyClick(w.slPlayFile, Qt::Key_Space);
+    EXPECT_EQ(w.FPlayState, 2);
+    EXPECT_TRUE(w.FPlayer->FPlaying);
+    EXPECT_TRUE(w.PlayTimer->isActive());
+    QTest::keyClick(w.slPlayFile, Qt::Key_Space);
+    EXPECT_EQ(w.FPlayState, 3);
+    EXPECT_FALSE(w.PlayTimer->isActive());
+}
+
+TEST_F(PreviewWindow, F3WhilePlayingLeavesTheCursorAndCtrlLeftNearTheStartIsConsumed)
+{
+    TfrmMain& w = openWindow();
+    if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    w.slPlayFile->Selections().GetSelection(0)->SetBegin(40);
+    w.slPlayFile->SetValue(60);
+    w.TogglePlayPause();
+    ASSERT_EQ(w.FPlayState, 2);
+    QTest::keyClick(w.slPlayFile, Qt::Key_F3);
+    EXPECT_EQ(w.slPlayFile->Value(), 60);
+    w.TogglePlayPause();
+    QTest::keyClick(w.slPlayFile, Qt::Key_F3);  // paused: goes to the begin
+    EXPECT_EQ(w.slPlayFile->Value(), 40);
+
+    KeyCounter counter;
+    w.slPlayFile->installEventFilter(&counter);
+    w.slPlayFile->SetValue(20);  // 400 ms: less than one step of 25 units
+    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w.slPlayFile->Value(), 20);
+    EXPECT_EQ(counter.presses, 0);
+    w.slPlayFile->SetValue(60);
+    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w.slPlayFile->Value(), 35);
+    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(w.slPlayFile->Value(), 35);  // keys with Alt are not ours
+    w.slPlayFile->removeEventFilter(&counter);
+}
+
+TEST_F(PreviewWindow, LeftAndRightShiftMoveTheirOwnEdge)
+{
+    TfrmMain& w = openWindow();
+    if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    auto* selection = w.slPlayFile->Selections().GetSelection(0);
+    ASSERT_NE(selection, nullptr);
+    w.FShiftSides = std::make_unique<FixedShift>(true, false);
+    QTest::keyClick(w.slPlayFile, Qt::Key_Right, Qt::ShiftModifier);
+    // One step is 500 ms: 149 x 500 / 3000 = 24.8 units, cut to whole units.
+    EXPECT_EQ(selection->Begin(), 24);
+    EXPECT_EQ(selection->End(), 149);
+    EXPECT_EQ(w.slPlayFile->Value(), 24);
+    w.FShiftSides = std::make_unique<FixedShift>(false, true);
+    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(selection->Begin(), 24);
+    EXPECT_EQ(selection->End(), 124);
+    EXPECT_EQ(w.slPlayFile->Value(), 124);
+}
+
+TEST_F(PreviewWindow, PlayingASelectionPausesPastItsEnd)
+{
+    TfrmMain& w = openWindow();
+    w.slPlayFile->Selections().GetSelection(0)->SetEnd(100);
+    w.btnPlaySelectionClick();
+    EXPECT_TRUE(w.FPlayingSelection);
+    EXPECT_EQ(w.FPlayState, 2);
+    QTest::qWait(500);
+    EXPECT_FALSE(allBlack(w.FPlayer->grab().toImage()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(w.FPlayState), 3, 5000);
+    EXPECT_GE(w.slPlayFile->Value(), 101);
+    EXPECT_FALSE(w.FPlayingSelection);
+}
+
+TEST_F(PreviewWindow, PlayingToTheEndReturnsTheCursorToTheStart)
+{
+    TfrmMain& w = openWindow();
+    w.slPlayFile->SetValue(130);
+    w.ShowFrameAt(w.GetCursorTime());
+    w.TogglePlayPause();
+    QTRY_COMPARE_WITH_TIMEOUT(int(w.FPlayState), 3, 5000);
+    EXPECT_EQ(w.slPlayFile->Value(), 0);
+    EXPECT_FALSE(w.PlayTimer->isActive());
+    EXPECT_TRUE(w.btnPlay->isEnabled());
+}
+
+TEST_F(PreviewWindow, DraggingTheCursorShowsTheNewestPosition)
+{
+    TfrmMain& w = openWindow();
+    w.slPlayFileStartDragButton();
+    for (int v = 1; v <= 120; ++v) w.slPlayFile->SetValue(v);  // each step asks for a frame
+    w.slPlayFileMouseUp(0, 0);
+    ASSERT_TRUE(w.FPlayer->Player()->WaitIdleQueue(CVFPlayerWP::kWaitLimit));
+    EXPECT_NEAR(w.FPlayer->GetPosition(), 120 * 3000.0 / 149, 20.0);
+    EXPECT_EQ(w.slPlayFile->Tag, 0);
+}
+
+TEST_F(PreviewWindow, ADropOpensOnlyTheFirstFileAndTheSameFileAgainDoesNothing)
+{
+    TfrmMain& w = openWindow();
+    testsupport::ClipSpec other;
+    other.seconds = 3.0;
+    const QString second = QString::fromStdString(testsupport::makeClip(other).string());
+    drop(w, {second, QString::fromStdString(source), QStringLiteral("/nonexistent.avi")});
+    EXPECT_EQ(w.FSourcePath, second.toStdString());
+    EXPECT_EQ(w.slPlayFile->MaxValue(), 74);
+
+    w.slPlayFile->Selections().GetSelection(0)->SetBegin(10);
+    drop(w, {second});
+    EXPECT_EQ(w.slPlayFile->Selections().GetSelection(0)->Begin(), 10);  // not opened again
+    EXPECT_EQ(w.txtSourcePath->text(), second);
+}
+
+}  // namespace
