@@ -446,6 +446,8 @@ public:
                                     double& audioKbps, int& videoKbps, uint32_t durationMs, int64_t totalBytes);
     bool CalcDeviceFormatBySize(CVideoSettings& profile, int quality, tPreset& record, int& height, int& width,
                                 double& audioKbps, int& videoKbps, uint32_t durationMs, int64_t totalBytes);
+    // The preset list's item of the profile at catalogue `position`.
+    int ListIndexOfPosition(int position);
     // The user-preset folder with a trailing "/": the work folder's "Presets".
     static std::string UserPresetsFolder();
     // SnapAudioBitrate for the device format selection: a table, or the custom panel's list.

@@ -31,6 +31,16 @@ std::string TfrmMain::UserPresetsFolder()
     return WorkFolderPath() + std::string(persisted::file::UserPresetsFolder) + "/";
 }
 
+int TfrmMain::ListIndexOfPosition(int position)
+{
+    // A built-in profile's list item is found through the all-profiles category, which the
+    // list mirrors; a user preset stands at its own position in both.
+    if (QTreeWidgetItem* all = CategoryNode(devicecatalogue::kAllProfilesCategory))
+        for (int i = 0; i < all->childCount(); ++i)
+            if (all->child(i)->data(0, devicetree::PositionRole).toInt() == position) return i;
+    return position;
+}
+
 void TfrmMain::btnSavePresetClick()
 {
     if (!frmSavePreset || !FCustomSettings) return;
@@ -95,7 +105,7 @@ void TfrmMain::btnLoadPresetClick()
     int index = -1;
     for (size_t i = 0; i < FPresets.size(); ++i)
         if (FPresets[i]->Name == preset->Name) {
-            index = static_cast<int>(i);
+            index = ListIndexOfPosition(static_cast<int>(i));
             break;
         }
     if (index < 0) {

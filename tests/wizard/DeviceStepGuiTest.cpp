@@ -283,6 +283,14 @@ TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
     w.btnDeletePresetClick();
     EXPECT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
 
+    // A preset file named like a built-in profile adds nothing and chooses that profile.
+    CVideoSettings namesake;
+    namesake.Name = w.cmbVideoPreset->itemText(3).toStdString();
+    ASSERT_TRUE(namesake.SavePreset(workFolder() / "Presets" / "namesake.xml"));
+    load(namesake.Name);
+    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), 3);
+
     // A deleted preset comes back through Load, in front of the custom entry.
     load("A");
     EXPECT_EQ(nameAt(n + 1), "A");
