@@ -489,9 +489,9 @@ public:
 
     // ===== TfrmMainRun.cpp: job set-up, converter, thumbnails, bookkeeping =====
     bool PrepareConversion();
-    void BuildConverterSettings();
+    bool BuildConverterSettings();
     void StartConversionStep();
-    void LaunchConversionJob();
+    void LaunchConversionJob(double end, double begin);
     void ApplyOutputFormats();
     void StopConversionClick();
     void SimpleConverterProcess(int32_t value);
@@ -500,17 +500,44 @@ public:
     void SimpleConverterFileSave(int32_t value);
     void SimpleConverterNewDestinationFile(int32_t index);
     void ShowConversionError(int32_t code);
-    void SaveThumbnail();
+    // A negative time takes the picture at the source's current position.
+    void SaveThumbnail(const std::string& file, double timeMs);
     void RememberOutputFiles();
     void DeleteTempOutputFiles();
+    // The opened source's whole duration in ms; 0 without a source.
+    double SourceDurationMs() const;
+    // The job's profile: the selected catalogue or user profile in simple mode, the entry of the
+    // preset list in custom mode; null when none is chosen.
+    CVideoSettings* JobProfile() const;
 
+private:
+    int NodeProfileIndex(const QTreeWidgetItem* node) const;
+    bool NodeIsBuiltInProfile(const QTreeWidgetItem* node) const;
+    QTreeWidgetItem* PresetsCategoryChild(int position) const;
+    bool RefuseForBitrate(int limitKbps);
+    void RefuseJob();
+    void CountProfileUse();
+    void FailStart(const char* message);
+    void LogJob(const std::string& destination, bool oneThread) const;
+
+public:
     // ===== TfrmMainCompletion.cpp: start timer, completion, hand-over, shutdown =====
     void StartTimerTimer();
     void StartDiscBurner();
-    void StartDeviceUploader();
+    void StartDeviceUploader(unsigned code);
     void ShutdownComputer();
     void RegisterAfterShutdownRun();
 
+private:
+    int WriteOntoKind() const;
+    const std::string& CompletionText(int id) const;
+    void OpenOutputFolder();
+    bool OfferShutdown(const std::string& settings, bool withOutputs);
+    void ResetAfterConversion();
+    void StartUpWork();
+    bool FShutdownRequested = false;  // the system accepted the power-off
+
+public:
     // ===== Members (TfrmMain.cpp sets their start values) =====
     std::vector<double> FTitleDurations;  // ms per DVD title
     int FFileLocationIndex = 0;

@@ -1,11 +1,263 @@
-// The start timer, the completion stage, the hand-over and the shutdown.
+// The start timer (deferred start-up work and the completion stage), the hand-over of the
+// outputs to the sibling programs, and the shutdown after a conversion.
 #include "wizard/TfrmMain.h"
 
-void TfrmMain::StartTimerTimer() {}
-void TfrmMain::StartDiscBurner() {}
-void TfrmMain::StartDeviceUploader() {}
-void TfrmMain::ShutdownComputer() {}
-void TfrmMain::RegisterAfterShutdownRun() {}
+#include "app/QorvelFiles.h"
+#include "app/tagTQorvelMsgDlgParams.h"
+#include "app/QorvelDisks.h"
+#include "app/WorkFolder.h"
+#include "settings/CVideoSettings.h"
+#include "wizard/AfterShutdownStart.h"
+#include "wizard/CompletionTables.h"
+#include "wizard/DeviceFormat.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/ResultFiles.h"
+#include "wizard/SiblingPrograms.h"
+#include "wizard/TFormShutdown.h"
 
-// The report window of the after-shutdown start; null until that window exists.
-QWidget* CreateAfterShutdownWindow() { return nullptr; }
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+int TfrmMain::WriteOntoKind() const
+{
+    if (!FSimpleMode) return deviceformat::kOwnSize;
+    return deviceformat::DestinationKindOf(static_cast<uint16_t>(cmbDestinationDrive->currentData().toInt()));
+}
+
+const std::string& TfrmMain::CompletionText(int id) const
+{
+    switch (id) {
+    case 88: return FIds88;
+    case 89: return FIds89;
+    case 90: return FIds90;
+    case 91: return FIds91;
+    case 92: return FIds92;
+    case 93: return FIds93;
+    case 94: return FIds94;
+    case 95: return FIds95;
+    case 96: return FIds96;
+    case 97: return FIds97;
+    case 98: return FIds98;
+    case 99: return FIds99;
+    case 100: return FIds100;
+    case 101: return FIds101;
+    case 102: return FIds102;
+    case 187: return FIds187;
+    case 188: return FIds188;
+    case 206: return FIds206;
+    case 207: return FIds207;
+    case 208: return FIds208;
+    case 209: return FIds209;
+    case 235: return FIds235;
+    case 236: return FIds236;
+    default: return FEmptyText;
+    }
+}
+
+void TfrmMain::OpenOutputFolder()
+{
+    if (!FOutputFiles.empty()) siblings::OpenOutputFolder(FOutputFiles.front());
+}
+
+bool TfrmMain::OfferShutdown(const std::string& settings, bool withOutputs)
+{
+    if (!resultfiles::Write(WorkFolderPath(), settings, withOutputs ? &FOutputFiles : nullptr))
+        qWarning("Could not write the conversion's result for the next start");
+    TFormShutdown countdown(this);
+    if (countdown.exec() == QDialog::Accepted) {
+        ShutdownComputer();
+        if (FShutdownRequested) return true;
+    }
+    chShutdownAfterCompleteCheckBox->setChecked(false);
+    return false;
+}
+
+void TfrmMain::StartTimerTimer()
+{
+    StartTimer->stop();
+    if (StartTimerTag != 2) return StartUpWork();
+
+    if (FWindowHidden) QApplication::setApplicationDisplayName(qs(FIds38));
+    const bool shutdownTicked = chShutdownAfterCompleteCheckBox->isChecked();
+
+    if (FConverterError != 0) {
+        if (!FCancelled && shutdownTicked && OfferShutdown(resultfiles::FailureSettings(FConverterError), false)) return;
+        ShowConversionError(FConverterError);
+    } else {
+        if (chPreview->isChecked()) ShowFrameAt(SourceDurationMs());
+        std::string text;
+        if (FCancelled) {
+            text = FIds36 + "\n\n";
+        } else {
+            text = FIds192 + "\n\n";
+            lblRemaining->setText(QStringLiteral("0:00:00"));
+            slProgress->setValue(slProgress->maximum());
+            lblComplete->setText(QStringLiteral("100 %"));
+        }
+        if (FWindowHidden) window()->showNormal();
+
+        if (FDeviceMode < 0) {
+            const int writeOnto = WriteOntoKind();
+            const CVideoSettings* profile = JobProfile();
+            const int profileId = profile ? profile->Device : -1;
+            if (!FCancelled && shutdownTicked &&
+                OfferShutdown(resultfiles::SuccessSettings(profileId, writeOnto, FOutputFormat), true))
+                return;
+            const auto step = completion::NextStepFor(profileId, writeOnto, FOutputFormat, 102);
+            text += CompletionText(step.messageId);
+            tagTQorvelMsgDlgParams params;
+            if (!step.captionId) {
+                params.ButtonCaptions = {FIds111};
+                if (ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{mbOK}, &params) == mrFirstCaption)
+                    OpenOutputFolder();
+            } else {
+                params.ButtonCaptions = {CompletionText(step.captionId), FIds111, FIds117};
+                const int answer = ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{}, &params);
+                if (answer == mrFirstCaption) {
+                    const auto handOver = completion::HandOverFor(profileId, writeOnto, FOutputFormat);
+                    if (handOver.burn)
+                        StartDiscBurner();
+                    else
+                        StartDeviceUploader(handOver.uploadCode);
+                } else if (answer == mrFirstCaption + 1) {
+                    OpenOutputFolder();
+                }
+            }
+        } else {
+            if (!FCancelled && shutdownTicked &&
+                OfferShutdown(resultfiles::SuccessSettings(GetEditionProfileId(), 1, FOutputFormat), true))
+                return;
+            RememberOutputFiles();
+            if (const auto offer = completion::EditionOfferFor(FDeviceMode)) {
+                if (FCancelled) {
+                    tagTQorvelMsgDlgParams params;
+                    params.ButtonCaptions = {CompletionText(offer->captionId), FIds111, FIds117};
+                    const int answer =
+                        ShowMessageEx(text + CompletionText(offer->messageId), mtInformation, TMsgDlgButtonsEx{}, &params);
+                    if (answer == mrFirstCaption)
+                        StartDeviceUploader(offer->uploadCode);
+                    else if (answer == mrFirstCaption + 1)
+                        OpenOutputFolder();
+                } else {
+                    StartDeviceUploader(offer->uploadCode);
+                }
+            }
+        }
+    }
+    ResetAfterConversion();
+}
+
+void TfrmMain::ResetAfterConversion()
+{
+    lblConvertionFileName->setText(QStringLiteral("--"));
+    ZEZLabel2->setText(QString());
+    lblTask->setText(QStringLiteral("--"));
+    lblFilesCount->setText(QStringLiteral("0"));
+    lblElapsed->setText(QStringLiteral("0:00:00"));
+    lblRemaining->setText(QStringLiteral("0:00:00"));
+    lblComplete->setText(QStringLiteral("0 %"));
+    slProgress->setValue(0);
+    PlayTimer->stop();
+    SetNextHandler(&TfrmMain::btnNextClick);
+    btnNext->setEnabled(true);
+    ZEZPanel1->resize(ZEZPanel1->width(), 245);
+    FCancelled = false;
+    FCurrentStep = 0;
+    ShowFrameAt(GetCursorTime());
+    ShowStep();
+}
+
+void TfrmMain::StartUpWork()
+{
+    if (FPresetCount == 0) {
+        ShowMessage(FIds134, mtError, {mbOK});
+        return;
+    }
+    if (!FCommandLineSource.empty()) {
+        std::string path = FCommandLineSource;
+        path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
+        const int found = QORVELUTILS::FileExists(path);
+        if (found == 2) {
+            FSourceIsDvd = true;
+            if (OpenDvd(path)) ShowFrameAt(0);
+        } else if (found == 1) {
+            FSourceIsDvd = false;
+            FSourcePath = path;
+            OpenVideoFile(FSourcePath);
+        }
+        FCommandLineSource.clear();
+    }
+    ShowWarningOnce(3);
+}
+
+void TfrmMain::StartDiscBurner()
+{
+    const std::string program = siblings::BurnerProgram();
+    if (program.empty()) {
+        ShowMessage(FIds74, mtError, {mbOK});
+        return;
+    }
+    const auto arguments = siblings::BurnerArguments(FOutputFiles);
+    if (arguments.empty()) {
+        ShowMessage(FIds190, mtError, {mbOK});
+        return;
+    }
+    if (FPlayer && FPlayState == 2) PausePreview(false);
+    siblings::Launch(program, arguments);
+}
+
+void TfrmMain::StartDeviceUploader(unsigned code)
+{
+    const std::string program = siblings::UploaderProgram();
+    if (program.empty()) {
+        ShowMessage(FIds73, mtError, {mbOK});
+        return;
+    }
+    siblings::Launch(program, siblings::UploaderArguments(code, siblings::MainWindowSendsAuto(FDeviceMode, code),
+                                                          FOutputFiles, static_cast<uint64_t>(winId())));
+}
+
+void TfrmMain::ShutdownComputer()
+{
+    FShutdownRequested = false;
+    RegisterAfterShutdownRun();
+    // A normal power-off request: programs with unsaved work may still hold it up.
+    if (QORVELUTILS::ShutdownWindows(false, false)) {
+        FShutdownRequested = true;
+        return;
+    }
+    // Nothing will restart the program, so the one-time start must not wait for the next log-in.
+    aftershutdown::Unregister();
+    qWarning("The computer could not be shut down");
+    ShowMessage(TFormShutdown::ShutdownFailedText(), mtError, {mbOK});
+}
+
+void TfrmMain::RegisterAfterShutdownRun()
+{
+    const std::string program = ExecutableFolderPath() + aftershutdown::kProgramName;
+    if (!aftershutdown::Register(aftershutdown::ExecLine(program, FDeviceMode, FSourcePath)))
+        qWarning("Could not register the start after the shutdown");
+}
+
+QWidget* CreateAfterShutdownWindow()
+{
+    auto* report = new TFormShutdown(nullptr, QCoreApplication::arguments());
+    report->setAttribute(Qt::WA_QuitOnClose, true);
+    return report;
+}

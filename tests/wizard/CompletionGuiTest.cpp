@@ -1,0 +1,229 @@
+#include "tests/wizard/WizardRunFixture.h"
+
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
+#include "platform/shell/Seam.h"
+#include "platform/shell/fake/FakePowerControl.h"
+#include "platform/shell/fake/FakeProcessLauncher.h"
+#include "settings/CVideoSettings.h"
+#include "wizard/AfterShutdownStart.h"
+#include "wizard/TFormShutdown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+using qorvel::shell::FakePowerControl;
+using qorvel::shell::FakeProcessLauncher;
+using qorvel::shell::PowerAction;
+using qorvel::shell::PowerControl;
+using qorvel::shell::ProcessLauncher;
+using qorvel::shell::ScopedFake;
+using testsupport::writeFile;
+
+class Completion : public testsupport::WizardRunFixture {
+protected:
+    // Runs the completion stage as the converter's stop would, and waits for it to end.
+    void complete()
+    {
+        window().StartTimerTag = 2;
+        window().StartTimer->setInterval(1);
+        window().StartTimer->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window().StartTimer->isActive() && window().FCurrentStep == 0 && !inCountdown_, 10000);
+        QCoreApplication::processEvents();
+    }
+    // Answers the countdown window, when it comes, with a click on one of its buttons.
+    void answerCountdown(bool confirm)
+    {
+        auto poll = std::make_shared<QTimer>();
+        poll->setInterval(10);
+        QObject::connect(poll.get(), &QTimer::timeout, [this, confirm, poll] {
+            auto* countdown = qobject_cast<TFormShutdown*>(QApplication::activeModalWidget());
+            if (!countdown) return;
+            inCountdown_ = false;
+            countdownShown = true;
+            poll->stop();
+            QTest::mouseClick(confirm ? countdown->spSkinButton1 : countdown->spSkinButton2, Qt::LeftButton);
+        });
+        inCountdown_ = true;
+        poll->start();
+        poll_ = poll;
+    }
+    // The job's profile through the custom entry of the preset list.
+    void setCustomProfile(int profileId)
+    {
+        window().FSimpleMode = false;
+        window().FCustomSettings = std::make_unique<CVideoSettings>();
+        window().FCustomSettings->Device = static_cast<uint8_t>(profileId);
+        window().cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
+        window().cmbVideoPreset->setCurrentIndex(window().cmbVideoPreset->count() - 1);
+        ASSERT_EQ(window().cmbVideoPreset->currentIndex(), static_cast<int>(window().FPresets.size()));
+    }
+    std::string output(const char* name)
+    {
+        const std::string path = (dir_ / "out" / name).string();
+        writeFile(path, "x");
+        return path;
+    }
+    std::string uploaderInstalled()
+    {
+        const std::string program = (dir_ / "bin" / "uploader").string();
+        writeFile(program, "#!/bin/sh\n");
+        QorvelRegistry(QorvelRegistry::Hive::LocalMachine, persisted::key::Sendpost)
+            .WriteString(persisted::value::PathToExe, program);
+        return program;
+    }
+
+    bool countdownShown = false;
+    FakeProcessLauncher launcher;
+    FakePowerControl power;
+
+private:
+    bool inCountdown_ = false;
+    std::shared_ptr<QTimer> poll_;
+    ScopedFake<ProcessLauncher> fakeLauncher_{launcher};
+    ScopedFake<PowerControl> fakePower_{power};
+};
+
+TEST_F(Completion, FailureWithShutdownTickedShowsCountdownThenCancelThenTheError)
+{
+    setJob({output("a.mp4")}, 4, 1, 1);
+    window().FConverterError = 30;
+    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    answerCountdown(false);
+    complete();
+    EXPECT_TRUE(countdownShown);
+    EXPECT_FALSE(window().chShutdownAfterCompleteCheckBox->isChecked());
+    EXPECT_TRUE(power.requests.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, window().FIds211 + "\n\nInternal error. (code: 0x00011030)");
+    EXPECT_EQ(testsupport::readFile(work() / "settings.ini"), "1\r\n30\r\n");
+    EXPECT_FALSE(std::filesystem::exists(work() / "avifilenames.ini"));
+}
+
+TEST_F(Completion, StopWithShutdownTickedWritesNoFiles)
+{
+    setJob({output("a.mp4")}, 4, 1, 1);
+    window().FCancelled = true;
+    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    complete();
+    EXPECT_FALSE(countdownShown);
+    EXPECT_FALSE(std::filesystem::exists(work() / "settings.ini"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(window().FIds36 + "\n\n", 0), 0u);
+    EXPECT_FALSE(window().FCancelled);
+}
+
+TEST_F(Completion, ConfirmedShutdownWritesTheResultAndRegistersTheRestart)
+{
+    const std::string out = output("a.mp4");
+    setJob({out}, 1, 1, 1);
+    setCustomProfile(9);
+    window().FSourcePath = "/v/My Movie.avi";
+    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    answerCountdown(true);
+    window().StartTimerTag = 2;
+    window().StartTimer->setInterval(1);
+    window().StartTimer->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!power.requests.empty(), 10000);
+    EXPECT_EQ(power.requests[0], (FakePowerControl::Request{PowerAction::PowerOff, false}));
+    EXPECT_EQ(testsupport::readFile(work() / "settings.ini"), "0\r\n9\r\n1\r\n1\r\n");
+    EXPECT_EQ(testsupport::readFile(work() / "avifilenames.ini"), out + "\r\n");
+    const std::string entry = testsupport::readFile(aftershutdown::EntryPath());
+    EXPECT_NE(entry.find("Cliprunner -aftershutdown \"/v/My Movie.avi\"\n"), std::string::npos);
+    // The program stays as it is while the system goes down.
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Completion, RefusedShutdownRemovesTheRestartAndResetsTheWizard)
+{
+    power.accept = false;
+    setJob({output("a.mp4")}, 1, 1, 1);
+    setCustomProfile(9);
+    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    answerCountdown(true);
+    complete();
+    ASSERT_EQ(power.requests.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(aftershutdown::EntryPath()));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, TFormShutdown::ShutdownFailedText());
+    EXPECT_FALSE(window().chShutdownAfterCompleteCheckBox->isChecked());
+}
+
+TEST_F(Completion, FinishedPspEditionJobStartsTheUploaderWithoutAsking)
+{
+    const std::string program = uploaderInstalled();
+    const std::string out = output("a.mp4");
+    setJob({out}, 5, 1, 2);
+    window().FDeviceMode = 2;
+    const auto handle = static_cast<uint64_t>(window().winId());
+    complete();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0].program, program);
+    EXPECT_EQ(launcher.launches[0].arguments,
+              (std::vector<std::string>{"psp", "auto", out, "-hp:" + std::to_string(handle)}));
+    EXPECT_EQ(window().FTempOutputFiles, std::vector<std::string>{out});
+}
+
+TEST_F(Completion, StoppedEditionJobAsksFirst)
+{
+    uploaderInstalled();
+    setJob({output("a.mp4")}, 5, 1, 2);
+    window().FDeviceMode = 2;
+    window().FCancelled = true;
+    answerEx = mrFirstCaption + 2;  // Close
+    complete();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].captions, (std::vector<std::string>{window().FIds88, window().FIds111, window().FIds117}));
+    EXPECT_TRUE(launcher.launches.empty());
+}
+
+TEST_F(Completion, NextStepOfferByProfile)
+{
+    // Profile 10 has nothing to hand over: OK and "open folder" only.
+    setJob({output("a.mp4")}, 4, 1, 2);
+    setCustomProfile(10);
+    answerEx = mrFirstCaption;  // open folder
+    complete();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].captions, std::vector<std::string>{window().FIds111});
+    EXPECT_EQ(messages[0].text, window().FIds192 + "\n\n" + window().FIds102);
+    ASSERT_EQ(launcher.launches.size(), 1u);  // the desktop's opener with the folder
+    EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{(dir_ / "out").string()});
+}
+
+TEST_F(Completion, EmptyCatalogueShowsOnlyItsMessage)
+{
+    window().FPresetCount = 0;
+    window().FCommandLineSource = "\"" + (dir_ / "nowhere").string() + "\"";
+    window().StartTimerTag = 0;
+    window().StartTimerTimer();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, window().FIds134);
+    EXPECT_EQ(messages[0].type, mtError);
+}
+
+TEST_F(Completion, ClosingAnEditionWithYesDeletesItsOutputs)
+{
+    const std::string out = output("a.mp4");
+    writeFile(dir_ / "out" / "a.thm", "t");
+    setJob({out}, 5, 1, 2);
+    window().FDeviceMode = 2;
+    window().RememberOutputFiles();
+    ASSERT_EQ(window().FTempOutputFiles.size(), 2u);
+    answer = mrYes;
+    window().close();
+    destroyWindow();
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "a.thm"));
+}
+
+}  // namespace

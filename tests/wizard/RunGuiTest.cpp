@@ -1,0 +1,184 @@
+#include "tests/wizard/WizardRunFixture.h"
+
+#include "converter/QorvelConverterInterfaces.h"
+#include "wizard/JobMapping.h"
+
+#include <QLabel>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using testsupport::WizardRunFixture;
+using Calls = std::vector<std::string>;
+namespace EventId = qorvel::converter::ConverterEventId;
+
+using WizardRun = WizardRunFixture;
+
+TEST_F(WizardRun, CallsIntoTheConverterInOrderEndingWithStatusAndStart)
+{
+    setJob({"/out/a.mp4", "/out/b.mp4"}, 5, 8, 2);
+    window().LaunchConversionJob(12000, 0);
+    const Calls expected = {
+        "DestinationFileMaxSize 102400",
+        "DestinationFileType 5",
+        "SetAdditionalParam QTFileType 41",
+        "VideoFormat",
+        "AudioFormat",
+        "SourceFileAudioStream 0",
+        "SourceFileBeginTime 0",
+        "SourceFileEndTime 12000",
+        "SourceFile /src/clip.mp4",
+        "DestinationFile /out/a.mp4|/out/b.mp4",
+        "OneThread 1",
+        "SetAdditionalParam VideoTrackNumber 0",
+        "Status",
+        "Start",
+    };
+    EXPECT_EQ(rec().calls, expected);
+    EXPECT_EQ(rec().videoFourcc, jobmapping::FourccValue("avc1"));
+    EXPECT_EQ(rec().videoFrameRate, 23.976024627685547);
+    EXPECT_EQ(rec().videoBitrate, 500000);
+    EXPECT_EQ(rec().audioBitrate, 256000);
+    EXPECT_EQ(rec().audioRate, 48000);
+    EXPECT_TRUE(window().FConverting);
+    EXPECT_TRUE(window().PlayTimer->isActive());
+    EXPECT_TRUE(messages.empty());
+
+    // The same job again: the limit is the same, the reserve is never added twice.
+    rec().status = 0;
+    rec().forget();
+    window().LaunchConversionJob(12000, 0);
+    ASSERT_FALSE(rec().calls.empty());
+    EXPECT_EQ(rec().calls.front(), "DestinationFileMaxSize 102400");
+}
+
+TEST_F(WizardRun, OneFileSendsNoSizeLimit)
+{
+    setJob({"/out/a.wmv"}, 8, 255, 4);
+    window().FForceOneThread = false;
+    window().FForceMultiThread = true;
+    window().LaunchConversionJob(12000, 0);
+    const Calls expected = {
+        "DestinationFileType 3",
+        "VideoFormat",
+        "AudioFormat",
+        "SourceFileAudioStream 0",
+        "SourceFileBeginTime 0",
+        "SourceFileEndTime 12000",
+        "SourceFile /src/clip.mp4",
+        "DestinationFile /out/a.wmv",
+        "OneThread 0",
+        "SetAdditionalParam VideoTrackNumber 0",
+        "Status",
+        "Start",
+    };
+    EXPECT_EQ(rec().calls, expected);
+    EXPECT_EQ(rec().audioTag, 353);
+    EXPECT_EQ(rec().audioBitrate, 300000);  // WMA bitrates are not snapped
+}
+
+TEST_F(WizardRun, RefusedStartsSayWhyAndGiveTheWizardBack)
+{
+    struct Case {
+        int32_t status;
+        bool start;
+        const char* message;
+    };
+    const Case cases[] = {{1, true, "Internal error. (code: 0x00001035)"}, {0, false, "Internal error. (code: 0x00001034)"}};
+    for (const auto& c : cases) {
+        messages.clear();
+        rec().status = c.status;
+        rec().startResult = c.start;
+        setJob({"/out/a.mp4"}, 4, 1, 1);
+        window().FCurrentStep = 3;
+        window().StartConversionStep();
+        ASSERT_EQ(messages.size(), 1u) << c.message;
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].type, mtError);
+        EXPECT_FALSE(window().FConverting);
+        EXPECT_EQ(window().FCurrentStep, 0);
+        EXPECT_TRUE(window().btnNext->isEnabled());
+        EXPECT_FALSE(window().PlayTimer->isActive());
+    }
+}
+
+TEST_F(WizardRun, NoRoomForTheVideoIsRefusedAndTheStepStays)
+{
+    TfrmMain& w = window();
+    w.FSimpleMode = false;
+    w.FSelectionDuration = 600;
+    w.cmbAdvFilesCount->setCurrentIndex(0);
+    w.udFileSize2->setMinimum(0);
+    w.udFileSize2->setValue(0);
+    w.FCurrentStep = 2;
+    EXPECT_FALSE(w.PrepareConversion());
+    EXPECT_EQ(w.FCurrentStep, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds184);
+    EXPECT_EQ(messages[0].type, mtConfirmation);
+    EXPECT_EQ(w.FDestinationFileMaxSize, 0);
+}
+
+TEST_F(WizardRun, EventsDriveTheProgressPanel)
+{
+    setJob({"/out/a.mp4", "/out/b.mp4"}, 4, 1, 1);
+    window().FCurrentStep = 3;
+    window().StartConversionStep();
+    ASSERT_TRUE(window().FConverting);
+
+    rec().fire(EventId::OnProcess, 5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().slProgress->value(), 247);
+    EXPECT_EQ(window().lblComplete->text(), "50.00 %");
+    rec().fire(EventId::OnProcess, 0);
+    EXPECT_EQ(window().lblComplete->text(), "50.00 %");
+    rec().fire(EventId::OnProcess, 12000);
+    EXPECT_EQ(window().slProgress->value(), 495);
+    EXPECT_EQ(window().lblComplete->text(), "100.00 %");
+
+    rec().fire(EventId::OnNewDestinationFile, 1);
+    EXPECT_EQ(window().lblFilesCount->text().toStdString(), "2" + window().FIds35Sp + "2");
+    EXPECT_EQ(window().ZEZLabel2->text(), "b.mp4");
+
+    rec().fire(EventId::OnFileSave, 10);
+    EXPECT_FALSE(window().btnNext->isEnabled());  // saving has not begun
+    rec().saveBegun = true;
+    rec().fire(EventId::OnFileSave, 20);
+    EXPECT_TRUE(window().btnNext->isEnabled());
+
+    rec().fire(EventId::OnError, 30);
+    rec().fire(EventId::OnStop, 30);
+    EXPECT_FALSE(window().FConverting);
+    QTRY_COMPARE_WITH_TIMEOUT(window().FCurrentStep, 0, 5000);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, window().FIds211 + "\n\nInternal error. (code: 0x00011030)");
+    EXPECT_EQ(messages.back().type, mtError);
+}
+
+TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
+{
+    setJob({"/out/a.mp4"}, 4, 1, 1);
+    window().FCurrentStep = 3;
+    window().StartConversionStep();
+    rec().saveBegun = true;
+    rec().fire(EventId::OnFileSave, 1);
+    ASSERT_TRUE(window().btnNext->isEnabled());
+    rec().forget();
+    QTest::mouseClick(window().btnNext, Qt::LeftButton);
+    EXPECT_EQ(rec().calls, Calls{"Stop"});
+    EXPECT_TRUE(window().FCancelled);
+    EXPECT_FALSE(window().FConverting);
+    QTRY_COMPARE_WITH_TIMEOUT(window().FCurrentStep, 0, 5000);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(window().FIds36 + "\n\n", 0), 0u);
+    EXPECT_FALSE(window().FCancelled);
+    EXPECT_EQ(window().lblComplete->text(), "0 %");
+    EXPECT_TRUE(window().btnNext->isEnabled());
+}
+
+}  // namespace

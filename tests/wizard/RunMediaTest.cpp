@@ -1,0 +1,139 @@
+#include "tests/wizard/WizardRunFixture.h"
+
+#include "platform/media/MediaClasses.h"
+#include "settings/CVideoSettings.h"
+#include "wizard/TCQorvelSimpleConverter.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using testsupport::ClipSpec;
+
+// The window is a widget: one offscreen application for the whole run.
+class QtApplication : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "RunMediaTest";
+        static char* argv[] = {name, nullptr};
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+class WizardRunMedia : public testsupport::WizardRunFixture {
+protected:
+    WizardRunMedia() : WizardRunFixture(false) {}
+
+    // Opens `clip` as the source step would leave it.
+    void openSource(const std::filesystem::path& clip)
+    {
+        TfrmMain& w = window();
+        w.FSource = com::createInstance<IVideoFile3>(qorvel::media::CLSID_CVideoFile3);
+        ASSERT_TRUE(w.FSource);
+        ASSERT_EQ(w.FSource->OpenFile(AnsiToBstr(clip.string())), S_OK);
+        com::ComPtr<IUnknown> format;
+        w.FSource->get_videoFormat(format.put());
+        ASSERT_TRUE(format);
+        format->QueryInterface(IQorvelVideoFormat::iid, w.FSourceVideoFormat.putVoid());
+        format = nullptr;
+        w.FSource->get_audioFormat(format.put());
+        if (format) format->QueryInterface(IQorvelAudioFormat::iid, w.FSourceAudioFormat.putVoid());
+        w.FSourcePath = clip.string();
+        w.FSourceIsDvd = false;
+        w.FSourceSeekable = true;
+        w.FSourceWidth = 640;
+        w.FSourceHeight = 360;
+    }
+};
+
+// The PSP profile as a custom entry: H.264 at 320 x 240 in the PSP's MP4.
+void pspProfile(TfrmMain& w)
+{
+    w.FSimpleMode = false;
+    w.FCustomSettings = std::make_unique<CVideoSettings>();
+    CVideoSettings& p = *w.FCustomSettings;
+    p.Device = 1;
+    p.CodecNum = 5;
+    p.Preset.CodecType = 8;
+    p.Preset.Plugin = 1;
+    p.FrameSize = "320*240";
+    p.FrameRate = 29.97;
+    p.VideoBitrate = 500;
+    p.AudioType = 2;
+    p.Frequency = 48000;
+    p.Channels = 2;
+    p.AudioBitrate = 128;
+    w.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
+    w.cmbVideoPreset->setCurrentIndex(w.cmbVideoPreset->count() - 1);
+    w.cmbFrameSize->addItem(QStringLiteral("320*240"));
+    w.cmbFrameSize->setCurrentIndex(w.cmbFrameSize->count() - 1);
+    w.cmbAdvFilesCount->setCurrentIndex(0);
+    w.udFileSize2->setValue(100);
+}
+
+TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
+{
+    ClipSpec spec;
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 12;
+    spec.frameRate = "30000/1001";
+    openSource(testsupport::makeClip(spec));
+    TfrmMain& w = window();
+    pspProfile(w);
+    w.FSelectionDuration = 12;
+    w.FCurrentStep = 2;
+    ASSERT_TRUE(w.PrepareConversion()) << (messages.empty() ? "" : messages[0].text);
+    const auto output = dir_ / "out" / "clip.mp4";
+    std::filesystem::create_directories(output.parent_path());
+    w.FOutputFiles = {output.string()};
+
+    int highest = 0;
+    QObject::connect(w.slProgress, &QProgressBar::valueChanged, [&](int v) { highest = std::max(highest, v); });
+    std::filesystem::create_directories(dir_ / "tmp");
+    w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((dir_ / "tmp").string() + "/"));
+    w.FCurrentStep = 3;
+    w.StartConversionStep();
+    ASSERT_TRUE(w.FConverting) << (messages.empty() ? "" : messages[0].text);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.FConverting && w.FCurrentStep == 0, 120000);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(w.FIds192, 0), 0u);
+    EXPECT_EQ(highest, 495);
+
+    using testsupport::probeValue;
+    const std::string out = output.string();
+    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
+    EXPECT_EQ(probeValue(out, "v:0", "width"), "320");
+    EXPECT_EQ(probeValue(out, "v:0", "height"), "240");
+    EXPECT_EQ(probeValue(out, "a:0", "codec_name"), "aac");
+    EXPECT_EQ(probeValue(out, "a:0", "sample_rate"), "48000");
+    EXPECT_NEAR(std::stod(probeValue(out, "", "duration")), 12.0, 0.3);
+    const auto thumbnail = dir_ / "out" / "clip.thm";
+    ASSERT_TRUE(std::filesystem::exists(thumbnail));
+    EXPECT_EQ(probeValue(thumbnail.string(), "v:0", "codec_name"), "mjpeg");
+    EXPECT_EQ(probeValue(thumbnail.string(), "v:0", "width"), "160");
+    EXPECT_EQ(probeValue(thumbnail.string(), "v:0", "height"), "120");
+    // The source's own format is left as the rest of the window knows it.
+    int32_t width = 0;
+    w.FSourceVideoFormat->get_Width(&width);
+    EXPECT_EQ(width, 640);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+
+// A main window built as the program builds it, with a recording converter in place of the
+// engine, its messages captured instead of shown, and the work, config and registry folders
+// private to the test.
+
+#include "converter/ConverterClasses.h"
+#include "app/tagTQorvelMsgDlgParams.h"
+#include "platform/com/OwnerThreadDispatcher.h"
+#include "platform/com/qt/QtOwnerThreadDispatcher.h"
+#include "platform/media/MediaClasses.h"
+#include "settings/TWMVAdvancedForm.h"
+#include "settings/TfrmSettingsH264.h"
+#include "settings/TfrmXVIDConfigure.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TempRegistry.h"
+#include "tests/wizard/RecordingConverter.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/TfrmMain.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ShownMessage {
+    std::string text;
+    TMsgDlgType type;
+    std::vector<std::string> captions;
+};
+
+class WizardRunFixture : public ::testing::Test {
+protected:
+    // With `recording` false the window gets the real engine.
+    explicit WizardRunFixture(bool recording = true)
+    {
+        if (recording) converter.emplace();
+    }
+
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* v = std::getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+        apartment_ = std::make_unique<com::ScopedApartment>(std::make_shared<com::QtOwnerThreadDispatcher>());
+        qorvel::media::registerMediaClasses();
+        if (!converter) qorvel::converter::registerConverterClasses();
+        h264_ = std::make_unique<TfrmSettingsH264>();
+        xvid_ = std::make_unique<TfrmXVIDConfigure>();
+        wmv_ = std::make_unique<TWMVAdvancedForm>();
+        frmSettingsH264 = h264_.get();
+        frmXVIDConfigure = xvid_.get();
+        WMVAdvancedForm = wmv_.get();
+        window_ = std::make_unique<TfrmMain>(std::vector<std::string>{"/opt/cr/Cliprunner"});
+        window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
+            messages.push_back({text, type, {}});
+            return answer;
+        };
+        window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
+                                        tagTQorvelMsgDlgParams* params) {
+            messages.push_back({text, type, params ? params->ButtonCaptions : std::vector<std::string>{}});
+            return answerEx;
+        };
+        if (converter) (*converter)->forget();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        frmSettingsH264 = nullptr;
+        frmXVIDConfigure = nullptr;
+        WMVAdvancedForm = nullptr;
+        wmv_.reset();
+        xvid_.reset();
+        h264_.reset();
+        apartment_.reset();
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+
+    TfrmMain& window() { return *window_; }
+    void destroyWindow() { window_.reset(); }
+    RecordingConverter& rec() { return **converter; }
+    std::filesystem::path work() const { return dir_ / "data" / "Telvix" / "Cliprunner"; }
+
+    // A job as the steps before the run leave it.
+    void setJob(std::vector<std::string> outputs, int container, int codec, int audio)
+    {
+        TfrmMain& w = window();
+        w.FOutputFiles = std::move(outputs);
+        w.FFilesCount = static_cast<int16_t>(w.FOutputFiles.size());
+        w.FDestinationFileMaxSize = 100 * 1048576;
+        w.FOutputFormat = static_cast<int8_t>(container);
+        w.FVideoCodecType = static_cast<int16_t>(codec);
+        w.FAudioFormat = audio;
+        w.FAudioBitrate = 300;
+        w.FAudioFrequency = 48000;
+        w.FAudioChannels = 2;
+        w.FFrameRate = 23.98;
+        w.FOutputWidth = 320;
+        w.FOutputHeight = 240;
+        w.FVideoBitrate = 500;
+        w.FSourcePath = "/src/clip.mp4";
+        w.FSelectionBegin = 0;
+        w.FSelectionEnd = 12000;
+        w.FForceOneThread = true;
+    }
+
+    TempDir dir_;
+    TempRegistry registry_;
+    std::optional<ScopedRecordingConverter> converter;
+    std::vector<ShownMessage> messages;
+    int answer = mrOk;
+    int answerEx = 0;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+    std::unique_ptr<com::ScopedApartment> apartment_;
+    std::unique_ptr<TfrmSettingsH264> h264_;
+    std::unique_ptr<TfrmXVIDConfigure> xvid_;
+    std::unique_ptr<TWMVAdvancedForm> wmv_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+}  // namespace testsupport
