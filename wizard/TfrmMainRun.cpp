@@ -16,7 +16,9 @@
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "wizard/BitrateMath.h"
+#include "wizard/ConversionClock.h"
 #include "wizard/DeviceFormat.h"
+#include "wizard/DeviceTreeDelegate.h"
 #include "wizard/JobMapping.h"
 #include "wizard/OutputBookkeeping.h"
 #include "wizard/OutputBudget.h"
@@ -25,11 +27,11 @@
 #include "wizard/RunProgress.h"
 #include "wizard/TCQorvelSimpleConverter.h"
 #include "wizard/Thumbnails.h"
+#include "wizard/UsageCounters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -40,10 +42,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -51,77 +51,13 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string fileNamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// Milliseconds of a monotonic clock, wrapping like a tick count; only differences are used.
-uint32_t tickCount()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<uint32_t>(clock.elapsed());
-}
+// The play timer's clock, so that elapsed times agree on both sides.
+uint32_t tickCount() { return preview::ConversionClock::SystemTicks(); }
+
+// The object of the preset list's entry for the custom settings.
+constexpr int kCustomEntry = 255;
 
 int64_t truncated(double value) { return std::isfinite(value) ? static_cast<int64_t>(value) : 0; }
-
-// The device tree keeps each profile row's index in FPresets here.
-constexpr int kNodeProfileRole = Qt::UserRole;
-
-// One more use on a counter line; a line that is not a number starts again from 0.
-void countUse(std::string& line)
-{
-    int value = 0;
-    auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
-    if (ec != std::errc() || end != line.data() + line.size()) value = 0;
-    line = std::to_string(value + 1);
-}
-
-bool saveCounters(const std::string& path, const std::vector<std::string>& lines)
-{
-    if (path.empty()) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const auto& line : lines) out << line << "\r\n";
-    out.close();
-    return !out.fail();
-}
-
-// The source as the device format selection reads it; no video part without a format object.
-deviceformat::SourceInfo sourceInfo(IQorvelVideoFormat* format, double audioKbps, double durationMs)
-{
-    deviceformat::SourceInfo info;
-    info.audioKbps = audioKbps;
-    info.durationMs = std::isfinite(durationMs) && durationMs > 0 ? static_cast<int64_t>(durationMs) : 0;
-    if (format) {
-        deviceformat::SourceVideo video;
-        int32_t bitrate = 0;
-        format->get_Bitrate(&bitrate);
-        format->get_AspectRatioX(&video.aspectX);
-        format->get_Width(&video.width);
-        format->get_Height(&video.height);
-        video.bitrate = bitrate;
-        info.video = video;
-    }
-    return info;
-}
-
-// A table for MP3 and AAC, else the custom panel's bitrate list; a value stays as it is when
-// that list is empty.
-deviceformat::SnapAudio snapFor(const QComboBox* bitrates)
-{
-    return [bitrates](double& kbps, bool ten, bool five) {
-        std::vector<double> listed;
-        if (!ten && !five) {
-            for (int i = 0; i < bitrates->count(); ++i) {
-                bool ok = false;
-                const double v = bitrates->itemText(i).toDouble(&ok);
-                if (ok) listed.push_back(v);
-            }
-            if (listed.empty()) return;
-            std::sort(listed.rbegin(), listed.rend());
-        }
-        ::SnapAudioBitrate(kbps, ten, five, listed);
-    };
-}
 
 }  // namespace
 
@@ -136,7 +72,7 @@ int TfrmMain::NodeProfileIndex(const QTreeWidgetItem* node) const
 {
     if (!node) return -1;
     bool ok = false;
-    const int index = node->data(0, kNodeProfileRole).toInt(&ok);
+    const int index = node->data(0, devicetree::PositionRole).toInt(&ok);
     return ok && index >= 0 && index < static_cast<int>(FPresets.size()) ? index : -1;
 }
 
@@ -161,7 +97,8 @@ CVideoSettings* TfrmMain::JobProfile() const
         return index >= 0 ? FPresets[index].get() : nullptr;
     }
     const int item = cmbVideoPreset->currentIndex();
-    if (item == static_cast<int>(FPresets.size())) return FCustomSettings.get();
+    // The custom entry is known by its object rather than by being last: the list is sorted.
+    if (cmbVideoPreset->currentData().toInt() == kCustomEntry) return FCustomSettings.get();
     const int index = NodeProfileIndex(PresetsCategoryChild(item));
     return index >= 0 ? FPresets[index].get() : nullptr;
 }
@@ -249,19 +186,14 @@ bool TfrmMain::BuildConverterSettings()
         if (NodeIsBuiltInProfile(node)) {
             P.Assign(catalogueProfile, false);
             FFrameRate = P.FrameRate;
-            const auto format = deviceformat::CalcDeviceFormatBySize(catalogueProfile, P.Quality, totalBytes,
-                                                                     static_cast<uint32_t>(std::max<int64_t>(durationMs, 0)),
-                                                                     sourceInfo(FSourceVideoFormat.get(), FSourceAudioBitrate, SourceDurationMs()),
-                                                                     snapFor(cmbAudioBitrate));
-            if (!format) {
+            tPreset record;
+            if (!CalcDeviceFormatBySize(catalogueProfile, P.Quality, record, FOutputHeight, FOutputWidth, FAudioBitrate,
+                                        FVideoBitrate, static_cast<uint32_t>(std::max<int64_t>(durationMs, 0)),
+                                        totalBytes)) {
                 RefuseJob();
                 return false;
             }
-            FOutputHeight = format->height;
-            FOutputWidth = format->width;
-            FAudioBitrate = format->audioKbps;
-            FVideoBitrate = format->videoKbps;
-            P.Preset = format->record;
+            P.Preset = record;
             const tPreset& Q = P.Preset;
             if (FVideoBitrate <= 0) {
                 RefuseJob();
@@ -346,7 +278,7 @@ bool TfrmMain::BuildConverterSettings()
         }
         P.Channels = SimpleModeChannels(P.Channels, sourceChannels, P.Preset.CodecType);
     } else {
-        const bool customEntry = cmbVideoPreset->currentData().toInt() == 255;
+        const bool customEntry = cmbVideoPreset->currentData().toInt() == kCustomEntry;
         if (customEntry) {
             if (FCustomSettings) P.Assign(*FCustomSettings, false);
         } else {
@@ -434,8 +366,9 @@ void TfrmMain::CountProfileUse()
     if (const int index = NodeProfileIndex(node); index >= 0) profile = FPresets[index].get();
     if (profile) {
         const int line = CataloguePositionOfProfile(profile->Device);
-        if (line >= 0 && line < static_cast<int>(FUsageCounters.size())) {
-            countUse(FUsageCounters[line]);
+        UsageCounters counters = UsageCounters::FromLines(FUsageCounters);
+        if (line >= 0 && counters.Increment(line)) {
+            FUsageCounters = counters.Lines();
             try {
                 QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey)
                     .WriteString(persisted::value::LastUsedDevice, node->text(0).toStdString());
@@ -444,7 +377,8 @@ void TfrmMain::CountProfileUse()
             }
         }
     }
-    if (!saveCounters(FDevicesIniPath, FUsageCounters)) qWarning("Could not save the usage counters");
+    if (FDevicesIniPath.empty() || !UsageCounters::FromLines(FUsageCounters).Save(FDevicesIniPath))
+        qWarning("Could not save the usage counters");
 }
 
 void TfrmMain::LaunchConversionJob(double end, double begin)

@@ -62,9 +62,9 @@ protected:
         window().FSimpleMode = false;
         window().FCustomSettings = std::make_unique<CVideoSettings>();
         window().FCustomSettings->Device = static_cast<uint8_t>(profileId);
-        window().cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
-        window().cmbVideoPreset->setCurrentIndex(window().cmbVideoPreset->count() - 1);
-        ASSERT_EQ(window().cmbVideoPreset->currentIndex(), static_cast<int>(window().FPresets.size()));
+        QComboBox* presets = window().cmbVideoPreset;
+        if (presets->findData(255) < 0) presets->addItem(QStringLiteral("Custom"), 255);
+        presets->setCurrentIndex(presets->findData(255));
     }
     std::string output(const char* name)
     {

@@ -80,8 +80,8 @@ void pspProfile(TfrmMain& w)
     p.Frequency = 48000;
     p.Channels = 2;
     p.AudioBitrate = 128;
-    w.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
-    w.cmbVideoPreset->setCurrentIndex(w.cmbVideoPreset->count() - 1);
+    if (w.cmbVideoPreset->findData(255) < 0) w.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
+    w.cmbVideoPreset->setCurrentIndex(w.cmbVideoPreset->findData(255));
     w.cmbFrameSize->addItem(QStringLiteral("320*240"));
     w.cmbFrameSize->setCurrentIndex(w.cmbFrameSize->count() - 1);
     w.cmbAdvFilesCount->setCurrentIndex(0);
