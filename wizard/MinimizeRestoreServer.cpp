@@ -13,11 +13,16 @@ MinimizeRestoreServer::MinimizeRestoreServer(int deviceMode, Handler handler)
 {
     const QString name = QString::fromStdString(ServerName(deviceMode));
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name)) {
-        // A socket file left by a program that ended without cleaning up.
-        QLocalServer::removeServer(name);
-        if (!server_->listen(name)) return;
+    // Another running instance of the same edition keeps the name (listening would silently
+    // take it over); only a socket file left by a program that ended without cleaning up is
+    // replaced.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(200)) return;
     }
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) return;
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

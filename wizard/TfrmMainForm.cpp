@@ -168,6 +168,10 @@ void TfrmMain::CreateControls()
     Label59 = label(pnlStep1, "Label59", "Source", 14, 18);
     txtSourcePath = edit(pnlStep1, "txtSourcePath", 60, 14, 160);
     txtSourcePath->setReadOnly(true);
+    // A long path or hint reads from its start, as in the other edit boxes of the program.
+    connect(txtSourcePath, &QLineEdit::textChanged, txtSourcePath, [this] {
+        if (!txtSourcePath->hasFocus()) txtSourcePath->setCursorPosition(0);
+    });
     btnBrowse = button(pnlStep1, "btnBrowse", "Browse ...", 224, 12, 80, 23);
     btnBrowse->setToolTip(QStringLiteral("Source movie file path"));
     Label4 = boldLabel(pnlStep1, "Label4", "Video parameters:", 14, 48);

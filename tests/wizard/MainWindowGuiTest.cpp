@@ -544,3 +544,25 @@ TEST_F(MainWindow, AcceptingASourceInCustomModeChoosesTheTenthPresetOrTheLastOfA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, ASecondWindowOfTheSameEditionLeavesTheFirstItsRequests)
+{
+    TfrmMain& first = makeWindow();
+    showWindow();
+    std::vector<int> secondRequests;
+    {
+        MinimizeRestoreServer second(-1, [&](int w) { secondRequests.push_back(w); });
+        EXPECT_FALSE(second.Listening());
+    }
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("1\n");
+    socket.flush();
+    EXPECT_TRUE(waitFor([&] { return first.isMinimized(); }));
+    EXPECT_TRUE(secondRequests.empty());
+}
+
+}  // namespace
