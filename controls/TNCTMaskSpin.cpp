@@ -1,6 +1,11 @@
 #include "controls/TNCTMaskSpin.h"
 
+#include "platform/skin/SkinValues.h"
+#include "platform/skin/TspDataSkinKeptControl.h"
+#include "platform/skin/TspSkinData.h"
+
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -65,7 +70,73 @@ TNCTMaskSpin::TNCTMaskSpin(QWidget* parent) : QWidget(parent)
     layOut();
 }
 
-TNCTMaskSpin::~TNCTMaskSpin() = default;
+TNCTMaskSpin::~TNCTMaskSpin()
+{
+    if (skinData_) skinData_->RemoveChangeListener(listenerId_);
+}
+
+void TNCTMaskSpin::SetSkinData(skin::TspSkinData* skinData)
+{
+    if (skinData == skinData_) return;
+    if (skinData_) skinData_->RemoveChangeListener(listenerId_);
+    skinData_ = skinData;
+    listenerId_ = skinData_ ? skinData_->AddChangeListener([this] { ChangeSkinData(); }) : 0;
+    ChangeSkinData();
+}
+
+void TNCTMaskSpin::SetUseSkinFont(bool flag)
+{
+    useSkinFont_ = flag;
+    ChangeSkinData();
+}
+
+void TNCTMaskSpin::ChangeSkinData()
+{
+    using skin::TspDataSkinKeptControl;
+    const auto* updown = skinData_ ? skinData_->FindCtrl<TspDataSkinKeptControl>("vupdown") : nullptr;
+    auto part = [&](const char* key) {
+        return updown && updown->HasKey(key) ? skinData_->PicturePart(updown->PictureIndex, updown->ReadRect(key))
+                                             : QImage();
+    };
+    const QImage upNormal = part("upbuttonrect");
+    const QImage downNormal = part("downbuttonrect");
+    skinnedButtons_ = !upNormal.isNull() && !downNormal.isNull();
+    for (QToolButton* button : {up_, down_}) {
+        const bool isUp = button == up_;
+        if (!skinnedButtons_) {
+            button->setIcon(QIcon());
+            button->setStyleSheet(QString());
+            button->setArrowType(isUp ? Qt::UpArrow : Qt::DownArrow);
+            continue;
+        }
+        // The look's pictures for the normal, hovered and disabled button, drawn edge to edge.
+        QIcon icon(QPixmap::fromImage(isUp ? upNormal : downNormal));
+        const QImage active = part(isUp ? "activeupbuttonrect" : "activedownbuttonrect");
+        const QImage disabled = part(isUp ? "disabledupbuttonrect" : "disableddownbuttonrect");
+        if (!active.isNull()) icon.addPixmap(QPixmap::fromImage(active), QIcon::Active);
+        if (!disabled.isNull()) icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
+        button->setArrowType(Qt::NoArrow);
+        button->setIcon(icon);
+        button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; margin: 0; }"));
+    }
+
+    const auto* editLook = skinData_ ? skinData_->FindCtrl<TspDataSkinKeptControl>("edit") : nullptr;
+    QPalette palette = edit_->palette();
+    if (useSkinFont_ && editLook && editLook->HasKey("fontname")) {
+        QFont font(QString::fromStdString(editLook->ReadString("fontname")));
+        if (int height = editLook->ReadInteger("fontheight"); height > 0) font.setPixelSize(height);
+        edit_->setFont(font);
+        if (editLook->HasKey("fontcolor"))
+            palette.setColor(QPalette::Text, skin::toQColor(editLook->ReadInteger("fontcolor")));
+        if (editLook->HasKey("disabledfontcolor"))
+            palette.setColor(QPalette::Disabled, QPalette::Text, skin::toQColor(editLook->ReadInteger("disabledfontcolor")));
+    } else {
+        edit_->setFont(font());
+        palette = this->palette();
+    }
+    edit_->setPalette(palette);
+    layOut();
+}
 
 QSize TNCTMaskSpin::sizeHint() const
 {
@@ -373,6 +444,10 @@ void TNCTMaskSpin::layOut()
     const int half = (size.height() - 2) / 2;
     up_->setGeometry(size.width() - w - 2, 1, w, half);
     down_->setGeometry(size.width() - w - 2, 1 + half, w, size.height() - 2 - half);
+    if (skinnedButtons_) {
+        up_->setIconSize(up_->size());
+        down_->setIconSize(down_->size());
+    }
     resizing_ = false;
 }
 

@@ -12,6 +12,10 @@
 class QLineEdit;
 class QToolButton;
 
+namespace qorvel::skin {
+class TspSkinData;
+}
+
 namespace qorvel::controls {
 
 // The time-code entry of the control set: a masked edit showing hours, minutes, seconds and
@@ -59,6 +63,15 @@ public:
     void refreshValue();
     bool typingPending() const { return typingTimer_.isActive(); }
 
+    // The skin: the spin buttons take the "vupdown" look's pictures, the edit the "edit" look's
+    // font while UseSkinFont is on (the default); without a skin both keep their plain look.
+    // The skin data must outlive the control.
+    void SetSkinData(skin::TspSkinData* skinData);
+    skin::TspSkinData* SkinData() const { return skinData_; }
+    void ChangeSkinData();
+    bool GetUseSkinFont() const { return useSkinFont_; }
+    void SetUseSkinFont(bool flag);
+
     QLineEdit* edit() const { return edit_; }
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
@@ -93,6 +106,10 @@ private:
     QTimer typingTimer_;
     QElapsedTimer lastKey_;
     bool resizing_ = false;
+    skin::TspSkinData* skinData_ = nullptr;
+    int listenerId_ = 0;
+    bool useSkinFont_ = true;
+    bool skinnedButtons_ = false;
 };
 
 }  // namespace qorvel::controls

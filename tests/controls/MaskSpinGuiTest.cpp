@@ -1,5 +1,9 @@
 #include "controls/TNCTMaskSpin.h"
+#include "app/SkinControls.h"
+#include "platform/skin/TspSkinData.h"
+#include "tests/support/TempDir.h"
 
+#include <QIcon>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -156,6 +160,62 @@ TEST_F(MaskSpin, DisabledShowsPlainTextAndEnablingSelectsTheMilliseconds)
     spin.setEnabled(true);
     EXPECT_FALSE(spin.edit()->inputMask().isEmpty());
     EXPECT_EQ(spin.selectedField(), Field::Milliseconds);
+}
+
+}  // namespace
+
+namespace {
+
+// A skin with just the two looks the time-code edit reads: spin buttons and the edit's font.
+std::unique_ptr<qorvel::skin::TspSkinData> spinSkin(const testsupport::TempDir& dir)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setPixelColor(0, 0, QColor(0, 200, 0));   // up button at 0,0 .. 16,8
+    picture.setPixelColor(20, 0, QColor(0, 0, 200));  // down button at 20,0 .. 36,8
+    picture.save(QString::fromStdString((dir / "spin.png").string()));
+    const std::string text =
+        "[PICTURES]\ncount=1\n0=spin.png\n"
+        "[SKINCONTROLS]\ncount=2\n0=vupdown:updown\n1=edit:edit\n"
+        "[vupdown]\npictureindex=0\nskinrect=0,0,40,20\nupbuttonrect=0,0,16,8\ndownbuttonrect=20,0,36,8\n"
+        "[edit]\npictureindex=0\nskinrect=0,0,40,20\nfontname=DejaVu Sans\nfontheight=15\nfontcolor=255\n";
+    auto skin = std::make_unique<qorvel::skin::TspSkinData>(SkinControls::Instance());
+    skin->LoadFromText(text, dir.path());
+    return skin;
+}
+
+QColor topLeft(const QToolButton* button)
+{
+    return button->icon().pixmap(QSize(16, 8)).toImage().pixelColor(0, 0);
+}
+
+TEST_F(MaskSpin, TakesTheSpinButtonsAndTheEditFontFromTheSkin)
+{
+    testsupport::TempDir dir;
+    auto skin = spinSkin(dir);
+    QFont own(QStringLiteral("DejaVu Serif"));
+    own.setPixelSize(11);
+    spin.setFont(own);
+
+    spin.SetSkinData(skin.get());
+    EXPECT_EQ(spin.upButton()->arrowType(), Qt::NoArrow);
+    EXPECT_EQ(topLeft(spin.upButton()), QColor(0, 200, 0));
+    EXPECT_EQ(topLeft(spin.downButton()), QColor(0, 0, 200));
+    EXPECT_EQ(spin.edit()->font().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(spin.edit()->font().pixelSize(), 15);
+    EXPECT_EQ(spin.edit()->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+    spin.SetUseSkinFont(false);  // the control's own font again
+    EXPECT_FALSE(spin.GetUseSkinFont());
+    EXPECT_EQ(spin.edit()->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(topLeft(spin.upButton()), QColor(0, 200, 0));
+
+    spin.SetSkinData(nullptr);  // back to the plain look
+    EXPECT_EQ(spin.upButton()->arrowType(), Qt::UpArrow);
+    EXPECT_TRUE(spin.upButton()->icon().isNull());
+    // Still works as before.
+    spin.setValue(ms(0, 0, 1, 0));
+    EXPECT_EQ(text(), QStringLiteral("00:00:01.000"));
 }
 
 }  // namespace
