@@ -52,8 +52,7 @@ void removeUnhandled(TNCTFormShadow* shadow)
 
 TNCTFormShadow::TNCTFormShadow(QWidget* owner) : QObject(owner), FForm(owner)
 {
-    FSkinData = SkinData ? &SkinData->GlobalSkinData : nullptr;
-    listenToSkin();
+    listenToSkin(SkinData ? &SkinData->GlobalSkinData : nullptr);
     FUpdateTimer.setSingleShot(true);
     FUpdateTimer.setInterval(10);
     connect(&FUpdateTimer, &QTimer::timeout, this, &TNCTFormShadow::OnUpdateTimer);
@@ -65,7 +64,7 @@ TNCTFormShadow::TNCTFormShadow(QWidget* owner) : QObject(owner), FForm(owner)
 TNCTFormShadow::~TNCTFormShadow()
 {
     Deinitialize();
-    forgetSkin();
+    FSkinListener.Reset();
 }
 
 int TNCTFormShadow::HookRefCount() { return hookRefCount; }
@@ -73,16 +72,11 @@ bool TNCTFormShadow::HooksInstalled() { return hooks != nullptr; }
 
 QWidget* TNCTFormShadow::GetTargetForm() const { return FForm && FForm->isWindow() ? FForm.data() : nullptr; }
 
-void TNCTFormShadow::listenToSkin()
+void TNCTFormShadow::listenToSkin(const qorvel::skin::TspSkinData* skin)
 {
-    if (FSkinData)
-        FSkinListener = const_cast<qorvel::skin::TspSkinData*>(FSkinData)->AddChangeListener([this] { ChangeSkinData(); });
-}
-
-void TNCTFormShadow::forgetSkin()
-{
-    if (FSkinData && FSkinListener) const_cast<qorvel::skin::TspSkinData*>(FSkinData)->RemoveChangeListener(FSkinListener);
-    FSkinListener = 0;
+    FSkinListener.Reset();
+    if (skin)
+        FSkinListener = const_cast<qorvel::skin::TspSkinData*>(skin)->AddChangeListener([this] { ChangeSkinData(); });
 }
 
 void TNCTFormShadow::SetSkinDataName(const std::string& name)
@@ -120,10 +114,8 @@ void TNCTFormShadow::SetAlpha(int alpha)
 
 void TNCTFormShadow::SetSkinData(const qorvel::skin::TspSkinData* skin)
 {
-    if (skin == FSkinData) return;
-    forgetSkin();
-    FSkinData = skin;
-    listenToSkin();
+    if (skin == GetSkinData()) return;
+    listenToSkin(skin);
     ChangeSkinData();
 }
 
@@ -139,12 +131,13 @@ void TNCTFormShadow::InitializeResources()
 {
     FMaskBitmap = QImage();
     FColorBitmap = QImage();
-    FControlIndex = FSkinData && !FSkinData->Empty() ? FSkinData->GetControlIndex(FSkinDataName) : -1;
-    const auto* d = dynamic_cast<const TNCTFormShadowSkinData*>(FSkinData ? FSkinData->Ctrl(FControlIndex) : nullptr);
+    const qorvel::skin::TspSkinData* skin = GetSkinData();
+    FControlIndex = skin && !skin->Empty() ? skin->GetControlIndex(FSkinDataName) : -1;
+    const auto* d = dynamic_cast<const TNCTFormShadowSkinData*>(skin ? skin->Ctrl(FControlIndex) : nullptr);
     if (!d) return;
 
-    FMaskBitmap = FSkinData->PicturePart(d->PictureIndex, d->SkinRect);
-    if (d->FormImageIndex >= 0) FColorBitmap = FSkinData->Picture(d->FormImageIndex);
+    FMaskBitmap = skin->PicturePart(d->PictureIndex, d->SkinRect);
+    if (d->FormImageIndex >= 0) FColorBitmap = skin->Picture(d->FormImageIndex);
     FShadowWidth = FMaskBitmap.width();
     FShadowHeight = FMaskBitmap.height();
     FLeftSpacing = d->LeftSpacing;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FormShadowPicture.h"
+#include "platform/skin/TspSkinData.h"
 
 #include <QImage>
 #include <QObject>
@@ -14,9 +15,6 @@
 
 class QWidget;
 class TShadowWindow;
-namespace qorvel::skin {
-class TspSkinData;
-}
 
 // A soft drop shadow around a form: a see-through window just behind the form holding a
 // picture from the skin (the "formshadow" descriptor named `SkinDataName`), stretched to the
@@ -44,7 +42,7 @@ public:
     void SetHideOpaquePixels(bool hide);
     int Alpha() const { return FAlpha; }
     void SetAlpha(int alpha);
-    const qorvel::skin::TspSkinData* GetSkinData() const { return FSkinData; }
+    const qorvel::skin::TspSkinData* GetSkinData() const { return FSkinListener.Data(); }
     void SetSkinData(const qorvel::skin::TspSkinData* skin);
 
     // Takes the shadow from the caller instead of the skin; pictures of different sizes (or
@@ -76,15 +74,13 @@ public:
     static bool HooksInstalled();
 
 private:
-    void listenToSkin();
-    void forgetSkin();
+    void listenToSkin(const qorvel::skin::TspSkinData* skin);
 
     std::string FSkinDataName = "FormShadow";
     bool FEnabled = true;
     bool FHideOpaquePixels = true;
     int FAlpha = 255;
-    const qorvel::skin::TspSkinData* FSkinData = nullptr;
-    int FSkinListener = 0;
+    qorvel::skin::SkinListener FSkinListener;
 
     bool FInitialized = false;
     bool FFormHandled = false;

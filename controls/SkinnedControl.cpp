@@ -8,21 +8,14 @@ namespace qorvel::controls {
 
 SkinnedControl::SkinnedControl(QWidget* parent) : QWidget(parent) {}
 
-SkinnedControl::~SkinnedControl()
-{
-    if (skinData_ && listenerId_)
-        skinData_->RemoveChangeListener(listenerId_);
-}
+SkinnedControl::~SkinnedControl() = default;
 
 void SkinnedControl::setSkinData(skin::TspSkinData* skinData)
 {
-    if (skinData_ && listenerId_)
-        skinData_->RemoveChangeListener(listenerId_);
-    skinData_ = skinData;
-    listenerId_ = 0;
-    if (skinData_) {
+    listener_.Reset();
+    if (skinData) {
         // A skin loaded again replaces its descriptors: bind afresh.
-        listenerId_ = skinData_->AddChangeListener([this] {
+        listener_ = skinData->AddChangeListener([this] {
             changeSkinData();
             update();
         });
@@ -50,21 +43,22 @@ void SkinnedControl::setDrawDefault(bool flag)
 
 const skin::TspDataSkinControl* SkinnedControl::descriptor() const
 {
-    if (!skinData_)
-        return nullptr;
-    return skinData_->Ctrl(skinData_->GetControlIndex(skinDataName_));
+    const skin::TspSkinData* data = skinData();
+    return data ? data->Ctrl(data->GetControlIndex(skinDataName_)) : nullptr;
 }
 
 bool SkinnedControl::skinLoaded() const
 {
-    return skinData_ && !skinData_->Empty();
+    const skin::TspSkinData* data = skinData();
+    return data && !data->Empty();
 }
 
 const QImage* SkinnedControl::picture(const skin::TspDataSkinControl& descriptor) const
 {
-    if (!skinData_)
+    const skin::TspSkinData* data = skinData();
+    if (!data)
         return nullptr;
-    const QImage& image = skinData_->Picture(descriptor.PictureIndex);
+    const QImage& image = data->Picture(descriptor.PictureIndex);
     return image.isNull() ? nullptr : &image;
 }
 

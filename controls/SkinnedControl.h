@@ -1,26 +1,24 @@
 #pragma once
 
+#include "platform/skin/TspSkinData.h"
+
 #include <QWidget>
 
 #include <string>
-
-namespace qorvel::skin {
-class TspSkinData;
-class TspDataSkinControl;
-}  // namespace qorvel::skin
 
 namespace qorvel::controls {
 
 // The base of the custom controls that paint themselves from a skin descriptor: it finds the
 // descriptor by `skinDataName` in the skin data and paints an off-screen image through
 // createControlSkinImage when there is one, else through createControlDefaultImage while
-// `drawDefault` is on. The skin data must outlive the control.
+// `drawDefault` is on. Either may be destroyed first: a control whose skin data is gone paints
+// its default look.
 class SkinnedControl : public QWidget {
 public:
     explicit SkinnedControl(QWidget* parent = nullptr);
     ~SkinnedControl() override;
 
-    skin::TspSkinData* skinData() const { return skinData_; }
+    skin::TspSkinData* skinData() const { return listener_.Data(); }
     virtual void setSkinData(skin::TspSkinData* skinData);
     const std::string& skinDataName() const { return skinDataName_; }
     void setSkinDataName(std::string name);
@@ -44,8 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    skin::TspSkinData* skinData_ = nullptr;
-    int listenerId_ = 0;
+    skin::SkinListener listener_;
     std::string skinDataName_;
     bool drawDefault_ = true;
 };

@@ -5,6 +5,9 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+#include <utility>
+
 namespace qorvel::skin {
 
 namespace {
@@ -27,9 +30,28 @@ const QImage& nullImage()
 
 }  // namespace
 
-TspSkinData::TspSkinData(const SkinControlCodec& codec) : codec_(codec) {}
+namespace detail {
+struct ListenerBook {
+    TspSkinData* owner = nullptr;
+    std::vector<std::pair<int, std::function<void()>>> entries;
+    int nextId = 1;
+};
+}  // namespace detail
 
-TspSkinData::~TspSkinData() = default;
+TspSkinData::TspSkinData(const SkinControlCodec& codec)
+    : codec_(codec), listeners_(std::make_shared<detail::ListenerBook>())
+{
+    listeners_->owner = this;
+}
+
+TspSkinData::~TspSkinData()
+{
+    // Holders drop what they took from us (descriptors, pictures) while they can still hear it;
+    // registrations that outlive us then find the book empty and ownerless.
+    listeners_->owner = nullptr;
+    announce();
+    listeners_->entries.clear();
+}
 
 bool TspSkinData::LoadFromFile(const std::filesystem::path& path)
 {
@@ -143,21 +165,58 @@ void TspSkinData::loadPictures()
     }
 }
 
-int TspSkinData::AddChangeListener(std::function<void()> listener)
+SkinListener TspSkinData::AddChangeListener(std::function<void()> listener)
 {
-    listeners_.emplace_back(nextListenerId_, std::move(listener));
-    return nextListenerId_++;
-}
-
-void TspSkinData::RemoveChangeListener(int id)
-{
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+    SkinListener registration;
+    registration.id_ = listeners_->nextId++;
+    registration.book_ = listeners_;
+    listeners_->entries.emplace_back(registration.id_, std::move(listener));
+    return registration;
 }
 
 void TspSkinData::announce()
 {
-    const auto listeners = listeners_;  // a listener may remove itself
-    for (const auto& [id, listener] : listeners) listener();
+    const auto book = listeners_;
+    // A listener may end its own or another's registration while we call round.
+    std::vector<int> ids;
+    for (const auto& entry : book->entries) ids.push_back(entry.first);
+    for (int id : ids) {
+        auto it = std::find_if(book->entries.begin(), book->entries.end(), [id](const auto& e) { return e.first == id; });
+        if (it == book->entries.end()) continue;
+        const auto listener = it->second;
+        listener();
+    }
+}
+
+SkinListener::SkinListener(SkinListener&& other) noexcept
+    : book_(std::move(other.book_)), id_(std::exchange(other.id_, 0))
+{
+    other.book_.reset();
+}
+
+SkinListener& SkinListener::operator=(SkinListener&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        book_ = std::move(other.book_);
+        other.book_.reset();
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void SkinListener::Reset()
+{
+    if (auto book = book_.lock())
+        std::erase_if(book->entries, [id = id_](const auto& entry) { return entry.first == id; });
+    book_.reset();
+    id_ = 0;
+}
+
+TspSkinData* SkinListener::Data() const
+{
+    auto book = book_.lock();
+    return book ? book->owner : nullptr;
 }
 
 }  // namespace qorvel::skin

@@ -17,6 +17,34 @@
 namespace qorvel::skin {
 
 class SkinControlCodec;
+class TspSkinData;
+
+namespace detail {
+struct ListenerBook;
+}
+
+// A change listener's registration. Windows and data modules are torn down in either order, so
+// this ends the registration safely whichever side goes first, and tells its holder whether the
+// skin data it listens to still exists.
+class SkinListener {
+public:
+    SkinListener() = default;
+    ~SkinListener() { Reset(); }
+    SkinListener(SkinListener&& other) noexcept;
+    SkinListener& operator=(SkinListener&& other) noexcept;
+    SkinListener(const SkinListener&) = delete;
+    SkinListener& operator=(const SkinListener&) = delete;
+
+    // Stops listening; harmless when the skin data is gone or nothing was registered.
+    void Reset();
+    // The skin data listened to; null once it is destroyed, or when nothing is registered.
+    TspSkinData* Data() const;
+
+private:
+    friend class TspSkinData;
+    std::weak_ptr<detail::ListenerBook> book_;
+    int id_ = 0;
+};
 
 // A loaded skin: its ini-style text, its pictures and the control list of descriptors that
 // every skinned control looks its settings up in by name.
@@ -73,9 +101,10 @@ public:
     const TspResourceStrData& ResourceStrData() const { return resourceStrData_ ? *resourceStrData_ : builtInStrings_; }
     void SetResourceStrData(const TspResourceStrData* data) { resourceStrData_ = data; }
 
-    // Called after every load, once the control list is complete.
-    int AddChangeListener(std::function<void()> listener);
-    void RemoveChangeListener(int id);
+    // `listener` is called after every load, once the control list is complete, and once more
+    // from the destructor (the registration's Data() is null by then), for as long as the answer
+    // is kept.
+    [[nodiscard]] SkinListener AddChangeListener(std::function<void()> listener);
 
 private:
     void loadPictures();
@@ -88,8 +117,7 @@ private:
     std::map<int, QImage> pictures_;  // by list number; a sparse list stays small
     TspResourceStrData builtInStrings_;
     const TspResourceStrData* resourceStrData_ = nullptr;
-    std::vector<std::pair<int, std::function<void()>>> listeners_;
-    int nextListenerId_ = 1;
+    std::shared_ptr<detail::ListenerBook> listeners_;
 };
 
 }  // namespace qorvel::skin

@@ -87,6 +87,12 @@ TEST_F(Slider, DrawnFromTheSkinDescriptor)
 
     slider.setPosition(0);
     EXPECT_EQ(at(shot(), 10, 8), rgb(trimskin::kBackground)) << "nothing filled at Min";
+
+    // The skin data torn down first, as a closing program may: the control keeps nothing of it.
+    skin.reset();
+    EXPECT_EQ(slider.skinData(), nullptr);
+    EXPECT_EQ(slider.model().skin(), nullptr);
+    EXPECT_FALSE(shot().isNull());
 }
 
 TEST_F(Slider, RoundBorderShapesTheWindow)

@@ -71,7 +71,7 @@ TEST(TspSkinData, LoadsPicturesAndControlsAndWritesTheSkinBackUnchanged)
     KeepEverything codec;
     TspSkinData skin(codec);
     int announced = 0;
-    skin.AddChangeListener([&] { ++announced; });
+    auto listening = skin.AddChangeListener([&] { ++announced; });
     ASSERT_TRUE(skin.LoadFromFile(folder.dir / "skin.ini"));
     EXPECT_EQ(announced, 1);
 
@@ -161,3 +161,45 @@ TEST(TspSkinData, ResourceStringsDefaultToTheBuiltInEnglishTexts)
 }
 
 }  // namespace
+
+TEST(TspSkinData, AListenerRegistrationIsSafeWhicheverSideGoesFirst)
+{
+    KeepEverything codec;
+    // The skin data goes first: the registration hears of it once, then finds it gone.
+    SkinListener outliving;
+    int heard = 0;
+    TspSkinData* seen = reinterpret_cast<TspSkinData*>(1);
+    {
+        auto skin = std::make_unique<TspSkinData>(codec);
+        outliving = skin->AddChangeListener([&] {
+            ++heard;
+            seen = outliving.Data();
+        });
+        EXPECT_EQ(outliving.Data(), skin.get());
+    }
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(seen, nullptr) << "the last call already finds the skin data gone";
+    EXPECT_EQ(outliving.Data(), nullptr);
+    outliving.Reset();  // nothing left to remove
+
+    // The registration goes first, or is moved away: the skin data never calls it again.
+    TspSkinData skin(codec);
+    int kept = 0, dropped = 0;
+    SkinListener moved;
+    {
+        auto first = skin.AddChangeListener([&] { ++kept; });
+        auto second = skin.AddChangeListener([&] { ++dropped; });
+        moved = std::move(first);
+        EXPECT_EQ(first.Data(), nullptr);
+    }
+    skin.LoadFromText("[SKINCONTROLS]\ncount=0\n", {});
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(dropped, 0);
+
+    // A listener may end another's registration while the skin announces a load.
+    SkinListener other;
+    SkinListener ender = skin.AddChangeListener([&] { other.Reset(); });
+    other = skin.AddChangeListener([&] { ++dropped; });
+    skin.LoadFromText("[SKINCONTROLS]\ncount=0\n", {});
+    EXPECT_EQ(dropped, 0);
+}
