@@ -74,8 +74,10 @@ std::string CTempPartFile::PathFor(const std::string& folder, int number)
 bool CTempPartFile::Open(const std::string& path, bool writing, bool deleteOnClose)
 {
     Close();
-    int fd = writing ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
-                     : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A part is always a new file: whatever already lies under its name, a link above all, was
+    // put there by someone else and is neither truncated nor written through.
+    int fd = writing ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                     : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     if (!writing && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {

@@ -31,8 +31,9 @@ public:
     // The path of part `number` in `folder` ("0.temp", "1.temp", ...).
     static std::string PathFor(const std::string& folder, int number);
 
-    // Creates (replacing) or opens an existing file. With `deleteOnClose` the file is removed
-    // by Close. False when the file cannot be opened.
+    // Creates a new file, or opens an existing one for reading. With `deleteOnClose` the file is
+    // removed by Close. False when the file cannot be opened, when writing finds the name taken
+    // and when the name is a symbolic link.
     bool Open(const std::string& path, bool writing, bool deleteOnClose);
     // Appends an IQorvelCompressedVideoFrame with a buffer of at least one byte. False when the
     // file is not open for writing, the frame has no data or a write falls short.

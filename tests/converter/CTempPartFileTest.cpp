@@ -43,6 +43,7 @@ protected:
     std::string write(const std::vector<FrameSpec>& specs)
     {
         const std::string path = CTempPartFile::PathFor(dir_.path().string(), 0);
+        std::filesystem::remove(path);  // a part is always a new file
         CTempPartFile part;
         EXPECT_TRUE(part.Open(path, true, false));
         for (const auto& s : specs) EXPECT_TRUE(part.WriteFrame(makeFrame(s).get()));
@@ -172,6 +173,36 @@ TEST_F(PartFile, DeleteOnCloseRemovesTheFileAndAMissingFileDoesNotOpen)
     CTempPartFile part;
     EXPECT_FALSE(part.Open(path, false, false));
     EXPECT_FALSE(part.Open((dir_.path() / "no-such-folder" / "0.temp").string(), true, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartFile, ANameAlreadyTakenIsNeitherTruncatedNorWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    const fs::path victim = dir_.path() / "victim";
+    testsupport::writeFile(victim, "keep me");
+    const fs::path stray = dir_.path() / "3.temp";
+    testsupport::writeFile(stray, "stray");
+    const fs::path link = dir_.path() / "4.temp";
+    fs::create_symlink(victim, link);
+    const fs::path dangling = dir_.path() / "5.temp";
+    fs::create_symlink(dir_.path() / "would-be-created", dangling);
+
+    struct Case {
+        fs::path path;
+        bool writing;
+    };
+    for (const Case& c : std::vector<Case>{{stray, true}, {link, true}, {dangling, true}, {link, false}}) {
+        CTempPartFile part;
+        EXPECT_FALSE(part.Open(c.path.string(), c.writing, true)) << c.path << (c.writing ? " writing" : " reading");
+    }
+    EXPECT_EQ(testsupport::readFile(victim), "keep me");
+    EXPECT_EQ(testsupport::readFile(stray), "stray");
+    EXPECT_TRUE(fs::is_symlink(link)) << "a refused part is not deleted on close";
+    EXPECT_FALSE(fs::exists(dir_.path() / "would-be-created"));
 }
 
 }  // namespace
