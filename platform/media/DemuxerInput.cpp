@@ -26,9 +26,15 @@ HRESULT DemuxerInput::open(const InputSpec& spec, InterruptCheck interrupt)
         raw->pb = io_.get();
         raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
+    // Sources are local files only: a playlist or a concatenation list inside one may name
+    // files, never a URL or another protocol. The list is handed on to every nested open.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     // avformat_open_input frees the context itself when it fails.
     raw_ = raw;
-    int err = avformat_open_input(&raw, spec.url.c_str(), spec.format, nullptr);
+    const std::string url = spec.makeIo ? spec.url : "file:" + spec.url;
+    int err = avformat_open_input(&raw, url.c_str(), spec.format, &options);
+    av_dict_free(&options);
     raw_ = raw;
     if (err < 0) {
         io_.reset();
