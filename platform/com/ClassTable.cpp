@@ -31,6 +31,8 @@ HRESULT createFromServerLibrary(REFCLSID clsid, REFIID iid, void** out)
 {
     using qorvel::registry::Hive;
     auto store = qorvel::registry::RegistryStore::standard();
+    // A library named by a hive others could write would run their code in ours.
+    if (!store.isTrusted()) return REGDB_E_CLASSNOTREG;
     auto path = store.readValue(Hive::ClassesRoot, "CLSID\\" + clsid.toString() + "\\InprocServer32", "");
     if (!path || path->type != qorvel::registry::ValueType::String || path->text.empty()) return REGDB_E_CLASSNOTREG;
 

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,9 +34,7 @@ class HiveLock {
 public:
     HiveLock(const fs::path& path, bool exclusive)
     {
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
             }
@@ -88,9 +88,20 @@ bool saveHive(const fs::path& path, const HiveData& hive)
 }
 
 // Runs `change` on the hive under the exclusive lock and saves it when `change` says so.
+// The folder of a store that is to be written: made private when missing.
+void makeFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || fs::exists(folder, ec)) return;
+    fs::create_directories(folder.parent_path(), ec);
+    ::mkdir(folder.c_str(), 0700);
+}
+
 template <typename Change>
 bool modifyHive(const fs::path& data, const fs::path& lock, Change change)
 {
+    makeFolder(data.parent_path());
+    if (!RegistryStore(data.parent_path()).isTrusted()) return false;
     HiveLock guard(lock, true);
     if (!guard.locked()) return false;
     HiveData hive = loadHive(data);
@@ -101,6 +112,8 @@ bool modifyHive(const fs::path& data, const fs::path& lock, Change change)
 template <typename Read>
 auto readHive(const fs::path& data, const fs::path& lock, Read read)
 {
+    // What someone else can write is read as an empty hive.
+    if (!RegistryStore(data.parent_path()).isTrusted()) return read(HiveData{});
     HiveLock guard(lock, false);
     HiveData hive = loadHive(data);
     return read(static_cast<const HiveData&>(hive));
@@ -115,8 +128,22 @@ fs::path RegistryStore::standardFolder()
     if (const char* dir = std::getenv("CLIPRUNNER_REGISTRY_DIR"); dir && *dir) return dir;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
         return fs::path(config) / "Telvix" / "registry";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / ".config" / "Telvix" / "registry";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "Telvix" / "registry";
+    // Never a shared folder: without HOME the account's own home.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return fs::path(found->pw_dir) / ".config" / "Telvix" / "registry";
+    return {};
+}
+
+bool RegistryStore::isTrusted() const
+{
+    struct stat st {};
+    if (folder_.empty() || ::stat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 RegistryStore RegistryStore::standard()

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 using namespace qorvel::registry;
 
@@ -111,6 +117,69 @@ TEST(RegistryStore, ConcurrentWriterProcessesLoseNothing)
     }
     RegistryStore store(dir.path());
     EXPECT_EQ(store.valueNames(Hive::CurrentUser, "Software\\Race").size(), size_t(2 * kPerWriter));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegistryStore, AFolderSomeoneElseOwnsOrMayWriteIsRefused)
+{
+    testsupport::TempDir dir;
+    const auto value = Value::fromString("/somewhere/libplanted.so");
+    RegistryStore own(dir / "own");
+    ASSERT_TRUE(own.writeValue(Hive::ClassesRoot, "CLSID\\{X}\\InprocServer32", "", value));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "own").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "a store folder is made private";
+    EXPECT_TRUE(own.isTrusted());
+
+    struct Case {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+    };
+    std::vector<Case> cases = {{"group-writable", 0770, ::geteuid()}, {"world-writable", 0777, ::geteuid()}};
+    // Only the administrator can give a folder away.
+    if (::geteuid() == 0) cases.push_back({"someone else's", 0700, 65534});
+    for (const Case& c : cases) {
+        const auto folder = dir / c.name;
+        RegistryStore before(folder);
+        ASSERT_TRUE(before.writeValue(Hive::ClassesRoot, "CLSID\\{X}\\InprocServer32", "", value));
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.owner, gid_t(-1)), 0);
+        RegistryStore store(folder);
+        EXPECT_FALSE(store.isTrusted()) << c.name;
+        EXPECT_FALSE(store.readValue(Hive::ClassesRoot, "CLSID\\{X}\\InprocServer32", "")) << c.name;
+        EXPECT_FALSE(store.keyExists(Hive::ClassesRoot, "CLSID")) << c.name;
+        EXPECT_FALSE(store.writeValue(Hive::CurrentUser, "Software", "x", value)) << c.name;
+    }
+    EXPECT_FALSE(RegistryStore({}).isTrusted());
+    EXPECT_FALSE(RegistryStore({}).writeValue(Hive::CurrentUser, "Software", "x", value));
+}
+
+TEST(RegistryStore, WithoutHomeTheAccountsOwnHomeIsUsedNeverASharedFolder)
+{
+    struct Restore {
+        std::string name;
+        std::optional<std::string> value;
+        ~Restore()
+        {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    };
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return Restore{name, v ? std::optional<std::string>(v) : std::nullopt};
+    };
+    Restore registry = saved("CLIPRUNNER_REGISTRY_DIR"), config = saved("XDG_CONFIG_HOME"), home = saved("HOME");
+    ::unsetenv("CLIPRUNNER_REGISTRY_DIR");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    const passwd* account = ::getpwuid(::geteuid());
+    ASSERT_TRUE(account);
+    EXPECT_EQ(RegistryStore::standardFolder(), std::filesystem::path(account->pw_dir) / ".config" / "Telvix" / "registry");
 }
 
 }  // namespace
