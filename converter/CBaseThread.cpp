@@ -1,5 +1,7 @@
 #include "converter/CBaseThread.h"
 
+#include "converter/ConverterErrors.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@ int CBaseThread::Start(int priority)
     }
     Error.store(0, std::memory_order_relaxed);
     Paused.store(false, std::memory_order_relaxed);
+    StopRequested.store(false, std::memory_order_release);
     Running.store(true, std::memory_order_release);
     try {
         Handle = std::thread(&CBaseThread::Entry, this);
@@ -35,13 +38,40 @@ int CBaseThread::Start(int priority)
     return 1;
 }
 
+int32_t CBaseThread::FailureError() const { return ConverterError::SliceFailed; }
+
 void CBaseThread::Pause() { Paused.store(true, std::memory_order_relaxed); }
 
 void CBaseThread::Resume() { Paused.store(false, std::memory_order_relaxed); }
 
+void CBaseThread::Wake()
+{
+    {
+        std::lock_guard lock(WakeLock);
+        Woken = true;
+    }
+    WakeSignal.notify_all();
+}
+
+bool CBaseThread::WaitForEnd(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(WakeLock);
+    return WakeSignal.wait_for(lock, timeout, [this] { return !IsRunning(); });
+}
+
+bool CBaseThread::WaitForWake(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(WakeLock);
+    WakeSignal.wait_for(lock, timeout, [this] { return Woken || !IsRunning(); });
+    Woken = false;
+    return IsRunning();
+}
+
 void CBaseThread::Stop()
 {
+    StopRequested.store(true, std::memory_order_release);
     Running.store(false, std::memory_order_release);
+    Wake();
     if (!Handle.joinable()) return;
     if (Handle.get_id() == std::this_thread::get_id())
         Handle.detach();  // asked from inside Run: it ends when Run returns
@@ -73,9 +103,15 @@ void CBaseThread::Entry()
         BaseNice = errno == 0 ? nice : 0;
         ApplyPriority();
     }
-    Run();
-    // Run clears the flag itself; this covers a body that forgot to.
+    try {
+        Run();
+    } catch (...) {
+        if (GetError() == 0) SetError(FailureError());
+    }
+    // Run clears the flag itself; this covers a body that forgot to, or was cut short.
     Running.store(false, std::memory_order_release);
+    Wake();
+    WakeOwner();
 }
 
 // Linux gives each thread a nice value of its own; a higher priority is a lower nice value.

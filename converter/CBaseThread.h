@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -38,12 +40,21 @@ public:
     virtual void Resume();
     // Asks the thread to end and waits for it. Harmless when no thread runs.
     virtual void Stop();
+    // Ends a WaitForWake of the thread: something it waits for has happened.
+    void Wake();
+    // Waits until the thread has ended by itself (its running flag is clear) or `timeout`
+    // passed; whether it has ended. Does not ask it to end.
+    bool WaitForEnd(std::chrono::milliseconds timeout);
+    // `owner` is woken whenever this thread ends or calls WakeOwner; set before Start.
+    void SetOwner(CBaseThread* owner) { Owner = owner; }
 
     // Changes the priority of the running thread (or of the next Start); false when the
     // system refuses, as it does when an unprivileged process asks for more than it had.
     bool SetPriority(int priority);
 
     bool IsRunning() const { return Running.load(std::memory_order_acquire); }
+    // Stop was called since the last Start.
+    bool IsStopRequested() const { return StopRequested.load(std::memory_order_acquire); }
     bool IsPaused() const { return Paused.load(std::memory_order_relaxed); }
     // 0..10000, hundredths of a percent; kept after the thread ended for the owner's last poll.
     int32_t GetProgress() const { return Progress.load(std::memory_order_relaxed); }
@@ -60,13 +71,29 @@ protected:
     // The worker's body. Clears Running as its last step on every way out, after its files
     // are closed, so an owner that sees the flag clear may read the final error and join at once.
     virtual int Run() = 0;
+    // The error a worker ends with when its body lets an exception out (memory ran short, a
+    // thread could not be made): the thread records it and ends, it never takes the process down.
+    virtual int32_t FailureError() const;
 
     void SetProgress(int32_t value) { Progress.store(value, std::memory_order_relaxed); }
     void SetError(int32_t value) { Error.store(value, std::memory_order_relaxed); }
     // The last action of Run: publishes the error and progress written before it.
-    void Finish() { Running.store(false, std::memory_order_release); }
+    void Finish()
+    {
+        Running.store(false, std::memory_order_release);
+        Wake();
+        WakeOwner();
+    }
+    // Sleeps until Wake, Stop or `timeout`; false once the thread is asked to end. Wakes
+    // that came since the last wait are not lost.
+    bool WaitForWake(std::chrono::milliseconds timeout);
+    void WakeOwner()
+    {
+        if (Owner) Owner->Wake();
+    }
 
     std::atomic<bool> Running{false};
+    std::atomic<bool> StopRequested{false};
     std::atomic<bool> Paused{false};
     std::atomic<int32_t> Progress{0};
     std::atomic<int32_t> Error{0};
@@ -77,6 +104,10 @@ private:
     bool ApplyPriority();
 
     std::thread Handle;
+    CBaseThread* Owner = nullptr;
+    std::mutex WakeLock;
+    std::condition_variable WakeSignal;
+    bool Woken = false;
     mutable std::mutex PriorityLock;
     int Priority = ThreadPriority::Normal;
     pid_t ThreadId = 0;   // the running thread's id, 0 before it started

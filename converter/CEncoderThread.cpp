@@ -2,6 +2,7 @@
 
 #include "converter/CTempPartFile.h"
 #include "converter/CThreadConvert.h"
+#include "converter/CancellableOpen.h"
 #include "converter/ConverterErrors.h"
 #include "converter/SlicePlan.h"
 #include "platform/com/Bstr.h"
@@ -21,7 +22,8 @@ namespace qorvel::converter {
 
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// Assign and Stop wake the thread; the time limit only guards against a missed wake.
+constexpr auto kIdleWait = std::chrono::milliseconds(1000);
 // An output frame is made while it starts this much before the slice's end.
 constexpr double kEndMargin = 0.002;
 
@@ -42,6 +44,7 @@ void CEncoderThread::Assign(const std::string& partPath, double start, double le
     SliceStart = start;
     SliceLength = length;
     Assigned.store(true, std::memory_order_release);
+    Wake();
 }
 
 int CEncoderThread::Run()
@@ -50,6 +53,7 @@ int CEncoderThread::Run()
     com::ComPtr<IQorvelVideoEncoder> encoder;
     if (OpenComponents(reader, encoder)) {
         Ready.store(true, std::memory_order_release);
+        WakeOwner();
         while (WaitForSlice() && EncodeSlice(reader.get(), encoder.get())) {
         }
     }
@@ -71,7 +75,7 @@ bool CEncoderThread::OpenComponents(com::ComPtr<IVideoFile3>& reader, com::ComPt
         SetError(ConverterError::EncoderNotCreated);
         return false;
     }
-    if (!opened && reader->OpenFile(AnsiToBstr(Config.SourceFile)) != S_OK) {
+    if (!opened && OpenSourceFile(reader.get(), Config.SourceFile, *this) != S_OK) {
         SetError(ConverterError::SourceNotOpened);
         return false;
     }
@@ -92,7 +96,7 @@ bool CEncoderThread::WaitForSlice()
 {
     while (IsRunning()) {
         if (IsAssigned()) return true;
-        std::this_thread::sleep_for(kPollInterval);
+        WaitForWake(kIdleWait);
     }
     return false;
 }
@@ -108,12 +112,14 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         // The merger could not open it either; saying so now spares encoding the rest.
         SetError(ConverterError::PartNotOpened);
         Assigned.store(false, std::memory_order_release);
+        WakeOwner();
         return false;
     }
     if (encoder->BeginEncode() != S_OK) {
         SetError(ConverterError::SliceNotBegun);
         part.Close();
         Assigned.store(false, std::memory_order_release);
+        WakeOwner();
         return false;
     }
     com::ComPtr<IUnknown> filter;
@@ -180,6 +186,7 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     else if (IsRunning()) SetProgress(10000);
     // Only after the part is closed: the manager passes it on as soon as it sees this.
     Assigned.store(false, std::memory_order_release);
+    WakeOwner();
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "converter/CMergeThread.h"
 #include "converter/CTempPartFile.h"
 #include "converter/CThreadConvert.h"
+#include "converter/CancellableOpen.h"
 #include "converter/ConverterErrors.h"
 #include "converter/SlicePlan.h"
 #include "converter/SliceSequencer.h"
@@ -25,7 +26,9 @@ namespace qorvel::converter {
 
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// The workers wake the manager when a part is done or one of them ends; between wakes it
+// refreshes its progress this often.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr double kMinimumDuration = 0.001;
 // With output split by size, parts are at most this fraction of a file.
 constexpr double kPartsPerFile = 8.0;
@@ -69,9 +72,16 @@ int CManagerThread::EncoderThreads(int processors, int encoders)
     return (processors + encoders - 1) / encoders;
 }
 
+int32_t CManagerThread::FailureError() const { return ConverterError::EncoderThreadFailed; }
+
 int CManagerThread::Run()
 {
-    Convert();
+    // The workers are stopped and the parts removed whatever cut the conversion short.
+    try {
+        Convert();
+    } catch (...) {
+        if (GetError() == ConverterError::None) SetError(FailureError());
+    }
     StopWorkers();
     DeleteTempParts();
     Finish();
@@ -98,6 +108,10 @@ void CManagerThread::Convert()
         fineUntil = Settings.BeginTime + 1.5 * fileMs * double(files - 1);
     }
     const SlicePlan plan(Settings.BeginTime, end, frameRate, fineMs, fineUntil);
+    if (!RunFolder.Create(Settings.TemporaryFolder)) {
+        SetError(ConverterError::PartNotOpened);
+        return;
+    }
     if (!CreateWorkers(plan, spare.get())) return;
     if (RunSlices(plan)) SetProgress(10000);
 }
@@ -106,7 +120,7 @@ com::ComPtr<IVideoFile3> CManagerThread::OpenReader() const
 {
     com::ComPtr<IVideoFile3> reader;
     if (FAILED(com::createInstance(media::CLSID_CVideoFile3, reader)) || !reader ||
-        reader->OpenFile(AnsiToBstr(Settings.SourceFile)) != S_OK)
+        OpenSourceFile(reader.get(), Settings.SourceFile, *this) != S_OK)
         return nullptr;
     return reader;
 }
@@ -118,7 +132,7 @@ double CManagerThread::ProbeDuration()
         SetError(ConverterError::ReaderNotCreated);
         return -1.0;
     }
-    if (reader->OpenFile(AnsiToBstr(Settings.SourceFile)) != S_OK) {
+    if (OpenSourceFile(reader.get(), Settings.SourceFile, *this) != S_OK) {
         SetError(ConverterError::SourceNotOpened);
         return -1.0;
     }
@@ -169,6 +183,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, com::ComPtr<IVideoFile
         setup.CropEnable = CropEnable;
         setup.CropScale = Settings.CropScale;
         auto encoder = std::make_unique<CEncoderThread>(std::move(setup), GetAffinityMask());
+        encoder->SetOwner(this);
         if (!encoder->Start(ThreadPriority::Normal)) {
             SetError(ConverterError::EncoderThreadFailed);
             return false;
@@ -177,6 +192,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, com::ComPtr<IVideoFile
     }
 
     auto merger = std::make_unique<CMergeThread>(GetAffinityMask());
+    merger->SetOwner(this);
     if (!merger->SetParams(Settings)) {
         SetError(ConverterError::MergerRefused);
         return false;
@@ -248,27 +264,24 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
         for (size_t i = 0; i < Encoders.size() && next < slices.size(); ++i) {
             if (working[i] >= 0 || !book.MayHandOut(Merger->QueuedParts())) continue;
             const Slice& slice = slices[next++];
-            Parts.push_back(CTempPartFile::PathFor(Settings.TemporaryFolder, slice.Part));
+            Parts.push_back(CTempPartFile::PathFor(RunFolder.GetPath(), slice.Part));
             book.HandedOut(slice.Part);
             working[i] = slice.Part;
             Encoders[i]->Assign(Parts.back(), slice.Start, slice.Length);
         }
 
-        // The encoder the merger waits for gets the processors first.
-        CEncoderThread* newHead = nullptr;
+        // The encoder the merger waits for stands for the encoding's progress. It gets no higher
+        // priority: an unprivileged process cannot raise one, and all encoders share the
+        // processors through their codec thread counts.
+        head = nullptr;
         for (size_t i = 0; i < Encoders.size(); ++i)
-            if (book.Head() && working[i] == *book.Head()) newHead = Encoders[i].get();
-        if (newHead != head) {
-            if (head) head->SetPriority(ThreadPriority::Normal);
-            if (newHead) newHead->SetPriority(ThreadPriority::Highest);
-            head = newHead;
-        }
+            if (book.Head() && working[i] == *book.Head()) head = Encoders[i].get();
 
         HeadPart = book.Head() ? *book.Head() : -1;
         if (MergerStarted && next == slices.size() && book.Pending() == 0 && Merger->IsIdle()) return true;
         if (!passedOn && head) offset = (1.0 - weight) * head->GetProgress();
         SetProgress(int32_t(std::clamp(Merger->GetProgress() * weight + offset, 0.0, 10000.0)));
-        std::this_thread::sleep_for(kPollInterval);
+        WaitForWake(kProgressInterval);
     }
     return false;
 }
@@ -286,7 +299,8 @@ void CManagerThread::StopWorkers()
         // a file without a picture yet gets the part the encoders got furthest with.
         if (!MergerStarted) MergerStarted = Merger->Start(ThreadPriority::Normal);
         Merger->WindUp(HeadPart >= 0 && size_t(HeadPart) < Parts.size() ? Parts[size_t(HeadPart)] : std::string());
-        while (MergerStarted && Merger->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (MergerStarted && !Merger->WaitForEnd(std::chrono::seconds(1))) {
+        }
     }
     // The merger completes the file it was writing on its way out.
     Merger->Stop();
@@ -302,7 +316,7 @@ void CManagerThread::StopWorkers()
 
 void CManagerThread::DeleteTempParts()
 {
-    for (const auto& path : Parts) ::unlink(path.c_str());
+    RunFolder.Remove();
     Parts.clear();
 }
 

@@ -3,6 +3,7 @@
 #include "converter/CBaseThread.h"
 #include "converter/ConvertSettings.h"
 #include "converter/CropRectangle.h"
+#include "converter/TempRunFolder.h"
 #include "platform/com/ComPtr.h"
 
 #include <atomic>
@@ -22,8 +23,9 @@ class SlicePlan;
 // The parallel conversion: cuts the range into slices of about a minute (SlicePlan), has up
 // to four encoder threads encode them into part files in the temporary folder, and passes the
 // finished parts strictly in slice order to one merge thread, which appends them to the
-// destination files with the source's audio. Every way out stops the workers and deletes the
-// part files of this run; the merger completes the destination file it was writing.
+// destination files with the source's audio. The parts live in a private folder of this run
+// inside the temporary folder. Every way out stops the workers and removes that folder; the
+// merger completes the destination file it was writing.
 class CManagerThread final : public CBaseThread {
 public:
     static constexpr int kMaxEncoders = 4;
@@ -52,6 +54,7 @@ public:
 
 protected:
     int Run() override;
+    int32_t FailureError() const override;
 
 private:
     void Convert();
@@ -80,11 +83,12 @@ private:
     mutable std::mutex Lock;
     std::atomic<int32_t> FinalSave{0};
     std::atomic<int32_t> FinalFileIndex{0};
-    // The part files this run handed out, by part number: the only ones it deletes.
+    // The part files this run handed out, by part number, all inside RunFolder.
     std::vector<std::string> Parts;
     // The first part not yet passed to the merger, or -1; whether the merger was started.
     int HeadPart = -1;
     bool MergerStarted = false;
+    TempRunFolder RunFolder;
 };
 
 }  // namespace qorvel::converter

@@ -14,7 +14,8 @@ namespace qorvel::converter {
 
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// AddPart and Stop wake the thread; the time limit only guards against a missed wake.
+constexpr auto kIdleWait = std::chrono::milliseconds(1000);
 // While a part is appended, audio is read once the video is this far ahead of it.
 constexpr double kAudioLag = 40.0;
 // Audio and container overhead assumed on top of the audio bit rate when splitting by size.
@@ -50,8 +51,11 @@ bool CMergeThread::SetParams(const ConvertSettings& settings)
 
 void CMergeThread::AddPart(const std::string& path)
 {
-    std::lock_guard lock(Lock);
-    Queue.push_back(path);
+    {
+        std::lock_guard lock(Lock);
+        Queue.push_back(path);
+    }
+    Wake();
 }
 
 int CMergeThread::QueuedParts() const
@@ -73,9 +77,20 @@ bool CMergeThread::IsIdle() const
     return Queue.empty() && !Merging;
 }
 
+int32_t CMergeThread::FailureError() const { return ConverterError::DestinationFailed; }
+
 int CMergeThread::Run()
 {
-    Merge();
+    // The destination is completed whatever cut the merge short.
+    try {
+        Merge();
+    } catch (...) {
+        Fail(FailureError());
+        try {
+            if (Writer) Writer->CloseFile();
+        } catch (...) {
+        }
+    }
     Writer.reset();
     Reader.reset();
     Finish();
@@ -123,7 +138,7 @@ bool CMergeThread::TakePart(CTempPartFile& part, int number)
             if (!CatchUpAudio(std::min(ahead, Audio + kAudioStep))) return false;
             continue;
         }
-        std::this_thread::sleep_for(kPollInterval);
+        WaitForWake(kIdleWait);
     }
     if (path.empty()) return false;
     if (part.Open(path, false, true)) return true;
@@ -135,8 +150,11 @@ bool CMergeThread::TakePart(CTempPartFile& part, int number)
 
 void CMergeThread::PartDone()
 {
-    std::lock_guard lock(Lock);
-    Merging = false;
+    {
+        std::lock_guard lock(Lock);
+        Merging = false;
+    }
+    WakeOwner();
 }
 
 bool CMergeThread::StartFileAudio(double sourceTime)
@@ -212,7 +230,6 @@ void CMergeThread::Merge()
         written += partSize;
         fileHasPart = true;
 
-        SetPriority(ThreadPriority::Highest);
         bool ok = true;
         // Winding up, a part begun on a file that shows a picture is left off at once; the
         // part that gives the file its first picture is appended whole.
@@ -228,7 +245,6 @@ void CMergeThread::Merge()
             frame.reset();
             more = part.ReadFrame(frame);
         }
-        SetPriority(ThreadPriority::Normal);
         // A part must be appended whole: a damaged record would otherwise cut the video short.
         if (ok && IsRunning() && !WindingUp.load(std::memory_order_acquire) && !part.IsFullyRead())
             ok = Fail(ConverterError::PartDamaged);

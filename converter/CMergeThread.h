@@ -47,6 +47,7 @@ public:
 
 protected:
     int Run() override;
+    int32_t FailureError() const override;
 
 private:
     void Merge();

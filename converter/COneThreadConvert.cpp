@@ -40,6 +40,8 @@ void COneThreadConvert::SetCrop(const CropRectangle& rect, bool enable)
     CropEnable = enable;
 }
 
+int32_t COneThreadConvert::FailureError() const { return ConverterError::DestinationFailed; }
+
 int COneThreadConvert::Run()
 {
     Convert();

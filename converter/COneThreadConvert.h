@@ -23,6 +23,7 @@ public:
 
 protected:
     int Run() override;
+    int32_t FailureError() const override;
 
 private:
     void Convert();

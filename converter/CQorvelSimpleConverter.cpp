@@ -64,9 +64,12 @@ HRESULT CQorvelSimpleConverter::CreateInstance(REFIID iid, void** out)
     *out = nullptr;
     auto dispatcher = com::currentDispatcher();
     if (!dispatcher) return CO_E_NOTINITIALIZED;
-    com::ComPtr<CQorvelSimpleConverter> object(new (std::nothrow) CQorvelSimpleConverter(std::move(dispatcher)));
-    if (!object) return E_OUTOFMEMORY;
-    return object->QueryInterface(iid, out);
+    try {
+        com::ComPtr<CQorvelSimpleConverter> object(new CQorvelSimpleConverter(std::move(dispatcher)));
+        return object->QueryInterface(iid, out);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 int CQorvelSimpleConverter::LiveObjects() { return gLiveObjects.load(); }

@@ -1,5 +1,6 @@
 #include "converter/CThreadConvert.h"
 
+#include "converter/CancellableOpen.h"
 #include "converter/ConverterErrors.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
@@ -82,7 +83,7 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         SetError(ConverterError::ReaderNotCreated);
         return false;
     }
-    if (file->OpenFile(AnsiToBstr(Settings.SourceFile)) != S_OK) {
+    if (OpenSourceFile(file.get(), Settings.SourceFile, *this) != S_OK) {
         SetError(ConverterError::SourceNotOpened);
         return false;
     }

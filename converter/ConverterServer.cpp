@@ -109,26 +109,50 @@ void registerConverterClasses()
 using qorvel::converter::CLSID_CQorvelSimpleConverter;
 using qorvel::converter::CQorvelSimpleConverter;
 
+namespace {
+
+// The exported functions are called by programs that know nothing of C++ exceptions: one that
+// escaped would end the caller.
+template <typename Body>
+HRESULT guarded(Body body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+}  // namespace
+
 QORVEL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!(clsid == CLSID_CQorvelSimpleConverter)) return CLASS_E_CLASSNOTAVAILABLE;
-    qorvel::converter::registerMediaClassesUsed();
-    return com::makeClassFactory(&CQorvelSimpleConverter::CreateInstance)->QueryInterface(iid, out);
+    return guarded([&] {
+        qorvel::converter::registerMediaClassesUsed();
+        return com::makeClassFactory(&CQorvelSimpleConverter::CreateInstance)->QueryInterface(iid, out);
+    });
 }
 
 QORVEL_EXPORT HRESULT DllCanUnloadNow() { return CQorvelSimpleConverter::LiveObjects() == 0 ? S_OK : S_FALSE; }
 
 QORVEL_EXPORT HRESULT DllRegisterServer()
 {
-    HRESULT hr = com::registerServerClass(qorvel::converter::classInfo(), qorvel::converter::modulePath());
-    if (FAILED(hr)) return hr;
-    return qorvel::converter::registerLibraryKeys() ? S_OK : SELFREG_E_CLASS;
+    return guarded([] {
+        HRESULT hr = com::registerServerClass(qorvel::converter::classInfo(), qorvel::converter::modulePath());
+        if (FAILED(hr)) return hr;
+        return qorvel::converter::registerLibraryKeys() ? S_OK : SELFREG_E_CLASS;
+    });
 }
 
 QORVEL_EXPORT HRESULT DllUnregisterServer()
 {
-    qorvel::converter::unregisterLibraryKeys();
-    return com::unregisterServerClass(qorvel::converter::classInfo());
+    return guarded([] {
+        qorvel::converter::unregisterLibraryKeys();
+        return com::unregisterServerClass(qorvel::converter::classInfo());
+    });
 }

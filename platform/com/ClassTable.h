@@ -3,6 +3,7 @@
 #include "platform/com/ComPtr.h"
 
 #include <functional>
+#include <new>
 #include <string>
 
 namespace com {
@@ -40,9 +41,14 @@ template <typename T>
 ClassFactoryFn factoryFor()
 {
     return [](REFIID iid, void** out) -> HRESULT {
-        ComPtr<T> object(new (std::nothrow) T());
-        if (!object) return E_OUTOFMEMORY;
-        return object->QueryInterface(iid, out);
+        // Constructors allocate too: their bad_alloc is answered like a failed new.
+        try {
+            ComPtr<T> object(new T());
+            return object->QueryInterface(iid, out);
+        } catch (const std::bad_alloc&) {
+            if (out) *out = nullptr;
+            return E_OUTOFMEMORY;
+        }
     };
 }
 

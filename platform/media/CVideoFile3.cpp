@@ -6,11 +6,14 @@
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/MediaErrors.h"
 
+#include <chrono>
 #include <new>
 
 namespace qorvel::media {
 
 namespace {
+
+constexpr auto kCancelPollInterval = std::chrono::milliseconds(100);
 template <typename T>
 HRESULT answer(T* out, T value)
 {
@@ -31,7 +34,14 @@ CVideoFile3::~CVideoFile3()
 FileWriter* CVideoFile3::writer()
 {
     if (source_) return nullptr;
-    if (!writer_) writer_.reset(new (std::nothrow) FileWriter());
+    // The writer's constructor allocates: nothrow new alone would let its bad_alloc through.
+    if (!writer_) {
+        try {
+            writer_ = std::make_unique<FileWriter>();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
     return writer_.get();
 }
 
@@ -71,8 +81,11 @@ HRESULT CVideoFile3::OpenFile(const com::Bstr& path)
         source = makeDvdSource();
         if (!source) return MEDIA_E_UNSUPPORTED;
     } else {
-        source.reset(new (std::nothrow) FileReader());
-        if (!source) return E_OUTOFMEMORY;
+        try {
+            source = std::make_unique<FileReader>();
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
     }
 
     // The sink may pump the caller's event loop: keep ourselves and the sink alive, and refuse
@@ -81,9 +94,15 @@ HRESULT CVideoFile3::OpenFile(const com::Bstr& path)
     com::ComPtr<IVideoFileEvents> sink = sink_;
     int32_t id = sinkId_;
     int lastPercent = -1;
+    auto lastCall = std::chrono::steady_clock::now();
     auto progress = [&](int percent) {
-        if (!sink || percent == lastPercent) return true;
+        if (!sink) return true;
+        // A percent that stays put is repeated now and then, so that the caller can cancel an
+        // open that reads a long way without visible progress.
+        const auto now = std::chrono::steady_clock::now();
+        if (percent == lastPercent && now - lastCall < kCancelPollInterval) return true;
         lastPercent = percent;
+        lastCall = now;
         int16_t cancel = 0;
         sink->OnProcessVideoFile(id, percent, &cancel);
         return cancel == 0;

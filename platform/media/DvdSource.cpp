@@ -72,7 +72,14 @@ bool isDvdPath(const std::string& path)
     return ::strcasecmp(p.extension().c_str(), ".ifo") == 0;
 }
 
-std::unique_ptr<VideoSource> makeDvdSource() { return std::unique_ptr<VideoSource>(new (std::nothrow) DvdSource()); }
+std::unique_ptr<VideoSource> makeDvdSource()
+{
+    try {
+        return std::make_unique<DvdSource>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 DvdSource::DvdSource() : dvd_(new (std::nothrow) CDVDFile3(this)) {}
 

@@ -196,14 +196,10 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     bool cancelled = false;
     auto check = [&] {
         if (cancelled) return true;
+        // Asked on every check, also when the percent stays put: the caller may cancel anytime.
         int64_t size = input.size();
-        if (size > 0) {
-            int percent = int(kOpenShare * std::min<int64_t>(input.bytesRead(), size) / size);
-            if (percent > lastPercent) {
-                lastPercent = percent;
-                cancelled = !progress(percent);
-            }
-        }
+        if (size > 0) lastPercent = std::max(lastPercent, int(kOpenShare * std::min<int64_t>(input.bytesRead(), size) / size));
+        cancelled = !progress(lastPercent);
         return cancelled;
     };
     HRESULT hr = input.open(spec, check);

@@ -40,7 +40,8 @@ constexpr int32_t Dvd = 11;  // a DVD-Video folder or IFO file: titles are the v
 
 // How OpenFile reports progress and learns of a cancel (the wrapper's OnProcessVideoFile
 // event): give the object a sink with set_EventSink before OpenFile. It is called on the thread
-// that called OpenFile, from inside OpenFile, with Percent rising from 0 to 100; setting
+// that called OpenFile, from inside OpenFile, with Percent rising from 0 to 100 (a percent that
+// stays put is repeated about every 100 ms while the file is read); setting
 // *cancel to a non-zero value makes OpenFile give up and answer E_ABORT. The sink may pump the
 // caller's event loop; OpenFile and CloseFile called from inside it answer MEDIA_E_BUSY.
 struct IVideoFileEvents : IUnknown {

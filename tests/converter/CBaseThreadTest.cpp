@@ -87,4 +87,30 @@ TEST(CBaseThread, AnEmptyMaskMeansTheProcessorsOfTheProcessAndStopJoins)
     EXPECT_EQ(t.runs, 2);
 }
 
+// A body that lets an exception out, as one whose memory ran short would.
+class ThrowingThread : public CBaseThread {
+public:
+    ~ThrowingThread() override { Stop(); }
+    int32_t error = 0;  // set before the throw, or 0
+
+protected:
+    int Run() override
+    {
+        if (error) SetError(error);
+        throw std::bad_alloc();
+    }
+};
+
+TEST(CBaseThread, AnExceptionFromTheBodyEndsTheThreadWithAnErrorCode)
+{
+    for (int32_t before : {0, 31}) {
+        ThrowingThread t;
+        t.error = before;
+        ASSERT_NE(t.Start(0), 0);
+        ASSERT_TRUE(waitUntilEnded(t)) << "the running flag is cleared";
+        t.Stop();
+        EXPECT_EQ(t.GetError(), before ? before : 100) << "an error already recorded is kept";
+    }
+}
+
 }  // namespace
