@@ -65,7 +65,12 @@ public:
     explicit FakeVideoFile(std::shared_ptr<State> state) : state_(std::move(state)) { ++state_->alive; }
     ~FakeVideoFile() override { --state_->alive; }
 
-    HRESULT set_EventSink(IVideoFileEvents*, int32_t) override { return S_OK; }
+    HRESULT set_EventSink(IVideoFileEvents* sink, int32_t id) override
+    {
+        sink_ = com::ComPtr<IVideoFileEvents>(sink);
+        sinkId_ = id;
+        return S_OK;
+    }
     HRESULT get_Status(int32_t* v) override { return *v = 0, S_OK; }
     HRESULT get_VideoFileType(int32_t* v) override
     {
@@ -130,13 +135,33 @@ public:
     HRESULT get_videoCurrentTime(double* ms) override
     {
         std::lock_guard lock(state_->mutex);
-        *ms = nextFrame_ * state_->source.frameDuration;
+        if (writer_ >= 0)
+            *ms = double(state_->writers[size_t(writer_)].videoTimes.size()) * state_->source.frameDuration;
+        else
+            *ms = nextFrame_ * state_->source.frameDuration;
         return S_OK;
     }
-    HRESULT get_audioCurrentTime(double* ms) override { return *ms = audioPosition_, S_OK; }
+    HRESULT get_audioCurrentTime(double* ms) override
+    {
+        std::lock_guard lock(state_->mutex);
+        *ms = writer_ >= 0 ? state_->writers[size_t(writer_)].audioLength : audioPosition_;
+        return S_OK;
+    }
 
     HRESULT OpenFile(const com::Bstr& path) override
     {
+        std::chrono::milliseconds openTime;
+        {
+            std::lock_guard lock(state_->mutex);
+            openTime = state_->source.openTime;
+        }
+        const auto until = std::chrono::steady_clock::now() + openTime;
+        while (std::chrono::steady_clock::now() < until) {
+            int16_t cancel = 0;
+            if (sink_) sink_->OnProcessVideoFile(sinkId_, 0, &cancel);
+            if (cancel) return E_ABORT;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::lock_guard lock(state_->mutex);
         if (FAILED(state_->source.openResult) || state_->source.openResult == S_FALSE) return state_->source.openResult;
         reader_ = int(state_->readers.size());
@@ -232,10 +257,9 @@ public:
     }
     HRESULT WriteVideo(IUnknown* frame) override
     {
-        auto raw = com::ComPtr<IUnknown>(frame).as<IQorvelUncompressedVideoFrame>();
         double t = 0.0;
         int32_t w = 0, h = 0;
-        if (raw) {
+        if (auto raw = com::ComPtr<IUnknown>(frame).as<IQorvelUncompressedVideoFrame>()) {
             raw->get_TimeStamp(&t);
             raw->get_Width(&w);
             raw->get_Height(&h);
@@ -290,6 +314,8 @@ private:
     }
 
     std::shared_ptr<State> state_;
+    com::ComPtr<IVideoFileEvents> sink_;
+    int32_t sinkId_ = 0;
     int reader_ = -1;
     int writer_ = -1;
     int nextFrame_ = 0;
@@ -298,9 +324,11 @@ private:
     int videoReads_ = 0;
 };
 
-// Completes a format by duplicating it and marking its width.
+// Completes a format by duplicating it and marking its width, and encodes each frame into a
+// one-byte compressed frame, returned at once.
 class FakeEncoder : public com::ComObject<IQorvelVideoEncoder> {
 public:
+    explicit FakeEncoder(std::shared_ptr<State> state) : state_(std::move(state)) {}
     HRESULT set_VideoFormat(IUnknown* f) override { return format_ = f, S_OK; }
     HRESULT get_VideoFormat(IUnknown** out) override
     {
@@ -310,14 +338,49 @@ public:
         *out = copy.detach();
         return S_OK;
     }
-    HRESULT BeginEncode() override { return format_ ? S_OK : E_UNEXPECTED; }
+    HRESULT BeginEncode() override
+    {
+        made_ = 0;
+        ready_.clear();
+        return format_ ? S_OK : E_UNEXPECTED;
+    }
     HRESULT get_VideoFrameTransformFilter(IUnknown** out) override { return *out = nullptr, E_NOTIMPL; }
-    HRESULT EncodeFrame(int32_t, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT GetEncodedFrame(IUnknown** out) override { return *out = nullptr, S_FALSE; }
+    HRESULT EncodeFrame(int32_t, IUnknown*) override
+    {
+        double frameMs = 40.0;
+        {
+            std::lock_guard lock(state_->mutex);
+            const int limit = state_->source.framesBeforeEncodeFailure;
+            if (limit >= 0 && state_->encoded >= limit) return E_FAIL;
+            ++state_->encoded;
+        }
+        double rate = 0.0;
+        if (auto video = format_.as<IQorvelVideoFormat>(); video && SUCCEEDED(video->get_FrameRate(&rate)) && rate > 0)
+            frameMs = 1000.0 / rate;
+        auto frame = com::makeObject<media::CQorvelCompressedVideoFrame>();
+        frame->set_TimeStamp(made_ * frameMs);
+        frame->set_Duration(frameMs);
+        frame->set_FrameType(made_ == 0 ? 1 : 2);
+        frame->AllocateBuffer(1);
+        ++made_;
+        ready_.push_back(frame.as<IUnknown>());
+        return S_OK;
+    }
+    HRESULT GetEncodedFrame(IUnknown** out) override
+    {
+        *out = nullptr;
+        if (ready_.empty()) return S_FALSE;
+        *out = ready_.front().detach();
+        ready_.pop_front();
+        return S_OK;
+    }
     HRESULT EndEncode() override { return S_OK; }
 
 private:
+    std::shared_ptr<State> state_;
     com::ComPtr<IUnknown> format_;
+    int64_t made_ = 0;
+    std::deque<com::ComPtr<IUnknown>> ready_;
 };
 
 }  // namespace
@@ -336,8 +399,11 @@ FakeMedia::FakeMedia(FakeSource source) : state_(std::make_shared<State>())
             com::ComPtr<FakeVideoFile> file(new FakeVideoFile(state));
             return file->QueryInterface(iid, out);
         });
-    encoder_ = std::make_unique<com::ScopedClassOverride>(media::CLSID_CQorvelVideoEncoder,
-                                                          com::factoryFor<FakeEncoder>());
+    encoder_ = std::make_unique<com::ScopedClassOverride>(
+        media::CLSID_CQorvelVideoEncoder, [state](REFIID iid, void** out) -> HRESULT {
+            com::ComPtr<FakeEncoder> encoder(new FakeEncoder(state));
+            return encoder->QueryInterface(iid, out);
+        });
     compressedFrame_ = std::make_unique<com::ScopedClassOverride>(
         media::CLSID_CQorvelCompressedVideoFrame, com::factoryFor<media::CQorvelCompressedVideoFrame>());
 }

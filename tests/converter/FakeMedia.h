@@ -40,6 +40,12 @@ struct FakeSource {
     HRESULT seekResult = S_OK;
     // Each ReadVideo takes this long, so conversions last as long as a test needs.
     std::chrono::microseconds readDelay{0};
+    // OpenFile of a reader takes this long unless its event sink cancels (E_ABORT); it asks
+    // the sink every millisecond, as the real reader asks while it reads.
+    std::chrono::milliseconds openTime{0};
+    // The fake encoder answers E_FAIL to EncodeFrame once this many frames were encoded,
+    // counted over every encoder; -1 never.
+    int framesBeforeEncodeFailure = -1;
     // Creating the n-th video file object (1 is the reader) fails.
     int failCreation = 0;
     std::set<std::string> failCreate;       // CreateFile answers E_ACCESSDENIED for these paths
@@ -93,6 +99,7 @@ public:
         std::deque<WriterLog> writers;
         std::deque<ReaderLog> readers;
         int created = 0;
+        int encoded = 0;  // frames the fake encoders took
         std::atomic<int> alive{0};
     };
 

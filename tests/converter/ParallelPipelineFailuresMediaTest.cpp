@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <thread>
 
@@ -75,13 +76,20 @@ TEST(ParallelPipelineFailures, EncoderWithoutItsComponentEndsTheRunWithItsError)
     EXPECT_TRUE(run.tempEmpty());
 }
 
-TEST(ParallelPipelineFailures, PartThatCannotBeWrittenEndsTheRunWith100)
+TEST(ParallelPipelineFailures, NamesPlantedInTheTemporaryFolderAreLeftAlone)
 {
     PipelineRun run(shortClip());
-    // A part file on a full disk: it opens, and every write fails.
-    fs::create_symlink("/dev/full", run.dir.path() / "temp" / "0.temp");
-    EXPECT_EQ(run.convert(), ConverterError::SliceFailed);
-    EXPECT_TRUE(run.tempEmpty());
+    // Another run's stray part and a link under a part's name: neither is written nor deleted.
+    // (A part that cannot be written is covered with fake media, where no destination grows.)
+    const fs::path temp = run.dir.path() / "temp";
+    testsupport::writeFile(temp / "victim", "keep me");
+    fs::create_symlink(temp / "victim", temp / "0.temp");
+    testsupport::writeFile(temp / "1.temp", "stray");
+    EXPECT_EQ(run.convert(), ConverterError::None);
+    EXPECT_EQ(testsupport::readFile(temp / "victim"), "keep me");
+    EXPECT_EQ(testsupport::readFile(temp / "1.temp"), "stray");
+    EXPECT_TRUE(fs::is_symlink(temp / "0.temp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 3) << "the run's folder is gone";
 }
 
 // A destination on a full disk stops the run when the file is created, long before the first

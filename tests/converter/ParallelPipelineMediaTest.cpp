@@ -295,9 +295,14 @@ TEST(ParallelPipeline, StopWithSlicesInFlightLeavesNoPartAndAPlayableFile)
 
     bool sawThreeInFlight = false;
     int32_t error = convert(settings, [&](const CManagerThread& m) {
+        // The run keeps its parts in a folder of its own inside the temporary folder.
+        fs::path run;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "temp"))
+            if (entry.is_directory()) run = entry.path();
+        if (run.empty()) return false;
         int parts = 0;
-        for (int k = 1; k <= 3; ++k) parts += fs::exists(dir.path() / "temp" / (std::to_string(k) + ".temp"));
-        sawThreeInFlight = parts == 3 && m.GetSavingProgress() > 0 && !fs::exists(dir.path() / "temp" / "0.temp");
+        for (int k = 1; k <= 3; ++k) parts += fs::exists(run / (std::to_string(k) + ".temp"));
+        sawThreeInFlight = parts == 3 && m.GetSavingProgress() > 0 && !fs::exists(run / "0.temp");
         return sawThreeInFlight;
     });
     ASSERT_TRUE(sawThreeInFlight);

@@ -1,0 +1,173 @@
+// The parallel pipeline's threads over fake media: fast enough for the quick set and for the
+// thread-sanitizer build, which runs this file.
+#include "FakeMedia.h"
+#include "converter/CManagerThread.h"
+#include "converter/ConverterErrors.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using convertertest::FakeMedia;
+using convertertest::FakeSource;
+using qorvel::converter::CManagerThread;
+using qorvel::converter::ConvertSettings;
+namespace ConverterError = qorvel::converter::ConverterError;
+namespace fs = std::filesystem;
+
+// Four slices of a minute: 6000 frames of 40 ms.
+FakeSource fourMinutes()
+{
+    FakeSource source;
+    source.frameCount = 6000;
+    source.width = 16;
+    source.height = 16;
+    return source;
+}
+
+struct PipelineRun {
+    testsupport::TempDir dir;
+    ConvertSettings settings;
+    CManagerThread manager;
+
+    PipelineRun()
+    {
+        settings.SourceFile = "source.mp4";
+        settings.DestinationFile = (dir / "out.mp4").string();
+        settings.DestinationFileType = 5;
+        settings.TemporaryFolder = dir.path().string() + "/";
+        settings.VideoFormat = convertertest::makeVideoFormat();
+        settings.AudioFormat = convertertest::makeAudioFormat();
+    }
+
+    void start()
+    {
+        ASSERT_TRUE(manager.SetParams(settings));
+        ASSERT_NE(manager.Start(0), 0);
+    }
+    // Waits for the end (a hang fails the test rather than blocking it); the error.
+    int32_t finish()
+    {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (manager.IsRunning() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+        EXPECT_FALSE(manager.IsRunning()) << "the conversion hangs";
+        manager.Stop();
+        return manager.GetError();
+    }
+    // What lies in the temporary folder besides the destination: no part, no run folder.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "out.mp4") names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST(ManagerPipeline, MergesEverySliceInOrderAndLeavesNamesOthersPlantedAlone)
+{
+    FakeMedia media(fourMinutes());
+    PipelineRun run;
+    testsupport::writeFile(run.dir / "victim", "keep me");
+    fs::create_symlink(run.dir / "victim", run.dir / "0.temp");
+    testsupport::writeFile(run.dir / "3.temp", "another run's part");
+    run.start();
+    ASSERT_EQ(run.finish(), ConverterError::None);
+    EXPECT_EQ(run.manager.GetProgress(), 10000);
+
+    const auto writers = media.writers();
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_TRUE(writers[0].closed);
+    ASSERT_EQ(writers[0].videoTimes.size(), 6000u);
+    for (size_t i = 0; i < writers[0].videoTimes.size(); ++i)
+        ASSERT_NEAR(writers[0].videoTimes[i], double(i) * 40.0, 0.01) << "frame " << i;
+    EXPECT_EQ(testsupport::readFile(run.dir / "victim"), "keep me");
+    EXPECT_EQ(testsupport::readFile(run.dir / "3.temp"), "another run's part");
+    EXPECT_TRUE(fs::is_symlink(run.dir / "0.temp"));
+    EXPECT_EQ(run.leftovers().size(), 3u) << "only the planted names remain";
+    EXPECT_EQ(media.openFiles(), 0);
+}
+
+TEST(ManagerPipeline, AWorkerFailingMidRunEndsTheRunWithItsErrorAndCleansUp)
+{
+    struct Case {
+        const char* what;
+        int framesBeforeEncodeFailure;
+        int videoWritesBeforeFailure;
+        int32_t error;
+    };
+    for (const Case& c : {Case{"encoder", 2000, -1, ConverterError::SliceFailed},
+                          Case{"merger", -1, 2000, ConverterError::DestinationFailed}}) {
+        FakeSource source = fourMinutes();
+        source.framesBeforeEncodeFailure = c.framesBeforeEncodeFailure;
+        source.videoWritesBeforeFailure = c.videoWritesBeforeFailure;
+        FakeMedia media(source);
+        PipelineRun run;
+        run.start();
+        EXPECT_EQ(run.finish(), c.error) << c.what;
+        const auto writers = media.writers();
+        ASSERT_EQ(writers.size(), 1u) << c.what;
+        EXPECT_TRUE(writers[0].closed) << c.what << ": the destination is completed";
+        EXPECT_TRUE(run.leftovers().empty()) << c.what;
+        EXPECT_EQ(media.openFiles(), 0) << c.what;
+    }
+}
+
+TEST(ManagerPipeline, APartThatCannotBeWrittenEndsTheRunWith100)
+{
+    FakeMedia media(fourMinutes());
+    PipelineRun run;
+    // A full disk: no file of this process grows past 100 bytes. The fake destination
+    // writes no file, so only the parts meet the limit.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    run.start();
+    const int32_t error = run.finish();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(error, ConverterError::SliceFailed);
+    EXPECT_TRUE(run.leftovers().empty());
+}
+
+TEST(ManagerPipeline, AStopEndsTheRunPromptlyWhateverTheWorkersAreDoing)
+{
+    struct Case {
+        const char* when;
+        std::chrono::milliseconds openTime;
+        std::chrono::microseconds readDelay;
+    };
+    // While the source opens (probe and encoders alike), and while slices are encoded.
+    for (const Case& c : {Case{"opening", 60s, 0us}, Case{"encoding", 0ms, 2000us}}) {
+        FakeSource source = fourMinutes();
+        source.openTime = c.openTime;
+        source.readDelay = c.readDelay;
+        FakeMedia media(source);
+        PipelineRun run;
+        run.start();
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(run.manager.IsRunning()) << c.when;
+        const auto asked = std::chrono::steady_clock::now();
+        run.manager.Stop();
+        // Far below the minute the open or the encoding would take: a hang, not a speed check.
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s) << c.when;
+        EXPECT_FALSE(run.manager.IsRunning());
+        EXPECT_TRUE(run.leftovers().empty()) << c.when;
+        for (const auto& writer : media.writers()) EXPECT_TRUE(writer.closed) << c.when;
+        EXPECT_EQ(media.openFiles(), 0) << c.when;
+    }
+}
+
+}  // namespace
