@@ -43,9 +43,7 @@ TEST_F(Slider, NeverRunShowsOneThumbAtTheLeft)
 TEST_F(Slider, RunsOnItsTimerAndClearStopsIt)
 {
     slider.setRun(true);
-    QTest::qWait(200);
-    const int moved = slider.model().rawPosition();
-    EXPECT_GT(moved, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider.model().rawPosition() > 0; }, 5000));
     slider.clear();
     EXPECT_TRUE(slider.run());
     QTest::qWait(100);

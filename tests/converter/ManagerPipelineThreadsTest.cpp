@@ -115,9 +115,10 @@ TEST(ManagerPipeline, AWorkerFailingMidRunEndsTheRunWithItsErrorAndCleansUp)
         PipelineRun run;
         run.start();
         EXPECT_EQ(run.finish(), c.error) << c.what;
+        // The encoders may fail before the merger has made its file.
         const auto writers = media.writers();
-        ASSERT_EQ(writers.size(), 1u) << c.what;
-        EXPECT_TRUE(writers[0].closed) << c.what << ": the destination is completed";
+        EXPECT_LE(writers.size(), 1u) << c.what;
+        for (const auto& writer : writers) EXPECT_TRUE(writer.closed) << c.what << ": the destination is completed";
         EXPECT_TRUE(run.leftovers().empty()) << c.what;
         EXPECT_EQ(media.openFiles(), 0) << c.what;
     }

@@ -181,6 +181,18 @@ com::ScopedClassOverride slowEncoders(SlowEncoder::Picker slow, std::shared_ptr<
     });
 }
 
+// Part `k` of the running conversion, which keeps its parts in a folder of its own inside the
+// temporary folder; empty while there is none.
+fs::path runPart(const fs::path& temp, int k)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(temp, ec)) {
+        const fs::path part = entry.path() / (std::to_string(k) + ".temp");
+        if (entry.is_directory(ec) && fs::exists(part, ec)) return part;
+    }
+    return {};
+}
+
 TEST(ParallelPipeline, OutputHoldsExactlyTheFramesOfTheRangeInOrder)
 {
     qorvel::media::registerMediaClasses();
@@ -295,14 +307,10 @@ TEST(ParallelPipeline, StopWithSlicesInFlightLeavesNoPartAndAPlayableFile)
 
     bool sawThreeInFlight = false;
     int32_t error = convert(settings, [&](const CManagerThread& m) {
-        // The run keeps its parts in a folder of its own inside the temporary folder.
-        fs::path run;
-        for (const auto& entry : fs::directory_iterator(dir.path() / "temp"))
-            if (entry.is_directory()) run = entry.path();
-        if (run.empty()) return false;
+        const fs::path temp = dir.path() / "temp";
         int parts = 0;
-        for (int k = 1; k <= 3; ++k) parts += fs::exists(run / (std::to_string(k) + ".temp"));
-        sawThreeInFlight = parts == 3 && m.GetSavingProgress() > 0 && !fs::exists(run / "0.temp");
+        for (int k = 1; k <= 3; ++k) parts += !runPart(temp, k).empty();
+        sawThreeInFlight = parts == 3 && m.GetSavingProgress() > 0 && runPart(temp, 0).empty();
         return sawThreeInFlight;
     });
     ASSERT_TRUE(sawThreeInFlight);
@@ -344,10 +352,10 @@ TEST(ParallelPipeline, StopBeforeTheFirstPartLeavesWhatWasEncodedInSync)
         const ConvertSettings settings = settingsFor(job);
         // Slow from 4 s on, so the first part is still being encoded when the stop comes.
         auto slow = slowEncoders([](double t) { return t >= 4000; }, std::make_shared<EncoderLog>());
-        const fs::path first = dir.path() / "temp" / "0.temp";
         const int32_t error = convert(settings, [&](const CManagerThread& m) {
             std::error_code ec;
-            return fs::file_size(first, ec) > 60000 && !ec && m.GetSavingProgress() == 0;
+            const fs::path first = runPart(dir.path() / "temp", 0);
+            return !first.empty() && fs::file_size(first, ec) > 60000 && !ec && m.GetSavingProgress() == 0;
         });
         EXPECT_EQ(error, ConverterError::None);
         const long frames = testsupport::countVideoFrames(job.destination);

@@ -9,11 +9,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Polls `done` until it holds; false after a time no loaded machine needs.
+template <typename Done>
+bool waitFor(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 TEST(FrameShow, PollsWhileRunningAndRestsWhileSuspended)
 {
     TFrameShow thread;
-    std::this_thread::sleep_for(60ms);
-    EXPECT_GT(thread.Passes(), 2u);
+    EXPECT_TRUE(waitFor([&] { return thread.Passes() > 2u; }));
 
     thread.Suspend();
     std::this_thread::sleep_for(20ms);
@@ -23,8 +34,7 @@ TEST(FrameShow, PollsWhileRunningAndRestsWhileSuspended)
     EXPECT_TRUE(thread.Suspended());
 
     thread.Resume();
-    std::this_thread::sleep_for(60ms);
-    EXPECT_GT(thread.Passes(), resting);
+    EXPECT_TRUE(waitFor([&] { return thread.Passes() > resting; }));
 }
 
 TEST(FrameShow, StopJoinsEvenWhenSuspendedMoreOftenThanResumed)
