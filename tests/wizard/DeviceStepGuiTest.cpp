@@ -147,6 +147,15 @@ TEST_F(DeviceStep, ACounterFileWithANonNumberIsRepairedAtStart)
     EXPECT_EQ(window->FUsageCounters.size(), 33u);
 }
 
+TEST_F(DeviceStep, ACounterFileThatCannotBeWrittenDoesNotStopTheStart)
+{
+    std::filesystem::create_directories(workFolder() / "devices.ini");
+    TfrmMain& w = started();
+    EXPECT_EQ(w.FUsageCounters, std::vector<std::string>(33, "0"));
+    EXPECT_EQ(category(11)->childCount(), 33);
+    EXPECT_TRUE(std::filesystem::is_directory(workFolder() / "devices.ini"));
+}
+
 TEST_F(DeviceStep, AProfileListedUnderTwoCategoriesCarriesOnePosition)
 {
     TfrmMain& w = started();
