@@ -28,6 +28,7 @@
 #include "settings/ProfileRecords.h"
 #include "wizard/ConversionClock.h"
 #include "wizard/PreviewKeys.h"
+#include "wizard/OutputFolders.h"
 
 #include <QList>
 #include <QPixmap>
@@ -472,6 +473,33 @@ public:
     void cmbAudioBitrateClick();
     void cmbAudioFrequencyClick();
     void cmbAudioChannelsClick();
+    // The first change after a preset makes the custom entry current, with a copy of the preset.
+    void SwitchToCustomPreset();
+    // The audio bitrate's share of a change: the size per file follows, the video bitrate stays.
+    void ApplyAudioBitrate();
+    // The choice lists; each empties its box first.
+    void FillVideoCodecTypes();
+    void FillAudioFormats();
+    void FillFrameSizes();
+    void FillAudioFrequencies();
+    void FillFrameRates(int profileKind);
+    int FillAudioBitrates();  // the position for the caller to choose
+    void FillAudioChannels();
+    // The entry whose code is `code`: -1 for an empty box, 0 when none matches.
+    int FindComboItemByObject(QComboBox* combo, int16_t code);
+    // Width and height from a frame-size text, or from the chosen frame size when `text` is
+    // empty (no chosen entry leaves both as they are); false for a malformed text.
+    bool ParseFrameSize(const std::string& text, int& width, int& height);
+    // SnapAudioBitrate over the ten- or five-value table, else over cmbAudioBitrate's entries.
+    int SnapAudioBitrate(double& bitrate, bool useTen, bool useFive);
+    bool IsCustomPresetChosen() const;
+    // A built-in catalogue profile is chosen in cmbVideoPreset.
+    bool IsBuiltInPresetChosen() const;
+    // The device row at `position` under the all-profiles category, and its catalogue position.
+    QTreeWidgetItem* PresetsNodeChild(int position) const;
+    int CatalogueIndexOfEntry(int position) const;
+    int64_t SelectionMs() const;
+    void VideoBitrateFromSizeControls();
 
     // ===== TfrmMainOutput.cpp: output folders, names, summary =====
     // Each cmbFileLocation item carries its folder and its shell-folder id (0: a folder the user
@@ -486,6 +514,15 @@ public:
     void FillSummary();
     void lvSummaryCustomDrawItem();
     void lvSummarySelectItem(QTreeWidgetItem* item);
+    // Rebuilds cmbFileLocation from FFolderList and chooses `selected`.
+    void ShowFolderList(int selected);
+    void ShowFolderToolTip();
+    // The extension box and FOutputCodecName for a container code.
+    void SetOutputFormatNames(int8_t code);
+    // The folder dialog; a test may answer in its place.
+    std::function<bool(const std::string& caption, std::string* folder)> SelectFolder;
+    OutputFolderList FFolderList;
+    int FSummaryCurrentRow = -1;  // the summary row selected last, for the heading rule
 
     // ===== TfrmMainRun.cpp: job set-up, converter, thumbnails, bookkeeping =====
     bool PrepareConversion();

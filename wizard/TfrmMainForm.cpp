@@ -254,13 +254,15 @@ void TfrmMain::CreateControls()
     Label50 = label(pnlStep32, "Label50", "Count", 242, 80);
     cmbAdvFilesCount = combo(pnlStep32, "cmbAdvFilesCount", 280, 76, 100, {"1 video file", "2 video files"});
     Label51 = label(pnlStep32, "Label51", "Size (MB each)", 392, 80);
-    udFileSize2 = spin(pnlStep32, "udFileSize2", 490, 76, 90, 999999);
+    udFileSize2 = spin(pnlStep32, "udFileSize2", 490, 76, 90, 8000);
+    udFileSize2->setMinimum(1), udFileSize2->setValue(700);
     Label23 = boldLabel(pnlStep32, "Label23", "Output video parameters", 14, 116);
     Label18 = label(pnlStep32, "Label18", "Format", 14, 142);
     cmbVideoCodecType = combo(pnlStep32, "cmbVideoCodecType", 110, 138, 170, {"MPEG-4"});
     cmbVideoCodecType->setCurrentIndex(0);
     Label54 = label(pnlStep32, "Label54", "Bit rate (kbps)", 14, 170);
-    udVideoBitrate = spin(pnlStep32, "udVideoBitrate", 110, 166, 170, 100000);
+    udVideoBitrate = spin(pnlStep32, "udVideoBitrate", 110, 166, 170, 8000);
+    udVideoBitrate->setMinimum(1), udVideoBitrate->setValue(700);
     Label17 = label(pnlStep32, "Label17", "Frame rate", 14, 198);
     cmbFrameRate = combo(pnlStep32, "cmbFrameRate", 110, 194, 170,
                          {"10", "12", "15", "20", "23.976", "24", "25", "29.97", "30", "Original"});

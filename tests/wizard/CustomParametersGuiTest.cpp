@@ -1,0 +1,162 @@
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "settings/CVideoSettings.h"
+#include "settings/TfrmSettingsH264.h"
+#include "wizard/BitrateMath.h"
+#include "wizard/ProgramForms.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+class CustomParameters : public wizardtest::WizardWindowFixture {
+protected:
+    // The window on the parameters step with a selection of `seconds`.
+    TfrmMain& customWindow(double seconds)
+    {
+        TfrmMain& w = makeWindow();
+        showWindow();
+        w.FCurrentStep = 1;
+        w.FSelectionDuration = seconds;
+        return w;
+    }
+
+    static std::string Chosen(const QComboBox* box) { return box->currentText().toStdString(); }
+
+    // The user's pick of entry `index`; the test then runs the box's handler.
+    static void Pick(QComboBox* box, int index) { box->setCurrentIndex(index); }
+};
+
+TEST_F(CustomParameters, ChoosingThreeGpSetsItsWholeCascade)
+{
+    TfrmMain& w = customWindow(600);
+    Pick(w.cmbVideoCodec, 1);
+    w.cmbVideoCodecClick();
+    EXPECT_EQ(Chosen(w.cmbVideoCodecType), "MPEG-4");
+    EXPECT_EQ(Chosen(w.cmbAudioFormat), "AMR ACELP Narrowband");
+    EXPECT_EQ(Chosen(w.cmbAudioFrequency), "8000 Hz");
+    EXPECT_EQ(Chosen(w.cmbAudioChannels), "Mono");
+    EXPECT_EQ(Chosen(w.cmbFrameSize), "128*96");
+    EXPECT_EQ(w.FOutputWidth, 128);
+    EXPECT_EQ(w.FOutputHeight, 96);
+
+    ASSERT_TRUE(w.FCustomSettings);
+    const CVideoSettings& custom = *w.FCustomSettings;
+    EXPECT_EQ(custom.CodecNum, 2);
+    EXPECT_EQ(custom.Preset.CodecType, 1);
+    EXPECT_EQ(custom.AudioType, 3);
+    EXPECT_EQ(custom.Frequency, 8000);
+    EXPECT_EQ(custom.Channels, 1);
+    EXPECT_EQ(custom.FrameSize, "128*96");
+    EXPECT_EQ(custom.Quality, -1);
+
+    // The custom entry is the last one, carries 255 and can be saved but not deleted.
+    const int last = w.cmbVideoPreset->count() - 1;
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), last);
+    EXPECT_EQ(w.cmbVideoPreset->itemData(last).toInt(), 255);
+    EXPECT_EQ(w.cmbVideoPreset->itemText(last).toStdString(), w.FIds72);
+    EXPECT_TRUE(w.btnSavePreset->isEnabled());
+    EXPECT_FALSE(w.btnDeletePreset->isEnabled());
+
+    // Later changes edit the same profile and add no second entry.
+    const CVideoSettings* before = w.FCustomSettings.get();
+    Pick(w.cmbVideoCodec, 5);
+    w.cmbVideoCodecClick();
+    EXPECT_EQ(w.FCustomSettings.get(), before);
+    EXPECT_EQ(w.cmbVideoPreset->count() - 1, last);
+    EXPECT_EQ(Chosen(w.cmbVideoCodecType), "H.264");
+    EXPECT_EQ(Chosen(w.cmbFrameSize), "352*240");
+    EXPECT_EQ(Chosen(w.cmbAudioFormat), "MPEG-4 AAC (LC)");
+    EXPECT_EQ(Chosen(w.cmbAudioFrequency), "44100 Hz");
+    EXPECT_EQ(Chosen(w.cmbAudioChannels), "Stereo");
+    EXPECT_EQ(w.FCustomSettings->Preset.CodecType, 8);
+}
+
+TEST_F(CustomParameters, SizeAndBitrateFollowEachOther)
+{
+    TfrmMain& w = customWindow(10800);  // three hours
+    Pick(w.cmbVideoCodec, 0);
+    w.cmbVideoCodecClick();
+    ASSERT_TRUE(w.FCustomSettings);
+    const double audio = w.FCustomSettings->AudioBitrate;
+
+    // Two files of 3000 MB: a 6,291,456,000-byte budget.
+    Pick(w.cmbAdvFilesCount, 1);
+    w.cmbAdvFilesCountClick();
+    w.udFileSize2->setValue(3000);
+    EXPECT_EQ(w.udVideoBitrate->value(), VideoBitrateFromSize(audio, 10800000, 6291456000LL));
+    EXPECT_EQ(w.FCustomSettings->FilesCount, 2);
+    EXPECT_EQ(w.FCustomSettings->FileSize, 3000);
+    EXPECT_EQ(w.FCustomSettings->VideoBitrate, w.udVideoBitrate->value());
+
+    w.udFileSize2->setValue(1);  // too small for the audio alone
+    EXPECT_EQ(w.udVideoBitrate->value(), 1);
+
+    // A bitrate change sets the size per file to the nearest megabyte.
+    w.udVideoBitrate->setValue(1000);
+    const auto total = static_cast<double>(FileSizeFromBitrate(1000, audio, 10800000));
+    EXPECT_EQ(w.udFileSize2->value(), static_cast<int>(total / 2 + 0.5));
+    EXPECT_EQ(w.FCustomSettings->FileSize, w.udFileSize2->value());
+
+    // A new audio bitrate keeps the video bitrate and moves the size.
+    const int sizeBefore = w.udFileSize2->value();
+    Pick(w.cmbAudioBitrate, 0);
+    w.cmbAudioBitrateClick();
+    EXPECT_EQ(w.udVideoBitrate->value(), 1000);
+    EXPECT_EQ(w.FCustomSettings->AudioBitrate, w.cmbAudioBitrate->currentData().toDouble());
+    EXPECT_NE(w.udFileSize2->value(), sizeBefore);
+}
+
+TEST_F(CustomParameters, Mp3BitrateNarrowsTheSampleRates)
+{
+    TfrmMain& w = customWindow(600);
+    Pick(w.cmbVideoCodec, 0);
+    w.cmbVideoCodecClick();
+    ASSERT_EQ(Chosen(w.cmbAudioFormat), "MPEG-1 Layer 3");
+    Pick(w.cmbAudioFrequency, w.cmbAudioFrequency->findText("22050 Hz"));
+    w.cmbAudioFrequencyClick();
+    ASSERT_EQ(w.FCustomSettings->Frequency, 22050);
+    const int at16 = w.cmbAudioBitrate->findText("16");
+    ASSERT_GE(at16, 0);
+    Pick(w.cmbAudioBitrate, at16);
+    w.cmbAudioBitrateClick();
+    std::vector<std::string> rates;
+    for (int i = 0; i < w.cmbAudioFrequency->count(); ++i) rates.push_back(w.cmbAudioFrequency->itemText(i).toStdString());
+    EXPECT_EQ(rates, (std::vector<std::string>{"22050 Hz", "16000 Hz", "12000 Hz", "11025 Hz", "8000 Hz"}));
+    EXPECT_EQ(Chosen(w.cmbAudioFrequency), "22050 Hz");
+
+    EXPECT_EQ(w.FCustomSettings->Frequency, 22050);
+    EXPECT_EQ(w.FCustomSettings->AudioBitrate, 16);
+}
+
+TEST_F(CustomParameters, TheH264DialogsOkLandsInTheCustomSettings)
+{
+    TfrmMain& w = customWindow(600);
+    TfrmSettingsH264 dialog(&w);
+    frmSettingsH264 = &dialog;
+    Pick(w.cmbVideoCodec, 5);  // MP4 (iPod) chooses H.264
+    w.cmbVideoCodecClick();
+    ASSERT_EQ(w.cmbVideoCodecType->currentData().toInt(), 8);
+
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.spMaxKeyInterval->setValue(123);
+        dialog.accept();
+    });
+    w.btnPresetAdvancedClick();
+    EXPECT_EQ(w.FCustomSettings->H264.MaxKeyInterval, 123);
+    EXPECT_EQ(w.FCustomSettings->CodecNum, 6);
+
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.spMaxKeyInterval->setValue(77);
+        dialog.reject();
+    });
+    w.btnPresetAdvancedClick();
+    EXPECT_EQ(w.FCustomSettings->H264.MaxKeyInterval, 123);
+    frmSettingsH264 = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
+#include "platform/shell/Seam.h"
+#include "platform/shell/fake/FakeDriveInfo.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qorvel::shell::DriveDetails;
+using qorvel::shell::DriveInfo;
+using qorvel::shell::DriveKind;
+using qorvel::shell::FakeDriveInfo;
+using qorvel::shell::ScopedFake;
+
+// The output step over a fake set of volumes: the test folders on a roomy disk, "/ram" on a
+// RAM disk.
+class OutputStep : public wizardtest::WizardWindowFixture {
+protected:
+    void SetUp() override
+    {
+        WizardWindowFixture::SetUp();
+        DriveDetails disk;
+        disk.rootPath = "/";
+        disk.fileSystem = "ext4";
+        disk.bytesAvailable = int64_t{1} << 40;
+        disk.kind = DriveKind::Fixed;
+        DriveDetails ram;
+        ram.rootPath = "/ram";
+        ram.fileSystem = "tmpfs";
+        ram.bytesAvailable = int64_t{1} << 40;
+        ram.kind = DriveKind::RamDisk;
+        drives.volumes = {disk, ram};
+        out = root / "out";
+        fs::create_directories(out);
+    }
+
+    void remember(int n, const std::string& path)
+    {
+        QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey).WriteString(persisted::value::Path(n), path);
+    }
+
+    // A window whose first folder entry is `out`, ready to fix the names of a job.
+    TfrmMain& outputWindow()
+    {
+        remember(1, out.string());
+        TfrmMain& w = makeWindow();
+        showWindow();
+        w.FCurrentStep = 2;
+        w.FVideoBitrate = 1000;
+        w.FSelectionDuration = 60;
+        w.FOutputFormat = 1;
+        w.FFilesCount = 1;
+        return w;
+    }
+
+    std::vector<std::string> folderPaths(TfrmMain& w)
+    {
+        std::vector<std::string> paths;
+        for (int i = 1; i < w.cmbFileLocation->count(); ++i)
+            paths.push_back(w.cmbFileLocation->itemData(i, TfrmMain::kDirPathRole).toString().toStdString());
+        return paths;
+    }
+
+    FakeDriveInfo drives;
+    ScopedFake<DriveInfo> fakeDrives{drives};
+    fs::path out;
+};
+
+TEST_F(OutputStep, RememberedFolderTakesItsNumberAsPosition)
+{
+    remember(2, "/kept/two");
+    TfrmMain& w = makeWindow();
+    showWindow();
+    ASSERT_EQ(w.cmbFileLocation->count(), 6);  // browse, four shell folders and the remembered one
+    EXPECT_EQ(w.cmbFileLocation->itemText(0).toStdString(), w.Text(52));
+    EXPECT_EQ(folderPaths(w)[1], "/kept/two");
+    EXPECT_EQ(w.cmbFileLocation->itemData(2, TfrmMain::kDirFolderIdRole).toInt(), 0);
+    EXPECT_NE(w.cmbFileLocation->itemData(1, TfrmMain::kDirFolderIdRole).toInt(), 0);
+    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 1);
+}
+
+TEST_F(OutputStep, NeverMoreThanNineFolders)
+{
+    for (int n = 1; n <= 8; ++n) remember(n, "/kept/" + std::to_string(n));
+    TfrmMain& w = makeWindow();
+    showWindow();
+    EXPECT_EQ(w.cmbFileLocation->count(), 9);
+    w.SelectFolder = [this](const std::string&, std::string* folder) {
+        *folder = (out / "new").string();
+        return true;
+    };
+    w.cmbFileLocation->setCurrentIndex(0);
+    w.cmbFileLocationClick();
+    EXPECT_EQ(w.cmbFileLocation->count(), 9);
+    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 1);
+    EXPECT_EQ(folderPaths(w)[0], (out / "new").string());
+    const auto paths = folderPaths(w);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/kept/4"), 0);  // the oldest user folder went
+    EXPECT_EQ(w.cmbFileLocation->toolTip().toStdString(), (out / "new").string());
+}
+
+TEST_F(OutputStep, BrowsingRefusesARamDiskAndKeepsThePreviousFolder)
+{
+    TfrmMain& w = makeWindow();
+    showWindow();
+    w.cmbFileLocation->setCurrentIndex(2);
+    w.cmbFileLocationClick();
+    w.SelectFolder = [](const std::string&, std::string* folder) {
+        *folder = "/ram/out";
+        return true;
+    };
+    const int before = w.cmbFileLocation->count();
+    w.cmbFileLocation->setCurrentIndex(0);
+    w.cmbFileLocationClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds193);
+    EXPECT_EQ(messages[0].type, mtWarning);
+    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2);
+    EXPECT_EQ(w.cmbFileLocation->count(), before);
+
+    messages.clear();
+    w.SelectFolder = [](const std::string&, std::string*) { return false; };
+    w.cmbFileLocation->setCurrentIndex(0);
+    w.cmbFileLocationClick();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2);  // a cancelled dialog returns to the last pick
+}
+
+TEST_F(OutputStep, NamesFollowTheContainerAndTheFileCount)
+{
+    TfrmMain& w = outputWindow();
+    w.txtFileName->setText("Movie.AVI");
+    ASSERT_TRUE(w.PrepareOutputFiles());
+    EXPECT_EQ(w.FOutputFiles, (std::vector<std::string>{(out / "Movie.AVI.avi").string()}));
+    EXPECT_EQ(w.txtExtension->text().toStdString(), ".avi");
+    EXPECT_EQ(w.FCurrentStep, 2);
+    EXPECT_EQ(w.lblElapsed->text().toStdString(), "0:00:00");
+    EXPECT_EQ(w.lblComplete->text().toStdString(), "0 %");
+
+    w.txtFileName->setText("Movie");
+    w.FOutputFormat = 4;
+    w.FFilesCount = 2;
+    ASSERT_TRUE(w.PrepareOutputFiles());
+    EXPECT_EQ(w.FOutputFiles,
+              (std::vector<std::string>{(out / "Movie_p1.mp4").string(), (out / "Movie_p2.mp4").string()}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OutputStep, TheSourceReachedThroughALinkIsLeftAlone)
+{
+    TfrmMain& w = outputWindow();
+    testsupport::writeFile(root / "src" / "Movie.avi", "source");
+    fs::create_symlink(root / "src" / "Movie.avi", out / "Movie.avi");
+    w.FSourcePath = (root / "src" / "Movie.avi").string();
+    w.txtFileName->setText("Movie");
+    ASSERT_TRUE(w.PrepareOutputFiles());
+    EXPECT_EQ(w.FOutputFiles, (std::vector<std::string>{(out / "Movie_new.avi").string()}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(testsupport::readFile(root / "src" / "Movie.avi"), "source");
+}
+
+TEST_F(OutputStep, RefusalsKeepTheStep)
+{
+    TfrmMain& w = outputWindow();
+    w.txtFileName->setText("Movie");
+    w.FOutputFormat = 8;
+    w.FAudioFormat = 5;  // no encoder, so no profile fits
+    w.FAudioBitrate = 128;
+    w.FAudioFrequency = 44100;
+    w.FAudioChannels = 2;
+    EXPECT_FALSE(w.PrepareOutputFiles());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, w.FIds210);
+    EXPECT_EQ(w.FCurrentStep, 1);
+    EXPECT_EQ(w.FWmaProfileCount, 0);
+
+    messages.clear();
+    w.FCurrentStep = 2;
+    w.FAudioFormat = 4;
+    EXPECT_TRUE(w.PrepareOutputFiles());
+    EXPECT_GT(w.FWmaProfileCount, 0);
+    EXPECT_EQ(w.txtExtension->text().toStdString(), ".wmv");
+
+    w.cmbFileLocation->setCurrentIndex(0);
+    EXPECT_FALSE(w.PrepareOutputFiles());
+    EXPECT_EQ(messages.back().text, "Please, enter output path.");
+    EXPECT_EQ(w.FCurrentStep, 1);
+}
+
+TEST_F(OutputStep, SummaryOfASilentSource)
+{
+    TfrmMain& w = outputWindow();
+    w.FOutputWidth = 320;
+    w.FOutputHeight = 240;
+    w.FFrameRate = 29.97;
+    w.FSelectionDuration = 3725;
+    w.FVideoCodecType = 1;
+    w.FillSummary();
+    ASSERT_EQ(w.lvSummary->topLevelItemCount(), 11);
+    auto cell = [&](int row, int column) { return w.lvSummary->topLevelItem(row)->text(column).toStdString(); };
+    EXPECT_EQ(cell(0, 0), w.FIds179);
+    EXPECT_EQ(cell(1, 2), "1000 kbps");
+    EXPECT_EQ(cell(2, 2), "320*240");
+    EXPECT_EQ(cell(3, 2), "29.97 fps");
+    EXPECT_EQ(cell(4, 2), "1:02:05");
+    EXPECT_EQ(cell(5, 2), "MPEG-4 Xvid");
+    for (int row = 7; row <= 10; ++row) {
+        EXPECT_EQ(cell(row, 1), "--") << row;
+        EXPECT_EQ(cell(row, 2), "--") << row;
+    }
+    EXPECT_TRUE(w.lvSummary->topLevelItem(6)->font(0).bold());
+
+    w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(0));  // a heading: the next row is taken
+    EXPECT_EQ(w.lvSummary->indexOfTopLevelItem(w.lvSummary->currentItem()), 1);
+    w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(5));
+    w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(6));
+    EXPECT_EQ(w.lvSummary->indexOfTopLevelItem(w.lvSummary->currentItem()), 7);
+}
+
+}  // namespace
