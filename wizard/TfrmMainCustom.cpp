@@ -8,6 +8,7 @@
 #include "settings/TfrmXVIDConfigure.h"
 #include "wizard/BitrateMath.h"
 #include "wizard/CustomChoiceLists.h"
+#include "wizard/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
 
 #include <QComboBox>
@@ -27,8 +28,7 @@ namespace {
 constexpr int kCustomEntryCode = 255;
 // Marks the custom entry apart from a preset whose profile id happens to be 255 too.
 constexpr int kCustomEntryRole = Qt::UserRole + 1;
-// A device row's catalogue position, as the device tree stores it.
-constexpr int kDevicePositionRole = Qt::UserRole;
+
 
 char DecimalSeparator()
 {
@@ -106,7 +106,7 @@ QTreeWidgetItem* TfrmMain::PresetsNodeChild(int position) const
 int TfrmMain::CatalogueIndexOfEntry(int position) const
 {
     const QTreeWidgetItem* row = PresetsNodeChild(position);
-    return row ? row->data(0, kDevicePositionRole).toInt() : -1;
+    return row ? row->data(0, devicetree::PositionRole).toInt() : -1;
 }
 
 bool TfrmMain::IsBuiltInPresetChosen() const
@@ -175,11 +175,14 @@ void TfrmMain::cmbVideoPresetClick()
     if (builtIn) {
         const int64_t bytes = static_cast<int64_t>(p->FilesCount) * p->FileSize * int64_t{1048576};
         tPreset record = p->Preset;
-        // Without a source video format nothing is computed and the profile keeps its level.
-        (void)bytes;
-        p->Preset = record;
-        p->FrameSize = std::to_string(FOutputWidth) + "*" + std::to_string(FOutputHeight);
-        p->VideoBitrate = FVideoBitrate >= 50 ? FVideoBitrate : 100;
+        // Without a source video format nothing is computed and the profile keeps its own
+        // level, frame size and bitrate.
+        if (CalcDeviceFormatBySize(*p, cmbQuality->currentIndex(), record, FOutputHeight, FOutputWidth, FAudioBitrate,
+                                   FVideoBitrate, static_cast<uint32_t>(std::max<int64_t>(SelectionMs(), 0)), bytes)) {
+            p->Preset = record;
+            p->FrameSize = std::to_string(FOutputWidth) + "*" + std::to_string(FOutputHeight);
+            p->VideoBitrate = FVideoBitrate >= 50 ? FVideoBitrate : 100;
+        }
         int32_t channels = 0;
         if (FSourceAudioFormat && SUCCEEDED(FSourceAudioFormat->get_Channels(&channels)) && channels > 0 &&
             channels < p->Channels)

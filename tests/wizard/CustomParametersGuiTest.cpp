@@ -6,6 +6,9 @@
 #include "wizard/ProgramForms.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -131,6 +134,82 @@ TEST_F(CustomParameters, Mp3BitrateNarrowsTheSampleRates)
 
     EXPECT_EQ(w.FCustomSettings->Frequency, 22050);
     EXPECT_EQ(w.FCustomSettings->AudioBitrate, 16);
+}
+
+TEST_F(CustomParameters, FirstChangeAfterABuiltInMakesTheCustomEntryOnce)
+{
+    TfrmMain& w = customWindow(600);
+    ASSERT_GT(w.FPresetCount, 0);
+    const int entries = w.cmbVideoPreset->count();
+    w.btnParametersModeClick(w.AdvancedMode);
+    EXPECT_FALSE(w.FSimpleMode);
+    EXPECT_TRUE(w.pnlStep32->isVisible());
+    EXPECT_FALSE(w.pnlStep31->isVisible());
+    const int chosen = w.cmbVideoPreset->currentIndex();
+    ASSERT_GE(chosen, 0);
+    ASSERT_LT(chosen, w.FPresetCount);
+    ASSERT_TRUE(w.spDeviceTreeView->currentItem());
+    EXPECT_EQ(w.cmbVideoPreset->currentText(), w.spDeviceTreeView->currentItem()->text(0));
+    EXPECT_FALSE(w.btnSavePreset->isEnabled());
+    EXPECT_FALSE(w.btnDeletePreset->isEnabled());
+    EXPECT_EQ(w.cmbVideoPreset->count(), entries);
+    ASSERT_TRUE(w.FPresetSettings);
+
+    Pick(w.cmbAudioChannels, 0);
+    w.cmbAudioChannelsClick();
+    ASSERT_EQ(w.cmbVideoPreset->count(), entries + 1);
+    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), entries);
+    EXPECT_EQ(w.cmbVideoPreset->itemData(entries).toInt(), 255);
+    EXPECT_TRUE(w.btnSavePreset->isEnabled());
+    EXPECT_FALSE(w.btnDeletePreset->isEnabled());
+    ASSERT_TRUE(w.FCustomSettings);
+    EXPECT_EQ(w.FCustomSettings->Channels, 1);
+    EXPECT_EQ(w.FCustomSettings->CodecNum, w.FPresetSettings->CodecNum);
+    EXPECT_EQ(w.FCustomSettings->Name, w.FPresetSettings->Name);
+
+    const CVideoSettings* custom = w.FCustomSettings.get();
+    Pick(w.cmbAudioChannels, 1);
+    w.cmbAudioChannelsClick();
+    EXPECT_EQ(w.FCustomSettings.get(), custom);
+    EXPECT_EQ(w.FCustomSettings->Channels, 2);
+    EXPECT_EQ(w.cmbVideoPreset->count(), entries + 1);
+
+    // Back in simple mode a custom entry leaves the device tree as it was.
+    QTreeWidgetItem* device = w.spDeviceTreeView->currentItem();
+    w.btnParametersModeClick(w.SimpleMode);
+    EXPECT_TRUE(w.FSimpleMode);
+    EXPECT_TRUE(w.pnlStep31->isVisible());
+    EXPECT_EQ(w.spDeviceTreeView->currentItem(), device);
+}
+
+TEST_F(CustomParameters, AWindowsMediaBuiltInOfKind16OffersOneFrameSize)
+{
+    TfrmMain& w = customWindow(600);
+    w.btnParametersModeClick(w.AdvancedMode);
+    const int entry = w.cmbVideoPreset->findText("Microsoft Zune");
+    ASSERT_GE(entry, 0);
+    size_t position = 0;
+    while (position < w.FPresets.size() && w.FPresets[position]->Name != "Microsoft Zune") ++position;
+    ASSERT_LT(position, w.FPresets.size());
+    ASSERT_NE(static_cast<int>(position), entry);  // the list is in name order, the catalogue is not
+
+    w.SetComboIndexSilently(entry, w.cmbVideoPreset);
+    w.cmbVideoPresetClick();
+    EXPECT_EQ(w.FPresetSettings->Device, 16);
+    EXPECT_EQ(w.FPresetSettings->CodecNum, 8);
+    ASSERT_EQ(w.cmbFrameSize->count(), 1);
+    EXPECT_EQ(w.cmbFrameSize->itemText(0).toStdString(), "320*240");
+    EXPECT_EQ(w.FPresetSettings->Channels, 2);
+    EXPECT_EQ(w.FPresetSettings->AudioBitrate, 128.0);
+    EXPECT_EQ(Chosen(w.cmbAudioChannels), "Stereo");
+
+    // Once the entry is the custom one, WMV offers every size again.
+    Pick(w.cmbAudioChannels, 0);
+    w.cmbAudioChannelsClick();
+    Pick(w.cmbVideoCodec, 7);
+    w.cmbVideoCodecClick();
+    EXPECT_EQ(w.cmbFrameSize->count(), 52);
+    EXPECT_EQ(Chosen(w.cmbFrameSize), "304*176");
 }
 
 TEST_F(CustomParameters, TheH264DialogsOkLandsInTheCustomSettings)
