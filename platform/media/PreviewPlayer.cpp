@@ -24,6 +24,9 @@ constexpr double kAudioAhead = 400.0;
 constexpr double kAudioBlock = 100.0;
 // A picture this late is decoded but not converted, so playback catches up.
 constexpr double kDropLateness = 250.0;
+// A device that plays nothing for this long is given up and the steady clock takes over, so a
+// broken output can never freeze the picture.
+constexpr double kAudioStall = 1000.0;
 constexpr int kAudioRate = 48000;
 constexpr int kAudioChannels = 2;
 }  // namespace
@@ -53,6 +56,8 @@ struct PreviewPlayer::Engine {
     double written = 0.0;
     double steadyBase = 0.0;
     Clock::time_point steadyStart;
+    double lastPlayed = -1.0;
+    Clock::time_point lastPlayedChange;
 };
 
 PreviewPlayer::PreviewPlayer(std::shared_ptr<PreviewAudioOutput> audio) : audio_(std::move(audio))
@@ -214,9 +219,26 @@ void PreviewPlayer::run()
         audioLeads_ = false;
     };
 
-    auto clockNow = [&]() {
-        if (e.audioOn && !e.audioEnded) return e.audioBase + audio_->PlayedMs();
+    auto steadyNow = [&]() {
         return e.steadyBase + std::chrono::duration<double, std::milli>(Clock::now() - e.steadyStart).count();
+    };
+    auto clockNow = [&]() {
+        if (!e.audioOn || e.audioEnded) return steadyNow();
+        const double played = audio_->PlayedMs();
+        const auto now = Clock::now();
+        if (played != e.lastPlayed) {
+            e.lastPlayed = played;
+            e.lastPlayedChange = now;
+        } else if (std::chrono::duration<double, std::milli>(now - e.lastPlayedChange).count() > kAudioStall) {
+            e.steadyBase = e.audioBase + played;
+            e.steadyStart = now;
+            e.audioEnded = true;
+            audio_->Stop();
+            e.audioOn = false;
+            audioLeads_ = false;
+            return e.steadyBase;
+        }
+        return e.audioBase + played;
     };
 
     // Starts the clock at `ms`, with the sound from there when there is some.
@@ -226,13 +248,16 @@ void PreviewPlayer::run()
         e.audioBase = ms;
         e.written = 0.0;
         e.audioEnded = !e.hasAudio;
+        e.lastPlayed = -1.0;
+        e.lastPlayedChange = Clock::now();
         stopAudio();
         if (e.hasAudio && audio_ && audio_->Start(kAudioRate, kAudioChannels)) e.audioOn = true;
         audioLeads_ = e.audioOn;
     };
 
     auto feedAudio = [&](double clock) {
-        if (!e.audioOn || e.audioEnded) return;
+        // After the last picture only what is queued plays out.
+        if (!e.audioOn || e.audioEnded || e.videoEnded) return;
         while (e.audioBase + e.written < clock + kAudioAhead) {
             com::ComPtr<IUnknown> block;
             if (FAILED(e.source->readAudio(kAudioBlock, block.put())) || !block) {

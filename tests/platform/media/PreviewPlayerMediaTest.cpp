@@ -263,3 +263,28 @@ TEST(PreviewPlayer, WithoutASoundDeviceTheSteadyClockPaces)
 }
 
 }  // namespace
+
+namespace {
+
+// A device that takes the sound and never plays it.
+class StuckAudio : public PreviewAudioOutput {
+public:
+    bool Start(int, int) override { return true; }
+    void Stop() override {}
+    void SetPaused(bool) override {}
+    void Write(const int16_t*, size_t) override {}
+    double PlayedMs() const override { return 0.0; }
+    double QueuedMs() const override { return 500.0; }
+};
+
+TEST(PreviewPlayer, ASoundDeviceThatPlaysNothingDoesNotFreezeThePicture)
+{
+    PreviewPlayer player(std::make_shared<StuckAudio>());
+    ASSERT_TRUE(player.Wait(player.Open(clip2s(), 0, 0, 64, 48), kLimit));
+    ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+    std::this_thread::sleep_for(1800ms);
+    EXPECT_FALSE(player.AudioClockLeads());
+    EXPECT_GT(player.Position(), 400.0);
+}
+
+}  // namespace
