@@ -70,17 +70,13 @@ TNCTMaskSpin::TNCTMaskSpin(QWidget* parent) : QWidget(parent)
     layOut();
 }
 
-TNCTMaskSpin::~TNCTMaskSpin()
-{
-    if (skinData_) skinData_->RemoveChangeListener(listenerId_);
-}
+TNCTMaskSpin::~TNCTMaskSpin() = default;
 
 void TNCTMaskSpin::SetSkinData(skin::TspSkinData* skinData)
 {
-    if (skinData == skinData_) return;
-    if (skinData_) skinData_->RemoveChangeListener(listenerId_);
-    skinData_ = skinData;
-    listenerId_ = skinData_ ? skinData_->AddChangeListener([this] { ChangeSkinData(); }) : 0;
+    if (skinData == SkinData()) return;
+    skinListener_.Reset();
+    if (skinData) skinListener_ = skinData->AddChangeListener([this] { ChangeSkinData(); });
     ChangeSkinData();
 }
 
@@ -93,9 +89,10 @@ void TNCTMaskSpin::SetUseSkinFont(bool flag)
 void TNCTMaskSpin::ChangeSkinData()
 {
     using skin::TspDataSkinKeptControl;
-    const auto* updown = skinData_ ? skinData_->FindCtrl<TspDataSkinKeptControl>("vupdown") : nullptr;
+    const skin::TspSkinData* skinData = SkinData();
+    const auto* updown = skinData ? skinData->FindCtrl<TspDataSkinKeptControl>("vupdown") : nullptr;
     auto part = [&](const char* key) {
-        return updown && updown->HasKey(key) ? skinData_->PicturePart(updown->PictureIndex, updown->ReadRect(key))
+        return updown && updown->HasKey(key) ? skinData->PicturePart(updown->PictureIndex, updown->ReadRect(key))
                                              : QImage();
     };
     const QImage upNormal = part("upbuttonrect");
@@ -120,7 +117,7 @@ void TNCTMaskSpin::ChangeSkinData()
         button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; margin: 0; }"));
     }
 
-    const auto* editLook = skinData_ ? skinData_->FindCtrl<TspDataSkinKeptControl>("edit") : nullptr;
+    const auto* editLook = skinData ? skinData->FindCtrl<TspDataSkinKeptControl>("edit") : nullptr;
     QPalette palette = edit_->palette();
     if (useSkinFont_ && editLook && editLook->HasKey("fontname")) {
         QFont font(QString::fromStdString(editLook->ReadString("fontname")));

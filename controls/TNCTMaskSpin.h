@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/MaskSpinModel.h"
+#include "platform/skin/TspSkinData.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -67,7 +68,7 @@ public:
     // font while UseSkinFont is on (the default); without a skin both keep their plain look.
     // The skin data must outlive the control.
     void SetSkinData(skin::TspSkinData* skinData);
-    skin::TspSkinData* SkinData() const { return skinData_; }
+    skin::TspSkinData* SkinData() const { return skinListener_.Data(); }
     void ChangeSkinData();
     bool GetUseSkinFont() const { return useSkinFont_; }
     void SetUseSkinFont(bool flag);
@@ -106,8 +107,8 @@ private:
     QTimer typingTimer_;
     QElapsedTimer lastKey_;
     bool resizing_ = false;
-    skin::TspSkinData* skinData_ = nullptr;
-    int listenerId_ = 0;
+    // Null once the skin data is gone, whichever of the two is destroyed first.
+    skin::SkinListener skinListener_;
     bool useSkinFont_ = true;
     bool skinnedButtons_ = false;
 };
