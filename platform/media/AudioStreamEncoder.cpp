@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <utility>
 
 namespace qorvel::media {
 
@@ -55,6 +56,21 @@ HRESULT AudioStreamEncoder::configureResampler(int sampleRate, int channels)
 
 HRESULT AudioStreamEncoder::queue(uint8_t** data, int sampleCount)
 {
+    if (skip_ > 0 && sampleCount > 0) {
+        const int dropped = std::min(skip_, sampleCount);
+        skip_ -= dropped;
+        sampleCount -= dropped;
+        if (sampleCount <= 0) return S_OK;
+        // Planar formats keep one pointer per channel, packed ones one for all.
+        uint8_t* rest[AV_NUM_DATA_POINTERS] = {};
+        const int planes = av_sample_fmt_is_planar(ctx_->sample_fmt) ? ctx_->ch_layout.nb_channels : 1;
+        const int bytes = av_get_bytes_per_sample(ctx_->sample_fmt) *
+                          (av_sample_fmt_is_planar(ctx_->sample_fmt) ? 1 : ctx_->ch_layout.nb_channels);
+        for (int i = 0; i < planes && i < AV_NUM_DATA_POINTERS; ++i) rest[i] = data[i] + ptrdiff_t(dropped) * bytes;
+        return av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(rest), sampleCount) < sampleCount
+                   ? E_OUTOFMEMORY
+                   : S_OK;
+    }
     if (sampleCount <= 0) return S_OK;
     return av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(data), sampleCount) < sampleCount ? E_OUTOFMEMORY
                                                                                                    : S_OK;
@@ -90,6 +106,7 @@ HRESULT AudioStreamEncoder::write(const int16_t* samples, int sampleCount, int s
         return E_INVALIDARG;
     HRESULT hr = configureResampler(sampleRate, channels);
     if (FAILED(hr)) return hr;
+    if (lead_ > 0 && FAILED(hr = writeSilence(std::exchange(lead_, 0), sink))) return hr;
     const int room = swr_get_out_samples(swr_.get(), sampleCount);
     if (room < 0) return hresultFromAv(room);
     FramePtr out = makeFrame();

@@ -28,6 +28,11 @@ HRESULT OutputMuxer::create(const std::string& path, const char* muxer, const ch
     return S_OK;
 }
 
+void OutputMuxer::keepNegativeTimes()
+{
+    if (ctx_) ctx_->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
+}
+
 AVStream* OutputMuxer::addStream() { return ctx_ && !started_ ? avformat_new_stream(ctx_.get(), nullptr) : nullptr; }
 
 bool OutputMuxer::accepts(AVCodecID codec) const

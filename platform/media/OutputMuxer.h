@@ -18,6 +18,9 @@ public:
 
     // `brand`: the major brand of a QuickTime-family file, or null.
     HRESULT create(const std::string& path, const char* muxer, const char* brand);
+    // Times before 0 (an audio encoder's start-up samples) are stored as they are, for a
+    // container whose players skip them, instead of moving every stream later.
+    void keepNegativeTimes();
     // Streams are added after create and before start.
     AVStream* addStream();
     bool accepts(AVCodecID codec) const;

@@ -47,7 +47,7 @@ HRESULT OutputSession::open(const Request& request, std::unique_ptr<OutputSessio
     HRESULT hr = s->muxer_.create(request.path, request.container.muxerName(audioCodec),
                                   request.container.majorBrand(audioCodec));
     if (SUCCEEDED(hr) && request.videoFormat) hr = s->openVideo(request);
-    if (SUCCEEDED(hr) && request.audioFormat) hr = s->openAudio(audio);
+    if (SUCCEEDED(hr) && request.audioFormat) hr = s->openAudio(audio, request.container);
     if (SUCCEEDED(hr) && !s->hasVideo_ && !s->hasAudio_) hr = MEDIA_E_NO_STREAMS;
     if (SUCCEEDED(hr)) hr = s->muxer_.start();
     if (FAILED(hr)) {
@@ -140,11 +140,19 @@ HRESULT OutputSession::streamHeaders(const Request& request, std::vector<uint8_t
     return S_OK;
 }
 
-HRESULT OutputSession::openAudio(const AudioEncoderSetup& setup)
+HRESULT OutputSession::openAudio(const AudioEncoderSetup& setup, const OutputContainer& container)
 {
     if (!muxer_.accepts(setup.codecId)) return MEDIA_E_UNSUPPORTED;
     HRESULT hr = audioEncoder_.open(setup, muxer_.wantsGlobalHeaders());
     if (FAILED(hr)) return hr;
+    // Muxers would otherwise move every stream later by the encoder's delay (AVI by a whole
+    // video frame after the first). ASF players drop what comes before time 0; AVI keeps no
+    // times, so there the start-up samples take the place of the source's first ones.
+    if (container.isAsf()) {
+        muxer_.keepNegativeTimes();
+        audioEncoder_.leadWithSilence();
+    }
+    if (container.isAvi()) audioEncoder_.skipPriming();
     audioStream_ = muxer_.addStream();
     if (!audioStream_) return E_OUTOFMEMORY;
     int rc = avcodec_parameters_from_context(audioStream_->codecpar, audioEncoder_.context());
@@ -269,6 +277,10 @@ HRESULT OutputSession::writeAudio(IUnknown* block)
 PacketSink OutputSession::audioSink()
 {
     return [this](AVPacket* p) {
+        if (const int64_t shift = audioEncoder_.primingShift()) {
+            if (p->pts != AV_NOPTS_VALUE) p->pts += shift;
+            if (p->dts != AV_NOPTS_VALUE) p->dts += shift;
+        }
         if (!hasVideo_) return writePacket(p, audioStream_->index, audioEncoder_.context()->time_base);
         PacketPtr held = makePacket();
         if (!held) return E_OUTOFMEMORY;
@@ -305,7 +317,9 @@ HRESULT OutputSession::close()
         PacketSink sink = audioSink();
         // A source without audio, or a stop just after a frame, still gives an audio track
         // as long as the video.
-        const double missing = hasVideo_ ? videoMs() - audioMs_ : 0.0;
+        const double left =
+            1000.0 * double(std::max<int64_t>(audioEncoder_.primingShift(), 0)) / audioEncoder_.context()->sample_rate;
+        const double missing = hasVideo_ ? videoMs() - audioMs_ + left : 0.0;
         if (missing > 0.0)
             hr = fail(audioEncoder_.writeSilence(
                 std::llround(missing * audioEncoder_.context()->sample_rate / 1000.0), sink));

@@ -51,7 +51,7 @@ public:
 private:
     OutputSession() = default;
     HRESULT openVideo(const Request& request);
-    HRESULT openAudio(const AudioEncoderSetup& setup);
+    HRESULT openAudio(const AudioEncoderSetup& setup, const OutputContainer& container);
     HRESULT streamHeaders(const Request& request, std::vector<uint8_t>& headers, int& reorderDelay) const;
     HRESULT writeRaw(IUnknown* frame);
     HRESULT writeCompressed(IUnknown* frame);

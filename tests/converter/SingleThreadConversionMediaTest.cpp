@@ -196,8 +196,11 @@ TEST(SingleThreadConversion, SplitIntoTwoFilesUnderASizeLimit)
         const double d1 = durationOf(first), d2 = durationOf(second);
         EXPECT_NEAR(d1 + d2, 12.0, 0.3);
         // One thread estimates the size from the rates; the pipeline knows its parts' sizes.
-        if (oneThread) EXPECT_NEAR(d1, 6.0, 1.0);
-        else EXPECT_LE(std::filesystem::file_size(first), 1000u * 1024u);
+        if (oneThread) {
+            EXPECT_NEAR(d1, 6.0, 1.0);
+        } else {
+            EXPECT_LE(std::filesystem::file_size(first), 1000u * 1024u);
+        }
         for (const auto& file : {first, second}) expectPlayable(file, o, file == first ? d1 : d2, 0.01);
         auto key = ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
                                               "frame=key_frame", "-read_intervals", "%+#1", "-of", "csv=p=0", second});
@@ -263,6 +266,42 @@ TEST(SingleThreadConversion, APictureTurnedByItsDisplayMatrixComesOutUpright)
         auto [top, bottom] = topAndBottom(out, o.width, o.height);
         EXPECT_GT(top, 200) << "top " << top << ", bottom " << bottom;
         EXPECT_LT(bottom, 60) << "top " << top << ", bottom " << bottom;
+    }
+}
+
+// Values the encoders cannot take are snapped to the nearest they can, or refused, and qcconv
+// says which: never a silent replacement.
+TEST(SingleThreadConversion, ValuesTheEncodersCannotTakeAreSnappedOrRefusedAndShown)
+{
+    const Output& o = kOutputs[0];
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* shown;
+        bool converts;
+    } cases[] = {
+        {"sample rate of 12345 Hz", {"--rate", "12345"}, "Audio: aac 12000 Hz 2 channels 128000 bit/s", true},
+        {"video bitrate of 0", {"--vbitrate", "0"}, "Video: refused by the encoders", false},
+    };
+    for (bool oneThread : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const std::string out = (dir / "out.m4v").string();
+            std::vector<std::string> args = {"--source", clip(4.0).string(), "--dest", out};
+            args.insert(args.end(), o.args.begin(), o.args.end());
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            if (!oneThread) {
+                auto mode = parallel(dir);
+                args.insert(args.end(), mode.begin(), mode.end());
+            }
+            auto result = ts::runProcess(ts::builtProgram("qcconv"), args);
+            EXPECT_NE(result.output.find(c.shown), std::string::npos) << result.output;
+            EXPECT_EQ(result.exitCode, c.converts ? 0 : 1) << result.output;
+            if (c.converts) {
+                EXPECT_EQ(ts::probeValue(out, "a:0", "sample_rate"), "12000");
+            }
+        }
     }
 }
 

@@ -1,0 +1,123 @@
+// Sync over a film: a 20-minute source with a white frame and a beep together every 2 s,
+// converted to every container in both modes. Each flash must be heard within one frame of
+// being seen, from the first pair to the last. The source is tiny (64x48, mono) to stay cheap.
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace ts = testsupport;
+
+constexpr int kSeconds = 20 * 60;
+constexpr double kPeriod = 2.0;
+constexpr int kAnalysisRate = 8000;
+
+std::filesystem::path flashAndBeep()
+{
+    const auto path = ts::testMediaDir() / "flash-and-beep-20min.mp4";
+    const std::string seconds = std::to_string(kSeconds);
+    ts::makeOnce(path, {"-f", "lavfi", "-i", "color=black:s=64x48:r=25,drawbox=c=white:t=fill:enable='lt(mod(t\\,2)\\,0.04)'",
+                        "-f", "lavfi", "-i", "aevalsrc='if(lt(mod(t\\,2)\\,0.1)\\,sin(2*PI*1000*t)\\,0)':s=22050",
+                        "-t", seconds, "-c:v", "libx264", "-preset", "ultrafast", "-g", "250", "-c:a", "aac",
+                        "-b:a", "48k"});
+    return path;
+}
+
+// Times (s) at which the picture turns white.
+std::vector<double> flashes(const std::string& file)
+{
+    auto r = ts::runProcess("ffprobe", {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats",
+                                        "-show_entries", "frame=best_effort_timestamp_time:frame_tags=lavfi.signalstats.YAVG",
+                                        "-of", "csv=p=0"});
+    std::vector<double> out;
+    bool lit = false;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        const bool on = std::stod(line.substr(comma + 1)) > 100;
+        if (on && !lit) out.push_back(std::stod(line.substr(0, comma)));
+        lit = on;
+    }
+    return out;
+}
+
+// Times (s) at which a beep starts, on the file's own clock (sound stamped before 0 is dropped,
+// as players drop it).
+std::vector<double> beeps(const std::string& file)
+{
+    auto r = ts::runProcess("ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af",
+                                       "aresample=async=1:first_pts=0", "-ac", "1", "-ar", std::to_string(kAnalysisRate),
+                                       "-f", "s16le", "-"});
+    std::vector<double> out;
+    const size_t count = r.output.size() / 2;
+    int64_t lastLoud = -kAnalysisRate;
+    for (size_t i = 0; i < count; ++i) {
+        const int16_t v = int16_t(uint8_t(r.output[2 * i]) | uint8_t(r.output[2 * i + 1]) << 8);
+        if (std::abs(int(v)) < 3000) continue;
+        if (int64_t(i) - lastLoud > kAnalysisRate / 2) out.push_back(double(i) / kAnalysisRate);
+        lastLoud = int64_t(i);
+    }
+    return out;
+}
+
+struct Container {
+    const char* name;
+    const char* extension;
+    std::vector<std::string> args;
+};
+
+TEST(LongSync, EveryContainerStaysInSyncOverTwentyMinutes)
+{
+    const std::string source = flashAndBeep().string();
+    const std::vector<Container> containers = {
+        {"iPod", "m4v", {"--container", "ipod", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--codec-set",
+                         "AppleCompatible=-1", "--codec-set", "LevelIDC=30"}},
+        {"PSP", "mp4", {"--container", "psp", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--rate", "48000",
+                        "--codec-set", "LevelIDC=30"}},
+        {"XviD AVI", "avi", {"--container", "avi", "--codec", "mpeg4", "--vbitrate", "200", "--audio", "mp3"}},
+        {"3GP", "3gp", {"--container", "3gp", "--codec", "mpeg4", "--vbitrate", "100", "--audio", "amr", "--abitrate",
+                        "12.2", "--rate", "8000", "--channels", "1"}},
+        {"WMV", "wmv", {"--container", "wmv", "--vbitrate", "200", "--audio", "wma", "--rate", "44100"}},
+    };
+    const double frame = 1.0 / 25;
+    for (bool oneThread : {true, false}) {
+        for (const auto& c : containers) {
+            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const std::string out = (dir / (std::string("sync.") + c.extension)).string();
+            std::vector<std::string> args = {"--source", source, "--dest", out, "--size", "64x48"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            if (!oneThread) {
+                std::filesystem::create_directory(dir / "temp");
+                args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
+            }
+            auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
+            ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+
+            const auto seen = flashes(out), heard = beeps(out);
+            ASSERT_EQ(seen.size(), size_t(kSeconds / kPeriod));
+            ASSERT_EQ(heard.size(), seen.size());
+            EXPECT_NEAR(seen.front(), 0.0, frame / 2) << "the picture starts at 0";
+            double worst = 0.0;
+            size_t at = 0;
+            for (size_t i = 0; i < seen.size(); ++i) {
+                if (std::abs(heard[i] - seen[i]) > std::abs(worst)) worst = heard[i] - seen[i], at = i;
+                EXPECT_NEAR(seen[i], double(i) * kPeriod, frame / 2) << "flash " << i;
+            }
+            EXPECT_LE(std::abs(worst), frame) << "beep " << at << " at " << heard[at] << " s, its flash at " << seen[at]
+                                              << " s";
+        }
+    }
+}
+
+}  // namespace
