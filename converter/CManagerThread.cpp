@@ -20,6 +20,7 @@
 #include <future>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qorvel::converter {
@@ -297,8 +298,12 @@ void CManagerThread::StopWorkers()
     if (stopped) {
         // A stopped conversion still leaves a playable file of what was converted, in order:
         // a file without a picture yet gets the part the encoders got furthest with.
-        if (!MergerStarted) MergerStarted = Merger->Start(ThreadPriority::Normal);
-        Merger->WindUp(HeadPart >= 0 && size_t(HeadPart) < Parts.size() ? Parts[size_t(HeadPart)] : std::string());
+        const std::string head = HeadPart >= 0 && size_t(HeadPart) < Parts.size() ? Parts[size_t(HeadPart)] : "";
+        struct stat info {};
+        const bool headHasFrames = !head.empty() && ::stat(head.c_str(), &info) == 0 && info.st_size > 0;
+        // Nothing encoded yet: no file is better than one without a picture.
+        if (!MergerStarted && headHasFrames) MergerStarted = Merger->Start(ThreadPriority::Normal);
+        Merger->WindUp(head);
         while (MergerStarted && !Merger->WaitForEnd(std::chrono::seconds(1))) {
         }
     }
