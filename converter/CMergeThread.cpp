@@ -66,9 +66,12 @@ int CMergeThread::QueuedParts() const
 
 void CMergeThread::WindUp(const std::string& lastPart)
 {
-    std::lock_guard lock(Lock);
-    LastPart = lastPart;
-    WindingUp.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(Lock);
+        LastPart = lastPart;
+        WindingUp.store(true, std::memory_order_release);
+    }
+    Wake();
 }
 
 bool CMergeThread::IsIdle() const
