@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -446,6 +447,33 @@ TEST_F(SourceStep, BrowseOnAnOpenDvdAsksForAnotherTitleOrANewSource)
     EXPECT_EQ(chooserCalls, 4);
     EXPECT_FALSE(w.FSourceIsDvd);
     EXPECT_EQ(w.FSourcePath, ifo);
+}
+
+TEST_F(SourceStep, BrowseOffersTheSourceFiltersAndCancelOpensNothing)
+{
+    TfrmMain& w = openWindow();
+    const fs::path start = root / "films";
+    fs::create_directories(start);
+    QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey)
+        .WriteString(persisted::value::InitialDir, start.string());
+    QStringList offered;
+    QString folder;
+    bool caseSensitive = true;
+    QTimer::singleShot(0, &w, [&] {
+        offered = w.OpenDialog1->nameFilters();
+        folder = w.OpenDialog1->directory().absolutePath();
+        caseSensitive = w.OpenDialog1->filter().testFlag(QDir::CaseSensitive);
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS")) w.OpenDialog1->grab().save(QString(dir) + "/open.png");
+        w.OpenDialog1->reject();
+    });
+    w.btnBrowseClick();
+    ASSERT_EQ(offered.size(), 16);
+    EXPECT_EQ(offered[1], "DVD Video (*.ifo *.vob)");
+    EXPECT_EQ(folder.toStdString(), start.string());
+    EXPECT_FALSE(caseSensitive) << "discs spell VIDEO_TS.IFO in capitals";
+    EXPECT_TRUE(w.FSourcePath.empty());
+    EXPECT_EQ(w.OpenDialog1->nameFilters(), QStringList{"Preset file (*.xml)"});
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SourceStep, BrowseWithACommandLineSourcePendingShowsNoDialog)
