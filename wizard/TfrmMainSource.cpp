@@ -174,6 +174,7 @@ void TfrmMain::SourceChosen(const std::string& file, int filterIndex)
             Label56->setText(QString::fromStdString(FIds69));
             if (auto* model = spSkinHeaderControlSummaryList->model())
                 model->setHeaderData(1, Qt::Horizontal, QString::fromStdString(FIds83));
+            if (slPlayFile->isEnabled()) UpdateSelectionHint();
         } else {
             ResetSource();
         }
@@ -189,7 +190,7 @@ void TfrmMain::SourceChosen(const std::string& file, int filterIndex)
     if (!fs::exists(FSourcePath, ec)) return;
     FSourceSeekable = true;
     slPlayFile->Selections().Clear();
-    OpenVideoFile(FSourcePath);
+    if (OpenVideoFile(FSourcePath) && slPlayFile->isEnabled()) UpdateSelectionHint();
 }
 
 // ---------------------------------------------------------------------------------------------

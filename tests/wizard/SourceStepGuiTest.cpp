@@ -476,6 +476,22 @@ TEST_F(SourceStep, BrowseOffersTheSourceFiltersAndCancelOpensNothing)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
+{
+    TfrmMain& w = openWindow();
+    const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
+    w.SourceChosen((root / "gone.avi").string(), 3);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(w.txtSourcePath->text().toStdString(), w.FIds85);
+
+    w.SourceChosen(clip.string(), 3);
+    EXPECT_EQ(w.FSourcePath, clip.string());
+    EXPECT_FALSE(w.FSourceIsDvd);
+    EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
+    EXPECT_EQ(w.Label56->text().toStdString(), w.FIds70);
+    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1);
+}
+
 TEST_F(SourceStep, BrowseWithACommandLineSourcePendingShowsNoDialog)
 {
     TfrmMain& w = openWindow();
