@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -134,6 +135,34 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     int32_t width = 0;
     w.FSourceVideoFormat->get_Width(&width);
     EXPECT_EQ(width, 640);
+}
+
+TEST_F(WizardRunMedia, CatalogueJobForThePspTakesItsRatesFromTheProfile)
+{
+    TfrmMain& w = window();
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.spDeviceTreeView->topLevelItemCount() > 0, 10000);
+    ClipSpec spec;
+    spec.seconds = 12;
+    spec.sampleRate = 22050;
+    spec.channels = 1;
+    openSource(testsupport::makeClip(spec));
+    const auto found = w.spDeviceTreeView->findItems(QStringLiteral("Sony PSP Handheld"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    w.spDeviceTreeView->setCurrentItem(found.front());
+    w.spDeviceTreeViewClick();
+    w.FSelectionDuration = 12;
+    w.FCurrentStep = 2;
+    ASSERT_TRUE(w.PrepareConversion()) << (messages.empty() ? "" : messages[0].text);
+    EXPECT_EQ(w.FCurrentStep, 2);
+    ASSERT_TRUE(w.JobProfile());
+    EXPECT_EQ(w.JobProfile()->Device, 1);
+    EXPECT_EQ(w.FOutputFormat, 5);
+    EXPECT_EQ(w.FAudioFrequency, w.FVideoCodecType == 8 ? 48000 : 24000);
+    EXPECT_EQ(w.FAudioChannels, 1);
+    EXPECT_GT(w.FVideoBitrate, 0);
+    EXPECT_GT(w.FOutputWidth, 0);
+    EXPECT_EQ(w.FSelectionEnd - w.FSelectionBegin, w.SourceDurationMs());
 }
 
 }  // namespace
