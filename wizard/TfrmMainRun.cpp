@@ -16,7 +16,6 @@
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "wizard/BitrateMath.h"
-#include "wizard/ConversionClock.h"
 #include "wizard/DeviceFormat.h"
 #include "wizard/DeviceTreeDelegate.h"
 #include "wizard/JobMapping.h"
@@ -50,9 +49,6 @@ namespace {
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string fileNamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-// The play timer's clock, so that elapsed times agree on both sides.
-uint32_t tickCount() { return preview::ConversionClock::SystemTicks(); }
 
 // The object of the preset list's entry for the custom settings.
 constexpr int kCustomEntry = 255;
@@ -428,12 +424,9 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
     converter->Start(&started);
     if (started != VARIANT_TRUE) return FailStart(runprogress::kStartRefused);
 
-    FStartTick = FLastTimerTick = tickCount();
-    FRemainingMs = 0;
     FProgress = 0;
-    FShownProgress = 0;
+    FConversionClock.Start(ClockMembers());
     FEstimateArmed = true;
-    FProgressMoved = true;
     lblTask->setText(qs(FIds63));
     PlayTimer->start();
     FConverting = true;
@@ -526,7 +519,7 @@ void TfrmMain::SimpleConverterProcess(int32_t p)
     FProgress = p;
     slProgress->setValue(runprogress::GaugePosition(std::min(p, 10000)));
     lblComplete->setText(qs(runprogress::PercentText(p)));
-    runprogress::CheckpointEstimate(p, tickCount() - FStartTick, FRemainingMs, FEstimateArmed);
+    runprogress::CheckpointEstimate(p, FConversionClock.Now() - FStartTick, FRemainingMs, FEstimateArmed);
     // No event pumping here: the converter's events already arrive through the event loop,
     // and the Stop button and the timers run between them.
 }

@@ -64,7 +64,7 @@ protected:
         window().FCustomSettings->Device = static_cast<uint8_t>(profileId);
         QComboBox* presets = window().cmbVideoPreset;
         if (presets->findData(255) < 0) presets->addItem(QStringLiteral("Custom"), 255);
-        presets->setCurrentIndex(presets->findData(255));
+        window().SetComboIndexSilently(presets->findData(255), presets);
     }
     std::string output(const char* name)
     {

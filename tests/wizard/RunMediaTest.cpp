@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QTest>
@@ -68,6 +69,16 @@ protected:
 void pspProfile(TfrmMain& w)
 {
     w.FSimpleMode = false;
+    {
+        // As the panel leaves them; its own handlers would rebuild the custom settings.
+        const QSignalBlocker blockSize(w.udFileSize2), blockFrame(w.cmbFrameSize), blockCount(w.cmbAdvFilesCount);
+        w.cmbFrameSize->addItem(QStringLiteral("320*240"));
+        w.cmbFrameSize->setCurrentIndex(w.cmbFrameSize->count() - 1);
+        w.cmbAdvFilesCount->setCurrentIndex(0);
+        w.udFileSize2->setValue(100);
+    }
+    if (w.cmbVideoPreset->findData(255) < 0) w.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
+    w.SetComboIndexSilently(w.cmbVideoPreset->findData(255), w.cmbVideoPreset);
     w.FCustomSettings = std::make_unique<CVideoSettings>();
     CVideoSettings& p = *w.FCustomSettings;
     p.Device = 1;
@@ -81,12 +92,6 @@ void pspProfile(TfrmMain& w)
     p.Frequency = 48000;
     p.Channels = 2;
     p.AudioBitrate = 128;
-    if (w.cmbVideoPreset->findData(255) < 0) w.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
-    w.cmbVideoPreset->setCurrentIndex(w.cmbVideoPreset->findData(255));
-    w.cmbFrameSize->addItem(QStringLiteral("320*240"));
-    w.cmbFrameSize->setCurrentIndex(w.cmbFrameSize->count() - 1);
-    w.cmbAdvFilesCount->setCurrentIndex(0);
-    w.udFileSize2->setValue(100);
 }
 
 TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
