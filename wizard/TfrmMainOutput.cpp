@@ -45,14 +45,16 @@ tDirInfo UserFolderRecord(const std::string& path)
 
 std::vector<tDirInfo> ShellFolderRecords()
 {
+    // Each shell folder shows its own kind of icon, whether or not it exists yet.
     const struct {
         QStandardPaths::StandardLocation location;
         int csidl;
+        int icon;
     } kFolders[] = {
-        {QStandardPaths::MoviesLocation, 14},
-        {QStandardPaths::MusicLocation, 13},
-        {QStandardPaths::PicturesLocation, 39},
-        {QStandardPaths::DocumentsLocation, 5},
+        {QStandardPaths::MoviesLocation, 14, SystemImageList::Videos},
+        {QStandardPaths::MusicLocation, 13, SystemImageList::Music},
+        {QStandardPaths::PicturesLocation, 39, SystemImageList::Pictures},
+        {QStandardPaths::DocumentsLocation, 5, SystemImageList::Documents},
     };
     std::vector<tDirInfo> records;
     for (const auto& folder : kFolders) {
@@ -61,7 +63,7 @@ std::vector<tDirInfo> ShellFolderRecords()
         tDirInfo record;
         record.Path = base.toStdString() + kProgramSubfolder;
         record.DisplayName = QFileInfo(base).fileName().toStdString() + kProgramSubfolder;
-        record.ImageIndex = SystemImageList::IndexOf(base.toStdString(), false);
+        record.ImageIndex = folder.icon;
         record.IsShellFolder = true;
         record.FolderId = folder.csidl;
         records.push_back(std::move(record));

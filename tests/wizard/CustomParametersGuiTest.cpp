@@ -212,6 +212,36 @@ TEST_F(CustomParameters, AWindowsMediaBuiltInOfKind16OffersOneFrameSize)
     EXPECT_EQ(Chosen(w.cmbFrameSize), "304*176");
 }
 
+TEST_F(CustomParameters, ProfileValuesOutsideTheListsAreHandled)
+{
+    TfrmMain& w = customWindow(600);
+    w.btnParametersModeClick(w.AdvancedMode);
+    const int entry = w.cmbVideoPreset->currentIndex();
+    ASSERT_GE(entry, 0);
+    size_t position = 0;
+    while (position < w.FPresets.size() && w.FPresets[position]->Name != w.cmbVideoPreset->currentText().toStdString())
+        ++position;
+    ASSERT_LT(position, w.FPresets.size());
+
+    // A file count the list does not offer is brought into it.
+    w.FPresets[position]->FilesCount = 5;
+    w.cmbVideoPresetClick();
+    EXPECT_EQ(w.FPresetSettings->FilesCount, 2);
+    EXPECT_EQ(w.cmbAdvFilesCount->currentIndex(), 1);
+
+    // A frame size no list offers chooses none, and reading the chosen size leaves the outputs.
+    w.SetComboIndexSilently(-1, w.cmbFrameSize);
+    w.FOutputWidth = 11;
+    w.FOutputHeight = 22;
+    EXPECT_TRUE(w.ParseFrameSize("", w.FOutputWidth, w.FOutputHeight));
+    EXPECT_EQ(w.FOutputWidth, 11);
+    EXPECT_EQ(w.FOutputHeight, 22);
+    EXPECT_FALSE(w.ParseFrameSize("wide*", w.FOutputWidth, w.FOutputHeight));
+    EXPECT_EQ(w.FOutputWidth, 11);
+    EXPECT_TRUE(w.ParseFrameSize("1280*1024", w.FOutputWidth, w.FOutputHeight));
+    EXPECT_EQ(w.FOutputHeight, 1024);
+}
+
 TEST_F(CustomParameters, TheH264DialogsOkLandsInTheCustomSettings)
 {
     TfrmMain& w = customWindow(600);
