@@ -2,9 +2,8 @@
 
 #include "wizard/BitrateMath.h"
 
-#include <array>
-#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -263,11 +262,4 @@ std::vector<double> ChoiceValues(const ChoiceList& list)
     values.reserve(list.entries.size());
     for (const auto& entry : list.entries) values.push_back(entry.value);
     return values;
-}
-
-int FindChoiceText(const ChoiceList& list, const std::string& text)
-{
-    for (size_t i = 0; i < list.entries.size(); ++i)
-        if (list.entries[i].text == text) return static_cast<int>(i);
-    return -1;
 }

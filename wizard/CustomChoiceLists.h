@@ -58,5 +58,3 @@ ChoiceList AudioChannelChoices(int audioFormat);
 
 // Values of a list, for SnapAudioBitrate and code searches.
 std::vector<double> ChoiceValues(const ChoiceList& list);
-// Position of the entry whose text is `text`; -1 when none is.
-int FindChoiceText(const ChoiceList& list, const std::string& text);
