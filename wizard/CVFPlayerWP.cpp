@@ -65,6 +65,12 @@ void CVFPlayerWP::OpenSource(IUnknown* source, const std::string& path)
         return;
     }
     FOpened = true;
+    openedPath_ = path;
+    openedVideoTrack_ = openedAudioTrack_ = -1;
+    if (FSource) {
+        FSource->get_videoTrackNumber(&openedVideoTrack_);
+        FSource->get_audioTrackNumber(&openedAudioTrack_);
+    }
     FVideoWidth = FPlayer->GetVideoWidth();
     FVideoHeight = FPlayer->GetVideoHeight();
     int16_t mode = FSizeMode;
@@ -84,10 +90,28 @@ void CVFPlayerWP::CloseSource()
     FOpened = false;
 }
 
+void CVFPlayerWP::followSourceTracks()
+{
+    if (!FPlayer || !FOpened || !FSource) return;
+    int32_t video = -1;
+    int32_t audio = -1;
+    if (FAILED(FSource->get_videoTrackNumber(&video)) || FAILED(FSource->get_audioTrackNumber(&audio))) return;
+    if (video != openedVideoTrack_) {
+        com::ComPtr<IVideoFile3> source = FSource;
+        OpenSource(source.get(), std::string(openedPath_));
+        return;
+    }
+    if (audio != openedAudioTrack_ && audio >= 0) {
+        openedAudioTrack_ = audio;
+        FPlayer->SetAudioStreamCurrent(audio);
+    }
+}
+
 void CVFPlayerWP::Play()
 {
     clearFlags();
     if (!FPlayer) return;
+    followSourceTracks();
     if (FOpened) {
         FPlayer->Play();
         FPlaying = true;
@@ -123,11 +147,18 @@ void CVFPlayerWP::Stop()
 
 void CVFPlayerWP::Seek(double position)
 {
-    if (FPlayer) FPlayer->Seek(position);
+    if (!FPlayer) return;
+    followSourceTracks();
+    FPlayer->Seek(position);
 }
 
 double CVFPlayerWP::GetPosition() const { return FPlayer ? FPlayer->GetPosition() : 0.0; }
-double CVFPlayerWP::GetDuration() const { return FPlayer ? FPlayer->GetDuration() : 0.0; }
+double CVFPlayerWP::GetDuration()
+{
+    if (!FPlayer) return 0.0;
+    followSourceTracks();
+    return FPlayer->GetDuration();
+}
 
 void CVFPlayerWP::SetSizeMode(int16_t mode)
 {
@@ -153,7 +184,9 @@ void CVFPlayerWP::SetOnPlayStop(PlayStopHandler handler) { onPlayStop_ = std::mo
 
 void CVFPlayerWP::SetAudioStream(int index)
 {
-    if (FPlayer && index >= 0) FPlayer->SetAudioStreamCurrent(index);
+    if (!FPlayer || index < 0) return;
+    openedAudioTrack_ = index;
+    FPlayer->SetAudioStreamCurrent(index);
 }
 
 void CVFPlayerWP::DisableTransform()

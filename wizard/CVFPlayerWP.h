@@ -33,7 +33,8 @@ public:
     void Stop();
     void Seek(double position);
     double GetPosition() const;
-    double GetDuration() const;
+    // Follows a title chosen since the open first, so the length is the current title's.
+    double GetDuration();
     void SetSizeMode(int16_t mode);
     void SetOnPlayStop(PlayStopHandler handler);
     void SetAudioStream(int index);
@@ -60,6 +61,9 @@ private:
     bool waitForState(int state);
     bool waitForCommands();
     void PanelResize();
+    // The player reads with a reader of its own: a title or audio track chosen on the source
+    // object since the open is taken over before the player is used again.
+    void followSourceTracks();
 
     QWidget* FImageView = nullptr;
     VideoPlayerWidget* FPlayer = nullptr;
@@ -68,4 +72,7 @@ private:
     int FVideoHeight = 0;
     int16_t FSizeMode = 1;
     PlayStopHandler onPlayStop_;
+    std::string openedPath_;
+    int32_t openedVideoTrack_ = -1;
+    int32_t openedAudioTrack_ = -1;
 };

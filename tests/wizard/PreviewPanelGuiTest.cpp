@@ -1,6 +1,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/CVideoFile3.h"
+#include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "wizard/CVFPlayerWP.h"
 #include "wizard/VideoPlayerWidget.h"
@@ -153,6 +154,33 @@ TEST(PreviewPanel, PlayStopReachesTheHandlerOnTheGuiThread)
     QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 3000);
     QTest::qWait(200);
     EXPECT_EQ(stops, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreviewPanel, FollowsATitleChosenOnTheSourceAfterTheOpen)
+{
+    QWidget host;
+    CVFPlayerWP panel(&host);
+    panel.setGeometry(0, 0, 64, 48);
+    const std::string dvd = testsupport::makeDvdFolder().string();
+    auto source = openSource(dvd);
+    ASSERT_EQ(source->set_videoTrackNumber(1), S_OK);
+    double first = 0, second = 0;
+    source->get_videoDuration(&first);
+    panel.OpenSource(source.get(), dvd);
+    ASSERT_TRUE(panel.FOpened);
+    EXPECT_NEAR(panel.GetDuration(), first, 1.0);
+
+    ASSERT_EQ(source->set_videoTrackNumber(2), S_OK);
+    source->get_videoDuration(&second);
+    ASSERT_GT(second, first + 1000);
+    EXPECT_NEAR(panel.GetDuration(), second, 1.0);
+    panel.Seek(second - 500);
+    ASSERT_TRUE(panel.Player()->WaitIdleQueue(CVFPlayerWP::kWaitLimit));
+    EXPECT_NEAR(panel.GetPosition(), second - 500, 40.0);
 }
 
 }  // namespace
