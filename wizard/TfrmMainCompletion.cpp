@@ -173,7 +173,6 @@ void TfrmMain::ResetAfterConversion()
     lblRemaining->setText(QStringLiteral("0:00:00"));
     lblComplete->setText(QStringLiteral("0 %"));
     slProgress->setValue(0);
-    PlayTimer->stop();
     SetNextHandler(&TfrmMain::btnNextClick);
     btnNext->setEnabled(true);
     ZEZPanel1->resize(ZEZPanel1->width(), 245);

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -113,8 +114,17 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
 
     int highest = 0;
     QObject::connect(w.slProgress, &QProgressBar::valueChanged, [&](int v) { highest = std::max(highest, v); });
+    // What the clock showed while the job ran.
+    std::vector<QString> remaining;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (w.FConverting && (remaining.empty() || remaining.back() != w.lblRemaining->text()))
+            remaining.push_back(w.lblRemaining->text());
+    });
+    watch.start(20);
     std::filesystem::create_directories(dir_ / "tmp");
     w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((dir_ / "tmp").string() + "/"));
+    w.FForceOneThread = true;  // the single-thread path takes long enough here for the clock to show
     w.FCurrentStep = 3;
     w.StartConversionStep();
     ASSERT_TRUE(w.FConverting) << (messages.empty() ? "" : messages[0].text);
@@ -122,6 +132,11 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(w.FIds192, 0), 0u);
     EXPECT_EQ(highest, 495);
+    watch.stop();
+    const auto counting = std::find_if(remaining.begin(), remaining.end(), [](const QString& t) { return t != "0:00:00"; });
+    ASSERT_NE(counting, remaining.end()) << "no remaining time was shown";
+    // Near the end the estimate is below what it first said ("h:nn:ss" texts compare as times).
+    EXPECT_LE(remaining.back(), *counting);
 
     using testsupport::probeValue;
     const std::string out = output.string();
