@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -201,6 +202,35 @@ TEST_F(PreviewWindow, ADropOpensOnlyTheFirstFileAndTheSameFileAgainDoesNothing)
     drop(w, {second});
     EXPECT_EQ(w.slPlayFile->Selections().GetSelection(0)->Begin(), 10);  // not opened again
     EXPECT_EQ(w.txtSourcePath->text(), second);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
+{
+    TfrmMain& w = openWindow();
+    w.slPlayFile->Selections().Clear();
+    w.slPlayFile->SetValue(30);
+    w.btnBeginSelectionClick();
+    w.btnEndSelectionClick();
+    w.btnBeginSelectionToCursorClick();
+    w.btnEndSelectionToCursorClick();
+    w.btnPlaySelectionClick();
+    w.btnSelectAllClick();
+    w.UpdateSelectionHint();
+    EXPECT_EQ(w.slPlayFile->Value(), 30);
+    EXPECT_EQ(w.FPlayState, 1);
+    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 0);
+
+    w.slPlayFile->SetValue(0);
+    w.slPlayFile->SetMaxValue(0);  // a one-frame source
+    EXPECT_EQ(w.GetCursorTime(), 0.0);
+    EXPECT_EQ(w.TimeToSliderPos(500), 0.0);
+    w.FSourceFrameRate = 0;
+    w.ShowFrameAt(w.FPlayer->GetDuration());  // no frame rate: no step back, no crash
+    EXPECT_EQ(w.lblFilePlayTime->text(), QStringLiteral("0:00:03"));
 }
 
 }  // namespace
