@@ -541,8 +541,6 @@ public:
     void SaveThumbnail(const std::string& file, double timeMs);
     void RememberOutputFiles();
     void DeleteTempOutputFiles();
-    // The opened source's whole duration in ms; 0 without a source.
-    double SourceDurationMs() const;
     // The job's profile: the selected catalogue or user profile in simple mode, the entry of the
     // preset list in custom mode; null when none is chosen.
     CVideoSettings* JobProfile() const;

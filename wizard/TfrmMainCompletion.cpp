@@ -100,7 +100,7 @@ void TfrmMain::StartTimerTimer()
         if (!FCancelled && shutdownTicked && OfferShutdown(resultfiles::FailureSettings(FConverterError), false)) return;
         ShowConversionError(FConverterError);
     } else {
-        if (chPreview->isChecked()) ShowFrameAt(SourceDurationMs());
+        if (chPreview->isChecked()) ShowFrameAt(SourceDuration());
         std::string text;
         if (FCancelled) {
             text = FIds36 + "\n\n";

@@ -57,13 +57,6 @@ int64_t truncated(double value) { return std::isfinite(value) ? static_cast<int6
 
 }  // namespace
 
-double TfrmMain::SourceDurationMs() const
-{
-    double duration = 0;
-    if (FSource) FSource->get_videoDuration(&duration);
-    return duration;
-}
-
 int TfrmMain::NodeProfileIndex(const QTreeWidgetItem* node) const
 {
     if (!node) return -1;
@@ -103,7 +96,7 @@ bool TfrmMain::PrepareConversion()
 {
     using namespace outputbudget;
     Request request;
-    request.durationMs = SourceDurationMs();
+    request.durationMs = SourceDuration();
     if (!FSimpleMode) {
         request.mode = Mode::Custom;
         request.filesCount = cmbAdvFilesCount->currentIndex() + 1;
@@ -319,7 +312,7 @@ bool TfrmMain::BuildConverterSettings()
     FAudioFormat = P.AudioType;
     FAudioChannels = P.Channels;
 
-    const double durationOfSource = SourceDurationMs();
+    const double durationOfSource = SourceDuration();
     const auto* selection = FSourceSeekable ? slPlayFile->Selections().GetSelection(0) : nullptr;
     const int maxValue = slPlayFile->MaxValue();
     if (selection && maxValue > 0) {
@@ -381,7 +374,7 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
 {
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
     const std::string first = FOutputFiles.empty() ? std::string() : FOutputFiles[0];
-    const double sourceDuration = SourceDurationMs();
+    const double sourceDuration = SourceDuration();
 
     if (const CVideoSettings* profile = JobProfile(); profile && profile->Device == 1) {
         const double time = thumbnails::TimeFor(begin, end, sourceDuration, FSourceIsDvd);

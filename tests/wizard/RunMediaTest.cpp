@@ -182,7 +182,7 @@ TEST_F(WizardRunMedia, CatalogueJobForThePspTakesItsRatesFromTheProfile)
     EXPECT_EQ(w.FAudioChannels, 1);
     EXPECT_GT(w.FVideoBitrate, 0);
     EXPECT_GT(w.FOutputWidth, 0);
-    EXPECT_EQ(w.FSelectionEnd - w.FSelectionBegin, w.SourceDurationMs());
+    EXPECT_EQ(w.FSelectionEnd - w.FSelectionBegin, w.SourceDuration());
 }
 
 }  // namespace
