@@ -31,7 +31,13 @@ HRESULT StreamDecoder::open()
     int err = avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
     if (err < 0) return hresultFromAv(err);
     codec_->pkt_timebase = stream_->time_base;
-    codec_->thread_count = 0;  // as many as the machine has
+    if (codec_->codec_type == AVMEDIA_TYPE_VIDEO) {
+        share_.reset();
+        share_ = std::make_unique<DecoderThreadShare>();
+        codec_->thread_count = share_->threads();
+    } else {
+        codec_->thread_count = 1;  // audio decodes far faster than it is needed
+    }
     if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/media/DecoderThreadShare.h"
 #include "platform/media/DemuxerInput.h"
 #include "platform/media/MediaHandles.h"
+
+#include <memory>
 
 namespace qorvel::media {
 
@@ -44,6 +47,7 @@ private:
     DemuxerInput& input_;
     AVStream* stream_ = nullptr;
     double originMs_ = 0.0;
+    std::unique_ptr<DecoderThreadShare> share_;  // video only; released after the codec
     CodecContextPtr codec_;
     PacketPtr packet_;
     bool draining_ = false;
