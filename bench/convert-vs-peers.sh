@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Converts two sources to three device profiles with qcconv (parallel pipeline and single
-# thread), ffmpeg and HandBrakeCLI with equivalent settings, and prints wall time, CPU time and
-# peak memory per tool with the ratios.
+# Converts the sources to device profiles with qcconv (parallel pipeline and single thread),
+# ffmpeg and HandBrakeCLI with equivalent settings, and prints wall time, CPU time, peak memory
+# and the share of the all-core limit (CPU time / processors / wall time) per tool, with the
+# ratios.
 #
 #   bench/convert-vs-peers.sh [RUNS] [BUILD_DIR]
+#   CASES="1080p8/b dvd/a" bench/convert-vs-peers.sh 1    # only these cases
 #
-# Sources, made once and kept in BUILD_DIR/bench-media:
-#   dvd    a 2-minute NTSC DVD title (720x480 MPEG-2, 29.97 fps, AC-3) authored with dvdauthor
-#   1080p  a 2-minute 1920x1080 H.264 High profile clip with AAC audio
+# Sources, made once and kept outside the repository in BUILD_DIR/bench-media:
+#   dvd     a 2-minute NTSC DVD title (720x480 MPEG-2, 29.97 fps, AC-3) authored with dvdauthor
+#   1080p   a 2-minute 1920x1080 H.264 High profile clip with AAC audio
+#   1080p8  an 8-minute one of the same kind (a 20-second clip repeated, copied without
+#           re-encoding), converted to (b) only; the single-thread conversion is left out
+# The case dvd/a@2 converts dvd/a with our two modes pinned to two processors.
 # Profiles:
 #   a  iPod M4V: H.264 baseline 320x240 at 768 kbit/s, AAC 128 kbit/s 44.1 kHz
 #   b  PSP MP4:  H.264 main 480x272 at 1000 kbit/s, AAC 128 kbit/s 48 kHz
@@ -18,7 +23,7 @@
 #
 # The commands of one source and profile alternate within each run (the order rotates from
 # run to run), so a machine whose load changes over the session hurts no tool alone; the
-# median of the runs counts. HandBrakeCLI (Debian's handbrake-cli) is installed on first use.
+# median of the runs counts. A tool that is not installed is named and left out.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,15 +32,11 @@ build=$(cd "${2:-$here/../build}" && pwd)
 qcconv=$build/bin/qcconv
 [[ -x $qcconv ]] || { echo "qcconv not built: $qcconv" >&2; exit 1; }
 
-need_packages=()
-command -v HandBrakeCLI >/dev/null || need_packages+=(handbrake-cli)
-[[ -x /usr/bin/time ]] || need_packages+=(time)
-if ((${#need_packages[@]})); then
-    echo "installing ${need_packages[*]}..."
-    sudo=""
-    [[ $(id -u) -eq 0 ]] || sudo=sudo
-    install() { DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need_packages[@]}" >/dev/null; }
-    install || { $sudo apt-get update -qq && install; }
+[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 1; }
+have_handbrake=1
+if ! command -v HandBrakeCLI >/dev/null; then
+    have_handbrake=0
+    echo "HandBrakeCLI is not installed: its figures and the ratios to it are left out."
 fi
 
 media=$build/bench-media
@@ -69,6 +70,18 @@ if [[ ! -f $hd ]]; then
         -c:v libx264 -preset fast -profile:v high -b:v 8000k -g 60 -bf 3 -pix_fmt yuv420p \
         -c:a aac -b:a 192k -ac 2 -movflags +faststart "$hd.part.mp4"
     mv "$hd.part.mp4" "$hd"
+fi
+hd8=$media/1080p-8min.mp4
+if [[ ! -f $hd8 ]]; then
+    echo "making the 8-minute 1080p clip..."
+    # shellcheck disable=SC2059
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 1920x1080 30000/1001)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 20 \
+        -c:v libx264 -preset veryfast -profile:v high -b:v 8000k -g 60 -bf 3 -pix_fmt yuv420p \
+        -c:a aac -b:a 192k -ac 2 "$work/piece.mp4"
+    for ((i = 0; i < 24; i++)); do echo "file '$work/piece.mp4'"; done >"$work/list.txt"
+    ffmpeg -v error -nostdin -f concat -safe 0 -i "$work/list.txt" -c copy -movflags +faststart "$hd8.part.mp4"
+    mv "$hd8.part.mp4" "$hd8"
 fi
 dvd_vobs="concat:$(ls "$dvd"/VIDEO_TS/VTS_01_[1-9].VOB | paste -sd '|')"
 
@@ -159,14 +172,15 @@ measure() {
     echo "$source $profile $tool $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $peak" >>"$results"
 }
 
-run_tool() {  # TOOL SOURCE PROFILE
+run_tool() {  # TOOL SOURCE PROFILE [PINNING...]
     local tool=$1 source=$2 profile=$3 input args=()
+    shift 3
     local out=$work/$source-$profile-$tool.$(out_ext "$profile")
-    [[ $source == dvd ]] && input=$dvd || input=$hd
+    case $source in dvd) input=$dvd ;; 1080p8) input=$hd8 ;; *) input=$hd ;; esac
     case $tool in
     qcconv-parallel | qcconv-single)
         mapfile -t args < <(qcconv_args "${tool#qcconv-}" "$source" "$input" "$profile" "$out")
-        measure "$source" "$profile" "$tool" "$out" "$qcconv" "${args[@]}" ;;
+        measure "$source" "$profile${pinned:+@2}" "$tool" "$out" "$@" "$qcconv" "${args[@]}" ;;
     ffmpeg)
         [[ $source == dvd ]] && input=$dvd_vobs
         mapfile -t args < <(ffmpeg_args "$source" "$input" "$profile" "$out")
@@ -178,22 +192,38 @@ run_tool() {  # TOOL SOURCE PROFILE
     esac
 }
 
-tools=(qcconv-parallel qcconv-single ffmpeg handbrake)
-echo "processors: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs"
-for source in dvd 1080p; do
-    for profile in a b c; do
-        echo "$source/$profile..."
-        for ((run = 0; run < runs; run++)); do
-            for ((i = 0; i < ${#tools[@]}; i++)); do
-                run_tool "${tools[$(((i + run) % ${#tools[@]}))]}" "$source" "$profile"
-            done
+cases=${CASES:-dvd/a dvd/b dvd/c 1080p/a 1080p/b 1080p/c 1080p8/b dvd/a@2}
+processors=$(nproc)
+echo "processors: $processors, load average: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs"
+for case in $cases; do
+    source=${case%%/*}
+    profile=${case#*/}
+    pinned=""
+    tools=(qcconv-parallel qcconv-single ffmpeg)
+    ((have_handbrake)) && tools+=(handbrake)
+    if [[ $profile == *@2 ]]; then
+        profile=${profile%@2}
+        pinned=1
+        tools=(qcconv-parallel qcconv-single)
+    fi
+    [[ $source == 1080p8 ]] && tools=("${tools[@]/qcconv-single/}")
+    echo "$case..."
+    for ((run = 0; run < runs; run++)); do
+        for ((i = 0; i < ${#tools[@]}; i++)); do
+            tool=${tools[$(((i + run) % ${#tools[@]}))]}
+            [[ -n $tool ]] || continue
+            if [[ -n $pinned ]]; then
+                run_tool "$tool" "$source" "$profile" taskset -c 0,1
+            else
+                run_tool "$tool" "$source" "$profile"
+            fi
         done
     done
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- report -----------------------------------------------------------------------------------
-awk '
+awk -v processors="$processors" '
 function median(list, n,    a, i, j, t) {
     n = split(list, a, " ")
     for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
@@ -207,19 +237,24 @@ function median(list, n,    a, i, j, t) {
 }
 END {
     split("qcconv-parallel qcconv-single ffmpeg handbrake", tools, " ")
-    printf "\n%-9s %-16s %9s %9s %9s\n", "case", "tool", "wall s", "cpu s", "peak MB"
+    printf "\n%-10s %-16s %9s %9s %9s %10s\n", "case", "tool", "wall s", "cpu s", "peak MB", "all-core"
     for (c = 1; c <= cases; c++) {
+        cores = order[c] ~ /@2$/ ? 2 : processors
         for (t = 1; t <= 4; t++) {
             key = order[c] SUBSEP tools[t]
-            if (!(key in wall)) { printf "%-9s %-16s %9s\n", order[c], tools[t], "failed"; continue }
-            w[tools[t]] = median(wall[key]); printf "%-9s %-16s %9.2f %9.2f %9.1f\n", order[c], tools[t], w[tools[t]], median(cpu[key]), peak[key] / 1024
+            if (!(key in wall)) continue
+            w[tools[t]] = median(wall[key]); u = median(cpu[key])
+            printf "%-10s %-16s %9.2f %9.2f %9.1f %9.0f%%\n", order[c], tools[t], w[tools[t]], u, peak[key] / 1024,
+                (w[tools[t]] > 0 ? 100 * u / cores / w[tools[t]] : 0)
         }
         p = w["qcconv-parallel"]
         if (p > 0) {
             f = w["ffmpeg"]; h = w["handbrake"]; s = w["qcconv-single"]
-            printf "%-9s parallel/ffmpeg %.2f (target 0.75)", order[c], (f > 0 ? p / f : 0)
-            if (order[c] !~ /\/c$/) printf ", parallel/HandBrake %.2f (target 1.00)", (h > 0 ? p / h : 0)
-            printf ", single/parallel %.2f\n", s / p
+            printf "%-10s", order[c]
+            if (f > 0) printf " parallel/ffmpeg %.2f (target 0.75)", p / f
+            if (h > 0 && order[c] !~ /\/c$/) printf ", parallel/HandBrake %.2f (target 0.55)", p / h
+            if (s > 0) printf ", single/parallel %.2f (above 1 wanted)", s / p
+            printf "; peak memory target 300 MB, all-core target 80 %%\n"
         }
         delete w
     }
