@@ -39,6 +39,9 @@ if ! command -v HandBrakeCLI >/dev/null; then
     echo "HandBrakeCLI is not installed: its figures and the ratios to it are left out."
 fi
 
+cases=${CASES:-dvd/a dvd/b dvd/c 1080p/a 1080p/b 1080p/c 1080p8/b dvd/a@2}
+needs() { [[ " $cases " == *" $1/"* ]]; }  # a case of source $1 is to run
+
 media=$build/bench-media
 mkdir -p "$media"
 work=$(mktemp -d)
@@ -50,7 +53,7 @@ mkdir -p "$work/temp"
 picture="testsrc2=size=%s:rate=%s,noise=alls=10:allf=t+u"
 
 dvd=$media/dvd
-if [[ ! -f $dvd/VIDEO_TS/VIDEO_TS.IFO ]]; then
+if needs dvd && [[ ! -f $dvd/VIDEO_TS/VIDEO_TS.IFO ]]; then
     echo "making the DVD title..."
     rm -rf "$dvd" "$media/dvd.mpg"
     # shellcheck disable=SC2059
@@ -62,7 +65,7 @@ if [[ ! -f $dvd/VIDEO_TS/VIDEO_TS.IFO ]]; then
     rm -f "$media/dvd.mpg"
 fi
 hd=$media/1080p.mp4
-if [[ ! -f $hd ]]; then
+if needs 1080p && [[ ! -f $hd ]]; then
     echo "making the 1080p clip..."
     # shellcheck disable=SC2059
     ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 1920x1080 30000/1001)" \
@@ -72,7 +75,7 @@ if [[ ! -f $hd ]]; then
     mv "$hd.part.mp4" "$hd"
 fi
 hd8=$media/1080p-8min.mp4
-if [[ ! -f $hd8 ]]; then
+if needs 1080p8 && [[ ! -f $hd8 ]]; then
     echo "making the 8-minute 1080p clip..."
     # shellcheck disable=SC2059
     ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 1920x1080 30000/1001)" \
@@ -83,7 +86,8 @@ if [[ ! -f $hd8 ]]; then
     ffmpeg -v error -nostdin -f concat -safe 0 -i "$work/list.txt" -c copy -movflags +faststart "$hd8.part.mp4"
     mv "$hd8.part.mp4" "$hd8"
 fi
-dvd_vobs="concat:$(ls "$dvd"/VIDEO_TS/VTS_01_[1-9].VOB | paste -sd '|')"
+dvd_vobs=""
+needs dvd && dvd_vobs="concat:$(ls "$dvd"/VIDEO_TS/VTS_01_[1-9].VOB | paste -sd '|')"
 
 # --- equivalent settings ----------------------------------------------------------------------
 # What our H.264 profiles hand to x264 (the iPod and PSP catalogue entries at these rates).
@@ -192,7 +196,6 @@ run_tool() {  # TOOL SOURCE PROFILE [PINNING...]
     esac
 }
 
-cases=${CASES:-dvd/a dvd/b dvd/c 1080p/a 1080p/b 1080p/c 1080p8/b dvd/a@2}
 processors=$(nproc)
 echo "processors: $processors, load average: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs"
 for case in $cases; do
