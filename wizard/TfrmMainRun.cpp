@@ -16,12 +16,12 @@
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "wizard/BitrateMath.h"
+#include "wizard/DeviceCatalogue.h"
 #include "wizard/DeviceFormat.h"
 #include "wizard/DeviceTreeDelegate.h"
 #include "wizard/JobMapping.h"
 #include "wizard/OutputBookkeeping.h"
 #include "wizard/OutputBudget.h"
-#include "wizard/ProfileCataloguePosition.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/RunProgress.h"
 #include "wizard/TCQorvelSimpleConverter.h"
@@ -345,16 +345,16 @@ void TfrmMain::StartConversionStep()
 
 void TfrmMain::CountProfileUse()
 {
-    const CVideoSettings* profile = nullptr;
     QTreeWidgetItem* node = nullptr;
     if (FSimpleMode && NodeIsBuiltInProfile(spDeviceTreeView->currentItem())) {
         node = spDeviceTreeView->currentItem();
     } else if (cmbVideoPreset->currentIndex() >= 0 && cmbVideoPreset->currentIndex() < FPresetCount) {
         node = PresetsCategoryChild(cmbVideoPreset->currentIndex());
     }
-    if (const int index = NodeProfileIndex(node); index >= 0) profile = FPresets[index].get();
-    if (profile) {
-        const int line = CataloguePositionOfProfile(profile->Device);
+    // The counter line is the node's own catalogue entry: a catalogue that left a profile out
+    // moves the later ones, so the profile id's usual position would count the wrong device.
+    if (const int index = NodeProfileIndex(node); index >= 0) {
+        const int line = devicecatalogue::UsageLineOf(index, FPresetCount, static_cast<int>(FPresets.size()));
         UsageCounters counters = UsageCounters::FromLines(FUsageCounters);
         if (line >= 0 && counters.Increment(line)) {
             FUsageCounters = counters.Lines();

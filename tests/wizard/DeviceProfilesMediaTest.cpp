@@ -1,0 +1,378 @@
+// Every built-in device profile, at every quality level, through the window's own job set-up
+// (budget, profile push, converter set-up) and the real engine, its output checked against the
+// device's limits as the catalogue's comment lists them.
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "platform/com/ClassTable.h"
+#include "settings/CVideoSettings.h"
+#include "settings/TWMVAdvancedForm.h"
+#include "settings/TfrmSettingsH264.h"
+#include "settings/TfrmXVIDConfigure.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+#include "wizard/DeviceTreeDelegate.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/TCQorvelSimpleConverter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+class QtApplication : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "DeviceProfilesMediaTest";
+        static char* argv[] = {name, nullptr};
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+// The engine runs this many conversions at once: enough to keep two processors busy while a
+// job's set-up or probe waits, few enough not to starve them.
+constexpr int kSlots = 4;
+
+using Limit = std::map<std::string, std::string>;
+
+// "limit id=1 codec=h264 frame=480x272 kbps=1500 level=30 profile=main" lines of the comment:
+// the device's line under "", each codec's under its name.
+std::map<int, std::map<std::string, Limit>> deviceLimits(const std::filesystem::path& catalogue)
+{
+    std::map<int, std::map<std::string, Limit>> limits;
+    std::ifstream text(catalogue);
+    for (std::string line; std::getline(text, line);) {
+        if (line.find("-->") != std::string::npos) break;
+        if (line.find("limit id=") == std::string::npos) continue;
+        Limit limit;
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            if (auto equals = word.find('='); equals != std::string::npos)
+                limit[word.substr(0, equals)] = word.substr(equals + 1);
+        limits[std::stoi(limit["id"])][limit.count("codec") ? limit["codec"] : ""] = limit;
+    }
+    return limits;
+}
+
+double ratio(const std::string& fraction)
+{
+    const auto slash = fraction.find('/');
+    if (slash == std::string::npos) return fraction.empty() ? 0 : std::stod(fraction);
+    const double d = std::stod(fraction.substr(slash + 1));
+    return d == 0 ? 0 : std::stod(fraction.substr(0, slash)) / d;
+}
+
+// Bits per second of one stream, from its packets: AVI and ASF do not state it.
+double streamKbps(const std::string& file, const std::string& stream)
+{
+    const auto r = testsupport::runProcess("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries",
+                                                       "packet=size,pts_time", "-of", "csv=p=0", file});
+    double bytes = 0, first = 1e9, last = -1e9;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        try {
+            const double t = std::stod(line.substr(0, comma));
+            first = std::min(first, t);
+            last = std::max(last, t);
+            bytes += std::stod(line.substr(comma + 1));
+        } catch (const std::exception&) {
+        }
+    }
+    const double seconds = last - first;
+    return seconds > 0 ? bytes * 8 / 1000 / seconds : 0;
+}
+
+const char* extensionOf(int container)
+{
+    switch (container) {
+    case 1: return ".avi";
+    case 2: return ".3gp";
+    case 3: return ".3g2";
+    case 6: return ".m4v";
+    case 7: return ".mov";
+    case 8: return ".wmv";
+    default: return ".mp4";
+    }
+}
+
+struct Job {
+    int position = 0;  // in the catalogue
+    int quality = 0;
+};
+
+// What the set-up chose, kept for the check once the engine is done.
+struct Started {
+    Job job;
+    std::string name;
+    int device = 0;
+    int container = 0;
+    int codecType = 0;
+    int width = 0, height = 0;
+    double frameRate = 0;
+    int videoKbps = 0;
+    int audioFormat = 0, sampleRate = 0, channels = 0;
+    std::string output;
+};
+
+class DeviceProfiles : public wizardtest::WizardWindowFixture {
+protected:
+    void SetUp() override
+    {
+        WizardWindowFixture::SetUp();
+        h264_ = std::make_unique<TfrmSettingsH264>();
+        xvid_ = std::make_unique<TfrmXVIDConfigure>();
+        wmv_ = std::make_unique<TWMVAdvancedForm>();
+        frmSettingsH264 = h264_.get();
+        frmXVIDConfigure = xvid_.get();
+        WMVAdvancedForm = wmv_.get();
+    }
+    void TearDown() override
+    {
+        windows_.clear();
+        frmSettingsH264 = nullptr;
+        frmXVIDConfigure = nullptr;
+        WMVAdvancedForm = nullptr;
+        wmv_.reset();
+        xvid_.reset();
+        h264_.reset();
+        WizardWindowFixture::TearDown();
+    }
+
+    TfrmMain& newWindow()
+    {
+        auto w = std::make_unique<TfrmMain>(std::vector<std::string>{wizardtest::kExecutable.string()});
+        w->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
+            messages.push_back({text, type});
+            return int(mrOk);
+        };
+        w->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
+                                  tagTQorvelMsgDlgParams*) {
+            messages.push_back({text, type});
+            return int(mrOk);
+        };
+        w->show();
+        QCoreApplication::processEvents();
+        windows_.push_back(std::move(w));
+        return *windows_.back();
+    }
+
+    // The source as the source step leaves it.
+    static void openSource(TfrmMain& w, const std::filesystem::path& clip, int width, int height)
+    {
+        w.FSource = com::createInstance<IVideoFile3>(qorvel::media::CLSID_CVideoFile3);
+        ASSERT_TRUE(w.FSource);
+        ASSERT_EQ(w.FSource->OpenFile(AnsiToBstr(clip.string())), S_OK);
+        com::ComPtr<IUnknown> format;
+        w.FSource->get_videoFormat(format.put());
+        ASSERT_TRUE(format);
+        w.FSourceVideoFormat = nullptr;
+        format->QueryInterface(IQorvelVideoFormat::iid, w.FSourceVideoFormat.putVoid());
+        format = nullptr;
+        w.FSource->get_audioFormat(format.put());
+        w.FSourceAudioFormat = nullptr;
+        if (format) format->QueryInterface(IQorvelAudioFormat::iid, w.FSourceAudioFormat.putVoid());
+        w.FSourcePath = clip.string();
+        w.FSourceIsDvd = false;
+        w.FSourceSeekable = true;
+        w.FSourceWidth = width;
+        w.FSourceHeight = height;
+        w.FSelectionDuration = 10;
+    }
+
+    // Picks the job's device row and quality, runs the set-up and starts the engine; false with
+    // the reason recorded when the window refuses.
+    bool start(TfrmMain& w, const Job& job, Started& s)
+    {
+        QTreeWidgetItem* all = w.CategoryNode(11);
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; all && i < all->childCount(); ++i)
+            if (all->child(i)->data(0, devicetree::PositionRole).toInt() == job.position) row = all->child(i);
+        if (!row) {
+            ADD_FAILURE() << "no device row for catalogue position " << job.position;
+            return false;
+        }
+        w.FCurrentStep = 1;
+        w.ShowStep();
+        w.SelectDeviceRow(row);
+        // A pick from the list arrives as the user's activation, not as a change of index.
+        w.cmbQuality->setCurrentIndex(job.quality);
+        emit w.cmbQuality->activated(job.quality);
+        CVideoSettings& profile = *w.FPresets[static_cast<size_t>(job.position)];
+        s.job = job;
+        s.name = profile.Name + " quality " + std::to_string(job.quality);
+        EXPECT_EQ(profile.Quality, job.quality) << s.name;
+        const size_t shown = messages.size();
+        w.FCurrentStep = 2;
+        if (!w.PrepareConversion()) {
+            ADD_FAILURE() << s.name << " refused: " << (messages.size() > shown ? messages.back().text : "");
+            return false;
+        }
+        s.device = profile.Device;
+        s.output = (root / "out" / (std::to_string(job.position) + "-" + std::to_string(job.quality) +
+                                    extensionOf(int(w.FOutputFormat))))
+                       .string();
+        w.FOutputFiles = {s.output};
+        w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((root / "tmp").string() + "/"));
+        w.FCurrentStep = 3;
+        w.StartConversionStep();
+        if (!w.FConverting) {
+            ADD_FAILURE() << s.name << " did not start: " << (messages.size() > shown ? messages.back().text : "");
+            return false;
+        }
+        s.container = w.FOutputFormat;
+        s.codecType = w.FVideoCodecType;
+        s.width = w.FOutputWidth;
+        s.height = w.FOutputHeight;
+        s.frameRate = w.FFrameRate;
+        s.videoKbps = w.FVideoBitrate;
+        s.audioFormat = w.FAudioFormat;
+        s.sampleRate = w.FAudioFrequency;
+        s.channels = w.FAudioChannels;
+        return true;
+    }
+
+    std::unique_ptr<TfrmSettingsH264> h264_;
+    std::unique_ptr<TfrmXVIDConfigure> xvid_;
+    std::unique_ptr<TWMVAdvancedForm> wmv_;
+    std::vector<std::unique_ptr<TfrmMain>> windows_;
+};
+
+void expectWithinLimits(const Started& s, const std::map<std::string, Limit>& limits)
+{
+    using testsupport::probeValue;
+    SCOPED_TRACE(s.name);
+    const std::string& out = s.output;
+    ASSERT_TRUE(std::filesystem::exists(out));
+    ASSERT_EQ(limits.count(""), 1u);
+    const Limit& device = limits.at("");
+    EXPECT_EQ(s.container, std::stoi(device.at("container")));
+
+    // The container, and for the QuickTime family the brand the device looks for.
+    const std::string format = probeValue(out, "", "format_name");
+    const auto tags = testsupport::runProcess(
+        "ffprobe", {"-v", "error", "-show_entries", "format_tags=major_brand", "-of", "default=nw=1:nk=1", out});
+    const std::string brand = tags.output.substr(0, tags.output.find('\n'));
+    switch (s.container) {
+    case 1: EXPECT_EQ(format, "avi"); break;
+    case 8: EXPECT_EQ(format, "asf"); break;
+    case 2: EXPECT_EQ(brand.substr(0, 3), "3gp"); break;
+    case 3: EXPECT_EQ(brand.substr(0, 3), "3g2"); break;
+    case 5: EXPECT_TRUE(brand == "MSNV" || brand.substr(0, 3) == "mp4" || brand == "isom") << brand; break;
+    case 6: EXPECT_TRUE(brand == "M4V " || brand == "M4V" || brand == "M4VH") << brand; break;
+    default: EXPECT_TRUE(brand.substr(0, 3) == "mp4" || brand == "isom") << brand; break;
+    }
+
+    const std::string codec = probeValue(out, "v:0", "codec_name");
+    const std::string family = codec == "h264" ? "h264" : codec.rfind("wmv", 0) == 0 ? "wmv" : "mpeg4";
+    EXPECT_TRUE(codec == "h264" || codec == "mpeg4" || family == "wmv") << codec;
+    ASSERT_EQ(limits.count(family), 1u) << "the device takes no " << codec;
+    const Limit& video = limits.at(family);
+    const std::string profile = probeValue(out, "v:0", "profile");
+    if (family == "h264") {
+        EXPECT_LE(std::stoi(probeValue(out, "v:0", "level")), std::stoi(video.at("level")));
+        const std::string allowed = video.at("profile");
+        if (allowed == "baseline") {
+            EXPECT_NE(profile.find("Baseline"), std::string::npos) << profile;
+        } else if (allowed == "main") {
+            EXPECT_TRUE(profile.find("Baseline") != std::string::npos || profile == "Main") << profile;
+        }
+    } else if (family == "mpeg4" && video.at("profile") == "simple") {
+        EXPECT_EQ(profile, "Simple Profile");
+    }
+
+    const int width = std::stoi(probeValue(out, "v:0", "width"));
+    const int height = std::stoi(probeValue(out, "v:0", "height"));
+    const std::string frame = video.at("frame");
+    EXPECT_EQ(width, s.width);
+    EXPECT_EQ(height, s.height);
+    EXPECT_LE(width, std::stoi(frame.substr(0, frame.find('x'))));
+    EXPECT_LE(height, std::stoi(frame.substr(frame.find('x') + 1)));
+    const double fps = ratio(probeValue(out, "v:0", "avg_frame_rate"));
+    EXPECT_LE(fps, std::stod(device.at("fps")) + 0.01);
+    EXPECT_GT(fps, 0);
+
+    const double kbps = streamKbps(out, "v:0");
+    EXPECT_NEAR(kbps, s.videoKbps, s.videoKbps * 0.1) << "kbit/s of the video";
+    EXPECT_LE(s.videoKbps, std::stoi(video.at("kbps")));
+
+    const std::map<std::string, std::vector<std::string>> audioCodecs = {
+        {"mp3", {"mp3"}}, {"aac", {"aac"}}, {"amr", {"amr_nb"}}, {"wma", {"wmav2", "wmav1"}}};
+    const std::string audio = probeValue(out, "a:0", "codec_name");
+    const auto& names = audioCodecs.at(device.at("audio"));
+    EXPECT_NE(std::find(names.begin(), names.end(), audio), names.end()) << audio;
+    EXPECT_LE(std::stoi(probeValue(out, "a:0", "sample_rate")), std::stoi(device.at("hz")));
+    EXPECT_EQ(std::stoi(probeValue(out, "a:0", "sample_rate")), s.sampleRate);
+    EXPECT_LE(std::stoi(probeValue(out, "a:0", "channels")), std::stoi(device.at("channels")));
+    EXPECT_EQ(testsupport::decodeErrors(out), "");
+}
+
+TEST_F(DeviceProfiles, EveryProfileAtEveryQualityMeetsItsDeviceLimits)
+{
+    testsupport::ClipSpec spec;
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 10;
+    spec.frameRate = "30000/1001";
+    spec.sampleRate = 48000;
+    const auto clip = testsupport::makeClip(spec);
+    std::filesystem::create_directories(root / "out");
+    const auto limits = deviceLimits(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "presets" / "preset.xml");
+
+    std::deque<Job> jobs;
+    std::vector<TfrmMain*> workers;
+    for (int i = 0; i < kSlots; ++i) {
+        TfrmMain& w = newWindow();
+        openSource(w, clip, spec.width, spec.height);
+        workers.push_back(&w);
+    }
+    const int profiles = workers[0]->FPresetCount;
+    ASSERT_EQ(profiles, 33);
+    for (int p = 0; p < profiles; ++p)
+        for (int q = 0; q < 3; ++q) jobs.push_back({p, q});
+
+    std::vector<std::optional<Started>> running(kSlots);
+    std::vector<Started> done;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(30);
+    while ((!jobs.empty() || std::any_of(running.begin(), running.end(), [](auto& r) { return r.has_value(); })) &&
+           std::chrono::steady_clock::now() < deadline) {
+        for (int i = 0; i < kSlots; ++i) {
+            TfrmMain& w = *workers[static_cast<size_t>(i)];
+            // Done once the completion step has run and left the window on the source step.
+            if (running[static_cast<size_t>(i)] && !w.FConverting && w.FCurrentStep == 0) {
+                done.push_back(*running[static_cast<size_t>(i)]);
+                running[static_cast<size_t>(i)].reset();
+            }
+            if (!running[static_cast<size_t>(i)] && !jobs.empty()) {
+                Started s;
+                const Job job = jobs.front();
+                jobs.pop_front();
+                if (start(w, job, s)) running[static_cast<size_t>(i)] = s;
+            }
+        }
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(jobs.empty()) << "out of time";
+    ASSERT_EQ(done.size(), size_t(profiles) * 3);
+    for (const Started& s : done) {
+        ASSERT_EQ(limits.count(s.device), 1u) << s.name;
+        expectWithinLimits(s, limits.at(s.device));
+    }
+}
+
+}  // namespace
