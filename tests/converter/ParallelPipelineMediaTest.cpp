@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -248,7 +249,11 @@ TEST(ParallelPipeline, PartsFinishingOutOfOrderAreMergedInOrder)
     auto log = std::make_shared<EncoderLog>();
     auto slow = slowEncoders([](double t) { return t < 60000; }, log);
     ASSERT_EQ(convert(settings), ConverterError::None);
-    EXPECT_EQ(log->finished, (std::vector<double>{60000, 120000, 0}));
+    // Parts 1 and 2 race each other; what matters is that part 0 ends last and is still first.
+    ASSERT_EQ(log->finished.size(), 3u);
+    EXPECT_EQ(log->finished.back(), 0);
+    EXPECT_TRUE(std::is_permutation(log->finished.begin(), log->finished.end(),
+                                    std::vector<double>{0, 60000, 120000}.begin()));
     auto frames = videoFrames(job.destination);
     ASSERT_EQ(frames.size(), 5000u);
     expectEvenlySpaced(frames);
