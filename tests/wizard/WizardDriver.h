@@ -1,0 +1,309 @@
+#pragma once
+
+// The whole program as its entry point builds it (real engine, catalogue, skin and language
+// file), and a driver that takes it through the wizard the way a user does: mouse clicks and
+// key presses on the visible controls, and the modal dialogs answered by clicking in them.
+// Message boxes go through the window's message hooks and are answered from a queue.
+// Shared by the media tests and the benchmark; no test framework in here.
+
+#include "app/TLanguageData.h"
+#include "app/TSkinData.h"
+#include "app/tagTQorvelMsgDlgParams.h"
+#include "converter/ConverterClasses.h"
+#include "platform/com/OwnerThreadDispatcher.h"
+#include "platform/com/qt/QtOwnerThreadDispatcher.h"
+#include "platform/media/MediaClasses.h"
+#include "settings/TWMVAdvancedForm.h"
+#include "settings/TfrmSavePreset.h"
+#include "settings/TfrmSettingsH264.h"
+#include "settings/TfrmXVIDConfigure.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/TfrmMain.h"
+#include "wizard/TfrmTitlesForm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace wizardtest {
+
+// Answers modal dialogs as they come up: each handler gets the next new modal window and
+// acts on it with clicks and keys. A handler answering false leaves that dialog to the next one.
+class ModalAnswerer {
+public:
+    using Handler = std::function<bool(QWidget*)>;
+
+    ModalAnswerer()
+    {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { tick(); });
+        poll_.start();
+    }
+    void expect(Handler handler) { handlers_.push_back(std::move(handler)); }
+    bool idle() const { return handlers_.empty(); }
+
+private:
+    void tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) handled_ = nullptr;
+        if (!modal || modal == handled_ || handlers_.empty() || busy_) return;
+        busy_ = true;
+        Handler handler = std::move(handlers_.front());
+        handlers_.pop_front();
+        if (handler(modal))
+            handled_ = modal;
+        else
+            handlers_.push_front(std::move(handler));
+        busy_ = false;
+    }
+
+    QTimer poll_;
+    std::deque<Handler> handlers_;
+    QPointer<QWidget> handled_;
+    bool busy_ = false;
+};
+
+class WizardProgram {
+public:
+    struct Message {
+        std::string text;
+        TMsgDlgType type;
+    };
+
+    // `arguments` without the program path; `executable` the path main would see (it locates
+    // the skin, the language file and the catalogue).
+    WizardProgram(const std::filesystem::path& executable, std::vector<std::string> arguments = {})
+    {
+        apartment_ = std::make_unique<com::ScopedApartment>(std::make_shared<com::QtOwnerThreadDispatcher>());
+        qorvel::media::registerMediaClasses();
+        qorvel::converter::registerConverterClasses();
+        skin_ = std::make_unique<TSkinData>(executable);
+        SkinData = skin_.get();
+        language_ = std::make_unique<TLanguageData>(executable);
+        LanguageData = language_.get();
+        arguments.insert(arguments.begin(), executable.string());
+        window_ = std::make_unique<TfrmMain>(arguments);
+        h264_ = std::make_unique<TfrmSettingsH264>();
+        frmSettingsH264 = h264_.get();
+        savePreset_ = std::make_unique<TfrmSavePreset>();
+        frmSavePreset = savePreset_.get();
+        xvid_ = std::make_unique<TfrmXVIDConfigure>();
+        frmXVIDConfigure = xvid_.get();
+        wmv_ = std::make_unique<TWMVAdvancedForm>();
+        WMVAdvancedForm = wmv_.get();
+        window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
+            messages.push_back({text, type});
+            return nextAnswer(mrOk);
+        };
+        // The completion message's default answer (0) closes it without starting anything.
+        window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
+                                        tagTQorvelMsgDlgParams*) {
+            messages.push_back({text, type});
+            return nextAnswer(0);
+        };
+    }
+    ~WizardProgram()
+    {
+        window_.reset();
+        frmSettingsH264 = nullptr;
+        frmSavePreset = nullptr;
+        frmXVIDConfigure = nullptr;
+        WMVAdvancedForm = nullptr;
+        wmv_.reset();
+        xvid_.reset();
+        savePreset_.reset();
+        h264_.reset();
+        LanguageData = nullptr;
+        language_.reset();
+        SkinData = nullptr;
+        skin_.reset();
+        apartment_.reset();
+    }
+    WizardProgram(const WizardProgram&) = delete;
+    WizardProgram& operator=(const WizardProgram&) = delete;
+
+    TfrmMain& window() { return *window_; }
+
+    std::vector<Message> messages;
+    std::deque<int> answers;  // for the message boxes, in order; the default when empty
+
+private:
+    int nextAnswer(int fallback)
+    {
+        if (answers.empty()) return fallback;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::unique_ptr<com::ScopedApartment> apartment_;
+    std::unique_ptr<TSkinData> skin_;
+    std::unique_ptr<TLanguageData> language_;
+    std::unique_ptr<TfrmMain> window_;
+    std::unique_ptr<TfrmSettingsH264> h264_;
+    std::unique_ptr<TfrmSavePreset> savePreset_;
+    std::unique_ptr<TfrmXVIDConfigure> xvid_;
+    std::unique_ptr<TWMVAdvancedForm> wmv_;
+};
+
+// The user's steps. Each throws std::runtime_error when the window does not do what the user
+// asked, so a test or the benchmark can report where the way through broke.
+class WizardDriver {
+public:
+    explicit WizardDriver(TfrmMain& window) : w_(window) {}
+
+    ModalAnswerer& modals() { return modals_; }
+
+    // Shows the window and waits for its start-up work (the device tree filled).
+    void start()
+    {
+        w_.show();
+        waitFor([&] { return w_.spDeviceTreeView->topLevelItemCount() > 0 && w_.btnBrowse->isEnabled(); },
+                20000, "the window's start-up");
+    }
+
+    // Browse, then in the open dialog: the file type (1-based, as listed) and the file's path typed in.
+    void openSource(const std::filesystem::path& file, int fileType = 1)
+    {
+        bool answered = false;
+        modals_.expect([file, fileType, &answered](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return false;
+            if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Home);
+                for (int i = 1; i < fileType; ++i) QTest::keyClick(types, Qt::Key_Down);
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return false;
+            // The dialog fills the name field itself while it reads its folder: type once it
+            // has settled, and try again when the typed name did not stay.
+            QTest::qWait(100);
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, QString::fromStdString(file.string()));
+            QTest::qWait(50);
+            if (name->text() != QString::fromStdString(file.string())) return false;
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) return false;
+            answered = true;
+            return true;
+        });
+        click(w_.btnBrowse);
+        waitFor([&] { return answered && w_.isEnabled() && !w_.FAnalysing; }, 60000, "opening the source");
+        if (w_.FSourcePath.empty() || !w_.FSource) throw std::runtime_error("the source did not open: " + file.string());
+    }
+
+    // Answers the DVD's title chooser, when it comes, with a click on title `title` (1-based) and OK.
+    void chooseTitleWhenAsked(int title)
+    {
+        modals_.expect([title](QWidget* modal) {
+            auto* chooser = qobject_cast<TfrmTitlesForm*>(modal);
+            if (!chooser) return false;
+            QTreeWidgetItem* row = chooser->lvTitles->topLevelItem(title - 1);
+            if (!row) return false;
+            chooser->lvTitles->scrollToItem(row);
+            QTest::mouseClick(chooser->lvTitles->viewport(), Qt::LeftButton, {},
+                              chooser->lvTitles->visualItemRect(row).center());
+            QTest::mouseClick(chooser->btnOk, Qt::LeftButton);
+            return true;
+        });
+    }
+
+    // Picks entry `index` of a closed drop-down list with the keyboard, as a user tabbing through does.
+    void chooseInList(QComboBox* list, int index)
+    {
+        if (index < 0 || index >= list->count()) throw std::runtime_error("no such entry in " + list->objectName().toStdString());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    void chooseInList(QComboBox* list, const QString& text)
+    {
+        chooseInList(list, list->findText(text));
+    }
+
+    // Clicks the device's row in the device tree, opening its category first when closed.
+    void pickDevice(const QString& name)
+    {
+        QTreeWidget* tree = w_.spDeviceTreeView;
+        const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) throw std::runtime_error("no device " + name.toStdString());
+        QTreeWidgetItem* row = found.front();
+        if (QTreeWidgetItem* category = row->parent(); category && !category->isExpanded()) {
+            tree->scrollToItem(category);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(category).center());
+        }
+        tree->scrollToItem(row);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+        if (tree->currentItem() != row) throw std::runtime_error("the click did not select " + name.toStdString());
+    }
+
+    // Types `name` over the output file name.
+    void nameOutput(const QString& name)
+    {
+        w_.txtFileName->setFocus();
+        QTest::keyClick(w_.txtFileName, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w_.txtFileName, name);
+    }
+
+    // Next, expecting the wizard to move to `step` (0 source, 1 parameters, 2 destination, 3 run).
+    void next(int step)
+    {
+        click(w_.btnNext);
+        waitFor([&] { return w_.FCurrentStep == step; }, 10000, "the step after Next");
+    }
+
+    // Waits until the run ended and the completion stage is through (back on the first step).
+    void waitForCompletion(int timeoutMs)
+    {
+        waitFor([&] { return !w_.FConverting && w_.FCurrentStep == 0 && !w_.StartTimer->isActive(); }, timeoutMs,
+                "the conversion's end");
+        QCoreApplication::processEvents();
+    }
+
+    void click(QAbstractButton* button)
+    {
+        if (!button->isVisible() || !button->isEnabled())
+            throw std::runtime_error(button->objectName().toStdString() + " cannot be clicked");
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+private:
+    template <typename Condition>
+    static void waitFor(Condition done, int timeoutMs, const char* what)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done()) {
+            if (deadline.hasExpired()) throw std::runtime_error(std::string("timed out waiting for ") + what);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qSleep(5);
+        }
+    }
+
+    TfrmMain& w_;
+    ModalAnswerer modals_;
+};
+
+}  // namespace wizardtest
