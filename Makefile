@@ -9,7 +9,7 @@ CTEST_ARGS ?=
 # them too.
 ASAN_CTEST_ARGS ?= -LE media $(CTEST_ARGS)
 
-.PHONY: all deps configure build run test test-quick test-asan test-tsan fuzz-rtf clean
+.PHONY: all deps configure build run test test-quick test-asan test-tsan fuzz fuzz-rtf clean
 
 all: build
 
@@ -46,9 +46,13 @@ test-tsan: deps
 	cd $(TSAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -L threads $(CTEST_ARGS)
 
-# The RTF reader's libFuzzer target, built with clang; FUZZ_SECONDS sets the run time.
+# Every reader's libFuzzer target, built with clang in build-fuzz; FUZZ_SECONDS sets each
+# target's run time (default 60), FUZZ_TARGETS a subset.
+fuzz:
+	@bash scripts/fuzz.sh
+
 fuzz-rtf:
-	@bash scripts/fuzz-rtf.sh
+	@FUZZ_TARGETS=rtf bash scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) build-fuzz

@@ -1,8 +1,12 @@
 # One warning set for all our own targets; third-party headers come in as system headers.
 add_library(cliprunner_warnings INTERFACE)
 target_compile_options(cliprunner_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
   -Wno-missing-field-initializers)
+# GCC only: the fuzz build uses clang, which does not know it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(cliprunner_warnings INTERFACE -Wshadow=local)
+endif()
 if(DEFINED ENV{CI} OR CLIPRUNNER_WERROR)
   target_compile_options(cliprunner_warnings INTERFACE -Werror)
 endif()

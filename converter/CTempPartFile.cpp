@@ -48,14 +48,17 @@ bool writeAll(int fd, const uint8_t* data, size_t size)
     return true;
 }
 
-bool readAll(int fd, uint8_t* data, size_t size)
+// Reads at an explicit offset: a record refused after its header was read leaves nothing
+// behind, so asking again meets the same record instead of the bytes inside it.
+bool readAllAt(int fd, uint8_t* data, size_t size, uint64_t offset)
 {
     while (size > 0) {
-        ssize_t n = ::read(fd, data, size);
+        ssize_t n = ::pread(fd, data, size, off_t(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
         size -= size_t(n);
+        offset += uint64_t(n);
     }
     return true;
 }
@@ -127,7 +130,7 @@ bool CTempPartFile::ReadFrame(com::ComPtr<IUnknown>& out)
     out.reset();
     if (!IsOpen() || Writing) return false;
     Header header{};
-    if (Size - ReadOffset < kHeaderSize || !readAll(Handle, header.data(), header.size())) return false;
+    if (Size - ReadOffset < kHeaderSize || !readAllAt(Handle, header.data(), header.size(), ReadOffset)) return false;
     const uint32_t size = getLittle<uint32_t>(header, 24);
     // A damaged length must not make us allocate what the file cannot hold.
     if (size > Size - ReadOffset - kHeaderSize) return false;
@@ -140,7 +143,7 @@ bool CTempPartFile::ReadFrame(com::ComPtr<IUnknown>& out)
     frame->set_FrameType(getLittle<int32_t>(header, 20));
     uint8_t* data = nullptr;
     if (FAILED(frame->AllocateBuffer(size)) || FAILED(frame->get_Buffer(&data)) || (size && !data)) return false;
-    if (!readAll(Handle, data, size)) return false;
+    if (!readAllAt(Handle, data, size, ReadOffset + kHeaderSize)) return false;
     // Counted only once the whole record is in, so a cut record never looks like the end.
     ReadOffset += kHeaderSize + size;
     out = frame.as<IUnknown>();

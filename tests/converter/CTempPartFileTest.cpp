@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -58,6 +59,7 @@ protected:
         com::ComPtr<IUnknown> frame;
         while (part.ReadFrame(frame)) out.push_back(frame.as<IQorvelCompressedVideoFrame>());
         EXPECT_FALSE(frame);
+        EXPECT_FALSE(part.ReadFrame(frame)) << "the end of the reading stays the end";
         if (whole) *whole = part.IsFullyRead();
         return out;
     }
@@ -138,6 +140,20 @@ TEST_F(PartFile, ADamagedLengthIsNotBelieved)
     const std::string path = write({{0.0, 40.0, 1, 1, 8}});
     std::string bytes = testsupport::readFile(path);
     bytes[27] = char(0x7F);  // DataSize about 2 GB in a 40-byte file
+    testsupport::writeFile(path, bytes);
+    bool whole = true;
+    EXPECT_TRUE(readAll(path, &whole).empty());
+    EXPECT_FALSE(whole);
+}
+
+TEST_F(PartFile, ARefusedRecordIsRefusedAgainInsteadOfReadFromInside)
+{
+    // The first payload looks like a whole record of no bytes; only a reader that lost its
+    // place after refusing the damaged first header would deliver it.
+    const std::string path = write({{0.0, 40.0, 1, 1, 32}, {40.0, 40.0, 1, 1, 8}});
+    std::string bytes = testsupport::readFile(path);
+    bytes[27] = char(0x7F);
+    std::fill(bytes.begin() + 32, bytes.begin() + 64, '\0');
     testsupport::writeFile(path, bytes);
     bool whole = true;
     EXPECT_TRUE(readAll(path, &whole).empty());

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang (ASan + UBSan) in build-fuzz and runs
+# each for FUZZ_SECONDS seconds (default 60) with its seeds and dictionary. FUZZ_TARGETS names a
+# subset ("skin language"). New inputs libFuzzer finds stay in build-fuzz/corpus/<name>, so a
+# second run goes on from there. Fails when any target finds a crash, a leak or a timeout; its
+# input is then in build-fuzz/<name>-crash-* (or -leak-, -timeout-).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-60}
+# Longer inputs (the shipped catalogue and language file) are cut to this when loaded: the
+# readers' code paths need no more, and small inputs run many times faster.
+max_len=${FUZZ_MAX_LEN:-16384}
+out=${FUZZ_BUILD_DIR:-build-fuzz}
+jobs=${JOBS:-$(nproc)}
+
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCLIPRUNNER_FUZZ=ON -DCLIPRUNNER_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$out" -j "$jobs" --target fuzzers
+
+# The shipped files a target's reader reads, besides the seeds kept in tests/fuzz/<name>-seeds.
+shipped_seeds() {
+  case "$1" in
+    rtf) ls resources/*.rtf ;;
+    skin) echo resources/skin/skin.ini ;;
+    language) echo resources/Cliprunner.sib ;;
+    catalogue) echo resources/presets/preset.xml ;;
+  esac
+}
+
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+else
+  targets=()
+  for f in tests/fuzz/*Fuzzer.cpp; do
+    name=$(basename "$f" Fuzzer.cpp)
+    targets+=("${name,,}")
+  done
+fi
+
+failed=()
+for name in "${targets[@]}"; do
+  fuzzer="$out/bin/fuzz-$name"
+  [ -x "$fuzzer" ] || { echo "no fuzz target named $name" >&2; failed+=("$name"); continue; }
+  seeds="$out/seeds/$name"
+  rm -rf "$seeds"
+  mkdir -p "$seeds" "$out/corpus/$name"
+  # Cut here, since libFuzzer runs a seed whole however long it is.
+  while IFS= read -r file; do
+    [ -n "$file" ] && head -c "$max_len" "$file" >"$seeds/$(basename "$file")"
+  done < <(shipped_seeds "$name"; [ -d "tests/fuzz/$name-seeds" ] && ls -d tests/fuzz/"$name"-seeds/*)
+  dict=()
+  [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+  echo "== fuzz-$name for ${seconds}s"
+  log="$out/$name.log"
+  if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -max_len="$max_len" "${dict[@]}" -artifact_prefix="$out/$name-" "$out/corpus/$name" "$seeds" >"$log" 2>&1; then
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+  else
+    tail -n 60 "$log"
+    failed+=("$name")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets that failed: ${failed[*]} (logs in $out/<name>.log)" >&2
+  exit 1
+fi
