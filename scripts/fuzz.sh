@@ -8,9 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
-# Longer inputs (the shipped catalogue and language file) are cut to this when loaded: the
-# readers' code paths need no more, and small inputs run many times faster.
-max_len=${FUZZ_MAX_LEN:-16384}
+# The longest input of a target; longer seeds (the shipped catalogue, language file and skin)
+# are cut to it. The readers' paths need no more, and short inputs run many times faster. The
+# skin reader works through every control a skin lists, so it gets the shortest. FUZZ_MAX_LEN
+# sets one length for all.
+max_len_of() {
+  if [ -n "${FUZZ_MAX_LEN:-}" ]; then echo "$FUZZ_MAX_LEN"; elif [ "$1" = skin ]; then echo 4096; else echo 16384; fi
+}
 out=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
 
@@ -56,6 +60,7 @@ for name in "${targets[@]}"; do
   fuzzer="$out/bin/fuzz-$name"
   [ -x "$fuzzer" ] || { echo "no fuzz target named $name" >&2; failed+=("$name"); continue; }
   seeds="$out/seeds/$name"
+  max_len=$(max_len_of "$name")
   rm -rf "$seeds"
   mkdir -p "$seeds" "$out/corpus/$name"
   # Cut here, since libFuzzer runs a seed whole however long it is.
