@@ -8,10 +8,13 @@
 
 #include <QApplication>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,8 +47,9 @@ struct Expected {
     std::string formatName;  // ffprobe's format_name
     std::string brand;       // major_brand, empty where the container has none
     std::string videoCodec;
-    std::string videoProfile;  // empty: not checked
+    std::vector<std::string> videoProfiles;  // those the device plays; empty: not checked
     std::string audioCodec;
+    int audioRate = 0;  // where the device takes one rate only; 0: the job's rate
 };
 
 struct UserJob {
@@ -53,7 +57,8 @@ struct UserJob {
     QString device;
     QString extension;
     Expected expected;
-    std::vector<std::string> arguments;  // start arguments, e.g. an edition
+    QString writeOnto;  // the entry to pick in the "write onto" list; empty keeps the device's own
+    size_t files = 1;
 };
 
 void PrintTo(const UserJob& job, std::ostream* os) { *os << job.name; }
@@ -80,6 +85,50 @@ protected:
             if (value) ::setenv(name.c_str(), value->c_str(), 1);
             else ::unsetenv(name.c_str());
         }
+    }
+
+    // What every written file must show besides its container and codecs: the job's frame,
+    // frame rate and audio format, its share of the range, and a clean decode.
+    void checkOutput(const std::string& out, double seconds, int audioRate)
+    {
+        const TfrmMain& w = program_->window();
+        EXPECT_EQ(probeValue(out, "v:0", "width"), std::to_string(w.FOutputWidth)) << out;
+        EXPECT_EQ(probeValue(out, "v:0", "height"), std::to_string(w.FOutputHeight)) << out;
+        EXPECT_NEAR(rate(probeValue(out, "v:0", "avg_frame_rate")), w.FFrameRate, 0.05) << out;
+        EXPECT_EQ(probeValue(out, "a:0", "sample_rate"), std::to_string(audioRate ? audioRate : w.FAudioFrequency)) << out;
+        EXPECT_EQ(probeValue(out, "a:0", "channels"), std::to_string(w.FAudioChannels)) << out;
+        const double video = streamSeconds(out, "v:0");
+        const double audio = streamSeconds(out, "a:0");
+        EXPECT_NEAR(std::stod(probeValue(out, "", "duration")), seconds, 0.2) << out;
+        EXPECT_NEAR(video, audio, 0.2) << out;
+        EXPECT_EQ(testsupport::decodeErrors(out), "") << out;
+    }
+    static double rate(const std::string& fraction)
+    {
+        const size_t slash = fraction.find('/');
+        if (slash == std::string::npos) return fraction.empty() ? 0.0 : std::stod(fraction);
+        const double den = std::stod(fraction.substr(slash + 1));
+        return den == 0 ? 0.0 : std::stod(fraction.substr(0, slash)) / den;
+    }
+    // A stream's own length; containers without one per stream (AVI audio) are measured by decoding.
+    static double streamSeconds(const std::string& file, const std::string& stream)
+    {
+        const std::string d = probeValue(file, stream, "duration");
+        if (!d.empty() && d != "N/A") return std::stod(d);
+        const auto r = testsupport::runProcess(
+            "ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "packet=pts_time,duration_time",
+                        "-of", "csv=p=0", file});
+        double end = 0;
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t comma = line.find(',');
+            if (comma == std::string::npos) continue;
+            try {
+                end = std::max(end, std::stod(line.substr(0, comma)) + std::stod(line.substr(comma + 1)));
+            } catch (const std::exception&) {
+            }
+        }
+        return end;
     }
 
     wizardtest::WizardProgram& program(const std::vector<std::string>& arguments = {})
@@ -110,6 +159,8 @@ std::string containerTag(const std::string& file, const std::string& tag)
     return r.output.substr(0, r.output.find('\n'));
 }
 
+constexpr double kClipSeconds = 6.0;
+
 testsupport::ClipSpec sourceClip()
 {
     testsupport::ClipSpec spec;
@@ -123,7 +174,7 @@ testsupport::ClipSpec sourceClip()
 TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
 {
     const UserJob& job = GetParam();
-    wizardtest::WizardProgram& p = program(job.arguments);
+    wizardtest::WizardProgram& p = program();
     TfrmMain& w = p.window();
     wizardtest::WizardDriver user(w);
     try {
@@ -131,6 +182,7 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
         user.openSource(testsupport::makeClip(sourceClip()));
         user.next(1);
         user.pickDevice(job.device);
+        if (!job.writeOnto.isEmpty()) user.chooseInList(w.cmbDestinationDrive, job.writeOnto);
         user.next(2);
         user.nameOutput(QString::fromUtf8(job.name));
         user.next(3);
@@ -141,28 +193,47 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
     ASSERT_FALSE(p.messages.empty());
     EXPECT_EQ(p.messages.back().text.rfind(w.FIds192, 0), 0u) << messagesText();
 
-    ASSERT_EQ(w.FOutputFiles.size(), 1u);
-    const std::string out = w.FOutputFiles.front();
-    EXPECT_EQ(fs::path(out).filename().string(), std::string(job.name) + job.extension.toStdString());
-    ASSERT_TRUE(fs::exists(out)) << out << " | messages: " << messagesText();
+    // A range that fits the first part leaves the later parts unwritten.
+    ASSERT_EQ(w.FOutputFiles.size(), job.files) << messagesText();
+    ASSERT_TRUE(fs::exists(w.FOutputFiles.front())) << messagesText();
     const Expected& e = job.expected;
-    EXPECT_EQ(probeValue(out, "", "format_name"), e.formatName);
-    if (!e.brand.empty()) {
-        EXPECT_EQ(containerTag(out, "major_brand"), e.brand);
+    double seconds = 0;
+    for (const std::string& out : w.FOutputFiles) {
+        SCOPED_TRACE(out);
+        if (!fs::exists(out)) continue;
+        EXPECT_EQ(fs::path(out).extension().string(), job.extension.toStdString());
+        EXPECT_EQ(probeValue(out, "", "format_name"), e.formatName);
+        if (!e.brand.empty()) {
+            EXPECT_EQ(containerTag(out, "major_brand"), e.brand);
+        }
+        EXPECT_EQ(probeValue(out, "v:0", "codec_name"), e.videoCodec);
+        if (!e.videoProfiles.empty()) {
+            EXPECT_THAT(e.videoProfiles, ::testing::Contains(probeValue(out, "v:0", "profile")));
+        }
+        EXPECT_EQ(probeValue(out, "a:0", "codec_name"), e.audioCodec);
+        const double length = std::stod(probeValue(out, "", "duration"));
+        checkOutput(out, job.files == 1 ? kClipSeconds : length, e.audioRate);
+        seconds += length;
+        EXPECT_LE(fs::file_size(out), uintmax_t(w.FDestinationFileMaxSize));
     }
-    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), e.videoCodec);
-    if (!e.videoProfile.empty()) {
-        EXPECT_EQ(probeValue(out, "v:0", "profile"), e.videoProfile);
-    }
-    EXPECT_EQ(probeValue(out, "a:0", "codec_name"), e.audioCodec);
-    EXPECT_NEAR(std::stod(probeValue(out, "", "duration")), 6.0, 0.2);
-    EXPECT_EQ(testsupport::decodeErrors(out), "");
+    EXPECT_NEAR(seconds, kClipSeconds, 0.2 * double(job.files));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceFamilies, WizardDrivenAsUser,
-    ::testing::Values(UserJob{"ipod", QStringLiteral("Apple iPod Classic"), QStringLiteral(".m4v"),
-                              {"mov,mp4,m4a,3gp,3g2,mj2", "M4V ", "h264", "Constrained Baseline", "aac"}}),
+    ::testing::Values(
+        UserJob{"ipod", QStringLiteral("Apple iPod Classic"), QStringLiteral(".m4v"),
+                {"mov,mp4,m4a,3gp,3g2,mj2", "M4V ", "h264", {"Constrained Baseline", "Baseline"}, "aac"}},
+        UserJob{"psp", QStringLiteral("Sony PSP Handheld"), QStringLiteral(".mp4"),
+                {"mov,mp4,m4a,3gp,3g2,mj2", "", "h264", {"Constrained Baseline", "Baseline", "Main"}, "aac"}},
+        UserJob{"ps3_two_cds", QStringLiteral("Sony PlayStation 3"), QStringLiteral(".mp4"),
+                {"mov,mp4,m4a,3gp,3g2,mj2", "", "h264", {"High", "Main", "Constrained Baseline"}, "aac", 48000}, QStringLiteral("2 CDs"), 2},
+        UserJob{"xbox360", QStringLiteral("Microsoft Xbox 360"), QStringLiteral(".wmv"),
+                {"asf", "", "wmv2", {}, "wmav2"}},
+        UserJob{"phone_3gp", QStringLiteral("Mobile Phone (3GP, GSM)"), QStringLiteral(".3gp"),
+                {"mov,mp4,m4a,3gp,3g2,mj2", "3gp4", "mpeg4", {}, "amr_nb"}},
+        UserJob{"dvd_player", QStringLiteral("DivX DVD Player"), QStringLiteral(".avi"),
+                {"avi", "", "mpeg4", {}, "mp3"}}),
     [](const ::testing::TestParamInfo<UserJob>& job) { return std::string(job.param.name); });
 
 }  // namespace
