@@ -84,7 +84,9 @@ IniText IniText::fromText(std::string_view text)
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // Every CR before the LF belongs to the line end: the writer ends lines with LF alone,
+        // so a value ending in CR would lose one CR at each save.
+        while (line.ends_with('\r')) line.remove_suffix(1);
 
         const std::string_view trimmed = trim(line);
         if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') continue;

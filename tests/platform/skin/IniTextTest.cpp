@@ -38,6 +38,16 @@ TEST(IniText, ReadsForeignLineEndingsCommentsAndRepeatedSections)
     EXPECT_EQ(ini.entries("a").size(), 4u) << "later duplicates are kept for writing back";
 }
 
+TEST(IniText, ReadTextWrittenAndReadAgainIsWrittenTheSame)
+{
+    // CRs before a line's LF are all line end; a value keeping one lost it at the next save.
+    for (const std::string text : {"[a]\nk=0\r\r\r\n", "[a]\r\r\nk=v\r\r", "[a]\nk= \r\r\n\r\r\n", "[a]\nk=\r\n[b]\r\r\n"}) {
+        const std::string written = IniText::fromText(text).toText();
+        EXPECT_EQ(IniText::fromText(written).toText(), written) << testing::PrintToString(text);
+        EXPECT_EQ(written.find('\r'), std::string::npos) << testing::PrintToString(text);
+    }
+}
+
 TEST(IniText, EraseAndAppendKeepOrder)
 {
     IniText ini;
