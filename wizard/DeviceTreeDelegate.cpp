@@ -93,14 +93,15 @@ QSize DeviceTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 DeviceTreeGuard::DeviceTreeGuard(QTreeWidget* tree, Rule allow, Moved moved, Clicked clicked)
     : QObject(tree), FTree(tree), FAllow(std::move(allow)), FMoved(std::move(moved)), FClicked(std::move(clicked))
 {
-    tree->viewport()->installEventFilter(this);
+    FViewport = tree->viewport();
+    FViewport->installEventFilter(this);
     connect(tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { currentChanged(current, previous); });
 }
 
 bool DeviceTreeGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FTree->viewport() &&
+    if (watched == FViewport &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         QTreeWidgetItem* target = FTree->itemAt(at);

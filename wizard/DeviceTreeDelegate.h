@@ -61,6 +61,9 @@ private:
     void currentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
 
     QTreeWidget* FTree;
+    // Compared against instead of asking the tree: the viewport still sends events while the
+    // tree is being destroyed, when the tree can no longer be asked anything.
+    QWidget* FViewport = nullptr;
     Rule FAllow;
     Moved FMoved;
     Clicked FClicked;

@@ -44,12 +44,13 @@ protected:
     {
         auto poll = std::make_shared<QTimer>();
         poll->setInterval(10);
-        QObject::connect(poll.get(), &QTimer::timeout, [this, confirm, poll] {
+        // The timer's own connection must not own it: poll_ keeps it.
+        QObject::connect(poll.get(), &QTimer::timeout, [this, confirm, timer = poll.get()] {
             auto* countdown = qobject_cast<TFormShutdown*>(QApplication::activeModalWidget());
             if (!countdown) return;
             inCountdown_ = false;
             countdownShown = true;
-            poll->stop();
+            timer->stop();
             QTest::mouseClick(confirm ? countdown->spSkinButton1 : countdown->spSkinButton2, Qt::LeftButton);
         });
         inCountdown_ = true;
