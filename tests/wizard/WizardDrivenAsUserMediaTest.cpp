@@ -1,5 +1,6 @@
 // The whole program taken through the wizard by clicks and keys, one job per device family,
 // each written file checked with ffprobe.
+#include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <optional>
 #include <sstream>
@@ -63,7 +65,7 @@ struct UserJob {
 
 void PrintTo(const UserJob& job, std::ostream* os) { *os << job.name; }
 
-class WizardDrivenAsUser : public ::testing::TestWithParam<UserJob> {
+class DrivenWizard : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -169,6 +171,96 @@ testsupport::ClipSpec sourceClip()
     spec.seconds = 6;
     spec.sampleRate = 44100;
     return spec;
+}
+
+class WizardDrivenAsUser : public DrivenWizard, public ::testing::WithParamInterface<UserJob> {};
+
+// The strongest tone in the first second of the file's audio, by counting zero crossings.
+double toneHz(const std::string& file)
+{
+    const auto r = testsupport::runProcess(
+        "ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-t", "1", "-ac", "1", "-ar", "16000", "-f", "s16le", "-"});
+    const size_t samples = r.output.size() / 2;
+    if (samples < 1000) return 0;
+    int crossings = 0;
+    int16_t last = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        int16_t v;
+        std::memcpy(&v, r.output.data() + 2 * i, 2);
+        if ((last < 0 && v >= 0) || (last >= 0 && v < 0)) ++crossings;
+        last = v;
+    }
+    return crossings / 2.0 * 16000.0 / double(samples);
+}
+
+// Share of clearly red pixels in the lower third of the picture at `seconds`.
+double redShareLowerThird(const std::string& file, double seconds)
+{
+    const auto r = testsupport::runProcess(
+        "ffmpeg", {"-v", "error", "-ss", std::to_string(seconds), "-i", file, "-frames:v", "1", "-vf",
+                   "crop=iw:ih/3:0:ih*2/3,scale=120:40", "-pix_fmt", "rgb24", "-f", "rawvideo", "-"});
+    const size_t pixels = r.output.size() / 3;
+    if (pixels == 0) return -1;
+    size_t red = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(r.output.data() + 3 * i);
+        if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++red;
+    }
+    return double(red) / double(pixels);
+}
+
+// A DVD title chosen in the title list, its second audio track and its subtitle picked, the
+// start trimmed on the trim bar, for the PSP.
+TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
+{
+    wizardtest::WizardProgram& p = program();
+    TfrmMain& w = p.window();
+    wizardtest::WizardDriver user(w);
+    const fs::path dvd = testsupport::makeDvdFolder();
+    try {
+        user.start();
+        user.chooseTitleWhenAsked(2);
+        user.openSource(dvd / "VIDEO_TS" / "VIDEO_TS.IFO", 2);
+        user.chooseInList(w.cmbLanguage, 1);
+        user.chooseInList(w.cmbSubtitles, 1);
+        // Half a second in, and the range starts there.
+        w.slPlayFile->setFocus();
+        QTest::keyClick(w.slPlayFile, Qt::Key_Right, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        user.click(w.btnBeginSelectionToCursor);
+        user.next(1);
+        user.pickDevice(QStringLiteral("Sony PSP Handheld"));
+        user.next(2);
+        user.nameOutput(QStringLiteral("dvd"));
+        user.next(3);
+        user.waitForCompletion(300000);
+    } catch (const std::exception& error) {
+        FAIL() << error.what() << " | messages: " << messagesText();
+    }
+    ASSERT_FALSE(p.messages.empty());
+    EXPECT_EQ(p.messages.back().text.rfind(w.FIds192, 0), 0u) << messagesText();
+    int32_t title = 0;
+    ASSERT_TRUE(w.FSource);
+    w.FSource->get_videoTrackNumber(&title);
+    EXPECT_EQ(title, 2);
+    EXPECT_NEAR(w.FSelectionBegin, 500, 60);
+    const double seconds = (w.FSelectionEnd - w.FSelectionBegin) / 1000.0;
+    EXPECT_NEAR(seconds, 5.5, 0.2);
+
+    ASSERT_EQ(w.FOutputFiles.size(), 1u);
+    const std::string out = w.FOutputFiles.front();
+    ASSERT_TRUE(fs::exists(out)) << messagesText();
+    EXPECT_EQ(probeValue(out, "", "format_name"), "mov,mp4,m4a,3gp,3g2,mj2");
+    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
+    EXPECT_EQ(probeValue(out, "a:0", "codec_name"), "aac");
+    checkOutput(out, seconds, 0);
+    // The second track is the 880 Hz one.
+    EXPECT_NEAR(toneHz(out), 880, 40);
+    // The subtitle shows for the title's first five seconds, and only then.
+    const double shown = redShareLowerThird(out, 1.0);
+    const double gone = redShareLowerThird(out, 5.2);
+    EXPECT_GT(shown, 0.05);
+    EXPECT_GT(shown, gone + 0.04);
 }
 
 TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)

@@ -21,7 +21,10 @@
 #include "wizard/TfrmMain.h"
 #include "wizard/TfrmTitlesForm.h"
 
+#include "controls/TNCTMultyTrim.h"
+
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -45,7 +48,8 @@
 namespace wizardtest {
 
 // Answers modal dialogs as they come up: each handler gets the next new modal window and
-// acts on it with clicks and keys. A handler answering false leaves that dialog to the next one.
+// acts on it with clicks and keys. A handler answering false leaves that dialog to the others
+// (it is not the handler's kind, or not ready yet) and stays for a later one.
 class ModalAnswerer {
 public:
     using Handler = std::function<bool(QWidget*)>;
@@ -66,12 +70,15 @@ private:
         if (!modal) handled_ = nullptr;
         if (!modal || modal == handled_ || handlers_.empty() || busy_) return;
         busy_ = true;
-        Handler handler = std::move(handlers_.front());
-        handlers_.pop_front();
-        if (handler(modal))
-            handled_ = modal;
-        else
-            handlers_.push_front(std::move(handler));
+        // The first handler that takes this dialog answers it and is done.
+        for (size_t i = 0; i < handlers_.size(); ++i) {
+            const Handler handler = handlers_[i];
+            if (handler(modal)) {
+                handlers_.erase(handlers_.begin() + std::ptrdiff_t(i));
+                handled_ = modal;
+                break;
+            }
+        }
         busy_ = false;
     }
 
