@@ -263,6 +263,32 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
     EXPECT_GT(shown, gone + 0.04);
 }
 
+// The PSP edition: no device step, Next on the source converts at once.
+TEST_F(DrivenWizard, PspEditionConvertsStraightFromTheSource)
+{
+    wizardtest::WizardProgram& p = program({"-md:psp"});
+    TfrmMain& w = p.window();
+    wizardtest::WizardDriver user(w);
+    try {
+        user.start();
+        user.openSource(testsupport::makeClip(sourceClip()));
+        user.next(3);
+        user.waitForCompletion(300000);
+    } catch (const std::exception& error) {
+        FAIL() << error.what() << " | messages: " << messagesText();
+    }
+    ASSERT_FALSE(p.messages.empty());
+    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.FOutputFiles.front();
+    ASSERT_TRUE(fs::exists(out)) << messagesText();
+    EXPECT_EQ(probeValue(out, "", "format_name"), "mov,mp4,m4a,3gp,3g2,mj2");
+    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
+    EXPECT_EQ(probeValue(out, "a:0", "codec_name"), "aac");
+    EXPECT_LE(std::stoi(probeValue(out, "v:0", "width")), 480);
+    EXPECT_LE(std::stoi(probeValue(out, "v:0", "height")), 272);
+    checkOutput(out, kClipSeconds, 0);
+}
+
 TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
 {
     const UserJob& job = GetParam();
