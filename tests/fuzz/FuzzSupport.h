@@ -25,6 +25,13 @@ inline const std::filesystem::path& scratch()
         if (!::mkdtemp(name.data())) std::abort();
         return std::filesystem::path(name);
     }();
+    static const bool removedAtExit = [] {
+        return std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }) == 0;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 
