@@ -1,5 +1,6 @@
 // The whole program taken through the wizard by clicks and keys, one job per device family,
 // each written file checked with ffprobe.
+#include "settings/CVideoSettings.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
@@ -8,6 +9,7 @@
 #include "tests/wizard/WizardDriver.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -261,6 +263,49 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
     const double gone = redShareLowerThird(out, 5.2);
     EXPECT_GT(shown, 0.05);
     EXPECT_GT(shown, gone + 0.04);
+}
+
+// Custom mode: the iPod's H.264 profile edited in its settings dialog (the key frame interval),
+// the edit kept in the custom profile, and the job written from it.
+TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
+{
+    wizardtest::WizardProgram& p = program();
+    TfrmMain& w = p.window();
+    wizardtest::WizardDriver user(w);
+    try {
+        user.start();
+        user.openSource(testsupport::makeClip(sourceClip()));
+        user.next(1);
+        user.pickDevice(QStringLiteral("Apple iPod Classic"));
+        QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
+        if (!w.pnlStep32->isVisible()) throw std::runtime_error("custom mode did not open");
+        bool edited = false;
+        user.modals().expect([&edited](QWidget* modal) {
+            auto* h264 = qobject_cast<TfrmSettingsH264*>(modal);
+            if (!h264) return false;
+            h264->spMaxKeyInterval->setFocus();
+            QTest::keyClick(h264->spMaxKeyInterval, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(h264->spMaxKeyInterval, QStringLiteral("10"));
+            QTest::mouseClick(h264->btnOK, Qt::LeftButton);
+            edited = true;
+            return true;
+        });
+        user.click(w.btnPresetAdvanced);
+        if (!edited) throw std::runtime_error("the H.264 settings did not open");
+        if (!w.FCustomSettings || w.FCustomSettings->H264.MaxKeyInterval != 10)
+            throw std::runtime_error("the edited key frame interval did not reach the custom profile");
+        user.next(2);
+        user.nameOutput(QStringLiteral("custom"));
+        user.next(3);
+        user.waitForCompletion(300000);
+    } catch (const std::exception& error) {
+        FAIL() << error.what() << " | messages: " << messagesText();
+    }
+    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.FOutputFiles.front();
+    ASSERT_TRUE(fs::exists(out)) << messagesText();
+    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
+    checkOutput(out, kClipSeconds, 0);
 }
 
 // The PSP edition: no device step, Next on the source converts at once.
