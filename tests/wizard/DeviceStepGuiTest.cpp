@@ -404,4 +404,30 @@ TEST_F(DeviceStep, AnEditionWhoseProfileIsMissingLeavesTheStepUsable)
     w.spDeviceTreeView->grab();  // draws every visible row, the one without a picture included
 }
 
+TEST_F(DeviceStep, UseIsCountedOnTheChosenEntrysOwnLineWhenAnEarlierProfileIsLeftOut)
+{
+    testsupport::writeFile(root / "preset.xml", alteredCatalogue());
+    TfrmMain& w = makeWindow();
+    w.FPresetsFile = (root / "preset.xml").string();
+    w.FPresetCount = w.GetPresetCount(w.FPresetsFile);
+    w.LoadDeviceProfiles();
+    showWindow();
+    ASSERT_EQ(w.FPresetCount, 32);
+    // The profile after the dropped one has moved up to the first entry; its usual place
+    // now holds the profile after it.
+    QTreeWidgetItem* all = category(11);
+    QTreeWidgetItem* moved = nullptr;
+    for (int i = 0; i < all->childCount(); ++i)
+        if (position(all->child(i)) == 0) moved = all->child(i);
+    ASSERT_TRUE(moved);
+    ASSERT_EQ(w.FPresets[0]->Device, 16);
+    w.SelectDeviceRow(moved);
+    // Starting the job counts the use; without a source the engine then refuses to start.
+    w.StartConversionStep();
+    const UsageCounters counts = UsageCounters::FromLines(w.FUsageCounters);
+    ASSERT_EQ(counts.Count(), 32);
+    for (int line = 0; line < counts.Count(); ++line) EXPECT_EQ(counts.Value(line), line == 0 ? 1 : 0) << line;
+    EXPECT_EQ(UsageCounters::FromLines(w.FUsageCounters).Lines(), w.FUsageCounters);
+}
+
 }  // namespace
