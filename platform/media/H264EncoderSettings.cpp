@@ -121,7 +121,9 @@ H264EncoderSettings H264EncoderSettings::read(IQorvelH264VideoFormat* format)
     s.DesiredQuant = within(s.DesiredQuant, 0, 51, d.DesiredQuant);
     s.RefMax = within(s.RefMax, 1, 16, d.RefMax);
     s.MaxKeyInterval = within(s.MaxKeyInterval, 1, 10000, d.MaxKeyInterval);
-    s.MinKeyInterval = within(s.MinKeyInterval, 1, 10000, d.MinKeyInterval);
+    // x264 reads a minimum above the maximum as a reason to raise the maximum, which would drop
+    // the key-frame distance the user asked for; the minimum gives way instead, to x264's own bound.
+    s.MinKeyInterval = std::min(within(s.MinKeyInterval, 1, 10000, d.MinKeyInterval), s.MaxKeyInterval / 2 + 1);
     s.SceneCutThreshold = within(s.SceneCutThreshold, 0, 100, d.SceneCutThreshold);
     s.QPMax = within(s.QPMax, 1, 51, d.QPMax);
     s.QPMin = within(s.QPMin, 0, s.QPMax, std::min(d.QPMin, s.QPMax));

@@ -163,6 +163,16 @@ std::string containerTag(const std::string& file, const std::string& tag)
     return r.output.substr(0, r.output.find('\n'));
 }
 
+// Key frames in the file's first video stream; the decoder skips every other frame.
+long keyFrameCount(const std::string& file)
+{
+    const auto r = testsupport::runProcess("ffprobe", {"-v", "error", "-skip_frame", "nokey", "-select_streams", "v:0",
+                                                       "-show_entries", "frame=pict_type", "-of", "csv=p=0", file});
+    long count = 0;
+    for (size_t at = r.output.find('I'); at != std::string::npos; at = r.output.find('I', at + 1)) ++count;
+    return count;
+}
+
 constexpr double kClipSeconds = 6.0;
 
 testsupport::ClipSpec sourceClip()
@@ -306,6 +316,10 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
     checkOutput(out, kClipSeconds, 0);
+    // At most ten frames between key frames: at least one key frame in every ten.
+    const long frames = testsupport::countVideoFrames(out);
+    ASSERT_GT(frames, 0);
+    EXPECT_GE(keyFrameCount(out), frames / 10) << frames << " frames";
 }
 
 // The PSP edition: no device step, Next on the source converts at once.

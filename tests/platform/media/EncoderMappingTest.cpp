@@ -242,6 +242,19 @@ TEST(VideoEncoderMapping, H264DialogPropertiesReachX264)
     EXPECT_EQ(s.x264Param("deblock"), "0");
     EXPECT_EQ(s.x264Param("trellis"), "0");
     EXPECT_EQ(s.option("qp"), "");
+
+    // A maximum key-frame distance below the minimum holds; the minimum follows it down.
+    struct KeyCase {
+        int32_t maxKey, minKey;
+        const char* expectedMin;
+    };
+    for (const auto& [maxKey, minKey, expectedMin] : {KeyCase{10, 25, "6"}, KeyCase{1, 25, "1"}, KeyCase{60, 25, "25"}}) {
+        f->set_MaxKeyInterval(maxKey);
+        f->set_MinKeyInterval(minKey);
+        s = setupFor(f.get(), OutputContainer::from(5, 11));
+        EXPECT_EQ(s.x264Param("keyint"), std::to_string(maxKey));
+        EXPECT_EQ(s.x264Param("min-keyint"), expectedMin) << maxKey;
+    }
 }
 
 // A rate the encoders cannot aim at is refused, not turned into a constant quantizer; a WMV
