@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 constexpr int kClientWidth = 594;
@@ -411,7 +413,7 @@ void TfrmMain::SetNextHandler(void (TfrmMain::*handler)())
 void TfrmMain::BindControls()
 {
     connect(btnNext, &QPushButton::clicked, this, [this] {
-        if (FNextHandler) (this->*FNextHandler)();
+        if (const auto handler = FNextHandler) std::invoke(handler, this);
     });
     connect(btnPrev, &QPushButton::clicked, this, &TfrmMain::btnPrevClick);
 
