@@ -118,6 +118,16 @@ double AudioBitrateBySize(const CVideoSettings& profile, double sourceKbps, int6
     return a;
 }
 
+int32_t AspectClass(int32_t displayWidth, int32_t displayHeight)
+{
+    if (displayWidth <= 0 || displayHeight <= 0) return displayWidth;
+    const double ratio = double(displayWidth) / double(displayHeight);
+    const auto near = [ratio](double wanted) { return std::abs(ratio / wanted - 1.0) <= 0.02; };
+    if (near(16.0 / 9.0)) return 16;
+    if (near(4.0 / 3.0)) return 4;
+    return displayWidth;
+}
+
 std::optional<ResolutionChoice> SearchResolution(const CVideoSettings& profile, int quality, int32_t videoKbps,
                                                  const SourceVideo& source)
 {

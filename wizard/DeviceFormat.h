@@ -61,6 +61,11 @@ struct SourceVideo {
     int32_t width = 0;
     int32_t height = 0;
 };
+// The aspect class of a picture shown at `displayWidth` x `displayHeight`: 16 for 16:9, 4 for 4:3
+// (each within 2 %), otherwise the width itself, which names no class. The readers give a
+// source's display size, while the resolution search wants the class.
+int32_t AspectClass(int32_t displayWidth, int32_t displayHeight);
+
 struct SourceInfo {
     std::optional<SourceVideo> video;  // none without a video format
     double audioKbps = 0;              // the chosen audio track; 0 when it reports none

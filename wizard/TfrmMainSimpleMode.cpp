@@ -175,7 +175,10 @@ deviceformat::SourceInfo sourceInfo(IQorvelVideoFormat* format, double audioKbps
         deviceformat::SourceVideo video;
         int32_t bitrate = 0;
         format->get_Bitrate(&bitrate);
-        format->get_AspectRatioX(&video.aspectX);
+        int32_t displayWidth = 0, displayHeight = 0;
+        format->get_AspectRatioX(&displayWidth);
+        format->get_AspectRatioY(&displayHeight);
+        video.aspectX = deviceformat::AspectClass(displayWidth, displayHeight);
         format->get_Width(&video.width);
         format->get_Height(&video.height);
         video.bitrate = bitrate;

@@ -202,6 +202,27 @@ TEST(DeviceFormat, ResolutionSearch)
     }
 }
 
+// Readers give a display size; the search wants 16, 4 or a value that names no class.
+TEST(DeviceFormat, AspectClassFromTheDisplaySize)
+{
+    struct Case {
+        int32_t width, height, expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, 16}, {853, 480, 16},  // a 16:9 NTSC DVD: 720 pixels 32:27 wide
+        {1024, 576, 16},  {640, 480, 4},  {320, 240, 4}, {768, 576, 4},  // a 4:3 PAL DVD
+        {720, 480, 720},  {1920, 800, 1920}, {16, 9, 16}, {4, 3, 4},    {0, 0, 0}, {640, 0, 640},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AspectClass(c.width, c.height), c.expected) << c.width << "x" << c.height;
+    }
+    // A 16:9 DVD (720x480 stored) must not get the 4:3 frame its stored size is nearer to.
+    auto p = tableProfile();
+    const auto wide = SearchResolution(*p, 0, 5000, SourceVideo{0, AspectClass(853, 480), 720, 480});
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width * 9, wide->height * 16);
+}
+
 TEST(DeviceFormat, ResolutionSearchTieKeepsTheLaterRowAndSkipsEmptySizes)
 {
     auto p = tableProfile();
