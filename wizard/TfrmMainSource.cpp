@@ -63,6 +63,15 @@ T readValue(Read read, T fallback, const char* what)
     return value;
 }
 
+// The titles of a DVD source, 0 for any other source. Only a DVD is asked for its track count:
+// a file source need not be open when the steps ask, and would only fill the log.
+int32_t dvdTitleCount(IVideoFile3* source)
+{
+    if (readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type") != VideoFileType::Dvd)
+        return 0;
+    return readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks");
+}
+
 std::optional<qorvel::shell::DriveDetails> volumeOf(const std::string& path)
 {
     if (path.empty()) return std::nullopt;
@@ -488,9 +497,7 @@ void TfrmMain::ReadTitlesDuration()
 {
     IVideoFile3* source = FSource.get();
     if (!source) return;
-    if (readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type") != VideoFileType::Dvd ||
-        readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks") < 2)
-        return;
+    if (dvdTitleCount(source) < 2) return;
     com::Variant value;
     if (FAILED(source->GetAdditionalParam(AnsiToBstr("TitlesDuration"), &value)) || !value.doubles()) return;
     const std::vector<double>& elements = *value.doubles();
@@ -509,9 +516,8 @@ bool TfrmMain::ChooseDvdTitle(bool resetCursor)
 {
     IVideoFile3* source = FSource.get();
     if (!source) return true;
-    const int32_t type = readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type");
-    const int32_t count = readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks");
-    if (type != VideoFileType::Dvd || count <= 1) return true;
+    const int32_t count = dvdTitleCount(source);
+    if (count <= 1) return true;
 
     setEnabled(false);
     bool chosen = false;
@@ -552,9 +558,7 @@ bool TfrmMain::AskForDvdTitle()
 {
     IVideoFile3* source = FSource.get();
     if (!source) return true;
-    const int32_t type = readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type");
-    const int32_t count = readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks");
-    if (type != VideoFileType::Dvd || count <= 1) return true;
+    if (dvdTitleCount(source) <= 1) return true;
     tagTQorvelMsgDlgParams params;
     params.ButtonCaptions = {FIds265, FIds264, FIds117};
     switch (ShowMessageEx(FIds263 + " " + FIds262, mtInformation, {}, &params)) {
