@@ -49,21 +49,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/temp"
 
 # --- sources --------------------------------------------------------------------------------
-# Moving test pictures with film grain, so encoders have real work at these bit rates.
-picture="testsrc2=size=%s:rate=%s,noise=alls=10:allf=t+u"
+# shellcheck source=bench-media.sh
+source "$here/bench-media.sh"
+picture=$bench_picture
 
 dvd=$media/dvd
-if needs dvd && [[ ! -f $dvd/VIDEO_TS/VIDEO_TS.IFO ]]; then
-    echo "making the DVD title..."
-    rm -rf "$dvd" "$media/dvd.mpg"
-    # shellcheck disable=SC2059
-    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 720x480 30000/1001)" \
-        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 120 \
-        -target ntsc-dvd -aspect 4:3 -b:v 6000k -c:a ac3 -b:a 192k -ac 2 "$media/dvd.mpg"
-    VIDEO_FORMAT=NTSC dvdauthor -o "$dvd" -t "$media/dvd.mpg" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
-    VIDEO_FORMAT=NTSC dvdauthor -o "$dvd" -T >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
-    rm -f "$media/dvd.mpg"
-fi
+if needs dvd; then bench_dvd_title "$media"; fi
 hd=$media/1080p.mp4
 if needs 1080p && [[ ! -f $hd ]]; then
     echo "making the 1080p clip..."

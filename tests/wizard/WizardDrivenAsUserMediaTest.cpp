@@ -6,7 +6,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
-#include "tests/wizard/WizardDriver.h"
+#include "tools/wizarddriver/WizardDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -135,9 +135,9 @@ protected:
         return end;
     }
 
-    wizardtest::WizardProgram& program(const std::vector<std::string>& arguments = {})
+    wizarddriver::WizardProgram& program(const std::vector<std::string>& arguments = {})
     {
-        program_ = std::make_unique<wizardtest::WizardProgram>(kExecutable, arguments);
+        program_ = std::make_unique<wizarddriver::WizardProgram>(kExecutable, arguments);
         return *program_;
     }
 
@@ -150,7 +150,7 @@ protected:
 
     testsupport::TempDir root_;
     testsupport::TempRegistry registry_;
-    std::unique_ptr<wizardtest::WizardProgram> program_;
+    std::unique_ptr<wizarddriver::WizardProgram> program_;
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
@@ -225,9 +225,9 @@ double redShareLowerThird(const std::string& file, double seconds)
 // start trimmed on the trim bar, for the PSP.
 TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
 {
-    wizardtest::WizardProgram& p = program();
+    wizarddriver::WizardProgram& p = program();
     TfrmMain& w = p.window();
-    wizardtest::WizardDriver user(w);
+    wizarddriver::WizardDriver user(w);
     const fs::path dvd = testsupport::makeDvdFolder();
     try {
         user.start();
@@ -279,9 +279,9 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
 // the edit kept in the custom profile, and the job written from it.
 TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
 {
-    wizardtest::WizardProgram& p = program();
+    wizarddriver::WizardProgram& p = program();
     TfrmMain& w = p.window();
-    wizardtest::WizardDriver user(w);
+    wizarddriver::WizardDriver user(w);
     try {
         user.start();
         user.openSource(testsupport::makeClip(sourceClip()));
@@ -325,9 +325,9 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
 // The PSP edition: no device step, Next on the source converts at once.
 TEST_F(DrivenWizard, PspEditionConvertsStraightFromTheSource)
 {
-    wizardtest::WizardProgram& p = program({"-md:psp"});
+    wizarddriver::WizardProgram& p = program({"-md:psp"});
     TfrmMain& w = p.window();
-    wizardtest::WizardDriver user(w);
+    wizarddriver::WizardDriver user(w);
     try {
         user.start();
         user.openSource(testsupport::makeClip(sourceClip()));
@@ -351,9 +351,9 @@ TEST_F(DrivenWizard, PspEditionConvertsStraightFromTheSource)
 TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
 {
     const UserJob& job = GetParam();
-    wizardtest::WizardProgram& p = program();
+    wizarddriver::WizardProgram& p = program();
     TfrmMain& w = p.window();
-    wizardtest::WizardDriver user(w);
+    wizarddriver::WizardDriver user(w);
     try {
         user.start();
         user.openSource(testsupport::makeClip(sourceClip()));

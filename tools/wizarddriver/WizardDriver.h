@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -45,7 +46,7 @@
 #include <string>
 #include <vector>
 
-namespace wizardtest {
+namespace wizarddriver {
 
 // Answers modal dialogs as they come up: each handler gets the next new modal window and
 // acts on it with clicks and keys. A handler answering false leaves that dialog to the others
@@ -187,6 +188,13 @@ public:
                 20000, "the window's start-up");
     }
 
+    // Waits for the source named on the command line, which the start-up work opens.
+    void waitForCommandLineSource(int timeoutMs)
+    {
+        waitFor([&] { return w_.FSource && !w_.FAnalysing && !w_.StartTimer->isActive() && w_.isEnabled(); },
+                timeoutMs, "the source named on the command line");
+    }
+
     // Browse, then in the open dialog: the file type (1-based, as listed) and the file's path typed in.
     void openSource(const std::filesystem::path& file, int fileType = 1)
     {
@@ -282,6 +290,12 @@ public:
         waitFor([&] { return w_.FCurrentStep == step; }, 10000, "the step after Next");
     }
 
+    // Waits until the converter has said it stopped.
+    void waitForConversionEnd(int timeoutMs)
+    {
+        waitFor([&] { return !w_.FConverting; }, timeoutMs, "the conversion's end");
+    }
+
     // Waits until the run ended and the completion stage is through (back on the first step).
     void waitForCompletion(int timeoutMs)
     {
@@ -298,19 +312,31 @@ public:
     }
 
 private:
+    // Runs the event loop, as the program's own loop would, until `done` holds.
     template <typename Condition>
     static void waitFor(Condition done, int timeoutMs, const char* what)
     {
+        if (done()) return;
         QDeadlineTimer deadline(timeoutMs);
-        while (!done()) {
-            if (deadline.hasExpired()) throw std::runtime_error(std::string("timed out waiting for ") + what);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QTest::qSleep(5);
-        }
+        QEventLoop loop;
+        QTimer check;
+        check.setInterval(10);
+        bool expired = false;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done()) {
+                loop.quit();
+            } else if (deadline.hasExpired()) {
+                expired = true;
+                loop.quit();
+            }
+        });
+        check.start();
+        loop.exec();
+        if (expired) throw std::runtime_error(std::string("timed out waiting for ") + what);
     }
 
     TfrmMain& w_;
     ModalAnswerer modals_;
 };
 
-}  // namespace wizardtest
+}  // namespace wizarddriver

@@ -1,0 +1,27 @@
+# Sourced by the benchmark scripts: makes their sources once and keeps them outside the
+# repository, in the build's bench-media folder, so every script converts the same media.
+
+# Moving test pictures with film grain, so encoders have real work at these bit rates.
+bench_picture="testsrc2=size=%s:rate=%s,noise=alls=10:allf=t+u"
+
+# bench_dvd_title MEDIA_DIR: a 2-minute NTSC DVD title (720x480 MPEG-2, 29.97 fps, AC-3)
+# authored with dvdauthor into MEDIA_DIR/dvd, unless it is there already.
+bench_dvd_title() {
+    local media=$1 dvd=$1/dvd log
+    [[ -f $dvd/VIDEO_TS/VIDEO_TS.IFO ]] && return 0
+    echo "making the DVD title..."
+    mkdir -p "$media"
+    rm -rf "$dvd" "$media/dvd.mpg"
+    log=$(mktemp)
+    # shellcheck disable=SC2059
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$bench_picture" 720x480 30000/1001)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 120 \
+        -target ntsc-dvd -aspect 4:3 -b:v 6000k -c:a ac3 -b:a 192k -ac 2 "$media/dvd.mpg"
+    if ! VIDEO_FORMAT=NTSC dvdauthor -o "$dvd" -t "$media/dvd.mpg" >"$log" 2>&1 ||
+        ! VIDEO_FORMAT=NTSC dvdauthor -o "$dvd" -T >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log" "$media/dvd.mpg"
+}
