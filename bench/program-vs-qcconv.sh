@@ -8,7 +8,7 @@
 # and the ratio, marking the program's targets: the window adds under 3 % to the conversion's
 # wall time, and the whole process stays under 400 MB.
 #
-#   bench/program-vs-qcconv.sh [RUNS (5)] [BUILD_DIR]
+#   bench/program-vs-qcconv.sh [RUNS (7)] [BUILD_DIR]
 #   DEVICE="Apple iPod Classic" bench/program-vs-qcconv.sh 3
 #   PLATFORM=xvfb SCREENSHOT=/tmp/run.png bench/program-vs-qcconv.sh 1
 #
@@ -18,7 +18,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-runs=${1:-5}
+runs=${1:-7}
 build=$(cd "${2:-$here/../build}" && pwd)
 device=${DEVICE:-Sony PSP Handheld}
 platform=${PLATFORM:-offscreen}
@@ -66,7 +66,7 @@ run_program() {
     [[ -n ${SCREENSHOT:-} && ! -s $work/job ]] && extra+=(--screenshot "$SCREENSHOT")
     [[ -n ${out:-} ]] && rm -f "$out"
     measure program "${launcher[@]}" "$build/bin/wizardbench" --device "$device" "${extra[@]}" -- "$dvd"
-    sed -n 's/^conversion: \([0-9.]*\) s.*/\1/p' "$work/log" >>"$work/conversion"
+    sed -n 's/^conversion: \([0-9.]*\) s.* \([0-9.]*\) s CPU$/\1 \2/p' "$work/log" >>"$work/conversion"
     echo "    $(grep '^conversion:' "$work/log")"
     cp "$work/log" "$work/program.log"
 }
@@ -102,25 +102,33 @@ grep -E '^(Video|Audio):' "$work/log" || true
 echo "output: $(ffprobe -v error -show_entries format=duration,bit_rate:stream=codec_name,profile,width,height \
     -of compact=p=0:nk=0 "$out" | paste -sd ' ')"
 
-awk -v conversions="$(paste -sd ' ' "$work/conversion")" -v program="$(awk '{ print $1 }' "$work/program" | paste -sd ' ')" \
-    -v qcconv="$(awk '{ print $1 }' "$work/qcconv" | paste -sd ' ')" \
-    -v pcpu="$(awk '{ print $2 }' "$work/program" | paste -sd ' ')" -v qcpu="$(awk '{ print $2 }' "$work/qcconv" | paste -sd ' ')" \
-    -v ppeak="$(sort -n -k3 "$work/program" | tail -1 | awk '{ print $3 }')" \
-    -v qpeak="$(sort -n -k3 "$work/qcconv" | tail -1 | awk '{ print $3 }')" '
+# Each run's program and qcconv ran side by side in time: their ratio suffers least from a
+# load that changes over the session.
+paste -d ' ' "$work/conversion" "$work/qcconv" >"$work/pairs"  # conversion cpu qcconv_wall qcconv_cpu qcconv_peak
+awk -v program="$(awk '{ print $1 }' "$work/program" | paste -sd ' ')" \
+    -v pcpu="$(awk '{ print $2 }' "$work/program" | paste -sd ' ')" \
+    -v ppeak="$(sort -n -k3 "$work/program" | tail -1 | awk '{ print $3 }')" '
 function median(list, n,    a, i, j, t) {
     n = split(list, a, " ")
     for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
-BEGIN {
+{
+    conversions = conversions " " $1; ccpu = ccpu " " $2; qcconv = qcconv " " $3; qcpu = qcpu " " $4
+    if ($5 > qpeak) qpeak = $5
+    ratios = ratios " " ($1 / $3)
+}
+END {
     c = median(conversions); p = median(program); q = median(qcconv)
     printf "\n%-34s %9s %9s %9s\n", "", "wall s", "cpu s", "peak MB"
-    printf "%-34s %9.2f %9s %9s\n", "program: the conversion", c, "", ""
+    printf "%-34s %9.2f %9.2f %9s\n", "program: the conversion", c, median(ccpu), ""
     printf "%-34s %9.2f %9.2f %9.1f\n", "program: the whole process", p, median(pcpu), ppeak / 1024
     printf "%-34s %9.2f %9.2f %9.1f\n", "qcconv", q, median(qcpu), qpeak / 1024
     added = 100 * (c / q - 1)
     printf "\nconversion in the program / qcconv %.4f: the window adds %.2f %% (target under 3 %%: %s)\n", c / q, added,
         added < 3 ? "met" : "NOT met"
+    printf "the same, median of each run'"'"'s own ratio: %.4f\n", median(ratios)
+    printf "CPU over the conversion, program / qcconv: %.4f\n", median(ccpu) / median(qcpu)
     printf "whole program process / qcconv %.4f (start-up, opening the DVD and the steps included)\n", p / q
     printf "program peak memory %.1f MB (target under 400 MB: %s)\n", ppeak / 1024, ppeak < 400 * 1024 ? "met" : "NOT met"
-}'
+}' "$work/pairs"

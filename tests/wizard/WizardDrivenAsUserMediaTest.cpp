@@ -1,6 +1,7 @@
 // The whole program taken through the wizard by clicks and keys, one job per device family,
 // each written file checked with ffprobe.
 #include "settings/CVideoSettings.h"
+#include "settings/TfrmLoadPreset.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
@@ -137,6 +138,8 @@ protected:
 
     wizarddriver::WizardProgram& program(const std::vector<std::string>& arguments = {})
     {
+        // The program's modules are process-wide: the old one goes before the new one comes.
+        program_.reset();
         program_ = std::make_unique<wizarddriver::WizardProgram>(kExecutable, arguments);
         return *program_;
     }
@@ -320,6 +323,100 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
     const long frames = testsupport::countVideoFrames(out);
     ASSERT_GT(frames, 0);
     EXPECT_GE(keyFrameCount(out), frames / 10) << frames << " frames";
+}
+
+// A user preset saved from custom mode (the iPod's profile with a short key frame interval),
+// loaded again in a window started afresh on the same settings, and the job written from it.
+TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
+{
+    const QString name = QStringLiteral("Short GOP iPod");
+    auto editKeyInterval = [](QWidget* modal) {
+        auto* h264 = qobject_cast<TfrmSettingsH264*>(modal);
+        if (!h264) return false;
+        h264->spMaxKeyInterval->setFocus();
+        QTest::keyClick(h264->spMaxKeyInterval, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(h264->spMaxKeyInterval, QStringLiteral("12"));
+        QTest::mouseClick(h264->btnOK, Qt::LeftButton);
+        return true;
+    };
+    fs::path saved;
+    {
+        wizarddriver::WizardProgram& p = program();
+        TfrmMain& w = p.window();
+        wizarddriver::WizardDriver user(w);
+        bool named = false;
+        try {
+            user.start();
+            user.openSource(testsupport::makeClip(sourceClip()));
+            user.next(1);
+            user.pickDevice(QStringLiteral("Apple iPod Classic"));
+            QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
+            user.modals().expect(editKeyInterval);
+            user.click(w.btnPresetAdvanced);
+            user.modals().expect([&](QWidget* modal) {
+                auto* form = qobject_cast<TfrmSavePreset*>(modal);
+                if (!form) return false;
+                form->txtPresetName->setFocus();
+                QTest::keyClick(form->txtPresetName, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(form->txtPresetName, name);
+                QTest::mouseClick(form->btnOk, Qt::LeftButton);
+                named = true;
+                return true;
+            });
+            user.click(w.btnSavePreset);
+        } catch (const std::exception& error) {
+            FAIL() << error.what() << " | messages: " << messagesText();
+        }
+        ASSERT_TRUE(named) << messagesText();
+        saved = fs::path(TfrmMain::UserPresetsFolder()) / (name.toStdString() + ".xml");
+        ASSERT_TRUE(fs::exists(saved)) << messagesText();
+        EXPECT_EQ(w.cmbVideoPreset->currentText(), name);
+    }
+
+    // A new window knows nothing of the preset but its file.
+    wizarddriver::WizardProgram& p = program();
+    TfrmMain& w = p.window();
+    wizarddriver::WizardDriver user(w);
+    try {
+        user.start();
+        user.openSource(testsupport::makeClip(sourceClip()));
+        user.next(1);
+        user.pickDevice(QStringLiteral("Apple iPod Classic"));
+        QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
+        if (w.cmbVideoPreset->findText(name) >= 0) throw std::runtime_error("the preset is listed before it was loaded");
+        bool loaded = false;
+        user.modals().expect([&](QWidget* modal) {
+            auto* form = qobject_cast<TfrmLoadPreset*>(modal);
+            if (!form) return false;
+            const auto rows = form->lvPresets->findItems(name, Qt::MatchExactly);
+            if (rows.isEmpty()) return false;
+            QTest::mouseClick(form->lvPresets->viewport(), Qt::LeftButton, {},
+                              form->lvPresets->visualItemRect(rows.front()).center());
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+            loaded = true;
+            return true;
+        });
+        user.click(w.btnLoadPreset);
+        if (!loaded) throw std::runtime_error("the load preset form did not list the saved preset");
+        if (w.cmbVideoPreset->currentText() != name) throw std::runtime_error("the loaded preset is not the chosen one");
+        user.next(2);
+        user.nameOutput(QStringLiteral("preset"));
+        user.next(3);
+        user.waitForCompletion(300000);
+    } catch (const std::exception& error) {
+        FAIL() << error.what() << " | messages: " << messagesText();
+    }
+    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.FOutputFiles.front();
+    ASSERT_TRUE(fs::exists(out)) << messagesText();
+    EXPECT_EQ(containerTag(out, "major_brand"), "M4V ");
+    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
+    EXPECT_EQ(probeValue(out, "a:0", "codec_name"), "aac");
+    checkOutput(out, kClipSeconds, 0);
+    // The saved key frame interval came back with the preset: a key frame in every twelve.
+    const long frames = testsupport::countVideoFrames(out);
+    ASSERT_GT(frames, 0);
+    EXPECT_GE(keyFrameCount(out), frames / 12) << frames << " frames";
 }
 
 // The PSP edition: no device step, Next on the source converts at once.

@@ -7,7 +7,8 @@
 //   wizardbench [--device NAME] [--name FILE_NAME] [--job FILE] [--screenshot PNG] -- ARGUMENTS...
 //
 // Prints the conversion's wall time (from the Next that starts it to the converter's end, to the
-// completion step, and to the converter's start) and the written files. --job writes the job the window set the
+// completion step, and to the converter's start), the process's CPU time over the conversion
+// and the written files. --job writes the job the window set the
 // converter up with as qcconv arguments, one a line, so the same conversion can be run without
 // the window; --screenshot saves the window halfway through the conversion.
 #include "JobArguments.h"
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -52,6 +55,15 @@ bool parse(const std::vector<std::string>& args, BenchOptions& o)
     return true;
 }
 
+// CPU seconds of the whole process so far, every thread counted.
+double processCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 bool writeJob(TfrmMain& window, const std::string& file)
 {
     IQorvelSimpleConverter* converter = window.SimpleConverter ? window.SimpleConverter->Converter() : nullptr;
@@ -71,12 +83,13 @@ bool writeJob(TfrmMain& window, const std::string& file)
 
 int run(const BenchOptions& o)
 {
-    const fs::path executable = QCoreApplication::applicationFilePath().toStdString();
+    // The program's own path: its language file and skin are found by its name.
+    const fs::path executable = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Cliprunner";
     wizarddriver::WizardProgram program(executable, o.programArguments);
     TfrmMain& w = program.window();
     wizarddriver::WizardDriver user(w);
     QElapsedTimer clock;
-    double toStart = 0, toEnd = 0, toCompletion = 0;
+    double toStart = 0, toEnd = 0, toCompletion = 0, cpuAtStart = 0, cpuAtEnd = 0;
     bool jobWritten = o.jobFile.empty();
     try {
         // A DVD folder asks for its title; the benchmark's has one.
@@ -87,6 +100,7 @@ int run(const BenchOptions& o)
         user.pickDevice(o.device);
         user.next(2);
         user.nameOutput(o.name);
+        cpuAtStart = processCpuSeconds();
         clock.start();
         user.next(3);
         toStart = double(clock.nsecsElapsed()) / 1e9;
@@ -106,6 +120,7 @@ int run(const BenchOptions& o)
             user.waitForConversionEnd(3600000);
         }
         toEnd = double(clock.nsecsElapsed()) / 1e9;
+        cpuAtEnd = processCpuSeconds();
         user.waitForCompletion(60000);
         toCompletion = double(clock.nsecsElapsed()) / 1e9;
     } catch (const std::exception& error) {
@@ -119,8 +134,9 @@ int run(const BenchOptions& o)
         std::replace(m.text.begin(), m.text.end(), '\n', ' ');
         std::printf("message: %s\n", m.text.c_str());
     }
-    std::printf("conversion: %.3f s to the converter's end, %.3f s to the completion step, %.3f s to the start\n",
-                toEnd, toCompletion, toStart);
+    std::printf("conversion: %.3f s to the converter's end, %.3f s to the completion step, %.3f s to the start; "
+                "%.3f s CPU\n",
+                toEnd, toCompletion, toStart, cpuAtEnd - cpuAtStart);
     for (const std::string& file : w.FOutputFiles) {
         std::error_code ec;
         const auto size = fs::file_size(file, ec);

@@ -121,6 +121,7 @@ public:
             messages.push_back({text, type});
             return nextAnswer(mrOk);
         };
+        savePreset_->ShowMessage = window_->ShowMessage;
         // The completion message's default answer (0) closes it without starting anything.
         window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
                                         tagTQorvelMsgDlgParams*) {
