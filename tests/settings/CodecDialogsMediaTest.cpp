@@ -5,6 +5,7 @@
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "tests/platform/media/WriterFixtures.h"
+#include "tests/support/OffscreenApplication.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -27,24 +28,12 @@ constexpr int kHeight = 240;
 constexpr double kFps = 25.0;
 constexpr int kFrames = 75;
 
-// The dialogs are widgets: one offscreen application for the whole run.
-class QtApplication : public ::testing::Environment {
+// The dialogs create their format objects from the class table.
+class MediaClasses : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "CodecDialogsMediaTest";
-        static char* argv[] = {name, nullptr};
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app_ = std::make_unique<QApplication>(argc, argv);
-        registerMediaClasses();
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
+    void SetUp() override { registerMediaClasses(); }
 };
-[[maybe_unused]] const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+[[maybe_unused]] const auto* const kMediaClasses = ::testing::AddGlobalTestEnvironment(new MediaClasses);
 
 // Gives the format what the job set-up adds to a codec dialog's settings, then writes three
 // seconds of moving frames into an AVI or WMV file.

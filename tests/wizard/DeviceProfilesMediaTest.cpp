@@ -9,6 +9,7 @@
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
 #include "wizard/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
@@ -25,23 +26,6 @@
 #include <sstream>
 
 namespace {
-
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "DeviceProfilesMediaTest";
-        static char* argv[] = {name, nullptr};
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // The engine runs this many conversions at once: enough to keep two processors busy while a
 // job's set-up or probe waits, few enough not to starve them.

@@ -4,6 +4,7 @@
 #include "settings/CVideoSettings.h"
 #include "wizard/TCQorvelSimpleConverter.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
 
 #include <QApplication>
@@ -21,24 +22,6 @@
 namespace {
 
 using testsupport::ClipSpec;
-
-// The window is a widget: one offscreen application for the whole run.
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "RunMediaTest";
-        static char* argv[] = {name, nullptr};
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 class WizardRunMedia : public testsupport::WizardRunFixture {
 protected:

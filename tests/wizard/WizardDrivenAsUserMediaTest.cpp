@@ -4,6 +4,7 @@
 #include "settings/TfrmLoadPreset.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
@@ -27,23 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::probeValue;
-
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "WizardDrivenAsUserMediaTest";
-        static char* argv[] = {name, nullptr};
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 const fs::path kExecutable = fs::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner";
 
@@ -176,6 +160,29 @@ long keyFrameCount(const std::string& file)
     return count;
 }
 
+// Answers the H.264 settings dialog with `frames` typed in as the longest key frame interval.
+wizarddriver::ModalAnswerer::Handler typeMaxKeyInterval(int frames, bool& answered)
+{
+    return [frames, &answered](QWidget* modal) {
+        auto* h264 = qobject_cast<TfrmSettingsH264*>(modal);
+        if (!h264) return false;
+        h264->spMaxKeyInterval->setFocus();
+        QTest::keyClick(h264->spMaxKeyInterval, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(h264->spMaxKeyInterval, QString::number(frames));
+        QTest::mouseClick(h264->btnOK, Qt::LeftButton);
+        answered = true;
+        return true;
+    };
+}
+
+// At most `interval` frames between key frames: at least one key frame in every `interval`.
+void expectKeyFrameInterval(const std::string& file, long interval)
+{
+    const long frames = testsupport::countVideoFrames(file);
+    ASSERT_GT(frames, 0);
+    EXPECT_GE(keyFrameCount(file), frames / interval) << frames << " frames";
+}
+
 constexpr double kClipSeconds = 6.0;
 
 testsupport::ClipSpec sourceClip()
@@ -186,6 +193,17 @@ testsupport::ClipSpec sourceClip()
     spec.seconds = 6;
     spec.sampleRate = 44100;
     return spec;
+}
+
+// The clip opened, the iPod Classic picked and custom mode opened, where the custom-mode jobs begin.
+void openIpodInCustomMode(wizarddriver::WizardDriver& user, TfrmMain& w)
+{
+    user.start();
+    user.openSource(testsupport::makeClip(sourceClip()));
+    user.next(1);
+    user.pickDevice(QStringLiteral("Apple iPod Classic"));
+    QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
+    if (!w.pnlStep32->isVisible()) throw std::runtime_error("custom mode did not open");
 }
 
 class WizardDrivenAsUser : public DrivenWizard, public ::testing::WithParamInterface<UserJob> {};
@@ -245,10 +263,7 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
         user.click(w.btnBeginSelectionToCursor);
         user.next(1);
         user.pickDevice(QStringLiteral("Sony PSP Handheld"));
-        user.next(2);
-        user.nameOutput(QStringLiteral("dvd"));
-        user.next(3);
-        user.waitForCompletion(300000);
+        user.convertAs(QStringLiteral("dvd"), 300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
@@ -286,31 +301,14 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
     TfrmMain& w = p.window();
     wizarddriver::WizardDriver user(w);
     try {
-        user.start();
-        user.openSource(testsupport::makeClip(sourceClip()));
-        user.next(1);
-        user.pickDevice(QStringLiteral("Apple iPod Classic"));
-        QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
-        if (!w.pnlStep32->isVisible()) throw std::runtime_error("custom mode did not open");
+        openIpodInCustomMode(user, w);
         bool edited = false;
-        user.modals().expect([&edited](QWidget* modal) {
-            auto* h264 = qobject_cast<TfrmSettingsH264*>(modal);
-            if (!h264) return false;
-            h264->spMaxKeyInterval->setFocus();
-            QTest::keyClick(h264->spMaxKeyInterval, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(h264->spMaxKeyInterval, QStringLiteral("10"));
-            QTest::mouseClick(h264->btnOK, Qt::LeftButton);
-            edited = true;
-            return true;
-        });
+        user.modals().expect(typeMaxKeyInterval(10, edited));
         user.click(w.btnPresetAdvanced);
         if (!edited) throw std::runtime_error("the H.264 settings did not open");
         if (!w.FCustomSettings || w.FCustomSettings->H264.MaxKeyInterval != 10)
             throw std::runtime_error("the edited key frame interval did not reach the custom profile");
-        user.next(2);
-        user.nameOutput(QStringLiteral("custom"));
-        user.next(3);
-        user.waitForCompletion(300000);
+        user.convertAs(QStringLiteral("custom"), 300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
@@ -319,10 +317,7 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
     checkOutput(out, kClipSeconds, 0);
-    // At most ten frames between key frames: at least one key frame in every ten.
-    const long frames = testsupport::countVideoFrames(out);
-    ASSERT_GT(frames, 0);
-    EXPECT_GE(keyFrameCount(out), frames / 10) << frames << " frames";
+    expectKeyFrameInterval(out, 10);
 }
 
 // A user preset saved from custom mode (the iPod's profile with a short key frame interval),
@@ -330,15 +325,6 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
 TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
 {
     const QString name = QStringLiteral("Short GOP iPod");
-    auto editKeyInterval = [](QWidget* modal) {
-        auto* h264 = qobject_cast<TfrmSettingsH264*>(modal);
-        if (!h264) return false;
-        h264->spMaxKeyInterval->setFocus();
-        QTest::keyClick(h264->spMaxKeyInterval, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(h264->spMaxKeyInterval, QStringLiteral("12"));
-        QTest::mouseClick(h264->btnOK, Qt::LeftButton);
-        return true;
-    };
     fs::path saved;
     {
         wizarddriver::WizardProgram& p = program();
@@ -346,13 +332,11 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
         wizarddriver::WizardDriver user(w);
         bool named = false;
         try {
-            user.start();
-            user.openSource(testsupport::makeClip(sourceClip()));
-            user.next(1);
-            user.pickDevice(QStringLiteral("Apple iPod Classic"));
-            QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
-            user.modals().expect(editKeyInterval);
+            openIpodInCustomMode(user, w);
+            bool edited = false;
+            user.modals().expect(typeMaxKeyInterval(12, edited));
             user.click(w.btnPresetAdvanced);
+            if (!edited) throw std::runtime_error("the H.264 settings did not open");
             user.modals().expect([&](QWidget* modal) {
                 auto* form = qobject_cast<TfrmSavePreset*>(modal);
                 if (!form) return false;
@@ -378,11 +362,7 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
     TfrmMain& w = p.window();
     wizarddriver::WizardDriver user(w);
     try {
-        user.start();
-        user.openSource(testsupport::makeClip(sourceClip()));
-        user.next(1);
-        user.pickDevice(QStringLiteral("Apple iPod Classic"));
-        QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
+        openIpodInCustomMode(user, w);
         if (w.cmbVideoPreset->findText(name) >= 0) throw std::runtime_error("the preset is listed before it was loaded");
         bool loaded = false;
         user.modals().expect([&](QWidget* modal) {
@@ -399,10 +379,7 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
         user.click(w.btnLoadPreset);
         if (!loaded) throw std::runtime_error("the load preset form did not list the saved preset");
         if (w.cmbVideoPreset->currentText() != name) throw std::runtime_error("the loaded preset is not the chosen one");
-        user.next(2);
-        user.nameOutput(QStringLiteral("preset"));
-        user.next(3);
-        user.waitForCompletion(300000);
+        user.convertAs(QStringLiteral("preset"), 300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
@@ -413,10 +390,8 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
     EXPECT_EQ(probeValue(out, "a:0", "codec_name"), "aac");
     checkOutput(out, kClipSeconds, 0);
-    // The saved key frame interval came back with the preset: a key frame in every twelve.
-    const long frames = testsupport::countVideoFrames(out);
-    ASSERT_GT(frames, 0);
-    EXPECT_GE(keyFrameCount(out), frames / 12) << frames << " frames";
+    // The saved key frame interval came back with the preset.
+    expectKeyFrameInterval(out, 12);
 }
 
 // The PSP edition: no device step, Next on the source converts at once.
@@ -457,10 +432,7 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
         user.next(1);
         user.pickDevice(job.device);
         if (!job.writeOnto.isEmpty()) user.chooseInList(w.cmbDestinationDrive, job.writeOnto);
-        user.next(2);
-        user.nameOutput(QString::fromUtf8(job.name));
-        user.next(3);
-        user.waitForCompletion(300000);
+        user.convertAs(QString::fromUtf8(job.name), 300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }

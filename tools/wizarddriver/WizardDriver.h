@@ -291,6 +291,16 @@ public:
         waitFor([&] { return w_.FCurrentStep == step; }, 10000, "the step after Next");
     }
 
+    // From the parameters step: on to the destination, the output named, and the job converted
+    // to the completion step.
+    void convertAs(const QString& name, int timeoutMs)
+    {
+        next(2);
+        nameOutput(name);
+        next(3);
+        waitForCompletion(timeoutMs);
+    }
+
     // Waits until the converter has said it stopped.
     void waitForConversionEnd(int timeoutMs)
     {
