@@ -12,6 +12,10 @@
 #   DEVICE="Apple iPod Classic" bench/program-vs-qcconv.sh 3
 #   PLATFORM=xvfb SCREENSHOT=/tmp/run.png bench/program-vs-qcconv.sh 1
 #
+# The program lowers its own priority to the lowest (nice 19) when it starts, and its conversion
+# threads inherit it; qcconv runs at the same nice value, so on a shared machine both get the
+# same share and the difference is the window's. QCCONV_NICE=0 runs qcconv at normal priority.
+#
 # The program runs on Qt's offscreen platform (QT_QPA_PLATFORM=offscreen); PLATFORM=xvfb runs
 # it on an X server started by xvfb-run instead, SCREENSHOT saves the window halfway through
 # the first conversion. Its settings, registry and output live in a temporary home folder.
@@ -73,11 +77,11 @@ run_program() {
 
 run_qcconv() {
     rm -f "$out"
-    measure qcconv "$build/bin/qcconv" "${job[@]}"
+    measure qcconv nice -n "${QCCONV_NICE:-19}" "$build/bin/qcconv" "${job[@]}"
 }
 
 processors=$(nproc)
-echo "device: $device, platform: $platform, processors: $processors, load average: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs"
+echo "device: $device, platform: $platform, qcconv at nice ${QCCONV_NICE:-19}, processors: $processors, load average: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs"
 for ((run = 0; run < runs; run++)); do
     # The first run gives qcconv its job, so the program goes first there; then the order turns.
     if ((run % 2 == 0)); then order=(program qcconv); else order=(qcconv program); fi
