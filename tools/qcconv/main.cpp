@@ -3,6 +3,7 @@
 // a failure's code with its meaning ("OnStop 11: a destination file could not be ..."). Before
 // it starts it prints what the encoders will make of the formats ("Video: ...", "Audio: ...").
 #include "ConversionOptions.h"
+#include "ConverterJob.h"
 
 #include "converter/ConverterClasses.h"
 #include "converter/ConverterErrors.h"
@@ -135,30 +136,7 @@ int run(const qcconv::ConversionOptions& o)
 
     printSettingsUsed(o, video.get(), audio.get());
 
-    std::string destination;
-    for (const auto& d : o.destinations) destination += (destination.empty() ? "" : "|") + d;
-    if (o.destinations.size() > 1 && o.maxSizeKB) converter->put_DestinationFileMaxSize(*o.maxSizeKB);
-    converter->put_DestinationFileType(o.destinationType);
-    if (o.qtFileType) converter->SetAdditionalParam(AnsiToBstr("QTFileType"), com::Variant(*o.qtFileType));
-    converter->put_VideoFormat(video.get());
-    if (audio) {
-        converter->put_AudioFormat(audio.get());
-        converter->put_SourceFileAudioStream(o.audioStream);
-    }
-    converter->put_SourceFileBeginTime(o.begin);
-    converter->put_SourceFileEndTime(o.end);
-    converter->put_SourceFile(AnsiToBstr(o.source));
-    converter->put_DestinationFile(AnsiToBstr(destination));
-    converter->put_OneThread(o.oneThread ? VARIANT_TRUE : VARIANT_FALSE);
-    converter->SetAdditionalParam(AnsiToBstr("VideoTrackNumber"), com::Variant(o.videoTrack));
-    if (o.subpicture)
-        converter->SetAdditionalParam(AnsiToBstr("DVDSubPictureStreamIndex"), com::Variant(*o.subpicture));
-    if (o.crop) {
-        const char* names[] = {"CropLeft", "CropTop", "CropRight", "CropBottom"};
-        for (size_t i = 0; i < 4; ++i) converter->SetAdditionalParam(AnsiToBstr(names[i]), com::Variant((*o.crop)[i]));
-        converter->SetAdditionalParam(AnsiToBstr("CropEnable"), com::Variant(true));
-    }
-    if (o.cropScale) converter->SetAdditionalParam(AnsiToBstr("CropScale"), com::Variant(*o.cropScale));
+    qcconv::setUpConverter(converter.get(), o, video.get(), audio.get());
 
     int32_t status = 0;
     converter->get_Status(&status);

@@ -11,7 +11,7 @@
 // and the written files. --job writes the job the window set the
 // converter up with as qcconv arguments, one a line, so the same conversion can be run without
 // the window; --screenshot saves the window halfway through the conversion.
-#include "JobArguments.h"
+#include "ConverterJob.h"
 #include "tools/wizarddriver/WizardDriver.h"
 #include "wizard/TCQorvelSimpleConverter.h"
 

@@ -1,4 +1,4 @@
-#include "JobArguments.h"
+#include "ConverterJob.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/media/FormatInterfaces.h"
@@ -141,6 +141,34 @@ bool addAudio(IUnknown* unknown, std::vector<std::string>& args, std::string& er
 }
 
 }  // namespace
+
+void setUpConverter(IQorvelSimpleConverter* converter, const ConversionOptions& o, IUnknown* video, IUnknown* audio)
+{
+    std::string destination;
+    for (const auto& d : o.destinations) destination += (destination.empty() ? "" : "|") + d;
+    if (o.destinations.size() > 1 && o.maxSizeKB) converter->put_DestinationFileMaxSize(*o.maxSizeKB);
+    converter->put_DestinationFileType(o.destinationType);
+    if (o.qtFileType) converter->SetAdditionalParam(AnsiToBstr("QTFileType"), com::Variant(*o.qtFileType));
+    converter->put_VideoFormat(video);
+    if (audio) {
+        converter->put_AudioFormat(audio);
+        converter->put_SourceFileAudioStream(o.audioStream);
+    }
+    converter->put_SourceFileBeginTime(o.begin);
+    converter->put_SourceFileEndTime(o.end);
+    converter->put_SourceFile(AnsiToBstr(o.source));
+    converter->put_DestinationFile(AnsiToBstr(destination));
+    converter->put_OneThread(o.oneThread ? VARIANT_TRUE : VARIANT_FALSE);
+    converter->SetAdditionalParam(AnsiToBstr("VideoTrackNumber"), com::Variant(o.videoTrack));
+    if (o.subpicture)
+        converter->SetAdditionalParam(AnsiToBstr("DVDSubPictureStreamIndex"), com::Variant(*o.subpicture));
+    if (o.crop) {
+        const char* names[] = {"CropLeft", "CropTop", "CropRight", "CropBottom"};
+        for (size_t i = 0; i < 4; ++i) converter->SetAdditionalParam(AnsiToBstr(names[i]), com::Variant((*o.crop)[i]));
+        converter->SetAdditionalParam(AnsiToBstr("CropEnable"), com::Variant(true));
+    }
+    if (o.cropScale) converter->SetAdditionalParam(AnsiToBstr("CropScale"), com::Variant(*o.cropScale));
+}
 
 std::vector<std::string> jobArguments(IQorvelSimpleConverter* converter, int32_t videoTrack, std::string& error)
 {

@@ -1,7 +1,7 @@
 // A job set on the converter and read back as qcconv arguments gives qcconv the same job: the
 // benchmark of the whole program against qcconv relies on it.
 #include "ConversionOptions.h"
-#include "JobArguments.h"
+#include "ConverterJob.h"
 
 #include "converter/ConverterClasses.h"
 #include "platform/com/ClassTable.h"
@@ -22,9 +22,9 @@ struct Job {
 
 void PrintTo(const Job& job, std::ostream* os) { *os << job.name; }
 
-class JobArguments : public ::testing::TestWithParam<Job> {
+class ConverterJob : public ::testing::TestWithParam<Job> {
 protected:
-    JobArguments() : apartment_(std::make_shared<com::ManualDispatcher>())
+    ConverterJob() : apartment_(std::make_shared<com::ManualDispatcher>())
     {
         qorvel::media::registerMediaClasses();
         qorvel::converter::registerConverterClasses();
@@ -40,19 +40,7 @@ protected:
         auto video = qcconv::makeVideoFormat(o, error);
         auto audio = qcconv::makeAudioFormat(o, error);
         if (!video || !error.empty()) return nullptr;
-        std::string destination;
-        for (const auto& d : o.destinations) destination += (destination.empty() ? "" : "|") + d;
-        if (o.maxSizeKB) converter->put_DestinationFileMaxSize(*o.maxSizeKB);
-        converter->put_DestinationFileType(o.destinationType);
-        if (o.qtFileType) converter->SetAdditionalParam(AnsiToBstr("QTFileType"), com::Variant(*o.qtFileType));
-        converter->put_VideoFormat(video.get());
-        if (audio) converter->put_AudioFormat(audio.get());
-        converter->put_SourceFileAudioStream(o.audioStream);
-        converter->put_SourceFileBeginTime(o.begin);
-        converter->put_SourceFileEndTime(o.end);
-        converter->put_SourceFile(AnsiToBstr(o.source));
-        converter->put_DestinationFile(AnsiToBstr(destination));
-        converter->put_OneThread(o.oneThread ? VARIANT_TRUE : VARIANT_FALSE);
+        qcconv::setUpConverter(converter.get(), o, video.get(), audio.get());
         if (!o.temporaryFolder.empty()) converter->put_TemporaryFolder(AnsiToBstr(o.temporaryFolder));
         return converter;
     }
@@ -61,7 +49,7 @@ private:
     com::ScopedApartment apartment_;
 };
 
-TEST_P(JobArguments, GiveQcconvTheJobTheConverterWasSetUpWith)
+TEST_P(ConverterJob, GiveQcconvTheJobTheConverterWasSetUpWith)
 {
     std::vector<std::string> args = {"--source", "/media/in.vob", "--begin", "1500", "--end", "61500.25",
                                      "--audio-stream", "1", "--temp", "/tmp/parts/"};
@@ -106,7 +94,7 @@ TEST_P(JobArguments, GiveQcconvTheJobTheConverterWasSetUpWith)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, JobArguments,
+    Kinds, ConverterJob,
     ::testing::Values(
         Job{"psp_h264", {"--dest", "/out/a.mp4", "--container", "psp", "--size", "480x272", "--fps", "29.97002997",
                          "--vbitrate", "900", "--threads", "2", "--codec-set", "MaxKeyInterval=12", "--codec-set",
