@@ -7,6 +7,7 @@
 #include "converter/SlicePlan.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
+#include "platform/media/DecoderThreadShare.h"
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/FrameInterfaces.h"
 #include "platform/media/MediaClasses.h"
@@ -51,6 +52,7 @@ int CEncoderThread::Run()
 {
     com::ComPtr<IVideoFile3> reader;
     com::ComPtr<IQorvelVideoEncoder> encoder;
+    const media::DecoderThreadShare::Limit limit(Config.DecoderThreads);
     if (OpenComponents(reader, encoder)) {
         Ready.store(true, std::memory_order_release);
         WakeOwner();

@@ -31,6 +31,8 @@ public:
         CropRectangle CropRect;  // normalised
         bool CropEnable = false;
         int32_t CropScale = 0;
+        // The most threads the reader's video decoder takes (0: its share of the processors).
+        int DecoderThreads = 0;
     };
 
     explicit CEncoderThread(Setup setup, ProcessorMask mask = {});

@@ -10,6 +10,7 @@
 #include "converter/SliceSequencer.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
+#include "platform/media/DecoderThreadShare.h"
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/VideoFileInterfaces.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include <sys/stat.h>
@@ -67,12 +69,6 @@ int32_t CManagerThread::GetDestinationFileIndex() const
     return Merger ? Merger->GetDestinationFileIndex() : FinalFileIndex.load();
 }
 
-int CManagerThread::EncoderThreads(int processors, int encoders)
-{
-    if (processors < 1 || encoders < 1) return 1;
-    return (processors + encoders - 1) / encoders;
-}
-
 int32_t CManagerThread::FailureError() const { return ConverterError::EncoderThreadFailed; }
 
 int CManagerThread::Run()
@@ -93,8 +89,18 @@ void CManagerThread::Convert()
 {
     // Most ranges have two slices or more: the second encoder's reader opens while the first
     // one probes the source, since opening a large file takes a good part of a second.
-    auto spare = std::async(std::launch::async, [this] { return OpenReader(); });
-    const double duration = ProbeDuration();
+    // Their decoders take the threads planned for the largest source: a larger share could not
+    // be handed back once the source turns out large.
+    const int firstThreads = PlanWorkers(std::numeric_limits<int>::max(), 0, 0).DecoderThreads;
+    auto spare = std::async(std::launch::async, [this, firstThreads] {
+        const media::DecoderThreadShare::Limit limit(firstThreads);
+        return OpenReader();
+    });
+    double duration = 0.0;
+    {
+        const media::DecoderThreadShare::Limit limit(firstThreads);
+        duration = ProbeDuration();
+    }
     if (duration < 0.0) return;
     const double end = Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
     const double frameRate = PrepareVideoFormat();
@@ -113,7 +119,14 @@ void CManagerThread::Convert()
         SetError(ConverterError::PartNotOpened);
         return;
     }
-    if (!CreateWorkers(plan, spare.get())) return;
+    int32_t width = 0, height = 0;
+    com::ComPtr<IUnknown> format;
+    if (SUCCEEDED(ProbeReader->get_videoFormat(format.put())))
+        if (auto video = format.as<IQorvelVideoFormat>()) {
+            video->get_Width(&width);
+            video->get_Height(&height);
+        }
+    if (!CreateWorkers(plan, PlanWorkers(int(plan.Slices().size()), width, height), spare.get())) return;
     if (RunSlices(plan)) SetProgress(10000);
 }
 
@@ -166,18 +179,27 @@ double CManagerThread::PrepareVideoFormat()
     return SlicePlan::UsableFrameRate(rate);
 }
 
-bool CManagerThread::CreateWorkers(const SlicePlan& plan, com::ComPtr<IVideoFile3> spare)
+WorkerPlan CManagerThread::PlanWorkers(int slices, int width, int height) const
 {
-    // No more encoders than slices: each one opens the source and holds a decoder.
-    const int encoders = std::clamp(int(plan.Slices().size()), 1, kMaxEncoders);
-    const int threads = EncoderThreads(GetAffinityMask().Count(), encoders);
-    for (int i = 0; i < encoders; ++i) {
+    int32_t outputWidth = 0, outputHeight = 0;
+    if (auto video = Settings.VideoFormat.as<IQorvelVideoFormat>()) {
+        video->get_Width(&outputWidth);
+        video->get_Height(&outputHeight);
+    }
+    return WorkerPlan::For(GetAffinityMask().Count(), slices, width, height, outputWidth, outputHeight);
+}
+
+bool CManagerThread::CreateWorkers(const SlicePlan& plan, const WorkerPlan& workers, com::ComPtr<IVideoFile3> spare)
+{
+    for (int i = 0; i < workers.Encoders; ++i) {
         CEncoderThread::Setup setup;
         setup.SourceFile = Settings.SourceFile;
         if (i == 0) setup.Reader = std::move(ProbeReader);
         if (i == 1) setup.Reader = std::move(spare);
         setup.VideoFormat = DuplicateMediaFormat(Settings.VideoFormat.get());
-        if (auto encoding = setup.VideoFormat.as<IQorvelVideoEncoding>()) encoding->set_EncoderThreads(threads);
+        if (auto encoding = setup.VideoFormat.as<IQorvelVideoEncoding>())
+            encoding->set_EncoderThreads(workers.EncoderThreads);
+        setup.DecoderThreads = workers.DecoderThreads;
         setup.VideoTrackNumber = Settings.VideoTrackNumber;
         setup.DVDSubPictureStreamIndex = Settings.DVDSubPictureStreamIndex;
         setup.CropRect = CropRectangle::Normalize(CropRect);

@@ -4,6 +4,7 @@
 #include "converter/ConvertSettings.h"
 #include "converter/CropRectangle.h"
 #include "converter/TempRunFolder.h"
+#include "converter/WorkerPlan.h"
 #include "platform/com/ComPtr.h"
 
 #include <atomic>
@@ -21,15 +22,13 @@ class CMergeThread;
 class SlicePlan;
 
 // The parallel conversion: cuts the range into slices of about a minute (SlicePlan), has up
-// to four encoder threads encode them into part files in the temporary folder, and passes the
+// to four encoder threads (as many as WorkerPlan allows) encode them into part files in the temporary folder, and passes the
 // finished parts strictly in slice order to one merge thread, which appends them to the
 // destination files with the source's audio. The parts live in a private folder of this run
 // inside the temporary folder. Every way out stops the workers and removes that folder; the
 // merger completes the destination file it was writing.
 class CManagerThread final : public CBaseThread {
 public:
-    static constexpr int kMaxEncoders = 4;
-
     explicit CManagerThread(ProcessorMask mask = {});
     ~CManagerThread() override;
 
@@ -48,10 +47,6 @@ public:
     // opens is kept for the first encoder.
     double ProbeDuration();
 
-    // Threads for each encoder's codec when `encoders` encoders share `processors`: together
-    // they fill the machine, since the slices run side by side.
-    static int EncoderThreads(int processors, int encoders);
-
 protected:
     int Run() override;
     int32_t FailureError() const override;
@@ -61,10 +56,13 @@ private:
     // Gives the output format a usable frame rate (25 for none), so that the slices, every
     // encoder and the merger's writer count frames alike; that rate.
     double PrepareVideoFormat();
+    // The plan of encoder threads for `slices` slices of a source of `width` x `height` (0 x 0:
+    // not known yet) into the output format.
+    WorkerPlan PlanWorkers(int slices, int width, int height) const;
     // A reader of the source opened by this thread; none when that fails (the encoder given
     // none opens its own and reports why it cannot).
     com::ComPtr<IVideoFile3> OpenReader() const;
-    bool CreateWorkers(const SlicePlan& plan, com::ComPtr<IVideoFile3> spare);
+    bool CreateWorkers(const SlicePlan& plan, const WorkerPlan& workers, com::ComPtr<IVideoFile3> spare);
     // Hands out slices, passes finished parts on and tracks progress until every part is
     // merged; false when stopped or failed.
     bool RunSlices(const SlicePlan& plan);

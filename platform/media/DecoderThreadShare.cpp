@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace qorvel::media {
 
 namespace {
 
 std::atomic<int> openDecoders{0};
+thread_local int threadLimit = 0;
 
 int processors()
 {
@@ -25,10 +27,15 @@ DecoderThreadShare::DecoderThreadShare()
 {
     const int decoders = ++openDecoders;
     threads_ = std::max(1, processors() / decoders);
+    if (threadLimit > 0) threads_ = std::min(threads_, threadLimit);
 }
 
 DecoderThreadShare::~DecoderThreadShare() { --openDecoders; }
 
 int DecoderThreadShare::open() { return openDecoders.load(); }
+
+DecoderThreadShare::Limit::Limit(int threads) : previous_(std::exchange(threadLimit, std::max(threads, 0))) {}
+
+DecoderThreadShare::Limit::~Limit() { threadLimit = previous_; }
 
 }  // namespace qorvel::media
