@@ -78,6 +78,7 @@ run_program() {
 run_qcconv() {
     rm -f "$out"
     measure qcconv nice -n "${QCCONV_NICE:-19}" "$build/bin/qcconv" "${job[@]}"
+    cp "$out" "$work/qcconv-output"
 }
 
 processors=$(nproc)
@@ -94,6 +95,7 @@ for ((run = 0; run < runs; run++)); do
                 for ((i = 0; i < ${#job[@]}; i++)); do [[ ${job[$i]} == --temp ]] && job[i + 1]=$work/qtemp/; done
                 for ((i = 0; i < ${#job[@]}; i++)); do [[ ${job[$i]} == --dest ]] && { out=${job[$((i + 1))]}; break; }; done
                 echo "job: ${job[*]}"
+                cp "$out" "$work/program-output"
                 grep '^message:' "$work/program.log" | head -3
             fi
         else
@@ -103,8 +105,15 @@ for ((run = 0; run < runs; run++)); do
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 grep -E '^(Video|Audio):' "$work/log" || true
-echo "output: $(ffprobe -v error -show_entries format=duration,bit_rate:stream=codec_name,profile,width,height \
-    -of compact=p=0:nk=0 "$out" | paste -sd ' ')"
+# Both wrote the same job: the same streams, and files of about one size.
+streams() {
+    ffprobe -v error -show_entries format=duration:stream=codec_name,profile,level,width,height,r_frame_rate,sample_rate,channels \
+        -of compact=p=0:nk=0 "$1" | paste -sd ' '
+}
+echo "program output: $(streams "$work/program-output"), $(stat -c %s "$work/program-output") bytes"
+echo "qcconv output:  $(streams "$work/qcconv-output"), $(stat -c %s "$work/qcconv-output") bytes"
+[[ $(streams "$work/program-output") == "$(streams "$work/qcconv-output")" ]] ||
+    echo "the two outputs differ in their streams: the figures do not compare the same job" >&2
 
 # Each run's program and qcconv ran side by side in time: their ratio suffers least from a
 # load that changes over the session.
