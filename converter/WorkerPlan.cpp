@@ -52,14 +52,13 @@ WorkerPlan WorkerPlan::For(int processors, int slices, int sourceWidth, int sour
     int bestDecoding = 0;
     const int most = std::clamp(std::min(slices, processors), 1, kMaxEncoders);
     for (int encoders = 1; encoders <= most; ++encoders) {
-        const int share = std::clamp(processors / encoders, 1, kMaxDecoderThreads);
-        int threads = share;
-        while (threads > 1 && encoders * WorkerBytes(threads, source, output) > kBudgetBytes) --threads;
-        if (encoders * WorkerBytes(threads, source, output) > kBudgetBytes) {
-            // Not even one fits (a large output's look-ahead): one, decoding at full speed, since
-            // its decoder is then the small part.
-            if (encoders == 1) best.DecoderThreads = share;
-            break;
+        int threads = std::clamp(processors / encoders, 1, kMaxDecoderThreads);
+        // The budget bounds how many run side by side, not how fast one decodes: a source or
+        // output beyond it (larger than 1080p, a large output's look-ahead) still gets one
+        // encoder thread decoding at full speed.
+        if (encoders > 1) {
+            while (threads > 1 && encoders * WorkerBytes(threads, source, output) > kBudgetBytes) --threads;
+            if (encoders * WorkerBytes(threads, source, output) > kBudgetBytes) break;
         }
         const int decoding = std::min(encoders * threads, processors);
         if (decoding >= bestDecoding) {

@@ -25,6 +25,7 @@ TEST(WorkerPlan, LargePicturesGetFewerEncodersThatDecodeWithMoreThreads)
         {"two processors", 2, 8, 1920, 1080, 480, 272, 2, 1, 1},
         {"one processor: one encoder", 1, 8, 720, 480, 320, 240, 1, 1, 1},
         {"a 720p output's look-ahead alone fills the budget", 8, 8, 1920, 1080, 1280, 720, 1, 4, 8},
+        {"beyond 1080p: one encoder, still decoding at full speed", 8, 8, 3840, 2160, 480, 272, 1, 4, 8},
         {"sizes unknown count as 1080p kept as it is", 8, 8, 0, 0, 0, 0, 1, 4, 8},
         {"an unknown source size counts as 1080p", 8, 8, 0, -1, 480, 272, 2, 3, 4},
         {"no slices", 8, 0, 720, 480, 320, 240, 1, 4, 8},
