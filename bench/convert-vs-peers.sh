@@ -244,11 +244,11 @@ END {
         p = w["qcconv-parallel"]
         if (p > 0) {
             f = w["ffmpeg"]; h = w["handbrake"]; s = w["qcconv-single"]
-            printf "%-10s", order[c]
-            if (f > 0) printf " parallel/ffmpeg %.2f (target 0.75)", p / f
-            if (h > 0 && order[c] !~ /\/c$/) printf ", parallel/HandBrake %.2f (target 0.55)", p / h
-            if (s > 0) printf ", single/parallel %.2f (above 1 wanted)", s / p
-            printf "; peak memory target 300 MB, all-core target 80 %%\n"
+            line = ""
+            if (f > 0) line = line sprintf(", parallel/ffmpeg %.2f (target 0.75)", p / f)
+            if (h > 0 && order[c] !~ /\/c$/) line = line sprintf(", parallel/HandBrake %.2f (target 0.55)", p / h)
+            if (s > 0) line = line sprintf(", single/parallel %.2f (above 1 wanted)", s / p)
+            printf "%-10s %s; peak memory target 300 MB, all-core target 80 %%\n", order[c], substr(line, 3)
         }
         delete w
     }
