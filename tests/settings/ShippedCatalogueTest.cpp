@@ -1,5 +1,6 @@
 #include "settings/CVideoSettings.h"
 
+#include "tests/support/CatalogueLimits.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -43,23 +44,8 @@ const Catalogue& shipped() {
     return catalogue;
 }
 
-// "limit id=1 codec=h264 frame=480x272 kbps=1500 level=30 profile=main" lines of the comment.
-using Limit = std::map<std::string, std::string>;
-std::vector<Limit> limitLines() {
-    std::vector<Limit> limits;
-    std::istringstream text(testsupport::readFile(cataloguePath()));
-    for (std::string line; std::getline(text, line);) {
-        if (line.find("-->") != std::string::npos) break;
-        if (line.find("limit id=") == std::string::npos) continue;
-        Limit limit;
-        std::istringstream words(line);
-        for (std::string word; words >> word;)
-            if (auto equals = word.find('='); equals != std::string::npos)
-                limit[word.substr(0, equals)] = word.substr(equals + 1);
-        limits.push_back(limit);
-    }
-    return limits;
-}
+using Limit = testsupport::CatalogueLimit;
+std::vector<Limit> limitLines() { return testsupport::catalogueLimitLines(cataloguePath().string()); }
 
 TEST(ShippedCatalogue, LoadsCompletelyWithEachProfileAtItsPosition) {
     const Catalogue& c = shipped();

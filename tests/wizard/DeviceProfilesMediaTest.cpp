@@ -2,12 +2,14 @@
 // (budget, profile push, converter set-up) and the real engine, its output checked against the
 // device's limits as the catalogue's comment lists them.
 #include "tests/wizard/WizardWindowFixture.h"
+#include "tests/wizard/FileSource.h"
 
 #include "platform/com/ClassTable.h"
 #include "settings/CVideoSettings.h"
 #include "settings/TWMVAdvancedForm.h"
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
+#include "tests/support/CatalogueLimits.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
@@ -21,7 +23,6 @@
 #include <QTreeWidget>
 
 #include <deque>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -31,24 +32,15 @@ namespace {
 // job's set-up or probe waits, few enough not to starve them.
 constexpr int kSlots = 4;
 
-using Limit = std::map<std::string, std::string>;
+using Limit = testsupport::CatalogueLimit;
 
 // "limit id=1 codec=h264 frame=480x272 kbps=1500 level=30 profile=main" lines of the comment:
 // the device's line under "", each codec's under its name.
 std::map<int, std::map<std::string, Limit>> deviceLimits(const std::filesystem::path& catalogue)
 {
     std::map<int, std::map<std::string, Limit>> limits;
-    std::ifstream text(catalogue);
-    for (std::string line; std::getline(text, line);) {
-        if (line.find("-->") != std::string::npos) break;
-        if (line.find("limit id=") == std::string::npos) continue;
-        Limit limit;
-        std::istringstream words(line);
-        for (std::string word; words >> word;)
-            if (auto equals = word.find('='); equals != std::string::npos)
-                limit[word.substr(0, equals)] = word.substr(equals + 1);
+    for (Limit& limit : testsupport::catalogueLimitLines(catalogue.string()))
         limits[std::stoi(limit["id"])][limit.count("codec") ? limit["codec"] : ""] = limit;
-    }
     return limits;
 }
 
@@ -159,23 +151,7 @@ protected:
     // The source as the source step leaves it.
     static void openSource(TfrmMain& w, const std::filesystem::path& clip, int width, int height)
     {
-        w.FSource = com::createInstance<IVideoFile3>(qorvel::media::CLSID_CVideoFile3);
-        ASSERT_TRUE(w.FSource);
-        ASSERT_EQ(w.FSource->OpenFile(AnsiToBstr(clip.string())), S_OK);
-        com::ComPtr<IUnknown> format;
-        w.FSource->get_videoFormat(format.put());
-        ASSERT_TRUE(format);
-        w.FSourceVideoFormat = nullptr;
-        format->QueryInterface(IQorvelVideoFormat::iid, w.FSourceVideoFormat.putVoid());
-        format = nullptr;
-        w.FSource->get_audioFormat(format.put());
-        w.FSourceAudioFormat = nullptr;
-        if (format) format->QueryInterface(IQorvelAudioFormat::iid, w.FSourceAudioFormat.putVoid());
-        w.FSourcePath = clip.string();
-        w.FSourceIsDvd = false;
-        w.FSourceSeekable = true;
-        w.FSourceWidth = width;
-        w.FSourceHeight = height;
+        wizardtest::openFileSource(w, clip, width, height);
         w.FSelectionDuration = 10;
     }
 

@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/wizard/FileSource.h"
 
 #include "platform/media/MediaClasses.h"
 #include "settings/CVideoSettings.h"
@@ -28,25 +29,7 @@ protected:
     WizardRunMedia() : WizardRunFixture(false) {}
 
     // Opens `clip` as the source step would leave it.
-    void openSource(const std::filesystem::path& clip)
-    {
-        TfrmMain& w = window();
-        w.FSource = com::createInstance<IVideoFile3>(qorvel::media::CLSID_CVideoFile3);
-        ASSERT_TRUE(w.FSource);
-        ASSERT_EQ(w.FSource->OpenFile(AnsiToBstr(clip.string())), S_OK);
-        com::ComPtr<IUnknown> format;
-        w.FSource->get_videoFormat(format.put());
-        ASSERT_TRUE(format);
-        format->QueryInterface(IQorvelVideoFormat::iid, w.FSourceVideoFormat.putVoid());
-        format = nullptr;
-        w.FSource->get_audioFormat(format.put());
-        if (format) format->QueryInterface(IQorvelAudioFormat::iid, w.FSourceAudioFormat.putVoid());
-        w.FSourcePath = clip.string();
-        w.FSourceIsDvd = false;
-        w.FSourceSeekable = true;
-        w.FSourceWidth = 640;
-        w.FSourceHeight = 360;
-    }
+    void openSource(const std::filesystem::path& clip) { wizardtest::openFileSource(window(), clip, 640, 360); }
 };
 
 // The PSP profile as a custom entry: H.264 at 320 x 240 in the PSP's MP4.
