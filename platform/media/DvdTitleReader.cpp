@@ -103,9 +103,15 @@ HRESULT DvdTitleReader::openDecoder(Track& track, int streamIndex)
     if (!decoder) return E_OUTOFMEMORY;
     if (int rc = avcodec_parameters_to_context(decoder.get(), par); rc < 0) return hresultFromAv(rc);
     decoder->pkt_timebase = kTicks;
+    std::unique_ptr<DecoderThreadShare> share;
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+        share = std::make_unique<DecoderThreadShare>();
+        decoder->thread_count = share->threads();
+    }
     if (int rc = avcodec_open2(decoder.get(), codec, nullptr); rc < 0) return hresultFromAv(rc);
     track.index = streamIndex;
     track.decoder = std::move(decoder);
+    track.share = std::move(share);
     return S_OK;
 }
 

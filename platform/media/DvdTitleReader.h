@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/DecoderThreadShare.h"
 #include "platform/media/DvdDisc.h"
 #include "platform/media/DvdTitleStream.h"
 #include "platform/media/MediaHandles.h"
@@ -54,6 +55,9 @@ private:
     struct Track {
         int index = -1;  // demuxer stream index, -1 until met
         CodecContextPtr decoder;
+        // The video decoder's share of the processors; its MPEG-2 decoding runs on that many
+        // slice threads.
+        std::unique_ptr<DecoderThreadShare> share;
         std::deque<PacketPtr> queue;
         bool drained = false;  // the decoder was told the stream ended
         int64_t skipUntil = 0;  // frames before this title time are dropped (after a seek)

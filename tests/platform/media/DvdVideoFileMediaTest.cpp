@@ -1,4 +1,5 @@
 #include "platform/com/ClassTable.h"
+#include "platform/media/DecoderThreadShare.h"
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/FrameInterfaces.h"
 #include "platform/media/MediaClasses.h"
@@ -551,4 +552,18 @@ TEST(DvdVideoFile, SingleFilesOfTheDiscOpenAsTheirKind)
         EXPECT_EQ(valueOf([&](int32_t* v) { return file->get_VideoFileType(v); }), c.type) << c.name;
         EXPECT_EQ(readPicture(file.get()).time, 0.0) << c.name;
     }
+}
+
+TEST(DvdVideoFile, TheTitlesVideoDecoderSharesTheProcessorsWithOtherReaders)
+{
+    // Outside the share, each of a conversion's readers decoded a DVD on one thread, and the
+    // other readers' shares did not count it.
+    const int before = DecoderThreadShare::open();
+    {
+        auto file = openDvd(ts::makeDvdFolder());
+        ASSERT_EQ(file->set_videoTrackNumber(1), S_OK);
+        ASSERT_EQ(readPicture(file.get()).time, 0.0);
+        EXPECT_EQ(DecoderThreadShare::open(), before + 1) << "the title's video decoder takes a share";
+    }
+    EXPECT_EQ(DecoderThreadShare::open(), before) << "and gives it back when the file closes";
 }
