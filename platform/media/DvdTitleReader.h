@@ -54,10 +54,10 @@ public:
 private:
     struct Track {
         int index = -1;  // demuxer stream index, -1 until met
-        CodecContextPtr decoder;
-        // The video decoder's share of the processors; its MPEG-2 decoding runs on that many
-        // slice threads.
+        // The video decoder's share of the processors, held until the decoder is gone; MPEG-2
+        // decodes on that many slice threads.
         std::unique_ptr<DecoderThreadShare> share;
+        CodecContextPtr decoder;
         std::deque<PacketPtr> queue;
         bool drained = false;  // the decoder was told the stream ended
         int64_t skipUntil = 0;  // frames before this title time are dropped (after a seek)

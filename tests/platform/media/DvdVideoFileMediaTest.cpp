@@ -556,8 +556,8 @@ TEST(DvdVideoFile, SingleFilesOfTheDiscOpenAsTheirKind)
 
 TEST(DvdVideoFile, TheTitlesVideoDecoderSharesTheProcessorsWithOtherReaders)
 {
-    // Outside the share, each of a conversion's readers decoded a DVD on one thread, and the
-    // other readers' shares did not count it.
+    // A conversion's readers split the processors among their video decoders: a title's
+    // decoder counts among them and decodes on its share, not on one thread.
     const int before = DecoderThreadShare::open();
     {
         auto file = openDvd(ts::makeDvdFolder());
