@@ -9,10 +9,6 @@
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/shell/NamedLock.h"
-#include "settings/TWMVAdvancedForm.h"
-#include "settings/TfrmSavePreset.h"
-#include "settings/TfrmSettingsH264.h"
-#include "settings/TfrmXVIDConfigure.h"
 #include "wizard/EditionIcons.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/StartArguments.h"
@@ -79,23 +75,13 @@ int run(QApplication& application, const std::vector<std::string>& arguments)
         result = application.exec();
     } else {
         auto mainWindow = std::make_unique<TfrmMain>(arguments);
-        auto h264 = std::make_unique<TfrmSettingsH264>();
-        frmSettingsH264 = h264.get();
-        auto savePreset = std::make_unique<TfrmSavePreset>();
-        frmSavePreset = savePreset.get();
-        auto xvid = std::make_unique<TfrmXVIDConfigure>();
-        frmXVIDConfigure = xvid.get();
-        auto wmv = std::make_unique<TWMVAdvancedForm>();
-        WMVAdvancedForm = wmv.get();
+        auto dialogs = std::make_unique<ProgramDialogs>();
 
         mainWindow->show();
         result = application.exec();
 
         mainWindow.reset();
-        frmSettingsH264 = nullptr;
-        frmSavePreset = nullptr;
-        frmXVIDConfigure = nullptr;
-        WMVAdvancedForm = nullptr;
+        dialogs.reset();
     }
     LanguageData = nullptr;
     SkinData = nullptr;

@@ -6,9 +6,6 @@
 
 #include "platform/com/ClassTable.h"
 #include "settings/CVideoSettings.h"
-#include "settings/TWMVAdvancedForm.h"
-#include "settings/TfrmSettingsH264.h"
-#include "settings/TfrmXVIDConfigure.h"
 #include "tests/support/CatalogueLimits.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
@@ -111,22 +108,12 @@ protected:
     void SetUp() override
     {
         WizardWindowFixture::SetUp();
-        h264_ = std::make_unique<TfrmSettingsH264>();
-        xvid_ = std::make_unique<TfrmXVIDConfigure>();
-        wmv_ = std::make_unique<TWMVAdvancedForm>();
-        frmSettingsH264 = h264_.get();
-        frmXVIDConfigure = xvid_.get();
-        WMVAdvancedForm = wmv_.get();
+        dialogs_ = std::make_unique<ProgramDialogs>();
     }
     void TearDown() override
     {
         windows_.clear();
-        frmSettingsH264 = nullptr;
-        frmXVIDConfigure = nullptr;
-        WMVAdvancedForm = nullptr;
-        wmv_.reset();
-        xvid_.reset();
-        h264_.reset();
+        dialogs_.reset();
         WizardWindowFixture::TearDown();
     }
 
@@ -207,9 +194,7 @@ protected:
         return true;
     }
 
-    std::unique_ptr<TfrmSettingsH264> h264_;
-    std::unique_ptr<TfrmXVIDConfigure> xvid_;
-    std::unique_ptr<TWMVAdvancedForm> wmv_;
+    std::unique_ptr<ProgramDialogs> dialogs_;
     std::vector<std::unique_ptr<TfrmMain>> windows_;
 };
 

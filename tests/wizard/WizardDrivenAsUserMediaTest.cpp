@@ -2,6 +2,8 @@
 // each written file checked with ffprobe.
 #include "settings/CVideoSettings.h"
 #include "settings/TfrmLoadPreset.h"
+#include "settings/TfrmSavePreset.h"
+#include "settings/TfrmSettingsH264.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"

@@ -9,9 +9,6 @@
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
 #include "platform/media/MediaClasses.h"
-#include "settings/TWMVAdvancedForm.h"
-#include "settings/TfrmSettingsH264.h"
-#include "settings/TfrmXVIDConfigure.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/wizard/RecordingConverter.h"
@@ -55,12 +52,7 @@ protected:
         apartment_ = std::make_unique<com::ScopedApartment>(std::make_shared<com::QtOwnerThreadDispatcher>());
         qorvel::media::registerMediaClasses();
         if (!converter) qorvel::converter::registerConverterClasses();
-        h264_ = std::make_unique<TfrmSettingsH264>();
-        xvid_ = std::make_unique<TfrmXVIDConfigure>();
-        wmv_ = std::make_unique<TWMVAdvancedForm>();
-        frmSettingsH264 = h264_.get();
-        frmXVIDConfigure = xvid_.get();
-        WMVAdvancedForm = wmv_.get();
+        dialogs_ = std::make_unique<ProgramDialogs>();
         window_ = std::make_unique<TfrmMain>(std::vector<std::string>{"/opt/cr/Cliprunner"});
         window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
             messages.push_back({text, type, {}});
@@ -76,12 +68,7 @@ protected:
     void TearDown() override
     {
         window_.reset();
-        frmSettingsH264 = nullptr;
-        frmXVIDConfigure = nullptr;
-        WMVAdvancedForm = nullptr;
-        wmv_.reset();
-        xvid_.reset();
-        h264_.reset();
+        dialogs_.reset();
         apartment_.reset();
         for (const auto& [name, value] : saved_) {
             if (value)
@@ -129,9 +116,7 @@ protected:
 private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
     std::unique_ptr<com::ScopedApartment> apartment_;
-    std::unique_ptr<TfrmSettingsH264> h264_;
-    std::unique_ptr<TfrmXVIDConfigure> xvid_;
-    std::unique_ptr<TWMVAdvancedForm> wmv_;
+    std::unique_ptr<ProgramDialogs> dialogs_;
     std::unique_ptr<TfrmMain> window_;
 };
 

@@ -13,10 +13,7 @@
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
 #include "platform/media/MediaClasses.h"
-#include "settings/TWMVAdvancedForm.h"
 #include "settings/TfrmSavePreset.h"
-#include "settings/TfrmSettingsH264.h"
-#include "settings/TfrmXVIDConfigure.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/TfrmMain.h"
 #include "wizard/TfrmTitlesForm.h"
@@ -109,19 +106,12 @@ public:
         LanguageData = language_.get();
         arguments.insert(arguments.begin(), executable.string());
         window_ = std::make_unique<TfrmMain>(arguments);
-        h264_ = std::make_unique<TfrmSettingsH264>();
-        frmSettingsH264 = h264_.get();
-        savePreset_ = std::make_unique<TfrmSavePreset>();
-        frmSavePreset = savePreset_.get();
-        xvid_ = std::make_unique<TfrmXVIDConfigure>();
-        frmXVIDConfigure = xvid_.get();
-        wmv_ = std::make_unique<TWMVAdvancedForm>();
-        WMVAdvancedForm = wmv_.get();
+        dialogs_ = std::make_unique<ProgramDialogs>();
         window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
             messages.push_back({text, type});
             return nextAnswer(mrOk);
         };
-        savePreset_->ShowMessage = window_->ShowMessage;
+        frmSavePreset->ShowMessage = window_->ShowMessage;
         // The completion message's default answer (0) closes it without starting anything.
         window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
                                         tagTQorvelMsgDlgParams*) {
@@ -132,14 +122,7 @@ public:
     ~WizardProgram()
     {
         window_.reset();
-        frmSettingsH264 = nullptr;
-        frmSavePreset = nullptr;
-        frmXVIDConfigure = nullptr;
-        WMVAdvancedForm = nullptr;
-        wmv_.reset();
-        xvid_.reset();
-        savePreset_.reset();
-        h264_.reset();
+        dialogs_.reset();
         LanguageData = nullptr;
         language_.reset();
         SkinData = nullptr;
@@ -167,10 +150,7 @@ private:
     std::unique_ptr<TSkinData> skin_;
     std::unique_ptr<TLanguageData> language_;
     std::unique_ptr<TfrmMain> window_;
-    std::unique_ptr<TfrmSettingsH264> h264_;
-    std::unique_ptr<TfrmSavePreset> savePreset_;
-    std::unique_ptr<TfrmXVIDConfigure> xvid_;
-    std::unique_ptr<TWMVAdvancedForm> wmv_;
+    std::unique_ptr<ProgramDialogs> dialogs_;
 };
 
 // The user's steps. Each throws std::runtime_error when the window does not do what the user
