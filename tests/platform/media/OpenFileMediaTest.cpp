@@ -50,18 +50,20 @@ TEST(OpenFile, CancelAtAnyPointLeavesNothingOpen)
 {
     auto path = testsupport::makeClip(clip("ts", "mpeg2video", "mp2", {"-g", "12", "-bf", "2"})).string();
     // Cancel at the first event, at the last, and at each one in between that the open reports.
-    ComPtr<ProgressSink> probe(new ProgressSink());
-    auto counting = newVideoFile();
-    counting->set_EventSink(probe.get(), 0);
-    ASSERT_EQ(counting->OpenFile(AnsiToBstr(path)), S_OK);
-    for (size_t cancelAt = 0; cancelAt < probe->percents.size(); ++cancelAt) {
+    // A percent that stays put is repeated on a timer, so the number of events an open reports
+    // depends on the machine's speed: the cancels go on until an open ends before its turn came.
+    constexpr size_t kMostEvents = 10000;
+    size_t cancelAt = 0;
+    for (; cancelAt < kMostEvents; ++cancelAt) {
         SCOPED_TRACE(cancelAt);
         auto file = newVideoFile();
         ComPtr<ProgressSink> sink(new ProgressSink());
         size_t events = 0;
         sink->onEvent = [&](int32_t) { return events++ < cancelAt; };
         file->set_EventSink(sink.get(), 0);
-        EXPECT_EQ(file->OpenFile(AnsiToBstr(path)), E_ABORT);
+        const HRESULT hr = file->OpenFile(AnsiToBstr(path));
+        if (hr == S_OK && events <= cancelAt) break;  // past the last event: every point was tried
+        EXPECT_EQ(hr, E_ABORT);
         int32_t status = -1;
         file->get_Status(&status);
         EXPECT_EQ(status, 0);
@@ -71,6 +73,8 @@ TEST(OpenFile, CancelAtAnyPointLeavesNothingOpen)
         sink->onEvent = nullptr;
         EXPECT_EQ(file->OpenFile(AnsiToBstr(path)), S_OK);
     }
+    EXPECT_GT(cancelAt, 1u) << "an open reports its start and its end at least";
+    EXPECT_LT(cancelAt, kMostEvents);
 }
 
 TEST(OpenFile, CallsFromInsideTheProgressEventAreRefused)
