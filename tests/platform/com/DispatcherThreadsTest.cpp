@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -70,11 +71,21 @@ TEST(OwnerThreadDispatcher, QtDispatcherRunsPostedWorkInTheEventLoop)
     QCoreApplication app(argc, nullptr);
     com::QtOwnerThreadDispatcher dispatcher;
     std::atomic<std::thread::id> ranOn{};
-    std::thread worker([&] { dispatcher.post([&] { ranOn = std::this_thread::get_id(); QCoreApplication::quit(); }); });
+    // What a task holds is released where it ran, whichever thread posted it.
+    struct Held {
+        std::atomic<std::thread::id>* releasedOn;
+        ~Held() { *releasedOn = std::this_thread::get_id(); }
+    };
+    std::atomic<std::thread::id> releasedOn{};
+    std::thread worker([&] {
+        auto held = std::make_shared<Held>(&releasedOn);
+        dispatcher.post([&, held = std::move(held)] { ranOn = std::this_thread::get_id(); QCoreApplication::quit(); });
+    });
     QTimer::singleShot(5000, &app, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(app.exec(), 0);
     worker.join();
     EXPECT_EQ(ranOn.load(), std::this_thread::get_id());
+    EXPECT_EQ(releasedOn.load(), std::this_thread::get_id());
     EXPECT_TRUE(dispatcher.onOwnerThread());
 }
 
