@@ -7,19 +7,30 @@
 namespace preview {
 
 namespace {
+
 constexpr int64_t kMsPerDay = 86'400'000;
+
+// As a day fraction: rounded to the millisecond, the sign dropped, whole days dropped.
+int64_t DayMilliseconds(double ms)
+{
+    if (!std::isfinite(ms)) ms = 0.0;
+    return std::llround(std::fabs(std::fmod(ms, double(kMsPerDay)))) % kMsPerDay;
 }
+
+}  // namespace
 
 std::string ClockText(double ms)
 {
-    if (!std::isfinite(ms)) ms = 0.0;
-    // As a day fraction: rounded to the millisecond, the sign dropped, whole days dropped.
-    int64_t t = std::llround(std::fabs(std::fmod(ms, double(kMsPerDay))));
-    t %= kMsPerDay;
-    int64_t s = t / 1000;
+    const int64_t s = DayMilliseconds(ms) / 1000;
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
     return text;
+}
+
+std::string PositionText(double ms)
+{
+    const int64_t t = DayMilliseconds(ms);
+    return ClockText(double(t)) + "." + std::to_string(1000 + t % 1000).substr(1);
 }
 
 std::string RemainingText(int64_t ms)
@@ -43,15 +54,16 @@ uint32_t ConversionClock::SystemTicks()
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void ConversionClock::Start(ConversionClockState s) const
+void ConversionClock::Start(ConversionClockState s)
 {
+    estimated_ = false;
     s.startTick = s.lastTimerTick = Now();
     s.remainingMs = 0;
     s.shownProgress = 0;
     s.progressMoved = true;
 }
 
-ConversionClock::Tick ConversionClock::Advance(ConversionClockState s) const
+ConversionClock::Tick ConversionClock::Advance(ConversionClockState s)
 {
     Tick tick;
     uint32_t now = Now();
@@ -73,7 +85,8 @@ ConversionClock::Tick ConversionClock::Advance(ConversionClockState s) const
 
     if (s.remainingMs < 0) s.remainingMs = 0;
     if (s.progress > 5000 && s.remainingMs < 1000) s.remainingMs = 1000;
-    tick.remaining = RemainingText(s.remainingMs);
+    if (s.remainingMs > 0) estimated_ = true;
+    tick.remaining = estimated_ ? RemainingText(s.remainingMs) : kNoEstimateText;
 
     if (s.progress != s.shownProgress) {
         s.shownProgress = s.progress;

@@ -3,6 +3,8 @@
 #include "app/QorvelFiles.h"
 #include "platform/media/AudioEncoderSetup.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -22,6 +24,18 @@ bool DeleteAsFile(const std::string& path)
 void InsertBeforeLast4(std::string& path, const char* text)
 {
     path.insert(path.size() >= 4 ? path.size() - 4 : 0, text);
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Never replaces what is at `to`, even a file that appeared since it was looked at.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 }  // namespace
@@ -49,6 +63,16 @@ bool IsSameFile(const std::string& a, const std::string& b)
 int64_t RequiredOutputBytes(int32_t videoBitrate, double selectionSeconds)
 {
     return static_cast<int64_t>(static_cast<double>(videoBitrate) * selectionSeconds * 1000.0 * 0.125) + 100000000;
+}
+
+std::vector<std::string> WrittenOutputFiles(const std::vector<std::string>& planned)
+{
+    if (planned.size() != 2 || !Exists(planned[0]) || Exists(planned[1])) return planned;
+    const std::string& first = planned[0];
+    std::string whole = first;
+    if (whole.size() >= 7 && whole.compare(whole.size() - 7, 3, "_p1") == 0) whole.erase(whole.size() - 7, 3);
+    if (whole != first && RenameWithoutReplacing(first, whole)) return {whole};
+    return {first};
 }
 
 OutputFileResult PrepareOutputFiles(const OutputFileRequest& request, const OutputFileTexts& texts,

@@ -70,5 +70,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // The free space a job needs on the first output's volume, in bytes.
 int64_t RequiredOutputBytes(int32_t videoBitrate, double selectionSeconds);
 
+// The outputs a finished job wrote. A two-file job whose range fitted the first file leaves
+// no second one: that file then takes the job's name without "_p1", unless a file of that name
+// is in the way, and is the only output.
+std::vector<std::string> WrittenOutputFiles(const std::vector<std::string>& planned);
+
 OutputFileResult PrepareOutputFiles(const OutputFileRequest& request, const OutputFileTexts& texts,
                                     const OutputFileHooks& hooks);

@@ -27,7 +27,7 @@ double SeekTimeFor(double ms, double duration, double frameRate)
 std::string SelectionHint(const std::string& lengthCaption, const std::string& beginCaption,
                           const std::string& endCaption, int begin, int end, int maxValue, double duration)
 {
-    auto text = [&](int units) { return ClockText(UnitsToTime(units, maxValue, duration)); };
+    auto text = [&](int units) { return PositionText(UnitsToTime(units, maxValue, duration)); };
     return lengthCaption + " " + text(end - begin) + "\n" + beginCaption + " " + text(begin) + "\n" + endCaption +
            " " + text(end);
 }

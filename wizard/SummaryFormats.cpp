@@ -60,15 +60,18 @@ std::optional<std::string> OutputCodecName(int container, int codecType)
         if (codecType == 262) return "MPEG-4 DivX";
         if (codecType == 8) return "H.264";
         return std::nullopt;
-    case 2: return "3GP (GSM networks)";
-    case 3: return "3G2 (CDMA networks)";
-    case 4: return "MP4 (ISO)";
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+        // The row names the codec; the container is already in the extension beside the name.
+        // These containers take H.264 or else MPEG-4, whatever other code the profile holds.
+        return codecType == 8 ? "H.264" : "MPEG-4";
     case 5:
     case 6:
         if (codecType == 1) return "MPEG-4";
         if (codecType == 8) return "H.264";
         return std::nullopt;
-    case 7: return "MOV";
     case 8: return "WMV";
     default: return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "wizard/AfterShutdownStart.h"
 #include "wizard/CompletionTables.h"
 #include "wizard/DeviceFormat.h"
+#include "wizard/OutputFileNames.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/ResultFiles.h"
 #include "wizard/SiblingPrograms.h"
@@ -100,6 +101,10 @@ void TfrmMain::StartTimerTimer()
         if (!FCancelled && shutdownTicked && OfferShutdown(resultfiles::FailureSettings(FConverterError), false)) return;
         ShowConversionError(FConverterError);
     } else {
+        // A two-file job whose range fitted the first file wrote one: name and count that one.
+        FOutputFiles = WrittenOutputFiles(FOutputFiles);
+        const std::string written = std::to_string(FOutputFiles.size());
+        lblFilesCount->setText(qs(written + FIds35Sp + written));
         if (chPreview->isChecked()) ShowFrameAt(SourceDuration());
         std::string text;
         if (FCancelled) {

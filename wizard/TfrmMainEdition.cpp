@@ -35,7 +35,12 @@ void TfrmMain::ApplySingleDeviceLayout()
         w->hide();
     Label1->move(14, 52);
     lblVideoDuration->move(100, 52);
+    // With the source's bit rate hidden, the label no longer names a value beside it: it heads
+    // the output's settings below it, in bold like the headings it replaces.
     Label6->setText(QString::fromStdString(Text(113)));
+    QFont heading = Label6->font();
+    heading.setBold(true);
+    Label6->setFont(heading);
     Label6->adjustSize();
     Label6->move(14, 78);
 

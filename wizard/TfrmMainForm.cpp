@@ -5,6 +5,7 @@
 
 #include "app/TSkinData.h"
 #include "controls/TNCTMultyTrim.h"
+#include "wizard/PlayButtonPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -369,6 +370,10 @@ void TfrmMain::CreateControls()
     slPlayFile->SetMaxValue(10);
     slPlayFile->JumpWhenClick = true;
     slPlayFile->MouseSupport = true;
+    slPlayFile->MoveZoomAreaByMouse = false;
+    slPlayFile->MoveMarkerByMouse = false;
+    // A tab stop that a click does not focus, so the wheel leaves the cursor alone.
+    slPlayFile->setFocusPolicy(Qt::TabFocus);
     if (SkinData) slPlayFile->setSkinData(&SkinData->GlobalSkinData);
     slPlayFile->setSkinDataName("ZEZMultyTrim");
     btnPlay = playButton(pnlPlayControls, "btnPlay", "Play", 0, 18);
@@ -380,14 +385,17 @@ void TfrmMain::CreateControls()
     btnEndSelection = playButton(pnlPlayControls, "btnEndSelection", "Show end selection [F4]", 104, 18);
     btnPlaySelection = playButton(pnlPlayControls, "btnPlaySelection", "Play selection", 130, 18);
     btnSelectAll = playButton(pnlPlayControls, "btnSelectAll", "Select all", 156, 18);
-    lblFilePlayTime = label(pnlPlayControls, "lblFilePlayTime", "0:00:00", 196, 22, 62, 14);
+    lblFilePlayTime = label(pnlPlayControls, "lblFilePlayTime", "0:00:00.000", 184, 22, 74, 14);
     lblFilePlayTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Until the preview draws its own pictures the buttons show their role as text.
-    const char* glyphs[] = {"\u25B6", "[", "]", "|\u25C0", "\u25B6|", "\u25B6\u25B6", "\u2194"};
+    ilPlay = PlayButtonPictures();
     QToolButton* playButtons[] = {btnPlay,         btnBeginSelectionToCursor, btnEndSelectionToCursor,
                                   btnBeginSelection, btnEndSelection,         btnPlaySelection,
                                   btnSelectAll};
-    for (int i = 0; i < 7; ++i) playButtons[i]->setText(QString::fromUtf8(glyphs[i]));
+    const int playImages[] = {0, 2, 3, 4, 5, 6, 7};
+    for (int i = 0; i < 7; ++i) {
+        playButtons[i]->setIconSize(QSize(16, 16));
+        playButtons[i]->setIcon(QIcon(ilPlay[playImages[i]]));
+    }
 
     // Components without a window
     StartTimer = new QTimer(this);

@@ -233,7 +233,7 @@ bool TfrmMain::PrepareOutputFiles()
     ZEZLabel3->setText(QFontMetrics(lblTask->font()).elidedText(folder, Qt::ElideMiddle, ZEZLabel3->width()));
     lblTask->setText("--");
     lblElapsed->setText("0:00:00");
-    lblRemaining->setText("0:00:00");
+    lblRemaining->setText(preview::kNoEstimateText);
     lblComplete->setText("0 %");
     return true;
 }
@@ -283,23 +283,25 @@ void TfrmMain::FillSummary()
         FSource->get_audioFormat(audioObject.put());
         FSource->get_audioTracksCount(&tracks);
     }
-    if (audioObject && tracks > 0) {
-        set(7, lblAudioBitRate->text().toStdString(), FormatGeneral(FAudioBitrate, separator) + " kbps");
-        set(8, lblAudioChannels->text().toStdString(), FAudioChannels == 1 ? "1 (Mono)" : "2 (Stereo)");
-        set(9, lblAudioFrequency->text().toStdString(), std::to_string(FAudioFrequency) + " Hz");
-        std::string sourceCodec = "--";
-        if (cmbLanguage->count() > 0) {
-            if (cmbLanguage->currentText().toStdString() == FIds44) {
-                sourceCodec = FEmptyText;
-            } else {
-                com::Bstr name;
-                sourceCodec = FSourceAudioFormat ? BstrText(FSourceAudioFormat->get_CodecName(&name), name) : std::string();
-            }
+    const bool sourceHasAudio = audioObject && tracks > 0;
+    // An output with an audio format carries sound even from a silent source, a silent track,
+    // so its cells say what is written while the source's say there is nothing.
+    const bool outputHasAudio = FAudioFormat >= 1 && FAudioFormat <= 5;
+    std::string sourceCodec = "--";
+    if (sourceHasAudio && cmbLanguage->count() > 0) {
+        if (cmbLanguage->currentText().toStdString() == FIds44) {
+            sourceCodec = FEmptyText;
+        } else {
+            com::Bstr name;
+            sourceCodec = FSourceAudioFormat ? BstrText(FSourceAudioFormat->get_CodecName(&name), name) : std::string();
         }
-        set(10, sourceCodec, GetAudioFormatName(FAudioFormat));
-    } else {
-        for (int row = 7; row <= 10; ++row) set(row, "--", "--");
     }
+    auto source = [sourceHasAudio](const QLabel* label) { return sourceHasAudio ? label->text().toStdString() : "--"; };
+    auto output = [outputHasAudio](const std::string& text) { return outputHasAudio ? text : "--"; };
+    set(7, source(lblAudioBitRate), output(FormatGeneral(FAudioBitrate, separator) + " kbps"));
+    set(8, source(lblAudioChannels), output(FAudioChannels == 1 ? "1 (Mono)" : "2 (Stereo)"));
+    set(9, source(lblAudioFrequency), output(std::to_string(FAudioFrequency) + " Hz"));
+    set(10, sourceCodec, output(GetAudioFormatName(FAudioFormat)));
     lvSummaryCustomDrawItem();
 }
 

@@ -71,9 +71,6 @@ void TfrmMain::CreatePlayer()
     FPlayer->SetSizeMode(-1);
     FPlayer->show();
     if (!FShiftSides) FShiftSides = std::make_unique<preview::TrackedShiftSides>();
-    // The preview's keys act on the trim bar while it has the focus: it is a tab stop and takes
-    // the focus when clicked.
-    slPlayFile->setCanFocused(true);
 }
 
 void TfrmMain::DestroyPlayer()
@@ -114,7 +111,7 @@ double TfrmMain::TimeToSliderPos(int ms)
 void TfrmMain::ShowFrameAt(double ms)
 {
     if (!FPlayer) return;
-    lblFilePlayTime->setText(q(preview::ClockText(ms)));
+    lblFilePlayTime->setText(q(preview::PositionText(ms)));
     if (FSourceSeekable) FPlayer->Seek(preview::SeekTimeFor(ms, FPlayer->GetDuration(), FSourceFrameRate));
 }
 
@@ -350,7 +347,7 @@ void TfrmMain::OnPlayTimer()
     if (!FPlayer || !FPlayer->FPlaying) return;
     const double position = FPlayer->GetPosition();
     const double duration = FPlayer->GetDuration();
-    lblFilePlayTime->setText(q(preview::ClockText(position)));
+    lblFilePlayTime->setText(q(preview::PositionText(position)));
     slPlayFile->SetValue(duration > 0 ? int(std::trunc(position * slPlayFile->MaxValue() / duration)) : 0);
     PlayTimer->start();
     const auto* selection = slPlayFile->Selections().GetSelection(0);

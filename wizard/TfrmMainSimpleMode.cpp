@@ -14,7 +14,6 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -238,12 +237,7 @@ bool TfrmMain::CalcDeviceFormatBySize(CVideoSettings& profile, int quality, tPre
 
 void TfrmMain::SnapAudioForSelection(double& kbps, bool ten, bool five)
 {
-    // With neither table the custom panel's current bitrate list is the one to snap to.
-    std::vector<double> listed;
-    for (int i = 0; i < cmbAudioBitrate->count(); ++i) {
-        const std::string text = cmbAudioBitrate->itemText(i).toStdString();
-        double value = 0;
-        if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) listed.push_back(value);
-    }
-    ::SnapAudioBitrate(kbps, ten, five, listed);
+    // With neither table the custom panel's current bitrate list is the one to snap to. Its
+    // values are the entries' own numbers: their texts carry the user's decimal separator.
+    SnapAudioBitrate(kbps, ten, five);
 }

@@ -357,7 +357,7 @@ void TfrmMain::ResetSourceNow()
     for (QLabel* l : {lblVideoSize, lblVideoFrameRate, lblAudioBitRate, lblAudioChannels, lblAudioFrequency,
                       lblAudioDuration})
         l->setText(QStringLiteral("--"));
-    lblFilePlayTime->setText(QStringLiteral("0:00:00"));
+    lblFilePlayTime->setText(QString::fromStdString(preview::PositionText(0)));
     for (QComboBox* c : {cmbLanguage, cmbSubtitles}) {
         QSignalBlocker quiet(c);
         c->clear();
@@ -585,7 +585,7 @@ void TfrmMain::ShowSourceInfo()
     FSourceFrameCount = duration * 0.001 * FSourceFrameRate;
     lblVideoFrameRate->setText(QString::fromStdString(FrameRateText(FSourceFrameRate)));
 
-    lblFilePlayTime->setText(QStringLiteral("0:00:00"));
+    lblFilePlayTime->setText(QString::fromStdString(preview::PositionText(0)));
     slPlayFile->SetValue(0);
     const int lastFrame = std::max(0, int(FSourceFrameCount - 1.0));
     slPlayFile->SetMaxValue(lastFrame);

@@ -180,6 +180,10 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
     EXPECT_EQ(w.txtFileName->geometry(), QRect(100, 154, 163, 21));
     EXPECT_TRUE(w.Label20->isVisibleTo(w.pnlStep1));
     EXPECT_FALSE(w.Label4->isVisibleTo(w.pnlStep1));
+    // With the bit rate beside it hidden, "Output file:" heads the output's fields.
+    EXPECT_EQ(w.Label6->text().toStdString(), w.Text(113));
+    EXPECT_TRUE(w.Label6->font().bold());
+    EXPECT_FALSE(w.lblAudioBitRate->isVisibleTo(w.pnlStep1));
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "1" + w.FIds35Sp + "2");
     EXPECT_EQ(w.btnNext->text().toStdString(), w.FIds18);
     w.FCurrentStep = 3;

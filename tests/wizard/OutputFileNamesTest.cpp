@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -252,6 +253,46 @@ TEST(PrepareOutputFiles, WindowsMediaNeedsAnAudioProfile)
     h.wmaQueries.clear();
     EXPECT_FALSE(h.Run(h.Request("Movie", 1)).wmaProfileCount.has_value());
     EXPECT_TRUE(h.wmaQueries.empty());  // other containers never make the object
+}
+
+// What a finished job names as its outputs: a second part that never came leaves one file,
+// under the job's own name when that is free.
+TEST(WrittenOutputFiles, OneOfTwoPartsTakesThePlainName)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> existing;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"both parts written", {"M_p1.mp4", "M_p2.mp4"}, {"M_p1.mp4", "M_p2.mp4"}},
+        {"only the first", {"M_p1.mp4"}, {"M.mp4"}},
+        {"the plain name is taken", {"M_p1.mp4", "M.mp4"}, {"M_p1.mp4"}},
+        {"nothing written", {}, {"M_p1.mp4", "M_p2.mp4"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (const auto& name : c.existing) writeFile(dir / name, name);
+        const auto written = WrittenOutputFiles({(dir / "M_p1.mp4").string(), (dir / "M_p2.mp4").string()});
+        std::vector<std::string> expected;
+        for (const auto& name : c.expected) expected.push_back((dir / name).string());
+        EXPECT_EQ(written, expected) << c.name;
+        if (!c.existing.empty())
+            for (const auto& path : written) EXPECT_TRUE(fs::exists(path)) << c.name << " " << path;
+        if (std::string(c.name) == "the plain name is taken") {
+            std::ifstream kept(dir / "M.mp4");
+            std::string content;
+            kept >> content;
+            EXPECT_EQ(content, "M.mp4");  // the file in the way is left as it was
+        }
+    }
+    // One planned file, and a part named otherwise, are left alone.
+    TempDir dir;
+    writeFile(dir / "One.avi", "1");
+    EXPECT_EQ(WrittenOutputFiles({(dir / "One.avi").string()}), std::vector<std::string>{(dir / "One.avi").string()});
+    writeFile(dir / "S_p1_new.avi", "1");
+    const std::vector<std::string> renamed{(dir / "S_p1_new.avi").string(), (dir / "S_p2_new.avi").string()};
+    EXPECT_EQ(WrittenOutputFiles(renamed), std::vector<std::string>{renamed[0]});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/QorvelRegistry.h"
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeDriveInfo.h"
+#include "tests/support/MediaFixtures.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -224,6 +225,44 @@ TEST_F(OutputStep, SummaryOfASilentSource)
     w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(5));
     w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(6));
     EXPECT_EQ(w.lvSummary->indexOfTopLevelItem(w.lvSummary->currentItem()), 7);
+
+    // With an audio format the output gets a silent track: its cells say what is written.
+    w.FAudioFormat = 2;
+    w.FAudioBitrate = 96.5;
+    w.FAudioChannels = 1;
+    w.FAudioFrequency = 44100;
+    w.FOutputFormat = 2;
+    w.FillSummary();
+    EXPECT_EQ(cell(5, 2), "MPEG-4");
+    const char* written[] = {"96.5 kbps", "1 (Mono)", "44100 Hz", "MPEG-4 AAC (LC)"};
+    for (int row = 7; row <= 10; ++row) {
+        EXPECT_EQ(cell(row, 1), "--") << row;
+        EXPECT_EQ(cell(row, 2), written[row - 7]) << row;
+    }
+}
+
+TEST_F(OutputStep, SummaryOfASourceWithSound)
+{
+    TfrmMain& w = outputWindow();
+    testsupport::ClipSpec spec;
+    spec.sampleRate = 48000;
+    ASSERT_TRUE(w.OpenVideoFile(testsupport::makeClip(spec).string()));
+    w.FAudioFormat = 1;
+    w.FAudioBitrate = 128;
+    w.FAudioChannels = 2;
+    w.FAudioFrequency = 44100;
+    w.FillSummary();
+    auto cell = [&](int row, int column) { return w.lvSummary->topLevelItem(row)->text(column).toStdString(); };
+    const QLabel* labels[] = {w.lblAudioBitRate, w.lblAudioChannels, w.lblAudioFrequency};
+    for (int row = 7; row <= 9; ++row) {
+        EXPECT_EQ(cell(row, 1), labels[row - 7]->text().toStdString()) << row;
+        EXPECT_NE(cell(row, 1), "--") << row;
+    }
+    EXPECT_NE(cell(9, 1).find("48000"), std::string::npos) << cell(9, 1);
+    EXPECT_FALSE(cell(10, 1).empty());
+    EXPECT_NE(cell(10, 1), "--");
+    const char* written[] = {"128 kbps", "2 (Stereo)", "44100 Hz", "MPEG-1 Layer 3"};
+    for (int row = 7; row <= 10; ++row) EXPECT_EQ(cell(row, 2), written[row - 7]) << row;
 }
 
 }  // namespace

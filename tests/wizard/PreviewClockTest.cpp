@@ -33,6 +33,17 @@ TEST(ClockTexts, DayFractionAndUnwrappedHours)
     EXPECT_EQ(RemainingText(90'061'000), "25:01:01");
     EXPECT_EQ(RemainingText(3'210'018), "0:53:30");
     EXPECT_EQ(RemainingText(999), "0:00:00");
+
+    // The preview's position keeps the milliseconds, so a frame can be told from the next.
+    struct Position {
+        double ms;
+        const char* text;
+    } positions[] = {
+        {0, "0:00:00.000"},        {40, "0:00:00.040"},           {1001.4, "0:00:01.001"},
+        {999.9, "0:00:01.000"},    {3'723'456, "1:02:03.456"},    {86'400'040, "0:00:00.040"},
+        {std::numeric_limits<double>::infinity(), "0:00:00.000"},
+    };
+    for (const auto& p : positions) EXPECT_EQ(PositionText(p.ms), p.text) << p.ms;
 }
 
 TEST(ConversionClock, EstimatesOneTickAfterTheProgressMoved)
@@ -49,6 +60,7 @@ TEST(ConversionClock, EstimatesOneTickAfterTheProgressMoved)
     EXPECT_TRUE(first.progressChanged);
     EXPECT_EQ(first.elapsed, "0:00:10");
     EXPECT_EQ(m.remainingMs, 0);
+    EXPECT_EQ(first.remaining, kNoEstimateText);  // nothing known yet is not "0:00:00"
     EXPECT_TRUE(m.progressMoved);
 
     // Same progress at the next tick, 10 s elapsed again by resetting the start.
@@ -63,6 +75,19 @@ TEST(ConversionClock, EstimatesOneTickAfterTheProgressMoved)
     now += 200;
     clock.Advance(m.state());
     EXPECT_EQ(m.remainingMs, 3'209'818);
+
+    // Once shown, an estimate that has counted down to nothing shows as such.
+    now += 4'000'000;
+    EXPECT_EQ(clock.Advance(m.state()).remaining, "0:00:00");
+
+    // A new job starts again without an estimate; one made by the progress events counts.
+    clock.Start(m.state());
+    m.progress = m.shownProgress = 31;
+    m.progressMoved = false;
+    now += 200;
+    EXPECT_EQ(clock.Advance(m.state()).remaining, kNoEstimateText);
+    m.remainingMs = 61'000;
+    EXPECT_EQ(clock.Advance(m.state()).remaining, "0:01:01");
 }
 
 TEST(ConversionClock, ClampsAndTickWrap)
@@ -76,6 +101,7 @@ TEST(ConversionClock, ClampsAndTickWrap)
     auto tick = clock.Advance(m.state());
     EXPECT_EQ(tick.elapsed, "0:00:00");
     EXPECT_EQ(m.remainingMs, 0);  // never below zero
+    EXPECT_EQ(tick.remaining, kNoEstimateText);
 
     m.progress = 6000;
     m.shownProgress = 6000;
@@ -114,7 +140,7 @@ TEST(PreviewRules, UnitsAndTimeGuardEmptyRanges)
     EXPECT_DOUBLE_EQ(SeekTimeFor(4001, 4000, 25), 4001);
     EXPECT_DOUBLE_EQ(SeekTimeFor(4000, 4000, 0), 4000);  // no frame rate: no step back
     EXPECT_EQ(SelectionHint("Length:", "Begin:", "End:", 25, 100, 100, 100'000),
-              "Length: 0:01:15\nBegin: 0:00:25\nEnd: 0:01:40");
+              "Length: 0:01:15.000\nBegin: 0:00:25.000\nEnd: 0:01:40.000");
 }
 
 TEST(PreviewRules, PanelLayoutTable)

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace {
 
@@ -151,6 +153,82 @@ TEST_F(PreviewWindow, LeftAndRightShiftMoveTheirOwnEdge)
     EXPECT_EQ(w.slPlayFile->Value(), 124);
 }
 
+// The bar is reached with Tab only: a click neither focuses it nor moves its cursor, and the
+// wheel, which would step the cursor past the picture and the clock, does nothing.
+TEST_F(PreviewWindow, ClickAndWheelLeaveTheCursorWhereItIs)
+{
+    TfrmMain& w = openWindow();
+    EXPECT_EQ(w.slPlayFile->focusPolicy(), Qt::TabFocus);
+    EXPECT_FALSE(w.slPlayFile->JumpWhenClick);
+    EXPECT_FALSE(w.slPlayFile->MoveZoomAreaByMouse);
+    EXPECT_FALSE(w.slPlayFile->MoveMarkerByMouse);
+    w.slPlayFile->SetValue(40);
+    w.ShowFrameAt(w.GetCursorTime());
+    const QString clock = w.lblFilePlayTime->text();
+
+    w.btnBrowse->setFocus();
+    QTest::mouseClick(w.slPlayFile, Qt::LeftButton, {}, QPoint(180, 6));
+    EXPECT_FALSE(w.slPlayFile->hasFocus());
+    EXPECT_EQ(w.slPlayFile->Value(), 40);
+
+    w.slPlayFile->setFocus();
+    for (int delta : {120, -120}) {
+        QWheelEvent wheel(QPointF(100, 6), w.slPlayFile->mapToGlobal(QPointF(100, 6)), {}, {0, delta},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.slPlayFile, &wheel);
+        EXPECT_EQ(w.slPlayFile->Value(), 40) << delta;
+    }
+    EXPECT_EQ(w.lblFilePlayTime->text(), clock);
+}
+
+// Each button shows its own picture, and the play button swaps play and pause with the state.
+TEST_F(PreviewWindow, PlayButtonsShowTheirPictures)
+{
+    TfrmMain& w = openWindow();
+    ASSERT_EQ(w.ilPlay.size(), 8);
+    QToolButton* buttons[] = {w.btnPlay,         w.btnBeginSelectionToCursor, w.btnEndSelectionToCursor,
+                              w.btnBeginSelection, w.btnEndSelection,         w.btnPlaySelection,
+                              w.btnSelectAll};
+    const int images[] = {0, 2, 3, 4, 5, 6, 7};
+    auto shows = [](const QToolButton* b, const QPixmap& picture) {
+        return b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32) ==
+               picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_FALSE(w.ilPlay[images[i]].isNull()) << i;
+        EXPECT_TRUE(shows(buttons[i], w.ilPlay[images[i]])) << buttons[i]->objectName().toStdString();
+        EXPECT_TRUE(buttons[i]->text().isEmpty()) << buttons[i]->objectName().toStdString();
+    }
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j) EXPECT_NE(w.ilPlay[i].toImage(), w.ilPlay[j].toImage()) << i << " " << j;
+
+    w.TogglePlayPause();
+    EXPECT_TRUE(shows(w.btnPlay, w.ilPlay[1]));
+    w.TogglePlayPause();
+    EXPECT_TRUE(shows(w.btnPlay, w.ilPlay[0]));
+}
+
+// The position clock tells frames apart and fits its label.
+TEST_F(PreviewWindow, TheClockShowsTheCursorToTheMillisecond)
+{
+    TfrmMain& w = openWindow();
+    QStringList clocks;
+    for (int frame : {0, 1, 2}) {
+        w.slPlayFile->SetValue(frame);
+        w.ShowFrameAt(w.GetCursorTime());
+        clocks << w.lblFilePlayTime->text();
+    }
+    EXPECT_EQ(clocks[0], QStringLiteral("0:00:00.000"));
+    EXPECT_TRUE(clocks[1].startsWith(QStringLiteral("0:00:00.0"))) << clocks[1].toStdString();
+    EXPECT_NE(clocks[1], clocks[0]);
+    EXPECT_NE(clocks[2], clocks[1]);
+    w.UpdateSelectionHint();
+    EXPECT_NE(w.slPlayFile->toolTip().indexOf(QStringLiteral("0:00:03.")), -1) << w.slPlayFile->toolTip().toStdString();
+    w.ShowFrameAt(9 * 3'600'000.0 + 59 * 60'000.0 + 59'999.0);
+    EXPECT_LE(w.lblFilePlayTime->fontMetrics().horizontalAdvance(w.lblFilePlayTime->text()),
+              w.lblFilePlayTime->width());
+}
+
 TEST_F(PreviewWindow, PlayingASelectionPausesPastItsEnd)
 {
     TfrmMain& w = openWindow();
@@ -230,7 +308,7 @@ TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
     EXPECT_EQ(w.TimeToSliderPos(500), 0.0);
     w.FSourceFrameRate = 0;
     w.ShowFrameAt(w.FPlayer->GetDuration());  // no frame rate: no step back, no crash
-    EXPECT_EQ(w.lblFilePlayTime->text(), QStringLiteral("0:00:03"));
+    EXPECT_TRUE(w.lblFilePlayTime->text().startsWith(QStringLiteral("0:00:03."))) << w.lblFilePlayTime->text().toStdString();
 }
 
 }  // namespace

@@ -553,7 +553,7 @@ TEST_F(SourceStep, ResetClearsThePanelForTheEdition)
     w.ResetSource();
     expectNoSource(w, false);
     EXPECT_EQ(text(w.lblVideoDuration), "--");
-    EXPECT_EQ(text(w.lblFilePlayTime), "0:00:00");
+    EXPECT_EQ(text(w.lblFilePlayTime), "0:00:00.000");
     EXPECT_EQ(w.cmbLanguage->count(), 0);
     w.FDeviceMode = 1;
     w.ResetSource();

@@ -30,6 +30,13 @@ TEST(SummaryFormats, FormatNames)
     EXPECT_FALSE(OutputCodecName(1, 255));
     EXPECT_EQ(OutputCodecName(6, 8), "H.264");
     EXPECT_EQ(OutputCodecName(8, 0), "WMV");
+    // The codec row names the codec, never the container.
+    struct Case {
+        int container, codecType;
+        const char* name;
+    } cases[] = {{2, 1, "MPEG-4"}, {3, 1, "MPEG-4"}, {4, 1, "MPEG-4"}, {4, 8, "H.264"},
+                 {7, 8, "H.264"},  {7, 1, "MPEG-4"}, {2, 0, "MPEG-4"}};
+    for (const auto& c : cases) EXPECT_EQ(OutputCodecName(c.container, c.codecType), c.name) << c.container;
     EXPECT_EQ(GetAudioFormatName(3), "AMR ACELP Narrowband");
     EXPECT_EQ(GetAudioFormatName(0), "Undefined");
 }

@@ -1,0 +1,60 @@
+// The end of a two-file job: what it names and counts as written.
+#include "tests/wizard/WizardRunFixture.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::writeFile;
+
+class TwoFileJob : public testsupport::WizardRunFixture {
+protected:
+    // Runs the completion stage as the converter's stop would; the count on the progress
+    // panel is read while the completion message is up.
+    void complete()
+    {
+        window().ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
+                                        tagTQorvelMsgDlgParams*) {
+            messages.push_back({text, type, {}});
+            countShown = window().lblFilesCount->text().toStdString();
+            return 0;
+        };
+        window().StartTimerTag = 2;
+        window().StartTimer->setInterval(1);
+        window().StartTimer->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window().StartTimer->isActive() && window().FCurrentStep == 0, 10000);
+    }
+    std::string countShown;
+};
+
+TEST_F(TwoFileJob, ARangeThatFitsTheFirstFileEndsAsOneFileUnderTheJobsName)
+{
+    const fs::path out = dir_ / "out";
+    writeFile(out / "VIDEO_TS_p1.mp4", "x");
+    setJob({(out / "VIDEO_TS_p1.mp4").string(), (out / "VIDEO_TS_p2.mp4").string()}, 4, 1, 2);
+    complete();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(countShown, "1" + window().FIds35Sp + "1");
+    EXPECT_EQ(window().FOutputFiles, std::vector<std::string>{(out / "VIDEO_TS.mp4").string()});
+    EXPECT_TRUE(fs::exists(out / "VIDEO_TS.mp4"));
+    EXPECT_FALSE(fs::exists(out / "VIDEO_TS_p1.mp4"));
+}
+
+TEST_F(TwoFileJob, BothPartsWrittenStayAsTheyAre)
+{
+    const fs::path out = dir_ / "out";
+    writeFile(out / "M_p1.mp4", "x");
+    writeFile(out / "M_p2.mp4", "x");
+    const std::vector<std::string> both{(out / "M_p1.mp4").string(), (out / "M_p2.mp4").string()};
+    setJob(both, 4, 1, 2);
+    complete();
+    EXPECT_EQ(countShown, "2" + window().FIds35Sp + "2");
+    EXPECT_EQ(window().FOutputFiles, both);
+}
+
+}  // namespace
