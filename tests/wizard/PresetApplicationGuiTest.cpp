@@ -1,0 +1,181 @@
+// Applying a catalogue profile in custom mode over an opened source: the rules that adjust the
+// profile to the source, and what the custom panel then shows.
+#include "tests/support/MediaFixtures.h"
+#include "tests/wizard/FileSource.h"
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "settings/CVideoSettings.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+namespace ts = testsupport;
+
+class PresetApplication : public wizardtest::WizardWindowFixture {
+protected:
+    // The custom panel over a mono source with 22050 Hz sound, for a selection of `seconds`.
+    TfrmMain& customWindow(double seconds = 600)
+    {
+        ts::ClipSpec spec;
+        spec.sampleRate = 22050;
+        spec.channels = 1;
+        TfrmMain& w = makeWindow();
+        showWindow();
+        wizardtest::openFileSource(w, ts::makeClip(spec), 320, 240);
+        w.FCurrentStep = 1;
+        w.FSelectionDuration = seconds;
+        w.btnParametersModeClick(w.AdvancedMode);
+        return w;
+    }
+
+    // Applies the first catalogue entry after `change` has edited its profile, which is put
+    // back afterwards; answers the working copy the application made.
+    const CVideoSettings& apply(TfrmMain& w, const std::function<void(CVideoSettings&)>& change)
+    {
+        const int k = w.CatalogueIndexOfEntry(0);
+        EXPECT_GE(k, 0);
+        CVideoSettings& profile = *w.FPresets.at(static_cast<size_t>(k));
+        CVideoSettings original;
+        original.CopyAll(profile);
+        change(profile);
+        w.SetComboIndexSilently(0, w.cmbVideoPreset);
+        w.cmbVideoPresetClick();
+        profile.CopyAll(original);
+        return *w.FPresetSettings;
+    }
+
+    static std::string Chosen(const QComboBox* box) { return box->currentText().toStdString(); }
+};
+
+void setCodecType(CVideoSettings& p, int codecType)
+{
+    for (auto& record : p.PresetQuals) record.CodecType = codecType;
+    p.Preset.CodecType = codecType;
+}
+
+TEST_F(PresetApplication, SampleRateChannelsAndAudioFollowTheSourceAndTheContainer)
+{
+    TfrmMain& w = customWindow();
+    struct Case {
+        const char* name;
+        int container, kind, codecType, frequency;
+        int expectedFrequency, expectedChannels;
+    };
+    const Case cases[] = {
+        {"MP4 lowered to the source's rate", 4, 3, 1, 48000, 22050, 1},
+        {"kind 12 keeps its rate", 4, 12, 1, 48000, 48000, 1},
+        {"PSP kind 1 with H.264 takes 48000", 5, 1, 8, 32000, 48000, 1},
+        {"PSP kind 1 otherwise takes 24000", 5, 1, 1, 48000, 24000, 1},
+        {"PSP of another kind is lowered", 5, 3, 8, 48000, 22050, 1},
+        {"a rate the list lacks becomes 32000", 4, 3, 1, 11025, 32000, 1},
+        {"WMV keeps its rate and goes stereo", 8, 3, 255, 44100, 44100, 2},
+    };
+    for (const auto& c : cases) {
+        const CVideoSettings& p = apply(w, [&](CVideoSettings& profile) {
+            profile.CodecNum = c.container;
+            profile.Device = static_cast<uint8_t>(c.kind);
+            profile.Frequency = c.frequency;
+            profile.Channels = 2;
+            profile.AudioType = c.container == 8 ? 4 : 2;
+            setCodecType(profile, c.codecType);
+        });
+        EXPECT_EQ(p.Frequency, c.expectedFrequency) << c.name;
+        EXPECT_EQ(Chosen(w.cmbAudioFrequency), std::to_string(c.expectedFrequency) + " Hz") << c.name;
+        EXPECT_EQ(p.Channels, c.expectedChannels) << c.name;
+        if (c.container == 8) {
+            EXPECT_EQ(p.AudioBitrate, 128.0) << c.name;
+            EXPECT_EQ(Chosen(w.cmbAudioBitrate), "128") << c.name;
+        }
+    }
+}
+
+TEST_F(PresetApplication, VideoBitrateAndFrameRateOfTheAppliedProfile)
+{
+    TfrmMain& w = customWindow(3600);
+    // A budget of one megabyte for an hour leaves next to no video: the profile gets 100.
+    const CVideoSettings& starved = apply(w, [](CVideoSettings& p) {
+        p.FilesCount = 1;
+        p.FileSize = 1;
+    });
+    EXPECT_LT(w.FVideoBitrate, 50);
+    EXPECT_EQ(starved.VideoBitrate, 100);
+    EXPECT_EQ(w.udVideoBitrate->value(), 100);
+
+    const CVideoSettings& roomy = apply(w, [](CVideoSettings& p) {
+        p.FilesCount = 1;
+        p.FileSize = 700;
+    });
+    EXPECT_GE(w.FVideoBitrate, 50);
+    EXPECT_EQ(roomy.VideoBitrate, w.FVideoBitrate);
+
+    struct Rate {
+        double profileRate;
+        const char* shown;
+    } rates[] = {{255.0, "30 fps"}, {12.5, "25 fps"}, {15.0, "15 fps"}};
+    for (const auto& r : rates) {
+        const CVideoSettings& p = apply(w, [&](CVideoSettings& profile) {
+            profile.Device = uint8_t{3};
+            profile.FrameRate = r.profileRate;
+        });
+        EXPECT_EQ(Chosen(w.cmbFrameRate), r.shown) << r.profileRate;
+        EXPECT_EQ(p.FrameRate, r.profileRate);  // the list shows a stand-in, the profile keeps its rate
+    }
+}
+
+TEST_F(PresetApplication, BackToSimpleModeMovesTheTreeOnlyForAPresetChosenInCustomMode)
+{
+    TfrmMain& w = customWindow();
+    QTreeWidgetItem* before = w.spDeviceTreeView->currentItem();
+    ASSERT_NE(before, nullptr);
+
+    // A change makes the custom entry current: the tree stays where it was.
+    w.udVideoBitrate->setValue(w.udVideoBitrate->value() + 10);
+    ASSERT_TRUE(w.IsCustomPresetChosen());
+    w.btnParametersModeClick(w.SimpleMode);
+    EXPECT_TRUE(w.FSimpleMode);
+    EXPECT_EQ(w.spDeviceTreeView->currentItem(), before);
+    EXPECT_TRUE(w.pnlStep31->isVisibleTo(&w));
+    EXPECT_FALSE(w.pnlStep32->isVisibleTo(&w));
+
+    // A catalogue preset chosen in custom mode takes the tree to its device.
+    w.btnParametersModeClick(w.AdvancedMode);
+    const int entry = w.cmbVideoPreset->findText(before->text(0)) == 1 ? 2 : 1;
+    w.SetComboIndexSilently(entry, w.cmbVideoPreset);
+    w.cmbVideoPresetClick();
+    const std::string chosen = w.cmbVideoPreset->currentText().toStdString();
+    w.btnParametersModeClick(w.SimpleMode);
+    ASSERT_NE(w.spDeviceTreeView->currentItem(), nullptr);
+    EXPECT_EQ(w.spDeviceTreeView->currentItem()->text(0).toStdString(), chosen);
+}
+
+// Under a locale whose decimal mark is a comma the lists show "12,2"; the bitrate snapped into
+// them is still 12.2, not the 12 a reading of the text would give.
+TEST_F(PresetApplication, AmrBitratesSnapWhateverTheDecimalMark)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TfrmMain& w = customWindow();
+    w.SetComboIndexSilently(1, w.cmbVideoCodec);  // 3GP: AMR
+    w.cmbVideoCodecClick();
+    ASSERT_EQ(Chosen(w.cmbAudioFormat), "AMR ACELP Narrowband");
+    EXPECT_EQ(w.cmbAudioBitrate->itemText(0).toStdString(), "12,2");
+    struct Case {
+        double asked, snapped;
+    } cases[] = {{12.2, 12.2}, {11.0, 10.2}, {5.15, 5.15}, {99.0, 12.2}};
+    for (const auto& c : cases) {
+        double kbps = c.asked;
+        w.SnapAudioForSelection(kbps, false, false);
+        EXPECT_DOUBLE_EQ(kbps, c.snapped) << c.asked;
+    }
+    QLocale::setDefault(before);
+}
+
+}  // namespace

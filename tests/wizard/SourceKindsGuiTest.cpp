@@ -1,0 +1,144 @@
+// Sources that change what the source step offers (one that cannot be positioned, one without
+// sound), the source named on the command line, and the device remembered from the last run.
+#include "tests/platform/media/MediaTestClips.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
+#include "controls/TNCTMultyTrim.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+class SourceKinds : public wizardtest::WizardWindowFixture {
+protected:
+    // A shown window whose start-up work has run.
+    TfrmMain& startedWindow(std::vector<std::string> arguments = {}, int processors = 2)
+    {
+        TfrmMain& w = makeWindow(std::move(arguments));
+        w.FProcessorCount = processors;
+        showWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.StartTimer->isActive() && !w.FAnalysing; }, 60000));
+        return w;
+    }
+
+    bool shown(const std::string& text) const
+    {
+        return std::any_of(messages.begin(), messages.end(), [&](const Message& m) { return m.text == text; });
+    }
+
+    static void setLastUsedDevice(const std::string& name)
+    {
+        QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey)
+            .WriteString(persisted::value::LastUsedDevice, name);
+    }
+};
+
+TEST_F(SourceKinds, ASourceThatCannotBePositionedOffersNoPreviewAndNoRange)
+{
+    TfrmMain& w = startedWindow();
+    const fs::path clip = ts::makeClip(mediatest::clip("rm", "rv10", "ac3"));
+    messages.clear();
+    w.chPreview->setChecked(true);
+    w.FSourcePath = clip.string();
+    ASSERT_TRUE(w.OpenVideoFile(clip.string()));
+    EXPECT_FALSE(w.FSourceSeekable);
+    EXPECT_FALSE(w.chPreview->isEnabled());
+    EXPECT_FALSE(w.chPreview->isChecked());
+    EXPECT_FALSE(w.slPlayFile->isEnabled());
+    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 0);
+    for (QToolButton* b : {w.btnBeginSelectionToCursor, w.btnEndSelectionToCursor, w.btnSelectAll})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(shown(w.FIds126));  // the not-indexed warning
+
+    // A source that can be positioned gives all of it back.
+    const fs::path seekable = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
+    w.FSourcePath = seekable.string();
+    ASSERT_TRUE(w.OpenVideoFile(seekable.string()));
+    EXPECT_TRUE(w.FSourceSeekable);
+    EXPECT_TRUE(w.chPreview->isEnabled());
+    EXPECT_TRUE(w.slPlayFile->isEnabled());
+    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1);
+}
+
+TEST_F(SourceKinds, ASourceWithoutSoundListsNoAudioAsItsTrack)
+{
+    TfrmMain& w = startedWindow();
+    ts::ClipSpec spec;
+    spec.audioCodec = "";
+    spec.seconds = 3.0;
+    const fs::path clip = ts::makeClip(spec);
+    w.FSourcePath = clip.string();
+    ASSERT_TRUE(w.OpenVideoFile(clip.string()));
+    EXPECT_FALSE(w.FHasAudio);
+    ASSERT_EQ(w.cmbLanguage->count(), 1);
+    EXPECT_EQ(w.cmbLanguage->itemText(0).toStdString(), w.FIds133);
+    EXPECT_EQ(w.cmbLanguage->currentIndex(), 0);
+    EXPECT_TRUE(w.cmbLanguage->isEnabled());
+    for (QLabel* l : {w.lblAudioBitRate, w.lblAudioChannels, w.lblAudioFrequency})
+        EXPECT_EQ(l->text().toStdString(), "--") << l->objectName().toStdString();
+}
+
+// The first tick of the start timer opens the source named on the command line; on a
+// one-processor computer it then warns once.
+TEST_F(SourceKinds, TheFirstStartTickOpensTheCommandLineSourceAndWarnsOfOneProcessor)
+{
+    const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
+    TfrmMain& w = startedWindow({clip.string()}, 1);
+    EXPECT_EQ(w.FSourcePath, clip.string());
+    EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
+    EXPECT_FALSE(w.FSourceIsDvd);
+    EXPECT_TRUE(w.FCommandLineSource.empty());
+    EXPECT_TRUE(shown(w.FIds127));
+    EXPECT_TRUE(w.txtFileName->isEnabled());
+}
+
+TEST_F(SourceKinds, SeveralProcessorsAndNoArgumentsOpenNothingAndWarnOfNothing)
+{
+    TfrmMain& w = startedWindow({}, 2);
+    EXPECT_TRUE(w.FSourcePath.empty());
+    EXPECT_FALSE(shown(w.FIds127));
+}
+
+// The device of the last conversion is selected again when the window opens.
+TEST_F(SourceKinds, TheLastUsedDeviceIsSelectedAtStart)
+{
+    std::string name;
+    {
+        TfrmMain& first = startedWindow();
+        ASSERT_GE(first.cmbVideoPreset->count(), 3);
+        name = first.cmbVideoPreset->itemText(2).toStdString();
+        window.reset();
+    }
+    setLastUsedDevice(name);
+    TfrmMain& w = startedWindow();
+    ASSERT_NE(w.spDeviceTreeView->currentItem(), nullptr);
+    EXPECT_EQ(w.spDeviceTreeView->currentItem()->text(0).toStdString(), name);
+    window.reset();
+
+    // A name the catalogue does not know selects the presets category's first device.
+    setLastUsedDevice("No such device");
+    TfrmMain& unknown = startedWindow();
+    QTreeWidgetItem* current = unknown.spDeviceTreeView->currentItem();
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(current->parent(), nullptr);
+    EXPECT_EQ(current->parent()->indexOfChild(current), 0);
+    EXPECT_EQ(current->text(0), unknown.cmbVideoPreset->itemText(0));
+}
+
+}  // namespace
