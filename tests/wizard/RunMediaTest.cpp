@@ -99,7 +99,9 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     EXPECT_EQ(messages[0].text.rfind(w.FIds192, 0), 0u);
     EXPECT_EQ(highest, 495);
     watch.stop();
-    const auto counting = std::find_if(remaining.begin(), remaining.end(), [](const QString& t) { return t != "0:00:00"; });
+    const auto counting = std::find_if(remaining.begin(), remaining.end(), [](const QString& t) {
+        return t != "0:00:00" && t != QLatin1String(preview::kNoEstimateText);
+    });
     ASSERT_NE(counting, remaining.end()) << "no remaining time was shown";
     // Near the end the estimate is below what it first said ("h:nn:ss" texts compare as times).
     EXPECT_LE(remaining.back(), *counting);
