@@ -6,6 +6,7 @@
 #include "converter/CThreadConvert.h"
 #include "converter/CancellableOpen.h"
 #include "converter/ConverterErrors.h"
+#include "converter/DestinationChecks.h"
 #include "converter/SlicePlan.h"
 #include "converter/SliceSequencer.h"
 #include "platform/com/Bstr.h"
@@ -87,6 +88,12 @@ int CManagerThread::Run()
 
 void CManagerThread::Convert()
 {
+    // Before any reader opens: the merger would create the destinations only later, but a
+    // refused run should not first spend a second opening the source.
+    if (FindSourceAmongDestinations(Settings.SourceFile, CThreadConvert::SplitDestinations(Settings.DestinationFile)) >= 0) {
+        SetError(ConverterError::DestinationIsSource);
+        return;
+    }
     // Most ranges have two slices or more: the second encoder's reader opens while the first
     // one probes the source, since opening a large file takes a good part of a second.
     // Their decoders take the threads planned for the largest source: a larger share could not

@@ -90,7 +90,7 @@ int CMergeThread::Run()
     } catch (...) {
         Fail(FailureError());
         try {
-            if (Writer) Writer->CloseFile();
+            CloseDestination(Writer);
         } catch (...) {
         }
     }
@@ -187,6 +187,7 @@ bool CMergeThread::CatchUpAudio(double upTo)
 
 void CMergeThread::Merge()
 {
+    if (!CheckDestinations()) return;
     double duration = 0.0;
     if (!OpenSource(Reader, duration)) return;
     if (!OpenDestination(0, Writer, true)) return;
@@ -202,7 +203,10 @@ void CMergeThread::Merge()
     double base = 0.0;     // ms of video in the files before the current one
     double written = 0.0;  // bytes of parts in the current file
     bool fileHasPart = false;
-    if (!StartFileAudio(Settings.BeginTime)) return;
+    if (!StartFileAudio(Settings.BeginTime)) {
+        CloseDestination(Writer);
+        return;
+    }
     for (int number = 0; IsRunning(); ++number) {
         CTempPartFile part;
         if (!TakePart(part, number)) break;
@@ -214,9 +218,7 @@ void CMergeThread::Merge()
             (AudioBitrate + kSplitOverhead) * (Video * 1.01 / 1000.0) * 0.125 + written + partSize > Settings.MaxSize) {
             // The file is full: it gets its audio up to its video's end and is completed.
             if (!CatchUpAudio(Video - kAudioFinish)) break;
-            const HRESULT closed = Writer->CloseFile();
-            Writer.reset();
-            if (closed != S_OK) {
+            if (!CloseDestination(Writer)) {
                 Fail(ConverterError::DestinationFailed);
                 break;
             }
@@ -238,10 +240,12 @@ void CMergeThread::Merge()
         // part that gives the file its first picture is appended whole.
         const bool hadPicture = Video > 0.0;
         while (more && IsRunning() && !(hadPicture && WindingUp.load(std::memory_order_acquire))) {
-            if (writeFailed(Writer->WriteVideo(frame.get()))) {
+            const HRESULT written = Writer->WriteVideo(frame.get());
+            if (writeFailed(written)) {
                 ok = Fail(ConverterError::DestinationFailed);
                 break;
             }
+            DestinationHasPicture = DestinationHasPicture || SUCCEEDED(written);
             Writer->get_videoCurrentTime(&Video);
             if (Video > Audio + kAudioLag && !(ok = CatchUpAudio(Video))) break;
             if (span > 0.0) SetProgress(int32_t(std::clamp((base + Video) * 10000.0 / span, 0.0, 10000.0)));
@@ -259,7 +263,7 @@ void CMergeThread::Merge()
     if (!Writer) return;
     // Also after a stop, so the shorter file ends with both its streams.
     if (GetError() == ConverterError::None) CatchUpAudio(Video - kAudioFinish);
-    if (Writer->CloseFile() != S_OK) Fail(ConverterError::DestinationFailed);
+    if (!CloseDestination(Writer)) Fail(ConverterError::DestinationFailed);
 }
 
 }  // namespace qorvel::converter

@@ -52,6 +52,7 @@ int COneThreadConvert::Run()
 
 void COneThreadConvert::Convert()
 {
+    if (!CheckDestinations()) return;
     com::ComPtr<IVideoFile3> reader;
     double duration = 0.0;
     if (!OpenSource(reader, duration)) return;
@@ -93,10 +94,12 @@ void COneThreadConvert::Convert()
                 video += d;
                 reached = std::max(reached, t + d - Settings.BeginTime);
                 if (end > t) {
-                    if (writeFailed(writer->WriteVideo(frame.get()))) {
+                    const HRESULT written = writer->WriteVideo(frame.get());
+                    if (writeFailed(written)) {
                         SetError(ConverterError::DestinationFailed);
                         break;
                     }
+                    DestinationHasPicture = DestinationHasPicture || SUCCEEDED(written);
                 } else {
                     videoEnded = true;
                 }
@@ -139,8 +142,7 @@ void COneThreadConvert::Convert()
     }
 
     const bool completed = audioEnded && videoEnded && GetError() == ConverterError::None;
-    if (writer && writer->CloseFile() != S_OK && GetError() == ConverterError::None)
-        SetError(ConverterError::DestinationFailed);
+    if (!CloseDestination(writer) && GetError() == ConverterError::None) SetError(ConverterError::DestinationFailed);
     if (completed && GetError() == ConverterError::None) SetProgress(10000);
 }
 
@@ -151,9 +153,7 @@ bool COneThreadConvert::SplitIfFull(com::ComPtr<IVideoFile3>& reader, com::ComPt
     // While SplitMode holds there is a further destination to move to.
     const int32_t next = DestinationIndex + 1;
     const int32_t count = int32_t(Destinations.size());
-    HRESULT closed = writer->CloseFile();
-    writer.reset();
-    if (closed != S_OK) {
+    if (!CloseDestination(writer)) {
         SetError(ConverterError::DestinationFailed);
         return false;
     }

@@ -2,12 +2,16 @@
 
 #include "converter/CancellableOpen.h"
 #include "converter/ConverterErrors.h"
+#include "converter/DestinationChecks.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/TransformInterfaces.h"
 #include "platform/media/VideoFileInterfaces.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace qorvel::converter {
 
@@ -72,6 +76,13 @@ int32_t CThreadConvert::SplitBitrateOf(const ConvertSettings& settings, int32_t*
     if (audioBitrate) *audioBitrate = audio;
     if (videoBitrate) *videoBitrate = video;
     return int32_t(double(sum) * 1.01);
+}
+
+bool CThreadConvert::CheckDestinations()
+{
+    if (FindSourceAmongDestinations(Settings.SourceFile, Destinations) < 0) return true;
+    SetError(ConverterError::DestinationIsSource);
+    return false;
 }
 
 bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& duration)
@@ -159,6 +170,8 @@ bool CThreadConvert::OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bo
         SetError(ConverterError::DestinationFailed);
         return false;
     }
+    OpenedDestination = n;
+    DestinationHasPicture = false;
     if (!compressed) {
         com::ComPtr<IUnknown> filter;
         file->get_VideoFrameTrasformFilter(filter.put());
@@ -166,6 +179,18 @@ bool CThreadConvert::OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bo
     }
     writer = file;
     return true;
+}
+
+bool CThreadConvert::CloseDestination(com::ComPtr<IVideoFile3>& writer)
+{
+    if (!writer) return true;
+    const bool closed = writer->CloseFile() == S_OK;
+    writer.reset();
+    if (!DestinationHasPicture && OpenedDestination >= 0 && size_t(OpenedDestination) < Destinations.size()) {
+        std::error_code ec;
+        std::filesystem::remove(Destinations[size_t(OpenedDestination)], ec);
+    }
+    return closed;
 }
 
 bool CThreadConvert::ApplyDVDSubPicture(IVideoFile3* reader)

@@ -36,12 +36,19 @@ public:
 protected:
     // SplitBitrate, AudioBitrate and VideoBitrate from the formats held.
     void PrepareSplitEstimate();
+    // False (Error 12) when a destination is the source's own file: checked before anything
+    // is opened for writing, since creating the destination would cut the source short.
+    bool CheckDestinations();
     // Creates the reader, opens the source, selects the tracks and seeks to the begin time.
     // Sets Error (1 to 4) and answers false on failure.
     bool OpenSource(com::ComPtr<IVideoFile3>& reader, double& duration);
     // Creates the writer of destination `n` and its file. Sets Error (10, 11) and answers
     // false on failure.
     bool OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bool compressed);
+    // Completes and releases the destination `writer` writes; a file that got no picture (the
+    // run failed or was stopped first) is removed, since it would only pass for a conversion.
+    // False when completing it failed.
+    bool CloseDestination(com::ComPtr<IVideoFile3>& writer);
     // Burns the chosen subpicture stream into the video of a DVD source; false (Error 5) when
     // the title has no such stream.
     bool ApplyDVDSubPicture(IVideoFile3* reader);
@@ -61,6 +68,9 @@ protected:
     ConvertSettings Settings;
     std::vector<std::string> Destinations;
     bool SplitMode = false;
+    // The destination last opened, and whether a picture has been written to it.
+    int OpenedDestination = -1;
+    bool DestinationHasPicture = false;
     int32_t SplitBitrate = 0;
     int32_t AudioBitrate = 0;
     int32_t VideoBitrate = 0;

@@ -14,6 +14,7 @@ const char* ConverterErrorText(int32_t code)
     case E::TrackNotFound: return "the chosen title, audio stream or subpicture does not exist in the source";
     case E::WriterNotCreated: return "the writer component could not be created";
     case E::DestinationFailed: return "a destination file could not be created, written or completed";
+    case E::DestinationIsSource: return "a destination file is the source file itself; nothing was written";
     case E::PartNotOpened: return "a temporary part file could not be opened";
     case E::PartDamaged: return "a temporary part file is damaged";
     case E::EncoderNotCreated: return "the video encoder component could not be created";

@@ -16,6 +16,7 @@ constexpr int32_t TrackNotFound = 5;        // the chosen title, audio stream or
 // Destination: single-thread worker, merger.
 constexpr int32_t WriterNotCreated = 10;    // the writer component could not be created
 constexpr int32_t DestinationFailed = 11;   // a destination could not be created, written or completed
+constexpr int32_t DestinationIsSource = 12; // a destination is the source's own file: refused before anything is written
 // Parallel pipeline.
 constexpr int32_t PartNotOpened = 20;       // merger: a part file could not be opened
 constexpr int32_t PartDamaged = 21;         // merger: a part file holds a damaged or short record
