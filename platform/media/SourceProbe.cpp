@@ -18,6 +18,8 @@ constexpr int kOpenShare = 30;
 // The end is searched from this far before the stated end, in at most this many frames.
 constexpr double kTailMs = 3000.0;
 constexpr int kMaxTailFrames = 5000;
+// Index time stamps are decoding times, ahead of presentation by the reordering delay.
+constexpr double kIndexTolerance = 1000.0;
 
 bool usable(const AVStream* stream)
 {
@@ -144,6 +146,15 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
 }
 
 
+// Where the container's index has the stream's last packet start, from the origin; 0 with no index.
+double indexedEnd(AVStream* stream, double originMs)
+{
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0) return 0.0;
+    const AVIndexEntry* last = avformat_index_get_entry(stream, count - 1);
+    return last ? toMs(last->timestamp, stream->time_base) - originMs : 0.0;
+}
+
 // Where a stream really ends: the last decoded frame's time stamp plus its length, found by
 // decoding from a little before the stated end. Containers round or estimate their stated
 // durations (or leave the last time stamps out); decoders fill them in.
@@ -181,6 +192,10 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
         }
     }
     if (frame) return S_FALSE;  // too long a tail: keep the stated end
+    // The data stops where the container's index still lists pictures: a cut or damaged file,
+    // not a shorter video. Keeping the stated end lets reading it end in an error rather than
+    // a shorter conversion that passes for complete.
+    if (last >= 0.0 && last + lastLength < indexedEnd(stream, originMs) - kIndexTolerance) return S_FALSE;
     if (last >= 0.0) endMs = last + lastLength;
     return S_OK;
 }

@@ -11,6 +11,9 @@ namespace qorvel::media {
 namespace {
 // Consecutive decoding failures after which a stream counts as ended rather than damaged.
 constexpr int kMaxFailures = 2000;
+// A damaged index can send the demuxer past the file's end for some samples; it answers "end
+// of file" for each and goes on with the next. Only this many answers in a row end the stream.
+constexpr int kMaxEndsOfFile = 256;
 // A first frame this much after the target still counts as on time (time base rounding).
 constexpr double kLandingTolerance = 0.5;
 constexpr double kMaxLead = 64000.0;
@@ -69,6 +72,8 @@ HRESULT StreamDecoder::next(FramePtr& frame)
         }
         err = av_read_frame(input_.get(), packet_.get());
         if (err == AVERROR_EXIT) return E_ABORT;
+        if (err == AVERROR_EOF && ++endsOfFile_ < kMaxEndsOfFile) continue;
+        if (err != AVERROR_EOF) endsOfFile_ = 0;
         // Only the end of the file ends the stream: a read error or a cut container must never
         // pass for a source that simply ends there.
         if (err < 0 && err != AVERROR_EOF) return hresultFromAv(err);
@@ -76,6 +81,11 @@ HRESULT StreamDecoder::next(FramePtr& frame)
             draining_ = true;
             avcodec_send_packet(codec_.get(), nullptr);
             continue;
+        }
+        if (packet_->stream_index == stream_->index && awaitLanding_) {
+            awaitLanding_ = false;
+            int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+            landingMs_ = ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
         }
         if (packet_->stream_index == stream_->index && avcodec_send_packet(codec_.get(), packet_.get()) < 0 &&
             ++failures > kMaxFailures)
@@ -89,6 +99,7 @@ void StreamDecoder::flush()
     avcodec_flush_buffers(codec_.get());
     draining_ = false;
     ended_ = false;
+    endsOfFile_ = 0;
 }
 
 HRESULT StreamDecoder::seekBefore(double ms, double leadMs)
@@ -102,8 +113,11 @@ HRESULT StreamDecoder::seekBefore(double ms, double leadMs)
 HRESULT StreamDecoder::seekStage()
 {
     flush();
+    awaitLanding_ = true;
+    landingMs_ = std::numeric_limits<double>::quiet_NaN();
     int err = -1;
     while (err < 0 && stage_ != Stage::Accept) {
+        landed_ = stage_;
         switch (stage_) {
         case Stage::Time:
             err = av_seek_frame(input_.get(), stream_->index, fromMs(target_ - lead_), AVSEEK_FLAG_BACKWARD);
@@ -141,6 +155,23 @@ bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
     }
     hr = seekStage();
     return true;
+}
+
+HRESULT StreamDecoder::seekEarlier(double ms)
+{
+    if (fromStart()) return S_FALSE;
+    // Back past the sync point landed on: a key frame found searching from before it is an
+    // earlier one.
+    double landing = std::isnan(landingMs_) ? target_ - lead_ : std::min(landingMs_, target_ - lead_);
+    target_ = ms;
+    lead_ = std::max({lead_ * 4, 1000.0, target_ - landing + 1000.0});
+    stage_ = lead_ > kMaxLead || target_ - lead_ <= startMs() ? Stage::StreamStart : Stage::Time;
+    return seekStage();
+}
+
+bool StreamDecoder::broken(const AVFrame* frame)
+{
+    return (frame->flags & AV_FRAME_FLAG_CORRUPT) || frame->decode_error_flags != 0;
 }
 
 double StreamDecoder::toMs(int64_t timestamp) const

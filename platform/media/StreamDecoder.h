@@ -29,6 +29,18 @@ public:
     // True when the first frame after seekBefore, at `frameMs`, came too late and the demuxer
     // was asked again (its result in `hr`); false when the landing is accepted.
     bool landedLate(double frameMs, HRESULT& hr);
+    // Whether decoding began at the stream's start (after open, or a seek that went there)
+    // rather than at a sync point the container's index named.
+    bool fromStart() const { return landed_ != Stage::Time; }
+    // The time of the first packet read since the last seek: the sync point landed on (NaN
+    // while none was read or it had no time stamp).
+    double landingMs() const { return landingMs_; }
+    // The pictures decoded since the last landing are not a clean start: positions the demuxer
+    // before that sync point, further back with every call, down to the stream's start, and
+    // aims at `ms`. S_FALSE when decoding began at the start already: nothing is earlier.
+    HRESULT seekEarlier(double ms);
+    // FFmpeg decoded `frame` from damaged data or without all its references.
+    static bool broken(const AVFrame* frame);
 
     AVStream* stream() const { return stream_; }
     AVCodecContext* codec() const { return codec_.get(); }
@@ -52,9 +64,13 @@ private:
     PacketPtr packet_;
     bool draining_ = false;
     bool ended_ = false;
+    int endsOfFile_ = 0;
     Stage stage_ = Stage::Accept;
+    Stage landed_ = Stage::StreamStart;  // the stage whose position the decoding began at
     double target_ = 0.0;
     double lead_ = 0.0;
+    bool awaitLanding_ = false;
+    double landingMs_ = 0.0;
 };
 
 }  // namespace qorvel::media

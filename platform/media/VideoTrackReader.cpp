@@ -56,7 +56,27 @@ HRESULT VideoTrackReader::seek(double ms)
     lastMs_ = -1.0;
     position_ = ms;
     checkLanding_ = true;
-    return decoder_.seekBefore(ms, kLead);
+    HRESULT hr = decoder_.seekBefore(ms, kLead);
+    beginLanding();
+    return hr;
+}
+
+void VideoTrackReader::beginLanding()
+{
+    verifying_ = !decoder_.fromStart();
+    decodedSinceLanding_ = false;
+    landingSeen_ = false;
+}
+
+HRESULT VideoTrackReader::reland(double ms)
+{
+    HRESULT hr = decoder_.seekEarlier(ms);
+    if (hr != S_OK) return hr;
+    target_ = ms;
+    lastMs_ = -1.0;
+    checkLanding_ = true;
+    beginLanding();
+    return S_OK;
 }
 
 HRESULT VideoTrackReader::fill()
@@ -66,6 +86,12 @@ HRESULT VideoTrackReader::fill()
         HRESULT hr = decoder_.next(frame);
         if (FAILED(hr)) return hr;
         if (!frame) {
+            // Nothing at all decodes from the sync point landed on (an H.264 I picture that
+            // is no IDR, marked as a sync sample): the stream does not end there.
+            if (verifying_ && !decodedSinceLanding_) {
+                if (FAILED(hr = reland(target_))) return hr;
+                if (hr == S_OK) continue;
+            }
             ended_ = true;
             break;
         }
@@ -74,12 +100,28 @@ HRESULT VideoTrackReader::fill()
         if (checkLanding_) {
             if (decoder_.landedLate(ms, hr)) {
                 if (FAILED(hr)) return hr;
+                beginLanding();
                 continue;
             }
             checkLanding_ = false;
         }
+        if (verifying_) {
+            decodedSinceLanding_ = true;
+            // A picture decoded from damaged data or missing references, or a sync point that
+            // the decoder does not take for a key frame (a P picture marked as a sync sample),
+            // gives broken pictures until the next clean start: never handed on.
+            const double landing = decoder_.landingMs();
+            const bool atLanding = !landingSeen_ && !std::isnan(landing) && ms + kTolerance >= landing;
+            landingSeen_ = landingSeen_ || atLanding;
+            if (StreamDecoder::broken(frame.get()) || (atLanding && !frame->key_frame)) {
+                if (FAILED(hr = reland(std::max(target_, ms)))) return hr;
+                if (hr == S_OK) continue;
+                verifying_ = false;  // decoded from the start: what the stream holds
+            }
+        }
         lastMs_ = ms;
         if (ms + kTolerance < target_) continue;
+        verifying_ = false;
         pending_ = std::move(frame);
         pendingMs_ = ms;
     }

@@ -26,6 +26,11 @@ public:
 private:
     // Makes sure `pending_` holds the next frame to deliver, unless the stream has ended.
     HRESULT fill();
+    // After every positioning: whether the frames from there on are still to prove a clean start.
+    void beginLanding();
+    // The sync point landed on was no clean start: decoding starts again from an earlier one,
+    // delivering from `ms` on. S_FALSE when it began at the stream's start already.
+    HRESULT reland(double ms);
 
     StreamDecoder decoder_;
     FrameScaler scaler_;
@@ -44,6 +49,11 @@ private:
     // the demuxer landed too late.
     double target_ = 0.0;
     bool checkLanding_ = false;
+    // Until the first frame is delivered after landing on a sync point the container's index
+    // named, the pictures decoded are checked for a clean start.
+    bool verifying_ = false;
+    bool decodedSinceLanding_ = false;
+    bool landingSeen_ = false;  // the picture at the sync point itself has been decoded
 };
 
 }  // namespace qorvel::media

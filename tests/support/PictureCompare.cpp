@@ -1,0 +1,78 @@
+#include "tests/support/PictureCompare.h"
+
+#include "tests/support/Process.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+constexpr double kIdentical = 99.0;
+
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = double(a[i]) - double(b[i]);
+        sum += d * d;
+    }
+    const double mse = sum / double(a.size());
+    return mse <= 0.0 ? kIdentical : std::min(kIdentical, 10.0 * std::log10(255.0 * 255.0 / mse));
+}
+
+}  // namespace
+
+DecodedPictures decodePictures(const std::string& file, int width, int height)
+{
+    // showinfo reports each picture's time on the error output, beside the raw pictures.
+    const std::string filter = "scale=" + std::to_string(width) + ":" + std::to_string(height) +
+                               ":flags=area,format=gray,showinfo";
+    const ProcessResult r = runProcess("ffmpeg", {"-hide_banner", "-nostats", "-copyts", "-i", file, "-map", "0:v:0",
+                                                  "-vf", filter, "-fps_mode", "passthrough", "-f", "rawvideo", "-"});
+    if (r.exitCode != 0) throw std::runtime_error("ffmpeg cannot decode " + file + ": " + r.errors);
+    DecodedPictures out;
+    out.width = width;
+    out.height = height;
+    std::istringstream lines(r.errors);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" pts_time:");
+        if (line.find("Parsed_showinfo") == std::string::npos || at == std::string::npos) continue;
+        out.times.push_back(std::stod(line.substr(at + 10)));
+    }
+    const size_t size = size_t(width) * size_t(height);
+    if (out.times.empty() || r.output.size() != size * out.times.size())
+        throw std::runtime_error("unexpected ffmpeg output for " + file);
+    const double first = *std::min_element(out.times.begin(), out.times.end());
+    for (size_t i = 0; i < out.times.size(); ++i) {
+        out.times[i] -= first;
+        out.pictures.emplace_back(r.output.begin() + std::ptrdiff_t(i * size),
+                                  r.output.begin() + std::ptrdiff_t((i + 1) * size));
+    }
+    return out;
+}
+
+PictureMatch comparePictures(const DecodedPictures& source, const std::string& output, double beginSeconds)
+{
+    const DecodedPictures converted = decodePictures(output, source.width, source.height);
+    PictureMatch match;
+    match.worstPsnr = kIdentical;
+    for (size_t i = 0; i < converted.times.size(); ++i) {
+        const double at = beginSeconds + converted.times[i];
+        size_t nearest = 0;
+        for (size_t j = 1; j < source.times.size(); ++j)
+            if (std::abs(source.times[j] - at) < std::abs(source.times[nearest] - at)) nearest = j;
+        const double value = psnr(source.pictures[nearest], converted.pictures[i]);
+        ++match.compared;
+        if (value < match.worstPsnr) {
+            match.worstPsnr = value;
+            match.worstAt = converted.times[i];
+        }
+    }
+    return match;
+}
+
+}  // namespace testsupport
