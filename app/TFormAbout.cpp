@@ -8,6 +8,7 @@
 #include "app/TNCTDocumentView.h"
 #include "app/TNCTFormShadow.h"
 #include "app/TSkinData.h"
+#include "app/TextFit.h"
 #include "app/WorkFolder.h"
 #include "platform/lang/FormTranslator.h"
 #include "platform/skin/SkinValues.h"
@@ -116,9 +117,16 @@ TFormAbout::TFormAbout(QWidget* owner)
     FormShadow->SetAlpha(255);
 
     qorvel::lang::FormTranslator::Apply(Lang, this);
+    FitButtons();
 }
 
 TFormAbout::~TFormAbout() = default;
+
+void TFormAbout::FitButtons()
+{
+    TextFit::RestoreDesign(this);
+    TextFit::FitButtonsFromRight({{btnLicense, {}}, {btnCredits, {}}, {btnClose, {}}}, 7);
+}
 
 void TFormAbout::SetDocuments(const std::string& creditsFile, const std::string& licenseFile)
 {
@@ -199,6 +207,7 @@ void TFormAbout::btnCloseClick()
 void TFormAbout::LangChangeLanguage()
 {
     qorvel::lang::FormTranslator::Apply(Lang, this);
+    FitButtons();
     UpdateTexts();
 }
 

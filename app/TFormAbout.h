@@ -55,6 +55,8 @@ protected:
     void done(int result) override;
 
 private:
+    // The buttons keep their right edges and grow to their captions in the language shown.
+    void FitButtons();
     std::string FCreditsFile;
     std::string FLicenseFile;
 };

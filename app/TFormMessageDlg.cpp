@@ -326,7 +326,9 @@ void TFormMessageDlg::createButtons(const std::vector<ButtonSpec>& specs, std::o
         FButtons[size_t(*focus)]->setDefault(true);
         FButtons[size_t(*focus)]->setFocus();
     }
-    const int needed = MinimumClientWidth(FButtonWidths);
+    int needed = MinimumClientWidth(FButtonWidths);
+    // The check box's caption is as long as the language makes it: the box widens for it.
+    if (!chbCheck->isHidden()) needed = std::max(needed, kCheckLeft + chbCheck->sizeHint().width() + 8);
     if (FFormSize.width() < needed) {
         setFormSize({needed, FFormSize.height()});
         fitMessage();

@@ -4,11 +4,16 @@
 #include "platform/lang/TsiLangDispatcher.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 // The program-wide language, created before any window: every form's translation component
 // links to `LangDispatcher`. The language file beside the executable is loaded into it and the
-// language the user chose (the machine-wide `CurLang`, 0 English to 6 Japanese) made active.
+// language the user chose (the machine-wide `CurLang`, 0 English to 6 Japanese) made active;
+// without `CurLang` the language of the user's locale is taken.
+class QTranslator;
+
 class TLanguageData {
 public:
     // `executablePath`: the program's own path; the language file is looked for beside it.
@@ -17,17 +22,32 @@ public:
     TLanguageData(const TLanguageData&) = delete;
     TLanguageData& operator=(const TLanguageData&) = delete;
 
-    // `CurLang` under the product key, machine-wide; 0 when missing or not a number (logged).
+    // `CurLang` under the product key, machine-wide; when missing, CurLangOfLocale over the
+    // environment; 0 when not a number (logged).
     static int ReadCurLang();
+    // The CurLang number of the user's language as the environment names it, by the usual
+    // precedence: the first entry of the LANGUAGE list, else LC_ALL, LC_MESSAGES, LANG, the first
+    // set ("de_DE.UTF-8", "ja", "pt_BR:fr"). 0 (English) for a language not among the seven.
+    static int CurLangOfLocale(std::string_view language, std::string_view lcAll, std::string_view lcMessages,
+                               std::string_view lang);
     // The executable's path with the extension ".sib", else ".sil"; nullopt when neither exists.
     static std::optional<std::filesystem::path> FindLanguageFile(const std::filesystem::path& executablePath);
     // The language number (1-based) that `curLang` selects among `languageCount` languages:
     // curLang + 1 when that exists, else 1.
     static int LanguageFor(int curLang, int languageCount);
 
+    // The two-letter code of a standard language name ("German" gives "de"); empty for others.
+    static std::string LanguageCode(const std::string& languageName);
+
     qorvel::lang::TsiLangDispatcher LangDispatcher;
     // Captions of the standard message boxes (eleven buttons, four types) in the seven languages.
     qorvel::lang::TsiLang Lang;
+
+private:
+    // Qt's own texts (the file dialogs' captions, buttons and columns) in the active language,
+    // installed on the application while this module lives.
+    void InstallQtTranslations();
+    std::unique_ptr<QTranslator> qtTranslator_;
 };
 
 // The module of the running program; null before it is created and after it is gone.

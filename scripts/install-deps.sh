@@ -10,7 +10,7 @@ packages=(
   libdvdread-dev libpugixml-dev
   libgtest-dev libgmock-dev
   ffmpeg dvdauthor
-  fonts-dejavu-core fonts-noto-cjk
+  fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
   xvfb xauth
 )
 

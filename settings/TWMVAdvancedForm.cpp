@@ -1,6 +1,7 @@
 #include "settings/TWMVAdvancedForm.h"
 
 #include "app/TLanguageData.h"
+#include "app/TextFit.h"
 #include "platform/com/ClassTable.h"
 #include "platform/lang/FormTranslator.h"
 #include "platform/media/FormatInterfaces.h"
@@ -85,6 +86,8 @@ TWMVAdvancedForm::TWMVAdvancedForm(QWidget* owner)
     connect(btnCancel, &QPushButton::clicked, this, &TWMVAdvancedForm::btnCancelClick);
 
     qorvel::lang::FormTranslator::Apply(Lang, this);
+
+    TextFit::FitDialog(this);
 
     com::createInstance(qorvel::media::CLSID_CQorvelWMVVideoFormat, FVideoFormat);
     if (FVideoFormat) FVideoFormat->set_InternalCodecType(kWmvCodecType);

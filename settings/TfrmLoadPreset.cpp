@@ -1,6 +1,7 @@
 #include "settings/TfrmLoadPreset.h"
 
 #include "app/TLanguageData.h"
+#include "app/TextFit.h"
 #include "platform/lang/FormTranslator.h"
 #include "settings/DialogControls.h"
 
@@ -56,6 +57,8 @@ TfrmLoadPreset::TfrmLoadPreset(QWidget* owner)
     connect(lvPresets, &QTreeWidget::itemDoubleClicked, this, &TfrmLoadPreset::lvPresetsDblClick);
 
     qorvel::lang::FormTranslator::Apply(Lang, this);
+
+    TextFit::FitDialog(this);
 }
 
 TfrmLoadPreset::~TfrmLoadPreset() = default;

@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/TLanguageData.h"
+#include "app/TextFit.h"
 #include "app/TextIds.h"
 #include "platform/lang/FormTranslator.h"
 #include "settings/DialogControls.h"
@@ -60,6 +61,8 @@ TfrmSavePreset::TfrmSavePreset(QWidget* owner)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSavePreset::btnCancelClick);
 
     qorvel::lang::FormTranslator::Apply(Lang, this);
+
+    TextFit::FitDialog(this);
     txtPresetNameChange();
 }
 

@@ -1,6 +1,7 @@
 #include "settings/TfrmSettingsH264.h"
 
 #include "app/TLanguageData.h"
+#include "app/TextFit.h"
 #include "app/TextIds.h"
 #include "platform/com/ClassTable.h"
 #include "platform/lang/FormTranslator.h"
@@ -145,6 +146,7 @@ TfrmSettingsH264::TfrmSettingsH264(QWidget* owner)
 
     connectHandlers();
     qorvel::lang::FormTranslator::Apply(Lang, this);
+    TextFit::FitDialog(this);
 
     com::createInstance(qorvel::media::CLSID_CQorvelH264VideoFormat, FVideoFormat);
     if (FVideoFormat) FVideoFormat->set_InternalCodecType(kH264CodecType);

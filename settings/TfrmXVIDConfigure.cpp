@@ -1,6 +1,7 @@
 #include "settings/TfrmXVIDConfigure.h"
 
 #include "app/TLanguageData.h"
+#include "app/TextFit.h"
 #include "app/TextIds.h"
 #include "platform/com/ClassTable.h"
 #include "platform/lang/FormTranslator.h"
@@ -72,6 +73,7 @@ TfrmXVIDConfigure::TfrmXVIDConfigure(QWidget* owner)
 
     setHints();
     qorvel::lang::FormTranslator::Apply(Lang, this);
+    TextFit::FitDialog(this);
 
     com::createInstance(qorvel::media::CLSID_CQorvelMPEG4VideoFormat, FVideoFormat);
     if (FVideoFormat) FVideoFormat->set_InternalCodecType(kMpeg4CodecType);

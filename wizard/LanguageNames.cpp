@@ -168,3 +168,14 @@ std::string LanguageCodeText(int32_t code)
     }
     return text;
 }
+
+std::string ShownLanguageName(std::string_view code, const std::function<std::string(int)>& programLanguageName)
+{
+    static constexpr std::string_view kProgramLanguages[] = {"en", "ru", "de", "fr", "es", "it", "ja"};
+    for (std::size_t i = 0; i < std::size(kProgramLanguages); ++i)
+        if (code == kProgramLanguages[i]) {
+            std::string name = programLanguageName(static_cast<int>(i));
+            if (!name.empty()) return name;
+        }
+    return GetLanguageName(code);
+}

@@ -21,6 +21,7 @@ struct RegionMarks {
     int driveRegion = 0;  // the last region ticked on each side
     int discRegion = 0;
     std::string changesText;
+    int changesLeft = 0;
 };
 RegionMarks RegionMarksFor(uint8_t driveBits, uint8_t discBits, int changesLeft);
 

@@ -51,7 +51,14 @@ std::string PercentText(int progress)
     return std::to_string(progress / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction) + " %";
 }
 
-std::string ConverterErrorLine(int code)
+std::string InternalErrorText(std::string_view pattern, std::string_view code)
+{
+    std::string text(pattern);
+    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, code);
+    return text;
+}
+
+std::string ConverterErrorLine(int code, std::string_view pattern)
 {
     switch (code) {
     case 1: case 2: case 3: case 4: case 10: case 11: case 20: case 30: case 31: case 40: case 41: case 42: case 100:
@@ -61,13 +68,13 @@ std::string ConverterErrorLine(int code)
     }
     std::string digits = std::to_string(code);
     digits.insert(0, 3 - digits.size(), '0');
-    return "Internal error. (code: 0x00011" + digits + ")";
+    return InternalErrorText(pattern, "0x00011" + digits);
 }
 
-std::string ConverterErrorMessage(int code, const std::string& generalText)
+std::string ConverterErrorMessage(int code, const std::string& generalText, std::string_view pattern)
 {
     if (code == 0) return {};
-    return generalText + "\n\n" + ConverterErrorLine(code);
+    return generalText + "\n\n" + ConverterErrorLine(code, pattern);
 }
 
 }  // namespace runprogress

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The progress side of a running conversion: the checkpoint estimate of the remaining time
 // that each progress event may make, and the texts the progress panel and the error boxes show.
@@ -25,14 +26,20 @@ int GaugePosition(int progress);
 // "12.34 %", always with a full stop: the figure is not a localised number.
 std::string PercentText(int progress);
 
+// The English form of an internal error's line; the window passes its own language's.
+inline constexpr const char* kInternalErrorPattern = "Internal error. (code: %1)";
+// `pattern` with its "%1" replaced by `code`.
+std::string InternalErrorText(std::string_view pattern, std::string_view code);
+
 // The line shown for a converter error code ("Internal error. (code: 0x00011030)" for 30);
 // empty for codes without one. The code's decimal digits stand in the text as they are.
-std::string ConverterErrorLine(int code);
+std::string ConverterErrorLine(int code, std::string_view pattern = kInternalErrorPattern);
 // The whole message: the general text, an empty line, then the code's line. Empty for 0.
-std::string ConverterErrorMessage(int code, const std::string& generalText);
+std::string ConverterErrorMessage(int code, const std::string& generalText,
+                                  std::string_view pattern = kInternalErrorPattern);
 
-// Messages of a start the converter refused.
-inline constexpr const char* kConverterBusy = "Internal error. (code: 0x00001035)";
-inline constexpr const char* kStartRefused = "Internal error. (code: 0x00001034)";
+// The codes of a start the converter refused, for InternalErrorText.
+inline constexpr const char* kConverterBusy = "0x00001035";
+inline constexpr const char* kStartRefused = "0x00001034";
 
 }  // namespace runprogress

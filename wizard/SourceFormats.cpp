@@ -35,9 +35,9 @@ std::string FormatFloatShortest(double value)
     return text;
 }
 
-std::string FrameRateText(double fps)
+std::string FrameRateText(double fps, std::string_view unit)
 {
-    return FormatFloatTwoPlaces(fps) + " frames/second";
+    return FormatFloatTwoPlaces(fps) + " " + std::string(unit);
 }
 
 double EffectiveFrameRate(double fps)
@@ -45,7 +45,8 @@ double EffectiveFrameRate(double fps)
     return std::isfinite(fps) && fps > 0.0 ? fps : 25.0;
 }
 
-std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask)
+std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask, std::string_view mono,
+                                        std::string_view stereo)
 {
     constexpr uint32_t kLowFrequency = 0x8;
     static const char* const withLfe[] = {"1 (Mono)", "1.1", "2.1 (Stereo)", "3.1", "4.1", "5.1", "6.1", "7.1"};
@@ -53,12 +54,16 @@ std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask)
     if (channels < 1 || channels > 8) return std::nullopt;
     const char* text = (channelsMask & kLowFrequency) ? withLfe[channels - 1] : withoutLfe[channels - 1];
     if (!text) return std::nullopt;
-    return std::string(text);
+    std::string shown = text;
+    for (auto [english, word] : {std::pair<std::string_view, std::string_view>{"Mono", mono}, {"Stereo", stereo}})
+        if (const auto at = shown.find(english); at != std::string::npos) shown.replace(at, english.size(), word);
+    return shown;
 }
 
-std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName)
+std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName,
+                            std::string_view track)
 {
-    std::string entry = "Track " + std::to_string(trackIndex + 1) + ": " + codecName;
+    std::string entry = std::string(track) + " " + std::to_string(trackIndex + 1) + ": " + codecName;
     if (!languageName.empty()) entry += " (" + languageName + ")";
     return entry;
 }

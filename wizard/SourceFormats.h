@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // How the source panel words what the reader reports.
 
@@ -17,15 +18,18 @@ std::string FormatFloatTwoPlaces(double value);
 // The shortest decimal text of a number, up to 15 significant digits ("128", "192.5").
 std::string FormatFloatShortest(double value);
 
-// "25 frames/second".
-std::string FrameRateText(double fps);
+// "25 frames/second", with the unit in the language shown.
+std::string FrameRateText(double fps, std::string_view unit = "frames/second");
 
 // The frame rate to count frames with: the reader's, else 25 when it reports none.
 double EffectiveFrameRate(double fps);
 
 // The channel layout as the audio label shows it ("2 (Stereo)", "5.1"); nothing for a count the
 // label has no text for, which leaves the label as it was.
-std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask);
+std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask, std::string_view mono = "Mono",
+                                        std::string_view stereo = "Stereo");
 
-// "Track 2: AC-3 (English)"; the language part only when it has a name.
-std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName);
+// "Track 2: AC-3 (English)"; the language part only when it has a name. `track` is the word
+// "Track" in the language shown.
+std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName,
+                            std::string_view track = "Track");

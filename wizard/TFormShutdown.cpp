@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/TLanguageData.h"
+#include "app/TextFitLayout.h"
 #include "app/TextIds.h"
 #include "app/WorkFolder.h"
 #include "wizard/AfterShutdownStart.h"
@@ -31,10 +32,15 @@ constexpr qorvel::lang::BuiltInText kBuiltIn[] = {
       "Das Ergebnis der letzten Umwandlung konnte nicht gelesen werden.",
       "Le résultat de la dernière conversion n'a pas pu être lu.", "No se pudo leer el resultado de la última conversión.",
       "Impossibile leggere il risultato dell'ultima conversione.", "前回の変換結果を読み取れませんでした。"}},
+    {"IDS_400", {"OK", "ОК", "OK", "OK", "Aceptar", "OK", "OK"}},
+    {"IDS_405",
+     {"Internal error. (code: %1)", "Внутренняя ошибка. (код: %1)", "Interner Fehler. (Code: %1)",
+      "Erreur interne. (code : %1)", "Error interno. (código: %1)", "Errore interno. (codice: %1)",
+      "内部エラー。(コード: %1)"}},
     {"msgShutdownFailed",
      {"The computer could not be shut down.", "Не удалось выключить компьютер.",
       "Der Computer konnte nicht ausgeschaltet werden.", "L'ordinateur n'a pas pu être éteint.",
-      "No se pudo apagar el equipo.", "Impossibile spegnere il computer.", "コンピューターをシャットダウンできませんでした。"}},
+      "No se pudo apagar el ordenador.", "Impossibile spegnere il computer.", "コンピューターをシャットダウンできませんでした。"}},
 };
 
 constexpr int kButtonTop = 100;
@@ -214,7 +220,7 @@ void TFormShutdown::FitContents()
     int left = 0, right = 0, total = 0, shown = 0;
     for (QPushButton* b : buttons) {
         if (b->isHidden()) continue;
-        b->resize(std::max(80, b->sizeHint().width()), 23);
+        b->resize(TextFitLayout::ButtonWidth(80, b->fontMetrics().horizontalAdvance(b->text())), 23);
         left = shown ? std::min(left, b->x()) : b->x();
         right = std::max(right, b->x() + b->width());
         total += b->width();
@@ -269,10 +275,10 @@ void TFormShutdown::ShowNextStep()
 
 void TFormShutdown::ShowError()
 {
-    SetMessage(runprogress::ConverterErrorMessage(FErrorCode == 0 ? -1 : FErrorCode, Text(211)));
+    SetMessage(runprogress::ConverterErrorMessage(FErrorCode == 0 ? -1 : FErrorCode, Text(211), Text(405)));
     spSkinButton1->hide();
     spSkinButton2->hide();
-    spSkinButton3->setText(QStringLiteral("OK"));
+    spSkinButton3->setText(qs(Text(400)));
     spSkinButton3->move(116, spSkinButton3->y());
     FitContents();
 }
@@ -283,7 +289,7 @@ void TFormShutdown::ShowUnreadable()
     SetMessage(siLang1.GetTextOrDefault("msgResultUnreadable"));
     spSkinButton1->hide();
     spSkinButton2->hide();
-    spSkinButton3->setText(QStringLiteral("OK"));
+    spSkinButton3->setText(qs(Text(400)));
     spSkinButton3->move(116, spSkinButton3->y());
     FitContents();
 }

@@ -108,6 +108,12 @@ QTreeWidgetItem* nodeAtAbsoluteIndex(QTreeWidget* tree, int index)
 
 std::string TfrmMain::Text(int id) const { return siLangTLV1.GetTextOrDefault(textids::Key(id)); }
 
+std::string TfrmMain::Text(int id, std::string_view english) const
+{
+    std::string text = Text(id);
+    return text.empty() ? std::string(english) : text;
+}
+
 void TfrmMain::ReadTexts()
 {
     for (size_t i = 0; i < std::size(kTextMembers); ++i) this->*kTextMembers[i] = Text(textids::MainWindow[i]);
@@ -132,6 +138,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
 
     FProfileTables = std::make_unique<TProfileTables>();
     ReadTexts();
+    FitTexts();
+    OpenDialog1->setNameFilter(QString::fromStdString(Text(422, "Preset file") + " (*.xml)"));
     ParseCommandLine();
     QGuiApplication::setApplicationDisplayName(QString::fromStdString(FIds21));
     QCoreApplication::processEvents();

@@ -552,7 +552,7 @@ private:
     bool RefuseForBitrate(int limitKbps);
     void RefuseJob();
     void CountProfileUse();
-    void FailStart(const char* message);
+    void FailStart(const char* code);  // one of runprogress's start codes
     void LogJob(const std::string& destination, bool oneThread) const;
 
 public:
@@ -677,6 +677,8 @@ public:
 
     // The text of an id of the window's language component ("IDS_28" and the like).
     std::string Text(int id) const;
+    // The same, or `english` when no language file gives the id a text.
+    std::string Text(int id, std::string_view english) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -688,6 +690,9 @@ private:
     // TfrmMainForm.cpp
     void CreateControls();
     void BindControls();
+    // Sizes the controls to their texts in the language shown; the constructor calls it once
+    // the texts are read.
+    void FitTexts();
     // TfrmMain.cpp
     void ReadTexts();
     void CreateTemporaryFolder();

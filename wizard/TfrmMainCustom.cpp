@@ -472,7 +472,10 @@ int TfrmMain::FillAudioBitrates()
 void TfrmMain::FillAudioChannels()
 {
     const int format = cmbAudioFormat->currentIndex() >= 0 ? cmbAudioFormat->currentData().toInt() : 0;
-    LoadChoices(cmbAudioChannels, AudioChannelChoices(format));
+    ChoiceList channels = AudioChannelChoices(format);
+    // The list's words in the language shown; the entries' values say what they choose.
+    for (auto& entry : channels.entries) entry.text = Text(entry.value == 1 ? 403 : 404, entry.text);
+    LoadChoices(cmbAudioChannels, channels);
 }
 
 int TfrmMain::FindComboItemByObject(QComboBox* combo, int16_t code)

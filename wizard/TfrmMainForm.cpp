@@ -3,7 +3,10 @@
 // the language file translates the controls.
 #include "wizard/TfrmMain.h"
 
+#include "app/ElidingComboBox.h"
 #include "app/TSkinData.h"
+#include "app/TextFit.h"
+#include "app/TextFitLayout.h"
 #include "controls/TNCTMultyTrim.h"
 #include "wizard/PlayButtonPictures.h"
 
@@ -27,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -85,10 +89,11 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
     return place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
 }
 
+// Lists show a long entry shortened, whole in the list and as the tool tip.
 QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width,
                  std::initializer_list<const char*> items = {})
 {
-    auto* c = place(new QComboBox(parent), name, left, top, width, 21);
+    auto* c = place(new ElidingComboBox(parent), name, left, top, width, 21);
     for (const char* item : items) c->addItem(QString::fromUtf8(item));
     return c;
 }
@@ -171,9 +176,12 @@ void TfrmMain::CreateControls()
     Label59 = label(pnlStep1, "Label59", "Source", 14, 18);
     txtSourcePath = edit(pnlStep1, "txtSourcePath", 60, 14, 160);
     txtSourcePath->setReadOnly(true);
-    // A long path or hint reads from its start, as in the other edit boxes of the program.
+    // A long path reads from its start, as in the other edit boxes of the program; the whole
+    // path, or the hint shown while there is none, is the tool tip.
     connect(txtSourcePath, &QLineEdit::textChanged, txtSourcePath, [this] {
         if (!txtSourcePath->hasFocus()) txtSourcePath->setCursorPosition(0);
+        txtSourcePath->setToolTip(txtSourcePath->text().isEmpty() ? txtSourcePath->placeholderText()
+                                                                  : txtSourcePath->text());
     });
     btnBrowse = button(pnlStep1, "btnBrowse", "Browse ...", 224, 12, 80, 23);
     btnBrowse->setToolTip(QStringLiteral("Source movie file path"));
@@ -286,7 +294,8 @@ void TfrmMain::CreateControls()
     // Destination and summary step
     pnlStep4 = stepPanel("pnlStep4");
     lFileLocation = label(pnlStep4, "lFileLocation", "Path", 14, 18);
-    cmbFileLocation = combo(pnlStep4, "cmbFileLocation", 100, 14, 300);
+    // Its tool tip is the chosen folder's whole path, which says more than the entry.
+    cmbFileLocation = place(new QComboBox(pnlStep4), "cmbFileLocation", 100, 14, 300, 21);
     cmbFileLocation->setMaxVisibleItems(9);
     cmbFileLocation->setIconSize(QSize(16, 16));
     lFileName = label(pnlStep4, "lFileName", "File name", 14, 46);
@@ -411,6 +420,49 @@ void TfrmMain::CreateControls()
     OpenDialog1->setDefaultSuffix(QStringLiteral("xml"));
     OpenDialog1->setNameFilter(QStringLiteral("Preset file (*.xml)"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void TfrmMain::FitTexts()
+{
+    using TextFit::FitColumn;
+    using TextFit::FitLabel;
+    using TextFit::FitRow;
+    TextFit::RestoreDesign(this);
+    auto q = [](const std::string& text) { return QString::fromStdString(text); };
+
+    for (QLabel* l : {Label25, Label48}) FitLabel(l);
+    Label48->move(std::max(Label48->x(), Label25->x() + Label25->width() + 4), Label48->y());
+    // Next says Next, Convert or Stop as the steps go on: it is as wide as the widest of them.
+    TextFit::FitButtonsFromRight({{btnPrev, {}}, {btnNext, {q(FIds17), q(FIds18), q(FIds20)}}}, 10);
+
+    // Source step
+    FitRow({Label59, txtSourcePath, btnBrowse}, btnBrowse->x() + btnBrowse->width());
+    for (QLabel* l : {Label4, Label5}) FitLabel(l);
+    FitColumn({{Label2, lblVideoSize}, {Label3, lblVideoFrameRate}, {Label1, lblVideoDuration}, {Label6, lblAudioBitRate},
+               {Label7, lblAudioChannels}, {Label8, lblAudioFrequency}, {Label9, lblAudioDuration},
+               {Label10, cmbLanguage}, {Label35, cmbSubtitles}});
+
+    // Parameters step
+    FitColumn({{Label41, cmbQuality}, {Label19, cmbDestinationDrive}, {Label42, cmbFileSize1}, {Label42, udFileSize1}});
+    Label43->move(std::max(Label43->x(), udFileSize1->x() + udFileSize1->width() + TextFitLayout::LabelGap), Label43->y());
+    FitLabel(AdvancedMode);
+    FitColumn({{Label16, cmbVideoPreset}, {Label36, cmbVideoCodec}, {Label18, cmbVideoCodecType},
+               {Label54, udVideoBitrate}, {Label17, cmbFrameRate}, {Label14, cmbFrameSize}});
+    FitRow({Label16, cmbVideoPreset, btnPresetAdvanced}, btnPresetAdvanced->x() + btnPresetAdvanced->width());
+    FitRow({btnLoadPreset, btnSavePreset, btnDeletePreset}, btnPresetAdvanced->x() + btnPresetAdvanced->width());
+    FitRow({Label36, cmbVideoCodec, Label50, cmbAdvFilesCount, Label51, udFileSize2}, udFileSize2->x() + udFileSize2->width());
+    FitColumn({{Label15, cmbAudioFormat}, {Label24, cmbAudioBitrate}, {Label21, cmbAudioFrequency}, {Label22, cmbAudioChannels}});
+    for (QLabel* l : {Label23, Label55, SimpleMode}) FitLabel(l);
+
+    // Destination step
+    FitColumn({{lFileLocation, cmbFileLocation}, {lFileName, txtFileName}});
+
+    // Progress step: the shutdown box's text wraps rather than reach the preview box.
+    FitLabel(Label26);
+    FitColumn({{Label38, lblTask}, {Label34, lblFilesCount}, {Label27, lblElapsed}, {Label28, lblRemaining},
+               {Label29, lblComplete}, {Label57, ZEZLabel2}, {ZEZLabel1, ZEZLabel3}});
+    TextFit::FitWrapping(lbShutdownAfterCompleteLabel, chPreview->x() - TextFitLayout::LabelGap);
+    FitLabel(Label47);
 }
 
 void TfrmMain::SetNextHandler(void (TfrmMain::*handler)())

@@ -425,10 +425,11 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
     FConverting = true;
 }
 
-void TfrmMain::FailStart(const char* message)
+void TfrmMain::FailStart(const char* code)
 {
-    qWarning("The conversion did not start: %s", message);
-    ShowMessage(message, mtError, {mbOK});
+    const std::string text = runprogress::InternalErrorText(Text(405, runprogress::kInternalErrorPattern), code);
+    qWarning("The conversion did not start: %s", text.c_str());
+    ShowMessage(text, mtError, {mbOK});
     // Back to a usable wizard: Next works again and the source step shows.
     SetNextHandler(&TfrmMain::btnNextClick);
     btnNext->setEnabled(true);
@@ -553,7 +554,7 @@ void TfrmMain::SimpleConverterStop(int32_t)
 void TfrmMain::ShowConversionError(int32_t code)
 {
     if (code == 0) return;
-    ShowMessage(runprogress::ConverterErrorMessage(code, FIds211), mtError, {mbOK});
+    ShowMessage(runprogress::ConverterErrorMessage(code, FIds211, Text(405, runprogress::kInternalErrorPattern)), mtError, {mbOK});
 }
 
 void TfrmMain::SaveThumbnail(const std::string& file, double time)

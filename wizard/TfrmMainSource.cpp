@@ -128,13 +128,16 @@ void TfrmMain::btnBrowseClick()
 
 void TfrmMain::mnuOpenFileClick()
 {
+    // The general entries speak the language shown; the others are names of formats.
     QStringList filters;
-    for (const SourceFilterEntry& entry : SourceFilterEntries()) filters << QString::fromStdString(QtFilterText(entry));
+    for (SourceFilterEntry entry : SourceFilterEntries()) {
+        if (entry.label == "All video files") entry.label = Text(420, entry.label);
+        if (entry.label == "All files (*.*)") entry.label = Text(421, "All files") + " (*.*)";
+        filters << QString::fromStdString(QtFilterText(entry));
+    }
     OpenDialog1->setNameFilters(filters);
     OpenDialog1->setDefaultSuffix(QStringLiteral("avi"));
-    const auto& entries = SourceFilterEntries();
-    if (FOpenFilterIndex >= 1 && size_t(FOpenFilterIndex) <= entries.size())
-        OpenDialog1->selectNameFilter(QString::fromStdString(QtFilterText(entries[size_t(FOpenFilterIndex - 1)])));
+    if (FOpenFilterIndex >= 1 && FOpenFilterIndex <= filters.size()) OpenDialog1->selectNameFilter(filters[FOpenFilterIndex - 1]);
 
     std::string initial = registryText(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey, persisted::value::InitialDir);
     if (initial.empty())
@@ -143,7 +146,7 @@ void TfrmMain::mnuOpenFileClick()
     if (!initial.empty()) OpenDialog1->setDirectory(QString::fromStdString(initial));
 
     auto restore = [this] {
-        OpenDialog1->setNameFilters({QStringLiteral("Preset file (*.xml)")});
+        OpenDialog1->setNameFilters({QString::fromStdString(Text(422, "Preset file") + " (*.xml)")});
         OpenDialog1->setDefaultSuffix(QStringLiteral("xml"));
     };
     if (!FCommandLineSource.empty()) {
@@ -155,7 +158,7 @@ void TfrmMain::mnuOpenFileClick()
 
     if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
         repaint();
-        const int index = SourceFilterIndexOf(OpenDialog1->selectedNameFilter().toStdString());
+        const int index = static_cast<int>(filters.indexOf(OpenDialog1->selectedNameFilter())) + 1;
         SourceChosen(OpenDialog1->selectedFiles().first().toStdString(), index);
         FOpenFilterIndex = index;
     }
@@ -364,7 +367,10 @@ void TfrmMain::ResetSourceNow()
         c->setEnabled(false);
     }
     EnablePlayControls(false);
-    txtSourcePath->setText(QString::fromStdString(FIds85));
+    // The hint is no path: it shows greyed, shortened where the box is too narrow for it.
+    txtSourcePath->setPlaceholderText(QString::fromStdString(FIds85));
+    txtSourcePath->clear();
+    txtSourcePath->setToolTip(txtSourcePath->placeholderText());
     txtFileName->clear();
     EnableOutputControls(false);
 }
@@ -583,7 +589,7 @@ void TfrmMain::ShowSourceInfo()
     FSourceFrameRate = EffectiveFrameRate(
         readValue<double>([&](double* v) { return FSourceVideoFormat->get_FrameRate(v); }, 0.0, "frame rate"));
     FSourceFrameCount = duration * 0.001 * FSourceFrameRate;
-    lblVideoFrameRate->setText(QString::fromStdString(FrameRateText(FSourceFrameRate)));
+    lblVideoFrameRate->setText(QString::fromStdString(FrameRateText(FSourceFrameRate, Text(400, "frames/second"))));
 
     lblFilePlayTime->setText(QString::fromStdString(preview::PositionText(0)));
     slPlayFile->SetValue(0);
@@ -602,6 +608,11 @@ void TfrmMain::ShowSourceInfo()
     const int32_t type = readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type");
     com::ComPtr<IDVDFile3> dvd = type == VideoFileType::Dvd ? internalInterface<IDVDFile3>(source) : com::ComPtr<IDVDFile3>();
 
+    // A track's language in the language shown where the language file names it.
+    const auto languageName = [this](int32_t code) {
+        return ShownLanguageName(LanguageCodeText(code), [this](int language) { return Text(410 + language); });
+    };
+
     if (dvd) {
         cmbSubtitles->setEnabled(true);
         cmbSubtitles->addItem(QString::fromStdString(FIds128), -1);
@@ -611,8 +622,8 @@ void TfrmMain::ShowSourceInfo()
         for (int32_t i = 0; i < readValue<int32_t>([&](int32_t* v) { return dvd->get_dataTracksCount(v); }, 0, "subpictures"); ++i) {
             dvd->set_dataTrackNumber(i);
             const int32_t code = readValue<int32_t>([&](int32_t* v) { return dvd->get_subpictureLanguageCode(v); }, 0, "subpicture language");
-            std::string name = GetLanguageName(LanguageCodeText(code));
-            if (name.empty()) name = "Subtitle " + std::to_string(i + 1);
+            std::string name = languageName(code);
+            if (name.empty()) name = Text(402, "Subtitle") + " " + std::to_string(i + 1);
             cmbSubtitles->addItem(QString::fromStdString(name), i);
         }
         const int entry = cmbSubtitles->findData(current);
@@ -633,9 +644,9 @@ void TfrmMain::ShowSourceInfo()
         audio->get_CodecName(&codec);
         std::string language;
         if (dvd)
-            language = GetLanguageName(LanguageCodeText(
-                readValue<int32_t>([&](int32_t* v) { return dvd->get_audioLanguageCode(v); }, 0, "audio language")));
-        cmbLanguage->addItem(QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language)), i);
+            language = languageName(
+                readValue<int32_t>([&](int32_t* v) { return dvd->get_audioLanguageCode(v); }, 0, "audio language"));
+        cmbLanguage->addItem(QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language, Text(401, "Track"))), i);
     }
     if (cmbLanguage->count() > 0) {
         const int entry = cmbLanguage->findData(currentAudio);
@@ -682,7 +693,8 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
         lblAudioBitRate->setText(QString::fromStdString(FormatFloatShortest(FSourceAudioBitrate) + " kbps"));
         const int32_t channels = readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_Channels(v); }, 0, "channels");
         const uint32_t mask = readValue<uint32_t>([&](uint32_t* v) { return FSourceAudioFormat->get_ChannelsMask(v); }, 0u, "channel mask");
-        if (auto text = ChannelsText(channels, mask)) lblAudioChannels->setText(QString::fromStdString(*text));
+        if (auto text = ChannelsText(channels, mask, Text(403, "Mono"), Text(404, "Stereo")))
+            lblAudioChannels->setText(QString::fromStdString(*text));
         const int32_t rate = readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_SampleRate(v); }, 0, "sample rate");
         lblAudioFrequency->setText(QStringLiteral("%1 Hz").arg(rate));
         const double audioMs = readValue<double>([&](double* v) { return source->get_audioDuration(v); }, 0.0, "audio duration");

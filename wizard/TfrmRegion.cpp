@@ -1,7 +1,9 @@
 #include "wizard/TfrmRegion.h"
 
+#include "app/ElidingComboBox.h"
 #include "app/MessageDlg.h"
 #include "app/TLanguageData.h"
+#include "app/TextFit.h"
 #include "platform/lang/FormTranslator.h"
 #include "platform/shell/DriveInfo.h"
 #include "platform/shell/Seam.h"
@@ -108,6 +110,7 @@ TfrmRegion::TfrmRegion(QWidget* owner)
     connect(btnYes, &QPushButton::clicked, this, &TfrmRegion::btnYesClick);
     connect(btnNo, &QPushButton::clicked, this, &TfrmRegion::btnNoClick);
     qorvel::lang::FormTranslator::Apply(siLang1, this);
+    TextFit::FitDialog(this);
 }
 
 TfrmRegion::~TfrmRegion() = default;
@@ -129,7 +132,10 @@ void TfrmRegion::ShowMarks(const RegionMarks& marks)
     }
     if (marks.driveRegion) lblDriveRegion->setText(QString::number(marks.driveRegion));
     if (marks.discRegion) lblDiscRegion->setText(QString::number(marks.discRegion));
-    if (marks.shown) ZEZLabel1->setText(QString::fromStdString(marks.changesText));
+    if (marks.shown)
+        ZEZLabel1->setText(siLang1.HasText("IDS_1")
+                               ? QString::fromStdString(siLang1.GetTextOrDefault("IDS_1")).arg(marks.changesLeft)
+                               : QString::fromStdString(marks.changesText));
 }
 
 void TfrmRegion::btnYesClick() { done(mrYes); }
@@ -143,7 +149,7 @@ TfrmRegionChange::TfrmRegionChange(QWidget* owner, const std::vector<int>& regio
 {
     PrepareDialog(this, "TfrmRegionChange", "Change the drive's region");
     lblInfo = Label(this, "lblInfo", "Set the DVD drive to region:");
-    cmbRegion = new QComboBox(this);
+    cmbRegion = new ElidingComboBox(this);
     cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
     for (int region : regions) {
         QString name = QString::fromStdString(siLang1.Translate("lblDriveRgn" + std::to_string(region) + ".Caption",
@@ -169,7 +175,11 @@ TfrmRegionChange::TfrmRegionChange(QWidget* owner, const std::vector<int>& regio
     connect(btnYes, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
     qorvel::lang::FormTranslator::Apply(siLang1, this);
+    TextFit::FitDialog(this);
     setMinimumWidth(420);
+    // The layout gives a wrapped label one line's height; the warning takes two in some languages.
+    const QMargins margins = layout->contentsMargins();
+    lblChanges->setMinimumHeight(lblChanges->heightForWidth(minimumWidth() - margins.left() - margins.right()));
 }
 
 int TfrmRegionChange::ChosenRegion() const
@@ -195,7 +205,14 @@ std::optional<int> RegionWindows::chooseNewRegion(const std::vector<int>& region
 
 void RegionWindows::showMessage(const std::string& text, bool error)
 {
-    ShowMessageDlg(text, error ? mtError : mtWarning, {mbOK});
+    // The region check words its errors in English; the notice's texts hold them translated.
+    static constexpr std::pair<const char*, const char*> kKeys[] = {
+        {kRegionNotSetText, "IDS_2"}, {kRegionNotChangedText, "IDS_3"}, {kRegionExternalErrorText, "IDS_4"}};
+    const qorvel::lang::TsiLang lang("TfrmRegion", LanguageData ? &LanguageData->LangDispatcher : nullptr);
+    std::string shown = text;
+    for (const auto& [english, key] : kKeys)
+        if (text == english) shown = lang.Translate(key, text);
+    ShowMessageDlg(shown, error ? mtError : mtWarning, {mbOK});
 }
 
 bool CheckDvdRegion(QWidget* owner, uint32_t discMask, const std::string& sourcePath)

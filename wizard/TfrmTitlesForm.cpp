@@ -1,6 +1,7 @@
 #include "wizard/TfrmTitlesForm.h"
 
 #include "app/TLanguageData.h"
+#include "app/TextFit.h"
 #include "platform/lang/FormTranslator.h"
 #include "settings/DialogControls.h"
 #include "wizard/SourceFormats.h"
@@ -46,6 +47,8 @@ TfrmTitlesForm::TfrmTitlesForm(QWidget* owner)
     connect(lvTitles, &QTreeWidget::itemSelectionChanged, this, &TfrmTitlesForm::lvTitlesChange);
 
     qorvel::lang::FormTranslator::Apply(siLang1, this);
+
+    TextFit::FitDialog(this);
 }
 
 TfrmTitlesForm::~TfrmTitlesForm()

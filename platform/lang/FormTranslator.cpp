@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -17,6 +19,14 @@ std::optional<QString> textOf(const TsiLang& lang, const QString& name, const ch
     const std::string key = name.toStdString() + '.' + property;
     if (!lang.HasText(key)) return std::nullopt;
     return QString::fromStdString(lang.GetTextOrDefault(key));
+}
+
+// The tab widget whose page `widget` is; its caption is the page's tab text.
+QTabWidget* tabsOf(QWidget* widget)
+{
+    QWidget* stack = widget->parentWidget();
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(widget) >= 0 ? tabs : nullptr;
 }
 
 void translate(const TsiLang& lang, QWidget* widget, bool isForm)
@@ -32,15 +42,21 @@ void translate(const TsiLang& lang, QWidget* widget, bool isForm)
             label->setText(*caption);
         else if (auto* group = qobject_cast<QGroupBox*>(widget))
             group->setTitle(*caption);
+        else if (auto* tabs = tabsOf(widget))
+            tabs->setTabText(tabs->indexOf(widget), *caption);
     }
     if (auto hint = textOf(lang, name, "Hint")) widget->setToolTip(*hint);
     if (auto text = textOf(lang, name, "Text"))
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(*text);
     if (auto items = textOf(lang, name, "Items")) {
+        const QStringList lines = items->split(QLatin1Char('\n'));
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             // Only the texts change: the items keep their data and their number.
-            const QStringList lines = items->split(QLatin1Char('\n'));
             for (int i = 0; i < combo->count() && i < lines.size(); ++i) combo->setItemText(i, lines[i]);
+        } else if (auto* header = qobject_cast<QHeaderView*>(widget); header && header->model()) {
+            // A header standing alone: its sections' captions.
+            for (int i = 0; i < header->count() && i < lines.size(); ++i)
+                header->model()->setHeaderData(i, header->orientation(), lines[i]);
         }
     }
     if (auto columns = textOf(lang, name, "Columns")) {

@@ -296,7 +296,7 @@ TEST(MessageDlg, TextsFollowTheActiveLanguage)
     EXPECT_EQ(d.windowTitle(), QStringLiteral("確認"));
     EXPECT_EQ(d.chbCheck->text(), QStringLiteral("今後このメッセージを表示しない"));
 
-    ASSERT_TRUE(languages.LangDispatcher.SetActiveLanguage(3));  // German has no "Information"
+    ASSERT_TRUE(languages.LangDispatcher.SetActiveLanguage(4));  // French says "Information" in full
     TFormMessageDlg g;
     g.SetDlgType(mtInformation);
     EXPECT_EQ(g.windowTitle(), QStringLiteral("Information"));

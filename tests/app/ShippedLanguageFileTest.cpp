@@ -8,14 +8,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <set>
 
 using namespace qorvel::lang;
 
 namespace {
-
-// The one text left empty on purpose: the message dialog shows the English "Information" in German.
-const std::set<std::pair<std::string, std::string>> kEmptyOnPurpose = {{"TFormMessageDlg", "IDS_35"}};
 
 std::shared_ptr<const LanguageFile> shippedFile()
 {
@@ -59,7 +55,6 @@ TEST(ShippedLanguageFile, EveryLineHasSevenTexts)
             ++lines;
             const auto& texts = *file->find(form, key);
             ASSERT_EQ(texts.size(), 7u) << form << " " << key;
-            if (kEmptyOnPurpose.count({form, key})) continue;
             for (std::size_t i = 0; i < texts.size(); ++i)
                 EXPECT_FALSE(texts[i].empty()) << form << " " << key << " column " << i + 1;
         }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,10 @@ TEST(CodecDialogsLanguage, DialogsShowTheActiveLanguage)
 
     TfrmSettingsH264 h264;
     EXPECT_EQ(h264.lblTrackCaption->text(), "Битрейт (кбит/с)");
+    EXPECT_EQ(h264.findChild<QLabel*>("lblEncodingType")->text(), "Тип кодирования:");
+    EXPECT_EQ(h264.PageControl->tabText(1), "Управление битрейтом") << "tab pages are translated";
+    EXPECT_EQ(h264.cmbMEMethod->itemText(3), "Полный перебор");
+    EXPECT_EQ(xvid.PageControl->tabText(3), "Оптимизация");
 
     TfrmLoadPreset load;
     EXPECT_EQ(load.lvPresets->headerItem()->text(0), "Имя предустановки");

@@ -1,7 +1,8 @@
 // Compiled into every test executable (not taken from the support library, where the linker
 // would drop an object nothing refers to). It runs before main: the registry store always
 // points at the build's own folder, so a test that forgets TempRegistry still never touches
-// the user's real settings, and widgets default to the offscreen platform.
+// the user's real settings, and widgets default to the offscreen platform. The program speaks
+// the locale's language where no CurLang is set, so tests run in English unless they choose.
 #include <cstdlib>
 
 namespace {
@@ -11,6 +12,8 @@ struct TestEnvironment {
     {
         ::setenv("CLIPRUNNER_REGISTRY_DIR", CLIPRUNNER_TEST_REGISTRY_DIR, 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::unsetenv("LANGUAGE");
     }
 };
 

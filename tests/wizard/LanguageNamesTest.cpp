@@ -33,6 +33,21 @@ TEST(LanguageNames, ExactLowerCaseCodesGiveTheProgramsOwnNames)
     for (const auto& [code, name] : cases) EXPECT_EQ(GetLanguageName(code), name) << '"' << code << '"';
 }
 
+TEST(LanguageNames, TheProgramsLanguagesAreNamedInTheLanguageShown)
+{
+    const auto german = [](int language) {
+        static const char* const names[] = {"Englisch", "Russisch", "Deutsch", "Französisch", "Spanisch", "", "Japanisch"};
+        return std::string(names[language]);
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "Englisch"}, {"de", "Deutsch"}, {"ja", "Japanisch"},
+        {"it", "Italian"},  // no text for it: the program's own name
+        {"nl", "Dutch (Nederlands)"},  // not one of the program's languages
+        {"xx", ""},
+    };
+    for (const auto& [code, name] : cases) EXPECT_EQ(ShownLanguageName(code, german), name) << code;
+}
+
 TEST(LanguageNames, DvdCodeCarriesTheFirstLetterInTheHighByte)
 {
     EXPECT_EQ(LanguageCodeText(('e' << 8) | 'n'), "en");

@@ -235,6 +235,12 @@ TEST(RunProgress, GaugePercentAndErrorTexts)
     EXPECT_EQ(runprogress::ConverterErrorMessage(30, "Failed."), "Failed.\n\nInternal error. (code: 0x00011030)");
     EXPECT_EQ(runprogress::ConverterErrorMessage(50, "Failed."), "Failed.\n\n");
     EXPECT_EQ(runprogress::ConverterErrorMessage(0, "Failed."), "");
+    // The line in the language shown, and the start codes in it.
+    EXPECT_EQ(runprogress::ConverterErrorLine(30, "Interner Fehler. (Code: %1)"), "Interner Fehler. (Code: 0x00011030)");
+    EXPECT_EQ(runprogress::ConverterErrorMessage(4, "Échec.", "Erreur interne. (code : %1)"),
+              "Échec.\n\nErreur interne. (code : 0x00011004)");
+    EXPECT_EQ(runprogress::InternalErrorText(runprogress::kInternalErrorPattern, runprogress::kStartRefused),
+              "Internal error. (code: 0x00001034)");
 }
 
 TEST(Thumbnails, NameAndTime)

@@ -30,6 +30,7 @@ TEST(SourceFormats, FrameRatesShowAtMostTwoDecimals)
     };
     for (const auto& [fps, text] : cases) EXPECT_EQ(FormatFloatTwoPlaces(fps), text) << fps;
     EXPECT_EQ(FrameRateText(25.0), "25 frames/second");
+    EXPECT_EQ(FrameRateText(29.97002997, "кадров/с"), "29.97 кадров/с");
 }
 
 TEST(SourceFormats, FrameRateWithoutAValueCountsTwentyFive)
@@ -66,12 +67,17 @@ TEST(SourceFormats, ChannelTextDependsOnTheLowFrequencyBit)
             EXPECT_FALSE(text.has_value()) << c.channels << " " << c.mask;
         }
     }
+    // The words come in the language shown; the figures stay.
+    EXPECT_EQ(ChannelsText(1, 0x4, "モノラル", "ステレオ").value_or(""), "1 (モノラル)");
+    EXPECT_EQ(ChannelsText(3, 0xB, "Моно", "Стерео").value_or(""), "2.1 (Стерео)");
+    EXPECT_EQ(ChannelsText(6, 0x3F, "Моно", "Стерео").value_or(""), "5.1");
 }
 
 TEST(SourceFormats, AudioEntryNamesTrackCodecAndLanguage)
 {
     EXPECT_EQ(AudioTrackEntry(0, "ATSC A/52A (AC-3)", "English"), "Track 1: ATSC A/52A (AC-3) (English)");
     EXPECT_EQ(AudioTrackEntry(1, "AAC (Advanced Audio Coding)", ""), "Track 2: AAC (Advanced Audio Coding)");
+    EXPECT_EQ(AudioTrackEntry(2, "AC-3", "Englisch", "Spur"), "Spur 3: AC-3 (Englisch)");
 }
 
 }  // namespace

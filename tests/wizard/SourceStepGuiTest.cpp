@@ -96,7 +96,8 @@ protected:
     void expectNoSource(TfrmMain& w, bool readerClosed = true)
     {
         EXPECT_TRUE(w.FSourcePath.empty());
-        EXPECT_EQ(w.txtSourcePath->text().toStdString(), w.FIds85);
+        EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
+        EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.FIds85);
         EXPECT_EQ(text(w.lblVideoSize), "--");
         EXPECT_FALSE(w.cmbLanguage->isEnabled());
         EXPECT_FALSE(w.txtFileName->isEnabled());
@@ -482,7 +483,8 @@ TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     w.SourceChosen((root / "gone.avi").string(), 3);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(w.txtSourcePath->text().toStdString(), w.FIds85);
+    EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.FIds85);
+    EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
 
     w.SourceChosen(clip.string(), 3);
     EXPECT_EQ(w.FSourcePath, clip.string());

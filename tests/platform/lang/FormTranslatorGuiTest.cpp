@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,9 @@ TEST(FormTranslator, PutsTranslatedCaptionsHintsTextsAndItemsOnTheWidgets)
         "chbCheck.Caption\tCheck\tPrüfen\n"
         "spGroup.Caption\tGroup\tGruppe\n"
         "txtName.Text\tMovie\tFilm\n"
-        "cmbQuality.Items\tBest\\nNormal\\nFast\\nExtra\tBeste\\nNormal\n"));
+        "cmbQuality.Items\tBest\\nNormal\\nFast\\nExtra\tBeste\\nNormal\n"
+        "hdrList.Items\tName\\nSize\tName\\nGröße\n"
+        "tsMain.Caption\tMain\tAllgemein\n"));
     TsiLangDispatcher dispatcher;
     dispatcher.SetFile(file);
     ASSERT_TRUE(dispatcher.SetActiveLanguage(2));
@@ -46,6 +51,15 @@ TEST(FormTranslator, PutsTranslatedCaptionsHintsTextsAndItemsOnTheWidgets)
     auto* combo = new QComboBox(&form);
     combo->setObjectName("cmbQuality");
     combo->addItems({"a", "b", "c"});
+    auto* header = new QHeaderView(Qt::Horizontal, &form);
+    header->setObjectName("hdrList");
+    auto* sections = new QStandardItemModel(0, 2, &form);
+    sections->setHorizontalHeaderLabels({"a", "b"});
+    header->setModel(sections);
+    auto* tabs = new QTabWidget(&form);
+    auto* page = new QWidget;
+    page->setObjectName("tsMain");
+    tabs->addTab(page, "design");
     auto* untouched = new QLabel("keeps its text", &form);
     untouched->setObjectName("Label99");
 
@@ -62,6 +76,8 @@ TEST(FormTranslator, PutsTranslatedCaptionsHintsTextsAndItemsOnTheWidgets)
     EXPECT_EQ(combo->itemText(1), "Normal");
     EXPECT_EQ(combo->itemText(2), "c");
     EXPECT_EQ(untouched->text(), "keeps its text");
+    EXPECT_EQ(sections->headerData(1, Qt::Horizontal).toString(), "Größe") << "a header standing alone";
+    EXPECT_EQ(tabs->tabText(0), "Allgemein") << "a tab page's caption is its tab's text";
 }
 
 }  // namespace

@@ -1,0 +1,282 @@
+// Every text a window shows fits its control, in each of the seven languages, measured with the
+// fonts and the style the program runs with.
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "app/PersistedNames.h"
+#include "app/TFormAbout.h"
+#include "app/TFormMessageDlg.h"
+#include "app/TSkinData.h"
+#include "app/TextFitLayout.h"
+#include "app/TfrmProgress.h"
+#include "platform/registry/RegistryStore.h"
+#include "settings/TWMVAdvancedForm.h"
+#include "settings/TfrmLoadPreset.h"
+#include "settings/TfrmSavePreset.h"
+#include "settings/TfrmSettingsH264.h"
+#include "settings/TfrmXVIDConfigure.h"
+#include "wizard/LanguageNames.h"
+#include "wizard/SourceFormats.h"
+#include "wizard/TFormShutdown.h"
+#include "wizard/TfrmRegion.h"
+#include "wizard/TfrmTitlesForm.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qorvel::registry::Hive;
+using qorvel::registry::RegistryStore;
+using qorvel::registry::Value;
+
+std::string path(const QWidget* widget)
+{
+    std::string name;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        name = (w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString()) +
+               (name.empty() ? "" : "/" + name);
+    return name;
+}
+
+int advance(const QWidget* widget, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, widget->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+// The list of a combo box shows an entry whole when the list is as wide as the entry; the box
+// itself shows the chosen entry whole, or shortened with the whole text as its tool tip.
+void checkCombo(const QComboBox* combo, std::vector<std::string>& cuts)
+{
+    const int listWidth = std::max(combo->width(), combo->view()->minimumWidth());
+    for (int i = 0; i < combo->count(); ++i) {
+        const int needed = advance(combo, combo->itemText(i)) + 8;
+        if (needed > listWidth)
+            cuts.push_back(path(combo) + " list entry \"" + combo->itemText(i).toStdString() + "\" needs " +
+                           std::to_string(needed) + ", list " + std::to_string(listWidth));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QString text = combo->currentText();
+    const int needed = advance(combo, text) + 2;
+    if (!text.isEmpty() && needed > field.width() && combo->toolTip() != text)
+        cuts.push_back(path(combo) + " shows \"" + text.toStdString() + "\" cut (needs " + std::to_string(needed) +
+                       ", has " + std::to_string(field.width()) + ") without the whole text as its tool tip");
+}
+
+// What of `root`'s visible texts does not fit its control; one line per text.
+std::vector<std::string> cutTexts(QWidget* root)
+{
+    std::vector<std::string> cuts;
+    auto report = [&](const QWidget* w, const QString& text, int needed, int has) {
+        if (needed > has)
+            cuts.push_back(path(w) + " \"" + text.toStdString() + "\" needs " + std::to_string(needed) + ", has " +
+                           std::to_string(has));
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(root) && w != root) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
+            if (label->wordWrap())
+                report(w, label->text(), label->heightForWidth(label->width()), label->height());
+            else
+                report(w, label->text(), label->sizeHint().width(), label->width());
+        } else if (auto* push = qobject_cast<QPushButton*>(w)) {
+            if (push->text().isEmpty()) continue;
+            const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+            report(w, push->text(), advance(push, push->text()) + icon + 2 * TextFitLayout::ButtonPadding, push->width());
+        } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+            if (tool->text().isEmpty() || !tool->icon().isNull()) continue;
+            report(w, tool->text(), advance(tool, tool->text()) + 4, tool->width());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            auto* box = static_cast<QAbstractButton*>(w);
+            if (box->text().isEmpty()) continue;
+            report(w, box->text(), box->sizeHint().width(), box->width());
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            if (group->title().isEmpty()) continue;
+            report(w, group->title(), advance(group, group->title()) + 16, group->width());
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            checkCombo(combo, cuts);
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+            // The value shown, in the spin box's edit field beside its arrows.
+            if (auto* field = spin->findChild<QLineEdit*>())
+                report(w, spin->text(), advance(spin, spin->text()) + 4, field->width());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
+            const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+            // A path the user chose may be longer than any box; the whole of it is the tool tip.
+            if (text.isEmpty() || edit->toolTip() == text) continue;
+            report(w, text, advance(edit, text) + 8, edit->width());
+        } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            for (int i = 0; i < header->count(); ++i) {
+                const QString text = header->model()->headerData(i, header->orientation()).toString();
+                report(w, text, advance(header, text) + 8, header->sectionSize(i));
+            }
+        }
+    }
+    return cuts;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::ostringstream out;
+    for (const auto& line : lines) out << "\n  " << line;
+    return out.str();
+}
+
+// The window in one language at a time, with the skin and fonts the program starts with.
+class TextsFit : public wizardtest::WizardWindowFixture {
+protected:
+    void useLanguage(int language)
+    {
+        skin.reset();
+        RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang,
+                                             Value::fromDWord(static_cast<uint32_t>(language - 1)));
+        skin = std::make_unique<TSkinData>(wizardtest::kExecutable);
+        ASSERT_TRUE(this->language->LangDispatcher.SetActiveLanguage(language));
+        name = this->language->LangDispatcher.ActiveLanguageName();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        skin.reset();
+        WizardWindowFixture::TearDown();
+    }
+
+    void expectFits(QWidget* root, const std::string& what)
+    {
+        root->show();
+        QCoreApplication::processEvents();
+        const auto cuts = cutTexts(root);
+        EXPECT_TRUE(cuts.empty()) << name << ", " << what << ":" << joined(cuts);
+    }
+
+    std::unique_ptr<TSkinData> skin;
+    std::string name;
+};
+
+TEST_F(TextsFit, EveryStepOfTheMainWindow)
+{
+    for (int language = 1; language <= 7; ++language) {
+        useLanguage(language);
+        window.reset();
+        TfrmMain& w = makeWindow();
+        showWindow();
+        // The longest entries the lists are filled with, as the source and the custom page fill them.
+        const auto languageName = [&w](const char* code) {
+            return ShownLanguageName(code, [&w](int n) { return w.Text(410 + n); });
+        };
+        w.cmbLanguage->addItem(
+            QString::fromStdString(AudioTrackEntry(0, "ATSC A/52A (AC-3)", languageName("en"), w.Text(401))), 0);
+        w.cmbLanguage->addItem(
+            QString::fromStdString(AudioTrackEntry(1, "MPEG-1 Audio layer 2", languageName("de"), w.Text(401))), 1);
+        w.cmbSubtitles->addItem(QString::fromStdString(w.FIds128), -1);
+        w.cmbSubtitles->addItem(QString::fromStdString(languageName("ja")), 0);
+        for (int step = 0; step < 4; ++step) {
+            w.FCurrentStep = step;
+            w.ShowStep();
+            expectFits(&w, "step " + std::to_string(step + 1));
+            if (step == 0) {
+                w.btnNext->setText(QString::fromStdString(w.FIds18));
+                expectFits(&w, "step 1 of an edition");
+            }
+            if (step == 1) {
+                w.pnlStep31->hide();
+                w.pnlStep32->show();
+                w.cmbAudioFormat->setCurrentIndex(w.cmbAudioFormat->count() - 1);
+                w.FillAudioChannels();
+                expectFits(&w, "custom page");
+                w.pnlStep32->hide();
+            }
+            if (step == 3) {
+                w.btnNext->setText(QString::fromStdString(w.FIds20));
+                expectFits(&w, "progress step, Stop");
+            }
+        }
+        window.reset();
+    }
+}
+
+TEST_F(TextsFit, EveryDialog)
+{
+    for (int language = 1; language <= 7; ++language) {
+        useLanguage(language);
+        {
+            TFormMessageDlg d;
+            d.chbCheck->show();
+            d.SetMessage("x");
+            d.SetDlgType(mtConfirmation);
+            d.SetButtons(TMsgDlgButtons{mbYes, mbNo, mbCancel});
+            expectFits(&d, "message");
+        }
+        {
+            TFormAbout about;
+            expectFits(&about, "about box");
+        }
+        {
+            TfrmProgress progress;
+            expectFits(&progress, "progress");
+        }
+        {
+            TfrmTitlesForm titles;
+            expectFits(&titles, "titles");
+        }
+        {
+            TfrmRegion region;
+            expectFits(&region, "region");
+        }
+        {
+            TfrmRegionChange change(nullptr, {1, 2, 5}, 4);
+            expectFits(&change, "region change");
+        }
+        {
+            TFormShutdown shutdown(nullptr, {});
+            expectFits(&shutdown, "shutdown");
+        }
+        {
+            TfrmSavePreset save;
+            expectFits(&save, "save preset");
+        }
+        {
+            TfrmLoadPreset load;
+            expectFits(&load, "load preset");
+        }
+        {
+            TfrmSettingsH264 h264;
+            expectFits(&h264, "H.264 settings");
+        }
+        {
+            TfrmXVIDConfigure xvid;
+            expectFits(&xvid, "XviD settings");
+        }
+        {
+            TWMVAdvancedForm wmv;
+            expectFits(&wmv, "WMV settings");
+        }
+    }
+}
+
+}  // namespace
