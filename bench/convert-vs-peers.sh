@@ -2,10 +2,14 @@
 # Converts the sources to device profiles with qcconv (parallel pipeline and single thread),
 # ffmpeg and HandBrakeCLI with equivalent settings, and prints wall time, CPU time, peak memory
 # and the share of the all-core limit (CPU time / processors / wall time) per tool, with the
-# ratios.
+# ratios. For the 1080p sources it also prints each output's SSIM against the source scaled to
+# the output's size (ffmpeg's ssim filter, all planes; from the first run, as the encoders
+# decide alike from run to run).
 #
 #   bench/convert-vs-peers.sh [RUNS] [BUILD_DIR]
 #   CASES="1080p8/b dvd/a" bench/convert-vs-peers.sh 1    # only these cases
+#   SSIM=0 bench/convert-vs-peers.sh                      # without the SSIM (it decodes the
+#                                                         # source once more per tool)
 #
 # Sources, made once and kept outside the repository in BUILD_DIR/bench-media:
 #   dvd     a 2-minute NTSC DVD title (720x480 MPEG-2, 29.97 fps, AC-3) authored with dvdauthor
@@ -148,6 +152,23 @@ out_ext() { case $1 in a) echo m4v ;; b) echo mp4 ;; c) echo avi ;; esac; }
 # --- timing -----------------------------------------------------------------------------------
 results=$work/results  # source profile tool wall cpu peak_kb
 : >"$results"
+ssims=$work/ssims  # source profile tool ssim
+: >"$ssims"
+want_ssim=${SSIM:-1}
+
+out_size() { case $1 in a) echo 320:240 ;; b) echo 480:272 ;; c) echo 640:480 ;; esac; }
+
+# ssim SOURCE PROFILE TOOL OUT INPUT: the output's SSIM against the source at the output's size,
+# once per source, profile and tool.
+ssim() {
+    local source=$1 profile=$2 tool=$3 out=$4 input=$5 value
+    [[ $want_ssim == 1 && $source == 1080p* ]] || return 0
+    grep -q "^$source $profile $tool " "$ssims" && return 0
+    value=$(ffmpeg -hide_banner -nostats -nostdin -i "$out" -i "$input" \
+        -lavfi "[0:v]setsar=1[out];[1:v]scale=$(out_size "$profile"),setsar=1[ref];[out][ref]ssim" -f null - 2>&1 |
+        sed -n 's/.*SSIM .* All:\([0-9.]*\).*/\1/p' | tail -1) || true
+    if [[ -n $value ]]; then echo "$source $profile $tool $value" >>"$ssims"; fi
+}
 
 # measure SOURCE PROFILE TOOL OUT COMMAND...
 measure() {
@@ -165,6 +186,7 @@ measure() {
     fi
     read -r wall user sys peak <"$work/time"
     echo "$source $profile $tool $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $peak" >>"$results"
+    case $source in dvd) ;; 1080p8) ssim "$source" "$profile" "$tool" "$out" "$hd8" ;; *) ssim "$source" "$profile" "$tool" "$out" "$hd" ;; esac
 }
 
 run_tool() {  # TOOL SOURCE PROFILE [PINNING...]
@@ -217,12 +239,13 @@ done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- report -----------------------------------------------------------------------------------
-awk -v processors="$processors" '
+awk -v processors="$processors" -v ssims="$ssims" '
 function median(list, n,    a, i, j, t) {
     n = split(list, a, " ")
     for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
+BEGIN { while ((getline line < ssims) > 0) { split(line, f, " "); similarity[f[1] "/" f[2] SUBSEP f[3]] = f[4] } }
 {
     key = $1 "/" $2 SUBSEP $3
     wall[key] = wall[key] " " $4; cpu[key] = cpu[key] " " $5
@@ -231,25 +254,27 @@ function median(list, n,    a, i, j, t) {
 }
 END {
     split("qcconv-parallel qcconv-single ffmpeg handbrake", tools, " ")
-    printf "\n%-10s %-16s %9s %9s %9s %10s\n", "case", "tool", "wall s", "cpu s", "peak MB", "all-core"
+    printf "\n%-10s %-16s %9s %9s %9s %10s %8s\n", "case", "tool", "wall s", "cpu s", "peak MB", "all-core", "SSIM"
     for (c = 1; c <= cases; c++) {
         cores = order[c] ~ /@2$/ ? 2 : processors
         for (t = 1; t <= 4; t++) {
             key = order[c] SUBSEP tools[t]
             if (!(key in wall)) continue
-            w[tools[t]] = median(wall[key]); u = median(cpu[key])
-            printf "%-10s %-16s %9.2f %9.2f %9.1f %9.0f%%\n", order[c], tools[t], w[tools[t]], u, peak[key] / 1024,
-                (w[tools[t]] > 0 ? 100 * u / cores / w[tools[t]] : 0)
+            w[tools[t]] = median(wall[key]); u = median(cpu[key]); cputime[tools[t]] = u
+            printf "%-10s %-16s %9.2f %9.2f %9.1f %9.0f%% %8s\n", order[c], tools[t], w[tools[t]], u, peak[key] / 1024,
+                (w[tools[t]] > 0 ? 100 * u / cores / w[tools[t]] : 0), (key in similarity ? similarity[key] : "")
         }
         p = w["qcconv-parallel"]
         if (p > 0) {
             f = w["ffmpeg"]; h = w["handbrake"]; s = w["qcconv-single"]
             line = ""
             if (f > 0) line = line sprintf(", parallel/ffmpeg %.2f (target 0.75)", p / f)
+            if (f > 0 && order[c] ~ /^1080p/ && cputime["ffmpeg"] > 0)
+                line = line sprintf(", CPU parallel/ffmpeg %.2f (target 0.80)", cputime["qcconv-parallel"] / cputime["ffmpeg"])
             if (h > 0 && order[c] !~ /\/c$/) line = line sprintf(", parallel/HandBrake %.2f (target 0.55)", p / h)
             if (s > 0) line = line sprintf(", single/parallel %.2f (above 1 wanted)", s / p)
             printf "%-10s %s; peak memory target 300 MB, all-core target 80 %%\n", order[c], substr(line, 3)
         }
-        delete w
+        delete w; delete cputime
     }
 }' "$results"

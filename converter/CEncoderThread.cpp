@@ -53,6 +53,7 @@ int CEncoderThread::Run()
     com::ComPtr<IVideoFile3> reader;
     com::ComPtr<IQorvelVideoEncoder> encoder;
     const media::DecoderThreadShare::Limit limit(Config.DecoderThreads);
+    const media::ReaderOpenOptions::Scope options(Config.ReaderOptions);
     if (OpenComponents(reader, encoder)) {
         Ready.store(true, std::memory_order_release);
         WakeOwner();

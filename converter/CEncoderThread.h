@@ -3,6 +3,7 @@
 #include "converter/CBaseThread.h"
 #include "converter/CropRectangle.h"
 #include "platform/com/ComPtr.h"
+#include "platform/media/ReaderOpenOptions.h"
 
 #include <atomic>
 #include <string>
@@ -33,6 +34,8 @@ public:
         int32_t CropScale = 0;
         // The most threads the reader's video decoder takes (0: its share of the processors).
         int DecoderThreads = 0;
+        // What the reader is told when it opens (and its video track is chosen).
+        media::ReaderOpenOptions ReaderOptions;
     };
 
     explicit CEncoderThread(Setup setup, ProcessorMask mask = {});

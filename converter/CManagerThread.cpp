@@ -12,6 +12,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
 #include "platform/media/DecoderThreadShare.h"
+#include "platform/media/DvdSource.h"
 #include "platform/media/FormatInterfaces.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/VideoFileInterfaces.h"
@@ -94,21 +95,29 @@ void CManagerThread::Convert()
         SetError(ConverterError::DestinationIsSource);
         return;
     }
-    // Most ranges have two slices or more: the second encoder's reader opens while the first
-    // one probes the source, since opening a large file takes a good part of a second.
+    ReaderOptions = CThreadConvert::ReaderOptionsFor(Settings, CropRect, CropEnable);
     // Their decoders take the threads planned for the largest source: a larger share could not
     // be handed back once the source turns out large.
     const int firstThreads = PlanWorkers(std::numeric_limits<int>::max(), 0, 0).DecoderThreads;
-    auto spare = std::async(std::launch::async, [this, firstThreads] {
-        const media::DecoderThreadShare::Limit limit(firstThreads);
-        return OpenReader();
-    });
+    // A file's later readers take the stream ends the probe finds and open in a moment. A DVD's
+    // readers learn nothing from it, so while the probe opens the DVD, the second encoder's
+    // reader opens beside it: opening a title takes a good part of a second.
+    std::future<com::ComPtr<IVideoFile3>> spare;
+    if (media::isDvdPath(Settings.SourceFile))
+        spare = std::async(std::launch::async, [this, firstThreads, options = ReaderOptions] {
+            const media::DecoderThreadShare::Limit limit(firstThreads);
+            const media::ReaderOpenOptions::Scope scope(options);
+            return OpenReader();
+        });
     double duration = 0.0;
     {
         const media::DecoderThreadShare::Limit limit(firstThreads);
+        const media::ReaderOpenOptions::Scope scope(ReaderOptions);
         duration = ProbeDuration();
     }
     if (duration < 0.0) return;
+    ReaderOptions.videoTrack = Settings.VideoTrackNumber;
+    ReaderOptions.videoEndMs = duration;
     const double end = Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
     const double frameRate = PrepareVideoFormat();
     double fineMs = 0.0, fineUntil = 0.0;
@@ -133,7 +142,9 @@ void CManagerThread::Convert()
             video->get_Width(&width);
             video->get_Height(&height);
         }
-    if (!CreateWorkers(plan, PlanWorkers(int(plan.Slices().size()), width, height), spare.get())) return;
+    if (!CreateWorkers(plan, PlanWorkers(int(plan.Slices().size()), width, height),
+                       spare.valid() ? spare.get() : nullptr))
+        return;
     if (RunSlices(plan)) SetProgress(10000);
 }
 
@@ -207,6 +218,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, const WorkerPlan& work
         if (auto encoding = setup.VideoFormat.as<IQorvelVideoEncoding>())
             encoding->set_EncoderThreads(workers.EncoderThreads);
         setup.DecoderThreads = workers.DecoderThreads;
+        setup.ReaderOptions = ReaderOptions;
         setup.VideoTrackNumber = Settings.VideoTrackNumber;
         setup.DVDSubPictureStreamIndex = Settings.DVDSubPictureStreamIndex;
         setup.CropRect = CropRectangle::Normalize(CropRect);
@@ -227,6 +239,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, const WorkerPlan& work
         SetError(ConverterError::MergerRefused);
         return false;
     }
+    merger->SetReaderOptions(ReaderOptions);
     std::vector<double> ends;
     for (const Slice& slice : plan.Slices()) ends.push_back(slice.End);
     merger->SetPartEnds(std::move(ends));

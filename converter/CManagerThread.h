@@ -3,6 +3,7 @@
 #include "converter/CBaseThread.h"
 #include "converter/ConvertSettings.h"
 #include "converter/CropRectangle.h"
+#include "platform/media/ReaderOpenOptions.h"
 #include "converter/TempRunFolder.h"
 #include "converter/WorkerPlan.h"
 #include "platform/com/ComPtr.h"
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<CMergeThread> Merger;
     // The reader ProbeDuration opened, handed to the first encoder so it need not open its own.
     com::ComPtr<IVideoFile3> ProbeReader;
+    // What every reader of the run is told when it opens; the video's end once probed.
+    media::ReaderOpenOptions ReaderOptions;
     // Guards Merger against the owner's polls while StopWorkers takes it down.
     mutable std::mutex Lock;
     std::atomic<int32_t> FinalSave{0};

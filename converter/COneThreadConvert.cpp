@@ -55,6 +55,7 @@ void COneThreadConvert::Convert()
     if (!CheckDestinations()) return;
     com::ComPtr<IVideoFile3> reader;
     double duration = 0.0;
+    SetReaderOptions(ReaderOptionsFor(Settings, CropRect, CropEnable));
     if (!OpenSource(reader, duration)) return;
     // Before the destination exists, so a missing subpicture stream leaves no empty file.
     if (!ApplyDVDSubPicture(reader.get())) return;

@@ -43,6 +43,23 @@ bool CThreadConvert::SetParams(const ConvertSettings& settings)
     return true;
 }
 
+media::ReaderOpenOptions CThreadConvert::ReaderOptionsFor(const ConvertSettings& settings, const CropRectangle& crop,
+                                                          bool cropEnable)
+{
+    media::ReaderOpenOptions options;
+    options.path = settings.SourceFile;
+    if (auto video = settings.VideoFormat.as<IQorvelVideoFormat>()) {
+        video->get_Width(&options.outputWidth);
+        video->get_Height(&options.outputHeight);
+    }
+    const CropRectangle shown = CropRectangle::Normalize(crop);
+    if (cropEnable && shown.IsSet()) {
+        options.shownWidth = shown.Right - shown.Left + 1;
+        options.shownHeight = shown.Bottom - shown.Top + 1;
+    }
+    return options;
+}
+
 std::vector<std::string> CThreadConvert::SplitDestinations(const std::string& joined)
 {
     // "|" is ASCII, so it never occurs inside a UTF-8 sequence: a byte search is exact.
@@ -94,6 +111,8 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         SetError(ConverterError::ReaderNotCreated);
         return false;
     }
+    // Also while the video track is chosen: its decoder opens then.
+    const media::ReaderOpenOptions::Scope options(ReaderOptions);
     if (OpenSourceFile(file.get(), Settings.SourceFile, *this) != S_OK) {
         SetError(ConverterError::SourceNotOpened);
         return false;

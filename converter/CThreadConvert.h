@@ -2,6 +2,8 @@
 
 #include "converter/CBaseThread.h"
 #include "converter/ConvertSettings.h"
+#include "converter/CropRectangle.h"
+#include "platform/media/ReaderOpenOptions.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +30,13 @@ public:
     // constant rate split output is estimated with, container overhead included.
     static int32_t SplitBitrateOf(const ConvertSettings& settings, int32_t* audioBitrate = nullptr,
                                   int32_t* videoBitrate = nullptr);
+
+    // What the readers of a conversion are told of its output: the settings' source, video size
+    // and, when cropping, the part of the picture shown.
+    static media::ReaderOpenOptions ReaderOptionsFor(const ConvertSettings& settings, const CropRectangle& crop,
+                                                     bool cropEnable);
+    // The options OpenSource opens the source with (the defaults: none); before Start.
+    void SetReaderOptions(const media::ReaderOpenOptions& options) { ReaderOptions = options; }
 
     const ConvertSettings& GetSettings() const { return Settings; }
     const std::vector<std::string>& GetDestinations() const { return Destinations; }
@@ -66,6 +75,7 @@ public:
 protected:
 
     ConvertSettings Settings;
+    media::ReaderOpenOptions ReaderOptions;
     std::vector<std::string> Destinations;
     bool SplitMode = false;
     // The destination last opened, and whether a picture has been written to it.

@@ -3,6 +3,7 @@
 #include "platform/media/AudioTrackReader.h"
 #include "platform/media/CWMVFileInfo.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/ReaderOpenOptions.h"
 #include "platform/media/SourceFileChecks.h"
 #include "platform/media/SourceProbe.h"
 #include "platform/media/StreamFormats.h"
@@ -20,6 +21,7 @@ struct FileReader::Impl {
     DemuxerInput videoInput;  // the probing demuxer, kept for the video
     DemuxerInput audioInput;  // opened on the first audio read
     SourceDescription source;
+    ReaderOpenOptions options;  // as in force when the source was opened
 
     int32_t videoTrack = -1;
     int32_t audioTrack = -1;
@@ -44,7 +46,17 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
     const SourceTrack& t = source.videoTracks[size_t(track)];
     auto reader = std::make_unique<VideoTrackReader>(videoInput, t.streamIndex, source.originMs, t.frameRate,
                                                      t.endMs, source.seekable);
-    HRESULT hr = reader->open();
+    AVStream* stream = videoInput->streams[t.streamIndex];
+    DecodingJob job;
+    job.codec = stream->codecpar->codec_id;
+    job.sourceWidth = stream->codecpar->width;
+    job.sourceHeight = stream->codecpar->height;
+    job.quarterTurns = quarterTurns(stream);
+    job.shownWidth = options.shownWidth;
+    job.shownHeight = options.shownHeight;
+    job.outputWidth = options.outputWidth;
+    job.outputHeight = options.outputHeight;
+    HRESULT hr = reader->open(chooseDecoderShortcuts(job));
     if (FAILED(hr)) return hr;
     reader->setOutputSize(reading.transform ? reading.width : 0, reading.transform ? reading.height : 0);
     // The probe has read ahead: start from a known place.
@@ -93,7 +105,10 @@ HRESULT FileReader::openInput(const InputSpec& spec, const Progress& progress)
 {
     impl_ = std::make_unique<Impl>();
     impl_->spec = spec;
-    HRESULT hr = probeSource(spec, impl_->videoInput, progress, impl_->source);
+    impl_->options = ReaderOpenOptions::current(spec.url);
+    KnownEnd known;
+    if (impl_->options.videoEndMs > 0.0) known = {impl_->options.videoTrack, impl_->options.videoEndMs};
+    HRESULT hr = probeSource(spec, impl_->videoInput, progress, impl_->source, known);
     if (FAILED(hr)) {
         impl_ = std::make_unique<Impl>();
         return hr;

@@ -203,7 +203,7 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
 }  // namespace
 
 HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSource::Progress& progress,
-                    SourceDescription& out)
+                    SourceDescription& out, const KnownEnd& known)
 {
     out = {};
     if (!progress(0)) return E_ABORT;
@@ -240,7 +240,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     std::vector<double> ends(context->nb_streams, 0.0);
     for (unsigned i = 0; i < context->nb_streams; ++i) ends[i] = statedEnd(context, context->streams[i], out.originMs);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
-    if (out.seekable && spec.statedEnds) {
+    const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
+    if (out.seekable && (spec.statedEnds || endKnown)) {
         hr = rewind(context);
     } else if (out.seekable) {
         for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr); ++i) {
@@ -271,6 +272,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
             out.audioTracks.push_back(track);
         }
     }
+    if (endKnown && size_t(known.videoTrack) < out.videoTracks.size())
+        out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
     input.setInterruptCheck({});
     if (!progress(100)) {
         input.close();

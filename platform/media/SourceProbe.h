@@ -22,11 +22,18 @@ struct SourceDescription {
     std::vector<SourceTrack> audioTracks;
 };
 
+// The end of one video track, known from an earlier probe of the same source.
+struct KnownEnd {
+    int videoTrack = -1;  // -1: none known
+    double ms = 0.0;
+};
+
 // Opens `spec` into `input`, reads its streams and their durations (scanning the whole file
 // where the container does not tell them exactly), and decides its type and whether it can be
-// positioned. Progress runs from 0 to 100; a cancel answers E_ABORT.
+// positioned. Progress runs from 0 to 100; a cancel answers E_ABORT. With a known end, no
+// stream's tail is decoded: that track ends there and the others where the container says.
 HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSource::Progress& progress,
-                    SourceDescription& out);
+                    SourceDescription& out, const KnownEnd& known = {});
 
 // Makes a second demuxer of the same source agree with the probed one: the same streams under
 // the same indexes, with the probed codec parameters.

@@ -24,7 +24,7 @@ StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double origin
 {
 }
 
-HRESULT StreamDecoder::open()
+HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
 {
     const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!decoder) return MEDIA_E_UNSUPPORTED;
@@ -38,6 +38,7 @@ HRESULT StreamDecoder::open()
         share_.reset();
         share_ = std::make_unique<DecoderThreadShare>();
         codec_->thread_count = share_->threads();
+        applyDecoderShortcuts(codec_.get(), shortcuts);
     } else {
         codec_->thread_count = 1;  // audio decodes far faster than it is needed
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/DecoderShortcuts.h"
 #include "platform/media/DecoderThreadShare.h"
 #include "platform/media/DemuxerInput.h"
 #include "platform/media/MediaHandles.h"
@@ -17,7 +18,8 @@ public:
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
 
-    HRESULT open();
+    // A video decoder leaves out what `shortcuts` allow; audio ignores them.
+    HRESULT open(const DecoderShortcuts& shortcuts = {});
     // The next decoded frame, or null at the end of the stream. A damaged packet is skipped;
     // a read error (also a container cut short) is a failure, never the end.
     HRESULT next(FramePtr& frame);

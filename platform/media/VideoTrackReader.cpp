@@ -24,9 +24,9 @@ VideoTrackReader::VideoTrackReader(DemuxerInput& input, int streamIndex, double 
 {
 }
 
-HRESULT VideoTrackReader::open()
+HRESULT VideoTrackReader::open(const DecoderShortcuts& shortcuts)
 {
-    HRESULT hr = decoder_.open();
+    HRESULT hr = decoder_.open(shortcuts);
     if (FAILED(hr)) return hr;
     scaler_.setQuarterTurns(quarterTurns(decoder_.stream()));
     position_ = std::max(0.0, decoder_.startMs());

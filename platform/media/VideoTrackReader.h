@@ -13,7 +13,7 @@ public:
     VideoTrackReader(DemuxerInput& input, int streamIndex, double originMs, double frameRate, double endMs,
                      bool seekable);
 
-    HRESULT open();
+    HRESULT open(const DecoderShortcuts& shortcuts = {});
     // The next read returns the first frame whose time stamp is at or after `ms`.
     HRESULT seek(double ms);
     // The next frame, or null at the end.
