@@ -2,6 +2,7 @@
 
 #include "converter/CManagerThread.h"
 #include "converter/COneThreadConvert.h"
+#include "converter/ConverterParameterNames.h"
 #include "platform/com/Bstr.h"
 
 #include <cmath>
@@ -170,25 +171,25 @@ HRESULT CQorvelSimpleConverter::SetAdditionalParam(const com::Bstr& ParamName, c
     const std::string name = BstrToAnsi(ParamName);
     const int32_t number = ParamValue.toInt();
     const bool flag = ParamValue.toBool();
-    if (name == "QTFileType")
+    if (name == param::QTFileType)
         Settings.QTFileType = number;
-    else if (name == "DVDSubPictureStreamIndex")
+    else if (name == param::DVDSubPictureStreamIndex)
         Settings.DVDSubPictureStreamIndex = number;
-    else if (name == "VideoTrackNumber")
+    else if (name == param::VideoTrackNumber)
         Settings.VideoTrackNumber = number;
-    else if (name == "CropLeft")
+    else if (name == param::CropLeft)
         CropRect.Left = number;
-    else if (name == "CropTop")
+    else if (name == param::CropTop)
         CropRect.Top = number;
-    else if (name == "CropRight")
+    else if (name == param::CropRight)
         CropRect.Right = number;
-    else if (name == "CropBottom")
+    else if (name == param::CropBottom)
         CropRect.Bottom = number;
-    else if (name == "CropEnable")
+    else if (name == param::CropEnable)
         CropEnable = flag;
-    else if (name == "CropScale")
+    else if (name == param::CropScale)
         Settings.CropScale = number;
-    else if (name == "FileMaxSizeInKB")
+    else if (name == param::FileMaxSizeInKB)
         FileMaxSizeInKB = flag;
     return S_OK;
 }
@@ -197,9 +198,9 @@ HRESULT CQorvelSimpleConverter::GetAdditionalParam(const com::Bstr& ParamName, c
 {
     if (!ParamValue) return S_OK;
     const std::string name = BstrToAnsi(ParamName);
-    if (name == "QTFileType")
+    if (name == param::QTFileType)
         *ParamValue = com::Variant(Settings.QTFileType);
-    else if (name == "FileMaxSizeInKB")
+    else if (name == param::FileMaxSizeInKB)
         *ParamValue = com::Variant(FileMaxSizeInKB);
     return S_OK;
 }

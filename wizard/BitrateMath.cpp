@@ -81,13 +81,6 @@ int64_t FileSizeFromBitrate(uint32_t videoBitrate, double audioBitrate, int64_t 
     return static_cast<int64_t>(static_cast<double>(megabytes) * 1.001);
 }
 
-double SnapFrameRate(double rate)
-{
-    if (rate > 23.0 && rate < 24.0) return static_cast<double>(23.976025f);
-    if (rate > 29.0 && rate < 30.0) return static_cast<double>(29.97003f);
-    return rate;
-}
-
 int64_t SizeBudgetBytes(int filesCount, double megabytesEach)
 {
     return static_cast<int64_t>(static_cast<double>(filesCount) * megabytesEach) * int64_t{1048576};

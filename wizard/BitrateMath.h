@@ -36,7 +36,12 @@ int64_t FileSizeFromBitrate(uint32_t videoBitrate, double audioBitrate, int64_t 
 
 // Rates just below the NTSC film and video rates become those rates exactly as the encoders
 // store them (single precision); others pass unchanged.
-double SnapFrameRate(double rate);
+inline double SnapFrameRate(double rate)
+{
+    if (rate > 23.0 && rate < 24.0) return static_cast<double>(23.976025f);
+    if (rate > 29.0 && rate < 30.0) return static_cast<double>(29.97003f);
+    return rate;
+}
 
 // The size budget of `filesCount` files of `megabytesEach`, in bytes, in 64-bit arithmetic.
 int64_t SizeBudgetBytes(int filesCount, double megabytesEach);

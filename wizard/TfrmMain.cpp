@@ -11,6 +11,7 @@
 #include "app/TfrmSplash.h"
 #include "app/WorkFolder.h"
 #include "controls/TNCTMultyTrim.h"
+#include "converter/ConverterParameterNames.h"
 #include "platform/com/Bstr.h"
 #include "platform/lang/FormTranslator.h"
 #include "platform/shell/DriveInfo.h"
@@ -151,7 +152,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
         frmMain = nullptr;
         throw std::runtime_error("The conversion engine QorvelConverter cannot be created.");
     }
-    converter->SetAdditionalParam(AnsiToBstr("FileMaxSizeInKB"), com::Variant(true));
+    converter->SetAdditionalParam(AnsiToBstr(qorvel::converter::param::FileMaxSizeInKB), com::Variant(true));
     SimpleConverter->OnProcess = [this](int32_t v) { SimpleConverterProcess(v); };
     SimpleConverter->OnError = [this](int32_t v) { SimpleConverterError(v); };
     SimpleConverter->OnStop = [this](int32_t v) { SimpleConverterStop(v); };

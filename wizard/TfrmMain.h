@@ -27,6 +27,7 @@
 #include "platform/media/VideoFileInterfaces.h"
 #include "settings/ProfileRecords.h"
 #include "wizard/ConversionClock.h"
+#include "wizard/ConversionJob.h"
 #include "wizard/PreviewKeys.h"
 #include "wizard/OutputFolders.h"
 
@@ -544,16 +545,17 @@ public:
     // The job's profile: the selected catalogue or user profile in simple mode, the entry of the
     // preset list in custom mode; null when none is chosen.
     CVideoSettings* JobProfile() const;
+    // The job as the parameters step built it; the run adds its source, files and threads.
+    ConversionJob FJob;
 
 private:
     int NodeProfileIndex(const QTreeWidgetItem* node) const;
     bool NodeIsBuiltInProfile(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* PresetsCategoryChild(int position) const;
-    bool RefuseForBitrate(int limitKbps);
     void RefuseJob();
     void CountProfileUse();
     void FailStart(const char* code);  // one of runprogress's start codes
-    void LogJob(const std::string& destination, bool oneThread) const;
+    void LogJob() const;
 
 public:
     // ===== TfrmMainCompletion.cpp: start timer, completion, hand-over, shutdown =====

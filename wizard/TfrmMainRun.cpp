@@ -1,5 +1,5 @@
-// The job: the output budget, the job's profile and codec push, the converter's set-up, start
-// and events, thumbnails and the edition's output list.
+// The job: the output budget, the job built from the window's choices and set on the converter,
+// the start and events, thumbnails and the edition's output list.
 #include "wizard/TfrmMain.h"
 
 #include "app/PersistedNames.h"
@@ -12,17 +12,14 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/media/TransformInterfaces.h"
 #include "settings/CVideoSettings.h"
-#include "settings/TWMVAdvancedForm.h"
-#include "settings/TfrmSettingsH264.h"
-#include "settings/TfrmXVIDConfigure.h"
 #include "wizard/BitrateMath.h"
+#include "wizard/ConversionJobBuilder.h"
+#include "wizard/ConverterJobSetup.h"
 #include "wizard/DeviceCatalogue.h"
-#include "wizard/DeviceFormat.h"
 #include "wizard/DeviceTreeDelegate.h"
 #include "wizard/JobMapping.h"
 #include "wizard/OutputBookkeeping.h"
 #include "wizard/OutputBudget.h"
-#include "wizard/ProgramForms.h"
 #include "wizard/RunProgress.h"
 #include "wizard/TCQorvelSimpleConverter.h"
 #include "wizard/Thumbnails.h"
@@ -41,6 +38,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -128,15 +126,6 @@ bool TfrmMain::PrepareConversion()
     return true;
 }
 
-bool TfrmMain::RefuseForBitrate(int limitKbps)
-{
-    int32_t sourceBps = 0;
-    if (FSourceVideoFormat) FSourceVideoFormat->get_Bitrate(&sourceBps);
-    if (sourceBps / 1000 <= limitKbps) return false;
-    ShowMessage(FIds184, mtConfirmation, {mbOK});
-    return true;
-}
-
 void TfrmMain::RefuseJob()
 {
     ShowMessage(FIds184, mtConfirmation, {mbOK});
@@ -144,185 +133,81 @@ void TfrmMain::RefuseJob()
 
 bool TfrmMain::BuildConverterSettings()
 {
-    using namespace jobmapping;
-    CVideoSettings P;
-    const int64_t totalBytes = int64_t(FFilesCount) * FDestinationFileMaxSize;
-    const int64_t durationMs = truncated(FSelectionDuration * 1000);
-    const std::string work = WorkFolderPath();
-    const std::string h264Pass = work + std::string(persisted::file::H264Pass2);
-    const std::string wmvPass = work + std::string(persisted::file::WmvPass2);
-    const std::string xvidPass = work + std::string(persisted::file::XvidPass2);
-    std::optional<int> sourceRate, sourceChannels;
-    if (FSourceAudioFormat) {
-        int32_t v = 0;
-        if (SUCCEEDED(FSourceAudioFormat->get_SampleRate(&v))) sourceRate = v;
-        if (SUCCEEDED(FSourceAudioFormat->get_Channels(&v))) sourceChannels = v;
-    }
-
-    // Small files for a long source leave nothing to encode into, whatever the source's bitrate.
-    if (totalBytes <= 0) {
-        RefuseJob();
-        return false;
-    }
+    using conversionjob::ProfileKind;
+    conversionjob::Selection selection;
     if (FSimpleMode) {
         QTreeWidgetItem* node = spDeviceTreeView->currentItem();
         const int index = NodeProfileIndex(node);
-        if (index < 0) {
-            RefuseJob();
-            return false;
-        }
-        CVideoSettings& catalogueProfile = *FPresets[index];
-        if (NodeIsBuiltInProfile(node)) {
-            P.Assign(catalogueProfile, false);
-            FFrameRate = P.FrameRate;
-            tPreset record;
-            if (!CalcDeviceFormatBySize(catalogueProfile, P.Quality, record, FOutputHeight, FOutputWidth, FAudioBitrate,
-                                        FVideoBitrate, static_cast<uint32_t>(std::max<int64_t>(durationMs, 0)),
-                                        totalBytes)) {
-                RefuseJob();
-                return false;
-            }
-            P.Preset = record;
-            const tPreset& Q = P.Preset;
-            if (FVideoBitrate <= 0) {
-                RefuseJob();
-                return false;
-            }
-            if ((P.CodecNum == 2 || P.CodecNum == 3) && FVideoBitrate < 40) {
-                if (RefuseForBitrate(40)) return false;
-            } else if (FVideoBitrate < 100) {
-                if (RefuseForBitrate(100)) return false;
-            }
-            if (Q.CodecType == kCodecH264) {
-                if (frmSettingsH264) {
-                    frmSettingsH264->ApplyToVideoFormat(P, h264Pass);
-                    if (auto* f = frmSettingsH264->VideoFormat()) f->set_AppleCompatible(VARIANT_TRUE);
-                }
-                FVideoPlugin = 1;
-            } else if (Q.CodecType == kCodecWmv) {
-                if (WMVAdvancedForm) WMVAdvancedForm->ApplyToVideoFormat(P, wmvPass);
-                FVideoPlugin = 1;
-                P.Frequency = 44100;
-                FAudioBitrate = 128.0;
-            } else if (frmXVIDConfigure) {
-                frmXVIDConfigure->ApplyToVideoFormat(P, xvidPass);
-                if (auto* f = frmXVIDConfigure->VideoFormat()) {
-                    f->set_MotionSearchType(Q.MotionSearchType);
-                    f->set_TrellisQuantization(Q.TrellisQuantisation ? 1 : 0);
-                    f->set_VHQBMode(static_cast<int16_t>(Q.VHQMode));
-                    f->set_ChromaMotion(Q.ChromaMotion ? 1 : 0);
-                    f->set_UseBVOP(Q.UseBVOP ? 1 : 0);
-                    f->set_QuarterPixel(0);
-                    f->set_GlobalMotionCompensation(Q.GlobalMotionCompensation ? 1 : 0);
-                    f->set_ZoneChromaOptimizerEnabled(0, Q.ChromaOptimizer ? 1 : 0);
-                    // Two passes over less than a minute are not worth their start-up.
-                    f->set_Plugin(FSelectionDuration > 60 ? Q.Plugin : 1);
-                    int32_t plugin = 1;
-                    f->get_Plugin(&plugin);
-                    FVideoPlugin = static_cast<int16_t>(plugin);
-                }
-            }
-            SampleRateInput rate;
-            rate.outputFormat = P.CodecNum;
-            rate.profileId = P.Device;
-            rate.videoCodecType = Q.CodecType;
-            rate.audioType = P.AudioType;
-            rate.profileRate = P.Frequency;
-            rate.audioKbps = FAudioBitrate;
-            rate.sourceRate = sourceRate;
-            P.Frequency = CatalogueSampleRate(rate);
-            FAudioFrequency = P.Frequency;
-            FVideoCodecType = static_cast<int16_t>(Q.CodecType);
-        } else {
-            P.Assign(catalogueProfile, false);
-            const int codec = P.Preset.CodecType;
-            if (codec == kCodecH264) {
-                if (frmSettingsH264) {
-                    frmSettingsH264->ApplyToVideoFormat(P, h264Pass);
-                    if (auto* f = frmSettingsH264->VideoFormat()) f->set_AppleCompatible(VARIANT_TRUE);
-                }
-                FVideoPlugin = 1;
-            } else if (codec == kCodecWmv) {
-                if (WMVAdvancedForm) WMVAdvancedForm->ApplyToVideoFormat(P, wmvPass);
-            } else if (frmXVIDConfigure) {
-                frmXVIDConfigure->ApplyToVideoFormat(P, xvidPass);
-                int32_t plugin = 1;
-                if (auto* f = frmXVIDConfigure->VideoFormat()) f->get_Plugin(&plugin);
-                FVideoPlugin = static_cast<int16_t>(plugin);
-            }
-            FVideoBitrate = VideoBitrateFromSize(P.AudioBitrate, durationMs, totalBytes);
-            FAudioBitrate = P.AudioBitrate;
-            FAudioFrequency = P.Frequency;
-            FFrameRate = P.FrameRate;
-            FVideoCodecType = static_cast<int16_t>(codec);
-            if (FVideoBitrate <= 0) {
-                RefuseJob();
-                return false;
-            }
-            if (FVideoBitrate < 40 && RefuseForBitrate(40)) return false;
-            if (!::ParseFrameSize(P.FrameSize, FSourceWidth, FSourceHeight, FOutputWidth, FOutputHeight)) {
-                RefuseJob();
-                return false;
-            }
-        }
-        P.Channels = SimpleModeChannels(P.Channels, sourceChannels, P.Preset.CodecType);
+        selection.profile = index >= 0 ? FPresets[index].get() : nullptr;
+        selection.kind = NodeIsBuiltInProfile(node) ? ProfileKind::Device : ProfileKind::UserPreset;
+    } else if (cmbVideoPreset->currentData().toInt() == kCustomEntry) {
+        selection.profile = FCustomSettings.get();
+        selection.kind = ProfileKind::CustomEntry;
     } else {
-        const bool customEntry = cmbVideoPreset->currentData().toInt() == kCustomEntry;
-        if (customEntry) {
-            if (FCustomSettings) P.Assign(*FCustomSettings, false);
-        } else {
-            if (FPresetSettings) P.Assign(*FPresetSettings, false);
-            if (cmbVideoPreset->currentIndex() < FPresetCount && (FOutputFormat == 5 || FOutputFormat == 6) &&
-                FVideoBitrate < 100) {
-                RefuseJob();
-                return false;
-            }
-        }
-        if (FSelectionDuration < 60 && P.Preset.Plugin != 1) {
-            if (ShowMessage(FIds78, mtConfirmation, {mbOK, mbCancel}) != mrOk) return false;
-            P.Preset.Plugin = 1;
-        }
-        FVideoPlugin = static_cast<int16_t>(P.Preset.Plugin);
-        ShowWarningOnce(4);
-        if (P.FrameRate != 255.0) FFrameRate = P.FrameRate;
-        FVideoBitrate = P.VideoBitrate;
-        FAudioBitrate = P.AudioBitrate;
-        FAudioFrequency = P.Frequency;
-        FVideoCodecType = static_cast<int16_t>(P.Preset.CodecType);
-        if (!::ParseFrameSize(P.FrameSize, FSourceWidth, FSourceHeight, FOutputWidth, FOutputHeight) ||
-            FVideoBitrate <= 0) {
-            RefuseJob();
-            return false;
-        }
-        const int codec = P.Preset.CodecType;
-        if (codec == kCodecH264) {
-            if (frmSettingsH264) {
-                frmSettingsH264->ApplyToVideoFormat(P, h264Pass);
-                if (auto* f = frmSettingsH264->VideoFormat())
-                    f->set_AppleCompatible(P.CodecNum == 1 ? VARIANT_FALSE : VARIANT_TRUE);
-            }
-        } else if (codec == kCodecWmv) {
-            if (WMVAdvancedForm) WMVAdvancedForm->ApplyToVideoFormat(P, wmvPass);
-        } else if (frmXVIDConfigure) {
-            frmXVIDConfigure->ApplyToVideoFormat(P, xvidPass);
-        }
+        selection.profile = FPresetSettings.get();
+        selection.kind = ProfileKind::PresetEntry;
+        selection.builtInPresetEntry = cmbVideoPreset->currentIndex() < FPresetCount;
     }
-
-    FOutputFormat = static_cast<int8_t>(P.CodecNum & 0xff);
-    FAudioFormat = P.AudioType;
-    FAudioChannels = P.Channels;
-
+    selection.panelOutputFormat = FOutputFormat;
+    selection.panelVideoKbps = FVideoBitrate;
+    selection.panelFrameRate = FFrameRate;
+    selection.selectionSeconds = FSelectionDuration;
+    for (int i = 0; i < cmbAudioBitrate->count(); ++i) {
+        const std::string text = cmbAudioBitrate->itemText(i).toStdString();
+        double kbps = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), kbps).ec == std::errc())
+            selection.listedAudioBitrates.push_back(kbps);
+    }
+    selection.workFolder = WorkFolderPath();
     const double durationOfSource = SourceDuration();
-    const auto* selection = FSourceSeekable ? slPlayFile->Selections().GetSelection(0) : nullptr;
+    const auto* range = FSourceSeekable ? slPlayFile->Selections().GetSelection(0) : nullptr;
     const int maxValue = slPlayFile->MaxValue();
-    if (selection && maxValue > 0) {
-        FSelectionBegin = double(selection->Begin()) * durationOfSource / maxValue;
-        FSelectionEnd = double(selection->End()) * durationOfSource / maxValue;
+    if (range && maxValue > 0) {
+        selection.beginMs = double(range->Begin()) * durationOfSource / maxValue;
+        selection.endMs = double(range->End()) * durationOfSource / maxValue;
     } else {
         // An unseekable source, or a bar without a selection, converts the whole source.
-        FSelectionBegin = 0;
-        FSelectionEnd = durationOfSource;
+        selection.beginMs = 0;
+        selection.endMs = durationOfSource;
     }
+
+    const auto source =
+        conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), FSourceAudioFormat.get(), FSourceAudioBitrate, FSource.get());
+    outputbudget::Budget budget;
+    budget.filesCount = FFilesCount;
+    budget.bytesPerFile = FDestinationFileMaxSize;
+    auto built = conversionjob::BuildConversionJob(source, selection, budget);
+    if (const auto* refusal = std::get_if<conversionjob::Refusal>(&built); refusal && refusal->question) {
+        if (ShowMessage(Text(refusal->messageId), mtConfirmation, {mbOK, mbCancel}) != mrOk) return false;
+        selection.onePassAgreed = true;
+        built = conversionjob::BuildConversionJob(source, selection, budget);
+    }
+    if (const auto* refusal = std::get_if<conversionjob::Refusal>(&built)) {
+        ShowMessage(Text(refusal->messageId), mtConfirmation, {mbOK});
+        return false;
+    }
+    FJob = std::get<ConversionJob>(std::move(built));
+    if (selection.kind == ProfileKind::Device && selection.profile)
+        FProfileTables = std::make_unique<TProfileTables>(TProfileTables{selection.profile->Resolutions.data(),
+                                                                         selection.profile->ResolutionCount(),
+                                                                         selection.profile->PresetQuals.data()});
+    // The rest of the window reads the job through these.
+    FOutputFormat = static_cast<int8_t>(FJob.outputFormat);
+    FVideoCodecType = static_cast<int16_t>(FJob.video.codecType);
+    FOutputWidth = FJob.video.width;
+    FOutputHeight = FJob.video.height;
+    FFrameRate = FJob.video.frameRate;
+    FVideoBitrate = FJob.video.kbps;
+    FVideoPlugin = static_cast<int16_t>(FJob.video.plugin);
+    FAudioFormat = FJob.audio ? FJob.audio->format : 0;
+    if (FJob.audio) {
+        FAudioBitrate = FJob.audio->kbps;
+        FAudioFrequency = FJob.audio->sampleRate;
+        FAudioChannels = FJob.audio->channels;
+    }
+    FSelectionBegin = FJob.beginMs;
+    FSelectionEnd = FJob.endMs;
+    if (selection.kind == ProfileKind::CustomEntry || selection.kind == ProfileKind::PresetEntry) ShowWarningOnce(4);
     return true;
 }
 
@@ -388,27 +273,33 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
 
     if (!converter) return FailStart(runprogress::kStartRefused);
 
-    std::string destination = first;
+    // The run's part of the job: the source and its range and tracks, the files it goes to and
+    // the threads it runs on.
+    FJob.source = FSourcePath;
+    FJob.beginMs = begin;
+    FJob.endMs = end;
+    FJob.destinations = {first};
+    FJob.sizeLimitKB.reset();
     if (FFilesCount > 1 && FOutputFiles.size() > 1) {
-        destination += "|" + FOutputFiles[1];
+        FJob.destinations.push_back(FOutputFiles[1]);
         // The limit carries the reserve back; the budget itself stays as computed, so a second
         // start of the same job does not add it again.
-        converter->put_DestinationFileMaxSize(outputbudget::SizeLimitKB(FDestinationFileMaxSize, sourceDuration));
+        FJob.sizeLimitKB = outputbudget::SizeLimitKB(FDestinationFileMaxSize, sourceDuration);
     }
+    FJob.oneThread = jobmapping::OneThread(FForceOneThread, FForceMultiThread, IsWarningDue(5), FJob.outputFormat,
+                                           FSingleThreadSource);
+    FJob.videoTrack = 0;
+    FJob.audioTrack = 0;
+    if (FSource) {
+        FSource->get_videoTrackNumber(&FJob.videoTrack);
+        FSource->get_audioTrackNumber(&FJob.audioTrack);
+    }
+    FJob.subpicture.reset();
+    if (FSourceIsDvd && FSource && cmbSubtitles->currentIndex() >= 0) FJob.subpicture = cmbSubtitles->currentData().toInt();
     ApplyOutputFormats();
-    converter->put_SourceFileBeginTime(begin);
-    converter->put_SourceFileEndTime(end);
-    converter->put_SourceFile(AnsiToBstr(FSourcePath));
-    converter->put_DestinationFile(AnsiToBstr(destination));
-    const bool oneThread =
-        jobmapping::OneThread(FForceOneThread, FForceMultiThread, IsWarningDue(5), FOutputFormat, FSingleThreadSource);
-    converter->put_OneThread(oneThread ? VARIANT_TRUE : VARIANT_FALSE);
-    int32_t videoTrack = 0;
-    if (FSource) FSource->get_videoTrackNumber(&videoTrack);
-    converter->SetAdditionalParam(AnsiToBstr("VideoTrackNumber"), com::Variant(videoTrack));
     if (chPreview->isChecked()) ShowFrameAt(FSelectionBegin);
 
-    LogJob(destination, oneThread);
+    LogJob();
     int32_t status = 0;
     converter->get_Status(&status);
     if (status != 0) return FailStart(runprogress::kConverterBusy);
@@ -440,60 +331,25 @@ void TfrmMain::FailStart(const char* code)
     ShowStep();
 }
 
-void TfrmMain::LogJob(const std::string& destination, bool oneThread) const
+void TfrmMain::LogJob() const
 {
+    const ConversionJob& j = FJob;
+    std::string destinations;
+    for (const std::string& d : j.destinations) destinations += (destinations.empty() ? "" : "|") + d;
     qInfo("Conversion: source %s [%.0f ms .. %.0f ms], destination %s, container %d, video codec %d %dx%d "
           "%.3f fps %d kbps plug-in %d, audio format %d %.1f kbps %d Hz %d channels, %d file(s) of %lld bytes, %s",
-          FSourcePath.c_str(), FSelectionBegin, FSelectionEnd, destination.c_str(), int(FOutputFormat),
-          int(FVideoCodecType), FOutputWidth, FOutputHeight, FFrameRate, FVideoBitrate, int(FVideoPlugin),
-          FAudioFormat, FAudioBitrate, FAudioFrequency, FAudioChannels, int(FFilesCount),
-          static_cast<long long>(FDestinationFileMaxSize), oneThread ? "one thread" : "parallel pipeline");
+          j.source.c_str(), j.beginMs, j.endMs, destinations.c_str(), j.outputFormat, j.video.codecType, j.video.width,
+          j.video.height, j.video.frameRate, j.video.kbps, j.video.plugin, j.audio ? j.audio->format : 0,
+          j.audio ? j.audio->kbps : 0.0, j.audio ? j.audio->sampleRate : 0, j.audio ? j.audio->channels : 0,
+          j.filesCount, static_cast<long long>(j.bytesPerFile), j.oneThread ? "one thread" : "parallel pipeline");
 }
 
 void TfrmMain::ApplyOutputFormats()
 {
-    using namespace jobmapping;
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
-    if (!converter) return;
-    const ContainerSettings container = ContainerFor(FOutputFormat, FVideoCodecType);
-    converter->put_DestinationFileType(container.destinationFileType);
-    if (container.qtFileType) converter->SetAdditionalParam(AnsiToBstr("QTFileType"), com::Variant(*container.qtFileType));
-
-    IQorvelVideoFormat* video = nullptr;
-    switch (container.encoder) {
-    case VideoEncoder::H264: video = frmSettingsH264 ? frmSettingsH264->VideoFormat() : nullptr; break;
-    case VideoEncoder::Xvid: video = frmXVIDConfigure ? frmXVIDConfigure->VideoFormat() : nullptr; break;
-    case VideoEncoder::Wmv: video = WMVAdvancedForm ? WMVAdvancedForm->VideoFormat() : nullptr; break;
-    }
-    if (video) {
-        video->set_fccHandler(FourccValue(container.fourcc));
-        video->set_Width(FOutputWidth);
-        video->set_Height(FOutputHeight);
-        video->set_FrameRate(::SnapFrameRate(FFrameRate));
-        video->set_Bitrate(FVideoBitrate * 1000);
-        video->set_AspectRatioX(FOutputWidth);
-        video->set_AspectRatioY(FOutputHeight);
-        com::ComPtr<IUnknown> unknown;
-        if (SUCCEEDED(video->QueryInterface(IUnknown::iid, unknown.putVoid()))) converter->put_VideoFormat(unknown.get());
-    }
-
-    const auto audioSettings = AudioFor(FAudioFormat);
-    if (!audioSettings) return;
-    auto audio = com::createInstance<IQorvelAudioFormat>(audioSettings->clsid);
-    if (!audio) {
-        qWarning("The audio format object %d cannot be created", FAudioFormat);
-        return;
-    }
-    if (audioSettings->formatTag) audio->set_FormatTag(audioSettings->formatTag);
-    FAudioBitrate = SnappedAudioBitrate(FAudioBitrate, audioSettings->snap);
-    audio->set_Bitrate(static_cast<int32_t>(truncated(FAudioBitrate * 1000)));
-    audio->set_SampleRate(FAudioFrequency);
-    audio->set_Channels(FAudioChannels);
-    com::ComPtr<IUnknown> unknown;
-    if (SUCCEEDED(audio->QueryInterface(IUnknown::iid, unknown.putVoid()))) converter->put_AudioFormat(unknown.get());
-    int32_t audioTrack = 0;
-    if (FSource) FSource->get_audioTrackNumber(&audioTrack);
-    converter->put_SourceFileAudioStream(audioTrack);
+    if (converter && FAILED(SetJobOnConverter(converter, FJob)))
+        qWarning("The job's format objects cannot all be created (container %d, audio format %d)", FJob.outputFormat,
+                 FJob.audio ? FJob.audio->format : 0);
 }
 
 void TfrmMain::StopConversionClick()

@@ -4,6 +4,7 @@
 
 #include "settings/CVideoSettings.h"
 #include "wizard/BitrateMath.h"
+#include "wizard/ConversionJobBuilder.h"
 #include "wizard/DeviceFormat.h"
 #include "wizard/DevicePictures.h"
 #include "wizard/DeviceTreeDelegate.h"
@@ -158,36 +159,6 @@ void TfrmMain::EstimateOutputSize()
     if (size > 0) udFileSize1->setValue(clampToSpin(udFileSize1, size + deviceformat::SizeReserveMegabytes(d)));
 }
 
-namespace {
-
-// The source as the device format selection reads it; no video part without a format object.
-deviceformat::SourceInfo sourceInfo(IQorvelVideoFormat* format, double audioKbps, IVideoFile3* source)
-{
-    deviceformat::SourceInfo info;
-    info.audioKbps = audioKbps;
-    if (source) {
-        double ms = 0;
-        if (SUCCEEDED(source->get_videoDuration(&ms)) && std::isfinite(ms) && ms > 0)
-            info.durationMs = static_cast<int64_t>(ms);
-    }
-    if (format) {
-        deviceformat::SourceVideo video;
-        int32_t bitrate = 0;
-        format->get_Bitrate(&bitrate);
-        int32_t displayWidth = 0, displayHeight = 0;
-        format->get_AspectRatioX(&displayWidth);
-        format->get_AspectRatioY(&displayHeight);
-        video.aspectX = deviceformat::AspectClass(displayWidth, displayHeight);
-        format->get_Width(&video.width);
-        format->get_Height(&video.height);
-        video.bitrate = bitrate;
-        info.video = video;
-    }
-    return info;
-}
-
-}  // namespace
-
 bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& videoKbps, double& audioKbps, tPreset& record)
 {
     QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
@@ -198,7 +169,7 @@ bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& video
     FProfileTables = std::make_unique<TProfileTables>(
         TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
     const auto result = deviceformat::CalcDeviceFormatByQuality(
-        profile, quality, sourceInfo(FSourceVideoFormat.get(), FSourceAudioBitrate, FSource.get()),
+        profile, quality, conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
         [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
     if (!result) return false;
     videoKbps = result->videoKbps;
@@ -224,7 +195,7 @@ bool TfrmMain::CalcDeviceFormatBySize(CVideoSettings& profile, int quality, tPre
     FProfileTables = std::make_unique<TProfileTables>(
         TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
     const auto result = deviceformat::CalcDeviceFormatBySize(
-        profile, quality, totalBytes, durationMs, sourceInfo(FSourceVideoFormat.get(), FSourceAudioBitrate, FSource.get()),
+        profile, quality, totalBytes, durationMs, conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
         [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
     if (!result) return false;
     record = result->record;

@@ -7,6 +7,7 @@
 #include "app/TfrmProgress.h"
 #include "app/tagTQorvelMsgDlgParams.h"
 #include "controls/TNCTMultyTrim.h"
+#include "converter/ConverterParameterNames.h"
 #include "platform/com/Bstr.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/shell/DriveInfo.h"
@@ -716,7 +717,7 @@ void TfrmMain::cmbSubtitlesClick()
         return;
     const int32_t stream = cmbSubtitles->currentData().toInt();
     if (IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr)
-        converter->SetAdditionalParam(AnsiToBstr("DVDSubPictureStreamIndex"), com::Variant(stream));
+        converter->SetAdditionalParam(AnsiToBstr(qorvel::converter::param::DVDSubPictureStreamIndex), com::Variant(stream));
     if (auto dvd = internalInterface<IDVDFile3>(source)) dvd->set_dataTrackNumber(stream);
 }
 

@@ -1,17 +1,19 @@
-// A job set on the converter and read back as qcconv arguments gives qcconv the same job: the
-// benchmark of the whole program against qcconv relies on it.
+// qcconv's arguments read into a job and written back give the same job, and the job set on a
+// real converter is the job the converter then holds: the benchmark of the whole program against
+// qcconv relies on both.
 #include "ConversionOptions.h"
 #include "ConverterJob.h"
 
 #include "converter/ConverterClasses.h"
+#include "converter/ConverterParameterNames.h"
 #include "platform/com/ClassTable.h"
 #include "platform/com/OwnerThreadDispatcher.h"
+#include "platform/media/FormatInterfaces.h"
 #include "platform/media/MediaClasses.h"
+#include "wizard/ConverterJobSetup.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -30,67 +32,104 @@ protected:
         qorvel::converter::registerConverterClasses();
     }
 
-    // The converter set up from the options in the order qcconv uses.
-    static com::ComPtr<IQorvelSimpleConverter> converterFor(const qcconv::ConversionOptions& o)
+    static qcconv::ConversionOptions parsed(std::vector<std::string> args)
     {
-        com::ComPtr<IQorvelSimpleConverter> converter;
-        com::createInstance(qorvel::converter::CLSID_CQorvelSimpleConverter, converter);
-        if (!converter) return nullptr;
+        std::vector<std::string> all = {"--source", "/media/in.vob", "--begin", "1500", "--end", "61500.25",
+                                        "--audio-stream", "1", "--temp", "/tmp/parts/", "--video-track", "3"};
+        all.insert(all.end(), args.begin(), args.end());
         std::string error;
-        auto video = qcconv::makeVideoFormat(o, error);
-        auto audio = qcconv::makeAudioFormat(o, error);
-        if (!video || !error.empty()) return nullptr;
-        qcconv::setUpConverter(converter.get(), o, video.get(), audio.get());
-        if (!o.temporaryFolder.empty()) converter->put_TemporaryFolder(AnsiToBstr(o.temporaryFolder));
-        return converter;
+        auto options = qcconv::parseOptions(all, error);
+        EXPECT_TRUE(options) << error;
+        return options.value_or(qcconv::ConversionOptions{});
     }
 
 private:
     com::ScopedApartment apartment_;
 };
 
-TEST_P(ConverterJob, GiveQcconvTheJobTheConverterWasSetUpWith)
+TEST_P(ConverterJob, ArgumentsWrittenBackGiveTheSameJob)
 {
-    std::vector<std::string> args = {"--source", "/media/in.vob", "--begin", "1500", "--end", "61500.25",
-                                     "--audio-stream", "1", "--temp", "/tmp/parts/"};
-    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const qcconv::ConversionOptions given = parsed(GetParam().args);
+    const std::vector<std::string> written = qcconv::jobArguments(given.job, given.temporaryFolder);
     std::string error;
-    const auto given = qcconv::parseOptions(args, error);
-    ASSERT_TRUE(given) << error;
-    const auto converter = converterFor(*given);
-    ASSERT_TRUE(converter);
-
-    const std::vector<std::string> back = qcconv::jobArguments(converter.get(), 3, error);
-    ASSERT_FALSE(back.empty()) << error;
-    const auto read = qcconv::parseOptions(back, error);
+    const auto read = qcconv::parseOptions(written, error);
     ASSERT_TRUE(read) << error;
-
-    EXPECT_EQ(read->source, given->source);
-    EXPECT_EQ(read->destinations, given->destinations);
-    EXPECT_EQ(read->maxSizeKB, given->destinations.size() > 1 ? given->maxSizeKB : std::nullopt);
-    EXPECT_EQ(read->destinationType, given->destinationType);
-    if (given->destinationType == 5) {
-        EXPECT_EQ(read->qtFileType, given->qtFileType);
+    EXPECT_EQ(qcconv::jobArguments(read->job, read->temporaryFolder), written);
+    EXPECT_EQ(read->temporaryFolder, "/tmp/parts/");
+    EXPECT_EQ(read->job.videoTrack, 3);
+    EXPECT_EQ(read->job.audioTrack, 1);
+    EXPECT_DOUBLE_EQ(read->job.endMs, 61500.25);
+    // Every codec setting given is among all the format's settings written.
+    for (size_t i = 0; i + 1 < GetParam().args.size(); ++i) {
+        if (GetParam().args[i] == "--codec-set") {
+            EXPECT_THAT(written, ::testing::Contains(GetParam().args[i + 1]));
+        }
     }
-    EXPECT_EQ(read->codec, given->codec);
-    EXPECT_EQ(read->fourcc, given->fourcc);
-    EXPECT_EQ(read->width, given->width);
-    EXPECT_EQ(read->height, given->height);
-    EXPECT_DOUBLE_EQ(read->frameRate, given->frameRate);
-    EXPECT_EQ(read->videoKbps, given->videoKbps);
-    EXPECT_EQ(read->audio, given->audio);
-    EXPECT_EQ(int(read->audioKbps * 1000), int(given->audioKbps * 1000));
-    EXPECT_EQ(read->sampleRate, given->sampleRate);
-    EXPECT_EQ(read->channels, given->channels);
-    EXPECT_EQ(read->audioStream, given->audioStream);
-    EXPECT_DOUBLE_EQ(read->begin, given->begin);
-    EXPECT_DOUBLE_EQ(read->end, given->end);
-    EXPECT_EQ(read->oneThread, given->oneThread);
-    EXPECT_EQ(read->temporaryFolder, given->temporaryFolder);
-    EXPECT_EQ(read->videoTrack, 3);
-    // Every codec setting given comes back among all the format's settings.
-    for (const auto& setting : given->codecSettings)
-        EXPECT_THAT(read->codecSettings, ::testing::Contains(setting)) << setting.first;
+}
+
+TEST_P(ConverterJob, TheConverterHoldsTheJobSetOnIt)
+{
+    const ConversionJob job = parsed(GetParam().args).job;
+    com::ComPtr<IQorvelSimpleConverter> converter;
+    ASSERT_EQ(com::createInstance(qorvel::converter::CLSID_CQorvelSimpleConverter, converter), S_OK);
+    ASSERT_EQ(SetJobOnConverter(converter.get(), job), S_OK);
+
+    com::Bstr text;
+    converter->get_SourceFile(&text);
+    EXPECT_EQ(BstrToAnsi(text), job.source);
+    converter->get_DestinationFile(&text);
+    std::string joined;
+    for (const auto& d : job.destinations) joined += (joined.empty() ? "" : "|") + d;
+    EXPECT_EQ(BstrToAnsi(text), joined);
+    int32_t value = 0;
+    converter->get_DestinationFileType(&value);
+    EXPECT_EQ(value, job.destinationType);
+    if (job.destinations.size() > 1) {
+        converter->get_DestinationFileMaxSize(&value);
+        EXPECT_EQ(value, job.sizeLimitKB.value_or(-1));
+    }
+    com::Variant qtType;
+    converter->GetAdditionalParam(AnsiToBstr(qorvel::converter::param::QTFileType), &qtType);
+    if (job.qtFileType) {
+        EXPECT_EQ(qtType.toInt(), *job.qtFileType);
+    }
+    double begin = 0, end = 0;
+    converter->get_SourceFileBeginTime(&begin);
+    converter->get_SourceFileEndTime(&end);
+    EXPECT_DOUBLE_EQ(begin, job.beginMs);
+    EXPECT_DOUBLE_EQ(end, job.endMs);
+    VARIANT_BOOL oneThread = VARIANT_FALSE;
+    converter->get_OneThread(&oneThread);
+    EXPECT_EQ(oneThread == VARIANT_TRUE, job.oneThread);
+    converter->get_SourceFileAudioStream(&value);
+    EXPECT_EQ(value, job.audio ? job.audioTrack : 0);
+
+    com::ComPtr<IUnknown> format;
+    converter->get_VideoFormat(format.put());
+    auto video = format.as<IQorvelVideoFormat>();
+    ASSERT_TRUE(video);
+    uint32_t fourcc = 0;
+    int32_t width = 0, height = 0, bitrate = 0, internal = 0;
+    video->get_fccHandler(&fourcc);
+    video->get_Width(&width);
+    video->get_Height(&height);
+    video->get_Bitrate(&bitrate);
+    video->get_InternalCodecType(&internal);
+    EXPECT_EQ(fourcc, job.video.fourcc);
+    EXPECT_EQ(width, job.video.width);
+    EXPECT_EQ(height, job.video.height);
+    EXPECT_EQ(bitrate, job.video.kbps * 1000);
+    EXPECT_EQ(internal, job.video.internalCodecType);
+
+    converter->get_AudioFormat(format.put());
+    auto audio = format.as<IQorvelAudioFormat>();
+    ASSERT_EQ(bool(audio), job.audio.has_value());
+    if (audio) {
+        audio->get_SampleRate(&value);
+        EXPECT_EQ(value, job.audio->sampleRate);
+        audio->get_Bitrate(&value);
+        EXPECT_EQ(value, int32_t(job.audio->kbps * 1000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +147,21 @@ INSTANTIATE_TEST_SUITE_P(
                           "--fps", "15", "--vbitrate", "192", "--audio", "amr", "--abitrate", "12.2", "--rate",
                           "8000", "--channels", "1"}},
         Job{"xbox_wmv", {"--dest", "/out/a.wmv", "--container", "wmv", "--size", "640x480", "--audio", "wma",
-                         "--abitrate", "128", "--codec-set", "KeyInterval=5"}}),
+                         "--abitrate", "128", "--codec-set", "KeyInterval=5"}},
+        Job{"dvd_subtitles_cropped", {"--dest", "/out/a.mp4", "--container", "mp4", "--subpicture", "2", "--crop",
+                                      "8,0,8,4", "--crop-scale", "1", "--audio", "none"}}),
     [](const ::testing::TestParamInfo<Job>& job) { return std::string(job.param.name); });
+
+TEST(ConverterJobArguments, RefuseWhatNoFormatHas)
+{
+    std::string error;
+    EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--codec-set", "NoSuchSetting=1"}, error));
+    EXPECT_NE(error.find("NoSuchSetting"), std::string::npos);
+    EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--codec", "wmv", "--codec-set", "Cabac=-1"}, error));
+    EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--codec", "mpeg4", "--codec-set",
+                                       "ZoneGrayscaleEnabled:8=1"},
+                                      error));
+    EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--crop", "1,2,3"}, error));
+}
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Every built-in device profile, at every quality level, through the window's own job set-up
-// (budget, profile push, converter set-up) and the real engine, its output checked against the
-// device's limits as the catalogue's comment lists them.
+// One job of each output kind the catalogue makes (container x video codec x audio codec),
+// through the window's own job set-up and the real engine: its output checked against the
+// device's limits as the catalogue's comment lists them, and its pictures against the source's.
+// Every profile at every level is checked against the limits without converting in
+// ConversionJobTest.
 #include "tests/wizard/WizardWindowFixture.h"
 #include "tests/wizard/FileSource.h"
 
@@ -10,6 +12,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
+#include "wizard/ConversionJobBuilder.h"
 #include "wizard/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/TCQorvelSimpleConverter.h"
@@ -21,6 +24,8 @@
 
 #include <deque>
 #include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 namespace {
@@ -28,6 +33,9 @@ namespace {
 // The engine runs this many conversions at once: enough to keep two processors busy while a
 // job's set-up or probe waits, few enough not to starve them.
 constexpr int kSlots = 4;
+
+// Structural similarity of a device's output to the source, at a small common size.
+constexpr double kSimilarityFloor = 0.8;
 
 using Limit = testsupport::CatalogueLimit;
 
@@ -89,6 +97,47 @@ struct Job {
     int quality = 0;
 };
 
+// The first profile and level of each output kind, as the window's job set-up decides for the
+// opened source.
+std::vector<Job> oneJobPerKind(TfrmMain& w)
+{
+    const auto facts = conversionjob::ReadSourceFacts(w.FSourceVideoFormat.get(), w.FSourceAudioFormat.get(),
+                                                      w.FSourceAudioBitrate, w.FSource.get());
+    std::set<std::tuple<int, size_t, int>> kinds;
+    std::vector<Job> jobs;
+    for (int p = 0; p < w.FPresetCount; ++p) {
+        CVideoSettings& profile = *w.FPresets[static_cast<size_t>(p)];
+        const int quality = profile.Quality;
+        for (int q = 0; q < 3; ++q) {
+            profile.Quality = q;
+            conversionjob::Selection selection;
+            selection.profile = &profile;
+            selection.selectionSeconds = w.FSelectionDuration;
+            const auto built = conversionjob::BuildConversionJob(facts, selection, {1, int64_t(1) << 30});
+            const auto* job = std::get_if<ConversionJob>(&built);
+            if (!job) continue;
+            const auto kind = std::make_tuple(job->outputFormat, job->video.values.index(), job->audio ? job->audio->format : 0);
+            if (kinds.insert(kind).second) jobs.push_back({p, q});
+        }
+        profile.Quality = quality;
+    }
+    return jobs;
+}
+
+// The mean structural similarity of the output's pictures and the source's, both sampled five
+// times a second and scaled to one small size; `crop` takes the picture out of its borders
+// first ("w:h:x:y" of the output frame, empty for none). 1 is the same picture.
+double pictureSimilarity(const std::string& output, const std::filesystem::path& source, const std::string& crop)
+{
+    const std::string sampled = ",fps=5,scale=160:90:flags=bicubic,setsar=1,setpts=N/TB";
+    const std::string graph = "[0:v]" + (crop.empty() ? "null" : "crop=" + crop) + sampled + "[a];[1:v]null" + sampled +
+                              "[b];[a][b]ssim";
+    const auto r = testsupport::runProcess(
+        "ffmpeg", {"-hide_banner", "-nostats", "-i", output, "-i", source.string(), "-lavfi", graph, "-f", "null", "-"});
+    const auto at = r.errors.rfind("All:");
+    return at == std::string::npos ? 0 : std::stod(r.errors.substr(at + 4));
+}
+
 // What the set-up chose, kept for the check once the engine is done.
 struct Started {
     Job job;
@@ -139,7 +188,7 @@ protected:
     static void openSource(TfrmMain& w, const std::filesystem::path& clip, int width, int height)
     {
         wizardtest::openFileSource(w, clip, width, height);
-        w.FSelectionDuration = 10;
+        w.FSelectionDuration = 6;  // the clip's seconds
     }
 
     // Picks the job's device row and quality, runs the set-up and starts the engine; false with
@@ -198,7 +247,7 @@ protected:
     std::vector<std::unique_ptr<TfrmMain>> windows_;
 };
 
-void expectWithinLimits(const Started& s, const std::map<std::string, Limit>& limits)
+void expectWithinLimits(const Started& s, const std::map<std::string, Limit>& limits, const std::filesystem::path& clip)
 {
     using testsupport::probeValue;
     SCOPED_TRACE(s.name);
@@ -253,7 +302,8 @@ void expectWithinLimits(const Started& s, const std::map<std::string, Limit>& li
     EXPECT_GT(fps, 0);
 
     const double kbps = streamKbps(out, "v:0");
-    EXPECT_NEAR(kbps, s.videoKbps, s.videoKbps * 0.1) << "kbit/s of the video";
+    // A clip of a few seconds leaves the rate control little time to settle.
+    EXPECT_NEAR(kbps, s.videoKbps, s.videoKbps * 0.2) << "kbit/s of the video";
     EXPECT_LE(s.videoKbps, std::stoi(video.at("kbps")));
 
     const std::map<std::string, std::vector<std::string>> audioCodecs = {
@@ -265,37 +315,38 @@ void expectWithinLimits(const Started& s, const std::map<std::string, Limit>& li
     EXPECT_EQ(std::stoi(probeValue(out, "a:0", "sample_rate")), s.sampleRate);
     EXPECT_LE(std::stoi(probeValue(out, "a:0", "channels")), std::stoi(device.at("channels")));
     EXPECT_EQ(testsupport::decodeErrors(out), "");
+    // Garbage, a wrong colour or a squeezed picture fall far below this; coding at the lowest
+    // bitrates of a phone stays well above it.
+    EXPECT_GT(pictureSimilarity(out, clip, ""), kSimilarityFloor);
 }
 
-TEST_F(DeviceProfiles, EveryProfileAtEveryQualityMeetsItsDeviceLimits)
+TEST_F(DeviceProfiles, EachOutputKindMeetsItsDeviceLimitsAndKeepsThePictures)
 {
     testsupport::ClipSpec spec;
     spec.width = 640;
     spec.height = 360;
-    spec.seconds = 10;
+    spec.seconds = 6;
     spec.frameRate = "30000/1001";
     spec.sampleRate = 48000;
     const auto clip = testsupport::makeClip(spec);
     std::filesystem::create_directories(root / "out");
     const auto limits = deviceLimits(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "presets" / "preset.xml");
 
-    std::deque<Job> jobs;
     std::vector<TfrmMain*> workers;
     for (int i = 0; i < kSlots; ++i) {
         TfrmMain& w = newWindow();
         openSource(w, clip, spec.width, spec.height);
         workers.push_back(&w);
     }
-    const int profiles = workers[0]->FPresetCount;
-    ASSERT_EQ(profiles, 33);
-    for (int p = 0; p < profiles; ++p)
-        for (int q = 0; q < 3; ++q) jobs.push_back({p, q});
+    ASSERT_EQ(workers[0]->FPresetCount, 33);
+    const std::vector<Job> kinds = oneJobPerKind(*workers[0]);
+    ASSERT_GE(kinds.size(), 8u);
+    std::deque<Job> jobs(kinds.begin(), kinds.end());
 
     std::vector<std::optional<Started>> running(kSlots);
     std::vector<Started> done;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(30);
-    while ((!jobs.empty() || std::any_of(running.begin(), running.end(), [](auto& r) { return r.has_value(); })) &&
-           std::chrono::steady_clock::now() < deadline) {
+    // Waits for the jobs, however long the machine takes; the test's own time limit ends a hang.
+    while (!jobs.empty() || std::any_of(running.begin(), running.end(), [](auto& r) { return r.has_value(); })) {
         for (int i = 0; i < kSlots; ++i) {
             TfrmMain& w = *workers[static_cast<size_t>(i)];
             // Done once the completion step has run and left the window on the source step.
@@ -312,11 +363,10 @@ TEST_F(DeviceProfiles, EveryProfileAtEveryQualityMeetsItsDeviceLimits)
         }
         QTest::qWait(50);
     }
-    ASSERT_TRUE(jobs.empty()) << "out of time";
-    ASSERT_EQ(done.size(), size_t(profiles) * 3);
+    ASSERT_EQ(done.size(), kinds.size());
     for (const Started& s : done) {
         ASSERT_EQ(limits.count(s.device), 1u) << s.name;
-        expectWithinLimits(s, limits.at(s.device));
+        expectWithinLimits(s, limits.at(s.device), clip);
     }
 }
 

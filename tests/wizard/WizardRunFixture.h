@@ -12,6 +12,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/wizard/RecordingConverter.h"
+#include "wizard/ConversionJobBuilder.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/TfrmMain.h"
 
@@ -83,7 +84,7 @@ protected:
     RecordingConverter& rec() { return **converter; }
     std::filesystem::path work() const { return dir_ / "data" / "Telvix" / "Cliprunner"; }
 
-    // A job as the steps before the run leave it.
+    // A job as the steps before the run leave it, in the window's fields and its job.
     void setJob(std::vector<std::string> outputs, int container, int codec, int audio)
     {
         TfrmMain& w = window();
@@ -104,6 +105,20 @@ protected:
         w.FSelectionBegin = 0;
         w.FSelectionEnd = 12000;
         w.FForceOneThread = true;
+        conversionjob::Formats formats;
+        formats.outputFormat = container;
+        formats.codecType = codec;
+        formats.width = w.FOutputWidth;
+        formats.height = w.FOutputHeight;
+        formats.frameRate = w.FFrameRate;
+        formats.videoKbps = w.FVideoBitrate;
+        formats.audioFormat = audio;
+        formats.audioKbps = w.FAudioBitrate;
+        formats.sampleRate = w.FAudioFrequency;
+        formats.channels = w.FAudioChannels;
+        conversionjob::SetFormats(w.FJob, formats);
+        w.FJob.filesCount = w.FFilesCount;
+        w.FJob.bytesPerFile = w.FDestinationFileMaxSize;
     }
 
     TempDir dir_;

@@ -1,12 +1,8 @@
 #include "ConversionOptions.h"
 
-#include "platform/com/Bstr.h"
-#include "platform/com/ClassTable.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
+#include "wizard/CodecValues.h"
 
 #include <charconv>
-#include <functional>
 #include <map>
 #include <sstream>
 
@@ -41,64 +37,32 @@ const std::map<std::string, Container> kContainers = {
     {"psp", {5, 41}},           {"ipod", {5, 51}}, {"mov", {5, 11}}, {"wmv", {3, std::nullopt}},
 };
 
+const std::map<std::string, int> kAudioFormats = {
+    {"mp3", 1}, {"aac", 2}, {"amr", 3}, {"wma", 4}, {"wmapro", 5},
+};
+
 // The FOURCC the program sends for a container and codec family.
-std::string defaultFourcc(const ConversionOptions& o)
+std::string defaultFourcc(int32_t destinationType, const std::string& codec)
 {
-    if (o.destinationType == 1) return o.codec == "h264" ? "H264" : o.codec == "fmp4" ? "FMP4" : "XVID";
-    if (o.destinationType == 3) return "WMV3";
-    return o.codec == "h264" ? "avc1" : "mp4v";
+    if (destinationType == 1) return codec == "h264" ? "H264" : codec == "fmp4" ? "FMP4" : "XVID";
+    if (destinationType == 3) return "WMV3";
+    return codec == "h264" ? "avc1" : "mp4v";
 }
 
-// Codec settings by name: every property of the codec objects' property lists.
-template <typename I>
-using IntSetters = std::map<std::string, HRESULT (I::*)(int32_t)>;
-#define QCCONV_SETTER(I, name) {#name, &I::set_##name},
-#define QCCONV_H264(name) QCCONV_SETTER(IQorvelH264VideoFormat, name)
-#define QCCONV_MPEG4(name) QCCONV_SETTER(IQorvelMPEG4VideoFormat, name)
-#define QCCONV_WMV(name) QCCONV_SETTER(IQorvelWMVVideoFormat, name)
-const IntSetters<IQorvelH264VideoFormat> kH264Settings = {QORVEL_H264_INT_PROPERTIES(QCCONV_H264)};
-const IntSetters<IQorvelMPEG4VideoFormat> kMpeg4Settings = {QORVEL_MPEG4_INT_PROPERTIES(QCCONV_MPEG4)};
-const IntSetters<IQorvelWMVVideoFormat> kWmvSettings = {QORVEL_WMV_INT_PROPERTIES(QCCONV_WMV)};
-#undef QCCONV_SETTER
-#undef QCCONV_H264
-#undef QCCONV_MPEG4
-#undef QCCONV_WMV
-
-template <typename I>
-bool applyInt(const com::ComPtr<IUnknown>& format, const IntSetters<I>& table, const std::string& name, int32_t value)
+// The codec family's settings object, its InternalCodecType and the profile's codec type.
+void setCodec(ConversionJobVideo& video, const std::string& codec)
 {
-    auto it = table.find(name);
-    auto object = format.as<I>();
-    if (it == table.end() || !object) return false;
-    return SUCCEEDED((object.get()->*(it->second))(value));
-}
-
-bool applySetting(const com::ComPtr<IUnknown>& format, const std::string& name, const std::string& value)
-{
-    if (auto h264 = format.as<IQorvelH264VideoFormat>()) {
-        if (name == "StatFileName") return SUCCEEDED(h264->set_StatFileName(AnsiToBstr(value)));
-        if (name == "AppleCompatible") {
-            int32_t flag = 0;
-            return number(value, flag) && SUCCEEDED(h264->set_AppleCompatible(flag ? VARIANT_TRUE : VARIANT_FALSE));
-        }
+    if (codec == "h264") {
+        video.values = media::H264VideoValues{};
+        video.internalCodecType = video.codecType = 8;
+    } else if (codec == "wmv") {
+        video.values = media::WMVVideoValues{};
+        video.internalCodecType = 0;
+        video.codecType = 255;
+    } else {
+        video.values = media::MPEG4VideoValues{};
+        video.internalCodecType = video.codecType = codec == "fmp4" ? 262 : 1;
     }
-    if (auto mpeg4 = format.as<IQorvelMPEG4VideoFormat>()) {
-        if (name == "Pass1FileName") return SUCCEEDED(mpeg4->set_Pass1FileName(AnsiToBstr(value)));
-        // Zone settings as Name:zone=value.
-        const auto colon = name.find(':');
-        int32_t zone = 0, flag = 0;
-        if (colon != std::string::npos && number(name.substr(colon + 1), zone) && number(value, flag)) {
-            const std::string base = name.substr(0, colon);
-            if (base == "ZoneGrayscaleEnabled") return SUCCEEDED(mpeg4->set_ZoneGrayscaleEnabled(zone, flag));
-            if (base == "ZoneCartoonModeEnabled") return SUCCEEDED(mpeg4->set_ZoneCartoonModeEnabled(zone, flag));
-            if (base == "ZoneChromaOptimizerEnabled")
-                return SUCCEEDED(mpeg4->set_ZoneChromaOptimizerEnabled(zone, flag));
-        }
-    }
-    int32_t v = 0;
-    if (!number(value, v)) return false;
-    return applyInt(format, kH264Settings, name, v) || applyInt(format, kMpeg4Settings, name, v) ||
-           applyInt(format, kWmvSettings, name, v);
 }
 
 }  // namespace
@@ -130,7 +94,18 @@ Exit status: 0 finished or stopped, 1 the conversion failed, 2 bad arguments or 
 std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& args, std::string& error)
 {
     ConversionOptions o;
-    bool fourccGiven = false;
+    ConversionJob& job = o.job;
+    job.qtFileType = 51;
+    job.endMs = -1;
+    job.video.width = 320;
+    job.video.height = 240;
+    job.video.frameRate = 25.0;
+    job.video.kbps = 768;
+    std::string codec = "h264";
+    std::optional<std::string> fourcc;
+    std::vector<std::pair<std::string, std::string>> codecSettings;
+    ConversionJobAudio audio;
+    bool withAudio = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (i + 1 >= args.size()) {
@@ -147,81 +122,83 @@ std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& ar
             field = v;
         };
         if (name == "--source") {
-            o.source = value;
+            job.source = value;
         } else if (name == "--dest") {
-            o.destinations.push_back(value);
+            job.destinations.push_back(value);
         } else if (name == "--container") {
             auto it = kContainers.find(value);
             ok = it != kContainers.end();
             if (ok) {
-                o.destinationType = it->second.type;
-                o.qtFileType = it->second.qtFileType;
-                if (value == "wmv") o.codec = "wmv";
+                job.destinationType = it->second.type;
+                job.qtFileType = it->second.qtFileType;
+                if (value == "wmv") codec = "wmv";
             }
         } else if (name == "--type") {
-            integer(o.destinationType);
+            integer(job.destinationType);
         } else if (name == "--qt-type") {
             if (value == "none")
-                o.qtFileType.reset();
+                job.qtFileType.reset();
             else
-                optionalInteger(o.qtFileType);
+                optionalInteger(job.qtFileType);
         } else if (name == "--max-size") {
-            optionalInteger(o.maxSizeKB);
+            optionalInteger(job.sizeLimitKB);
         } else if (name == "--codec") {
-            o.codec = value;
+            codec = value;
             ok = value == "h264" || value == "mpeg4" || value == "fmp4" || value == "wmv";
         } else if (name == "--fourcc") {
-            o.fourcc = value;
-            fourccGiven = true;
+            fourcc = value;
             ok = value.size() == 4;
         } else if (name == "--size") {
             const auto x = value.find('x');
-            ok = x != std::string::npos && number(value.substr(0, x), o.width) && number(value.substr(x + 1), o.height);
+            ok = x != std::string::npos && number(value.substr(0, x), job.video.width) &&
+                 number(value.substr(x + 1), job.video.height);
         } else if (name == "--fps") {
-            decimal(o.frameRate);
+            decimal(job.video.frameRate);
         } else if (name == "--vbitrate") {
-            integer(o.videoKbps);
+            integer(job.video.kbps);
         } else if (name == "--codec-set") {
             const auto eq = value.find('=');
             ok = eq != std::string::npos && eq > 0;
-            if (ok) o.codecSettings.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+            if (ok) codecSettings.emplace_back(value.substr(0, eq), value.substr(eq + 1));
         } else if (name == "--audio") {
-            o.audio = value;
-            ok = value == "mp3" || value == "aac" || value == "amr" || value == "wma" || value == "wmapro" ||
-                 value == "none";
+            withAudio = value != "none";
+            ok = !withAudio || kAudioFormats.count(value) > 0;
+            if (ok && withAudio) audio.format = kAudioFormats.at(value);
         } else if (name == "--abitrate") {
-            decimal(o.audioKbps);
+            decimal(audio.kbps);
         } else if (name == "--rate") {
-            integer(o.sampleRate);
+            integer(audio.sampleRate);
         } else if (name == "--channels") {
-            integer(o.channels);
+            integer(audio.channels);
         } else if (name == "--audio-stream") {
-            integer(o.audioStream);
+            integer(job.audioTrack);
         } else if (name == "--begin") {
-            decimal(o.begin);
+            decimal(job.beginMs);
         } else if (name == "--end") {
-            decimal(o.end);
+            decimal(job.endMs);
         } else if (name == "--threads") {
             ok = value == "1" || value == "2";
-            o.oneThread = value == "1";
+            job.oneThread = value == "1";
         } else if (name == "--temp") {
             o.temporaryFolder = value;
         } else if (name == "--video-track") {
-            integer(o.videoTrack);
+            integer(job.videoTrack);
         } else if (name == "--subpicture") {
-            optionalInteger(o.subpicture);
+            optionalInteger(job.subpicture);
         } else if (name == "--crop") {
-            std::vector<int32_t> edges;
+            std::array<int32_t, 4> edges{};
+            size_t count = 0;
             std::stringstream in(value);
             for (std::string part; std::getline(in, part, ',');) {
                 int32_t v = 0;
-                ok = ok && number(part, v);
-                edges.push_back(v);
+                ok = ok && number(part, v) && count < edges.size();
+                if (ok) edges[count] = v;
+                ++count;
             }
-            ok = ok && edges.size() == 4;
-            o.crop = edges;
+            ok = ok && count == edges.size();
+            job.crop = edges;
         } else if (name == "--crop-scale") {
-            optionalInteger(o.cropScale);
+            optionalInteger(job.cropScale);
         } else if (name == "--stop-at-progress") {
             optionalInteger(o.stopAtProgress);
         } else if (name == "--stop-after") {
@@ -237,65 +214,23 @@ std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
-    if (o.source.empty() || o.destinations.empty()) {
+    if (job.source.empty() || job.destinations.empty()) {
         error = "--source and --dest are required";
         return std::nullopt;
     }
-    if (!fourccGiven) o.fourcc = defaultFourcc(o);
-    return o;
-}
-
-com::ComPtr<IUnknown> makeVideoFormat(const ConversionOptions& o, std::string& error)
-{
-    const CLSID& clsid = o.codec == "h264" ? media::CLSID_CQorvelH264VideoFormat
-                         : o.codec == "wmv" ? media::CLSID_CQorvelWMVVideoFormat
-                                            : media::CLSID_CQorvelMPEG4VideoFormat;
-    const int32_t codecType = o.codec == "h264" ? 8 : o.codec == "wmv" ? 0 : o.codec == "fmp4" ? 262 : 1;
-    auto video = com::createInstance<IQorvelVideoFormat>(clsid);
-    if (!video) {
-        error = "the video format object cannot be created";
-        return nullptr;
-    }
-    com::ComPtr<IUnknown> format = video.as<IUnknown>();
-    video->set_InternalCodecType(codecType);
-    for (const auto& [name, value] : o.codecSettings) {
-        if (!applySetting(format, name, value)) {
-            error = "the " + o.codec + " format has no setting " + name + "=" + value;
-            return nullptr;
+    setCodec(job.video, codec);
+    for (const auto& [setting, value] : codecSettings) {
+        if (!codecvalues::Set(job.video.values, setting, value)) {
+            error = "the " + codec + " format has no setting " + setting + "=" + value;
+            return std::nullopt;
         }
     }
-    // In the program's order.
-    video->set_fccHandler(fourccOf(*o.fourcc));
-    video->set_Width(o.width);
-    video->set_Height(o.height);
-    video->set_FrameRate(o.frameRate);
-    video->set_Bitrate(o.videoKbps * 1000);
-    video->set_AspectRatioX(o.width);
-    video->set_AspectRatioY(o.height);
-    return format;
-}
-
-com::ComPtr<IUnknown> makeAudioFormat(const ConversionOptions& o, std::string& error)
-{
-    if (o.audio == "none") return nullptr;
-    const std::map<std::string, std::pair<CLSID, int32_t>> kinds = {
-        {"mp3", {media::CLSID_CQorvelMPEG3AudioFormat, 0}},
-        {"aac", {media::CLSID_CQorvelMPEG4AudioFormat, 0}},
-        {"amr", {media::CLSID_CQorvelAudioFormat, 310}},
-        {"wma", {media::CLSID_CQorvelWMAAudioFormat, 353}},
-        {"wmapro", {media::CLSID_CQorvelWMAAudioFormat, 354}},
-    };
-    const auto& [clsid, tag] = kinds.at(o.audio);
-    auto audio = com::createInstance<IQorvelAudioFormat>(clsid);
-    if (!audio) {
-        error = "the audio format object cannot be created";
-        return nullptr;
-    }
-    if (tag) audio->set_FormatTag(tag);
-    audio->set_Bitrate(int32_t(o.audioKbps * 1000));
-    audio->set_SampleRate(o.sampleRate);
-    audio->set_Channels(o.channels);
-    return audio.as<IUnknown>();
+    job.video.fourcc = fourccOf(fourcc.value_or(defaultFourcc(job.destinationType, codec)));
+    job.video.aspectX = job.video.width;
+    job.video.aspectY = job.video.height;
+    if (withAudio) job.audio = audio;
+    job.filesCount = int(job.destinations.size());
+    return o;
 }
 
 }  // namespace qcconv

@@ -1,12 +1,12 @@
-// qcconv: runs one conversion through QorvelConverter, set up in the order the program uses,
+// qcconv: runs one conversion through QorvelConverter, set up by the function the program uses,
 // and prints each event as it arrives ("OnProcess 5000", "OnNewDestinationFile 1", "OnStop 0"),
 // a failure's code with its meaning ("OnStop 11: a destination file could not be ..."). Before
 // it starts it prints what the encoders will make of the formats ("Video: ...", "Audio: ...").
 #include "ConversionOptions.h"
-#include "ConverterJob.h"
 
 #include "converter/ConverterClasses.h"
 #include "converter/ConverterErrors.h"
+#include "converter/ConverterParameterNames.h"
 #include "converter/QorvelConverterInterfaces.h"
 #include "platform/com/ClassTable.h"
 #include "platform/com/ConnectionPoint.h"
@@ -14,6 +14,7 @@
 #include "platform/media/AudioEncoderSetup.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/VideoEncoderSetup.h"
+#include "wizard/ConverterJobSetup.h"
 
 #include <chrono>
 #include <cstdio>
@@ -92,10 +93,10 @@ bool advise(IQorvelSimpleConverter* converter, IUnknown* sink)
 
 // What the encoders make of the formats: values they cannot take are snapped to the nearest
 // they can (sample rates, AMR modes) or refused (a video bitrate of 0 or below).
-void printSettingsUsed(const qcconv::ConversionOptions& o, IUnknown* video, IUnknown* audio)
+void printSettingsUsed(const ConversionJob& job, IUnknown* video, IUnknown* audio)
 {
     using namespace qorvel::media;
-    const auto container = OutputContainer::from(o.destinationType, o.qtFileType.value_or(0));
+    const auto container = OutputContainer::from(job.destinationType, job.qtFileType.value_or(0));
     VideoEncoderSetup v;
     if (SUCCEEDED(VideoEncoderSetup::fromFormat(video, container, v)))
         std::printf("Video: %s %dx%d %d/%d fps %lld bit/s\n", v.encoder.c_str(), v.width, v.height, v.frameRate.num,
@@ -123,20 +124,19 @@ int run(const qcconv::ConversionOptions& o)
     com::ComPtr<IQorvelSimpleConverter> converter;
     HRESULT hr = com::createInstance(qorvel::converter::CLSID_CQorvelSimpleConverter, converter);
     if (FAILED(hr) || !converter) return fail("the converter cannot be created");
-    converter->SetAdditionalParam(AnsiToBstr("FileMaxSizeInKB"), com::Variant(true));
+    converter->SetAdditionalParam(AnsiToBstr(qorvel::converter::param::FileMaxSizeInKB), com::Variant(true));
     if (!o.temporaryFolder.empty()) converter->put_TemporaryFolder(AnsiToBstr(o.temporaryFolder));
     com::ComPtr<EventPrinter> printer(new EventPrinter(*dispatcher, converter.get(), o.stopAtProgress));
     if (!advise(converter.get(), printer->unknown())) return fail("the converter offers no events");
 
-    std::string error;
-    auto video = qcconv::makeVideoFormat(o, error);
-    if (!video) return fail(error);
-    auto audio = qcconv::makeAudioFormat(o, error);
-    if (!error.empty()) return fail(error);
+    // The same objects SetJobOnConverter makes, shown before it makes its own.
+    const auto video = MakeVideoFormat(o.job.video);
+    if (!video) return fail("the video format object cannot be created");
+    const auto audio = o.job.audio ? MakeAudioFormat(*o.job.audio) : nullptr;
+    if (o.job.audio && !audio) return fail("the audio format object cannot be created");
+    printSettingsUsed(o.job, video.get(), audio.get());
 
-    printSettingsUsed(o, video.get(), audio.get());
-
-    qcconv::setUpConverter(converter.get(), o, video.get(), audio.get());
+    if (FAILED(SetJobOnConverter(converter.get(), o.job))) return fail("the job cannot be set on the converter");
 
     int32_t status = 0;
     converter->get_Status(&status);

@@ -68,16 +68,10 @@ bool writeJob(TfrmMain& window, const std::string& file)
 {
     IQorvelSimpleConverter* converter = window.SimpleConverter ? window.SimpleConverter->Converter() : nullptr;
     if (!converter) return false;
-    int32_t videoTrack = 0;
-    if (window.FSource) window.FSource->get_videoTrackNumber(&videoTrack);
-    std::string error;
-    const std::vector<std::string> args = qcconv::jobArguments(converter, videoTrack, error);
-    if (args.empty()) {
-        std::fprintf(stderr, "wizardbench: the job cannot be written for qcconv: %s\n", error.c_str());
-        return false;
-    }
+    com::Bstr folder;
+    converter->get_TemporaryFolder(&folder);
     std::ofstream out(file);
-    for (const std::string& arg : args) out << arg << '\n';
+    for (const std::string& arg : qcconv::jobArguments(window.FJob, BstrToAnsi(folder))) out << arg << '\n';
     return bool(out);
 }
 
