@@ -199,6 +199,10 @@ std::variant<ConversionJob, Refusal> BuildConversionJob(const SourceFacts& sourc
 
     ConversionJob job;
     SetFormats(job, f);
+    // A picture of another shape than the frame (a portrait phone clip in a landscape device
+    // frame) gets borders rather than being squeezed; the value is always sent, so a job never
+    // inherits the last one's.
+    job.cropScale = CropScaleFor(source.displayWidth, source.displayHeight, job.video.width, job.video.height);
     job.filesCount = budget.filesCount;
     job.bytesPerFile = budget.bytesPerFile;
     job.beginMs = selection.beginMs;

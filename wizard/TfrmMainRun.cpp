@@ -38,7 +38,6 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -152,12 +151,9 @@ bool TfrmMain::BuildConverterSettings()
     selection.panelVideoKbps = FVideoBitrate;
     selection.panelFrameRate = FFrameRate;
     selection.selectionSeconds = FSelectionDuration;
-    for (int i = 0; i < cmbAudioBitrate->count(); ++i) {
-        const std::string text = cmbAudioBitrate->itemText(i).toStdString();
-        double kbps = 0;
-        if (std::from_chars(text.data(), text.data() + text.size(), kbps).ec == std::errc())
-            selection.listedAudioBitrates.push_back(kbps);
-    }
+    // The entries' own numbers: their texts carry the user's decimal separator.
+    for (int i = 0; i < cmbAudioBitrate->count(); ++i)
+        selection.listedAudioBitrates.push_back(cmbAudioBitrate->itemData(i).toDouble());
     selection.workFolder = WorkFolderPath();
     const double durationOfSource = SourceDuration();
     const auto* range = FSourceSeekable ? slPlayFile->Selections().GetSelection(0) : nullptr;
@@ -337,9 +333,10 @@ void TfrmMain::LogJob() const
     std::string destinations;
     for (const std::string& d : j.destinations) destinations += (destinations.empty() ? "" : "|") + d;
     qInfo("Conversion: source %s [%.0f ms .. %.0f ms], destination %s, container %d, video codec %d %dx%d "
-          "%.3f fps %d kbps plug-in %d, audio format %d %.1f kbps %d Hz %d channels, %d file(s) of %lld bytes, %s",
+          "%.3f fps %d kbps plug-in %d%s, audio format %d %.1f kbps %d Hz %d channels, %d file(s) of %lld bytes, %s",
           j.source.c_str(), j.beginMs, j.endMs, destinations.c_str(), j.outputFormat, j.video.codecType, j.video.width,
-          j.video.height, j.video.frameRate, j.video.kbps, j.video.plugin, j.audio ? j.audio->format : 0,
+          j.video.height, j.video.frameRate, j.video.kbps, j.video.plugin,
+          j.cropScale.value_or(0) == 1 ? " between borders" : "", j.audio ? j.audio->format : 0,
           j.audio ? j.audio->kbps : 0.0, j.audio ? j.audio->sampleRate : 0, j.audio ? j.audio->channels : 0,
           j.filesCount, static_cast<long long>(j.bytesPerFile), j.oneThread ? "one thread" : "parallel pipeline");
 }

@@ -228,6 +228,44 @@ TEST_F(ConversionJobs, RefusalsSayWhichTextAndAShortTwoPassJobAsksFirst)
     }
 }
 
+TEST_F(ConversionJobs, APictureOfAnotherShapeThanTheFrameGetsBordersInEveryDevice)
+{
+    struct Shape {
+        int32_t displayWidth, displayHeight, width, height;
+        int32_t cropScale;
+    };
+    const Shape shapes[] = {
+        {720, 1280, 640, 480, media::CropScale::Letterbox},  // a portrait phone clip, shown upright
+        {640, 360, 480, 272, media::CropScale::Stretch},     // 16:9 in the PSP's frame
+        {640, 480, 320, 240, media::CropScale::Stretch},
+        {853, 480, 320, 176, media::CropScale::Stretch},     // a wide DVD in a phone's wide frame
+        {640, 360, 176, 144, media::CropScale::Letterbox},   // 16:9 in an 11:9 frame
+        {1280, 720, 320, 240, media::CropScale::Letterbox},
+        {0, 0, 320, 240, media::CropScale::Stretch},          // proportions unknown
+    };
+    for (const Shape& s : shapes)
+        EXPECT_EQ(conversionjob::CropScaleFor(s.displayWidth, s.displayHeight, s.width, s.height), s.cropScale)
+            << s.displayWidth << "x" << s.displayHeight << " in " << s.width << "x" << s.height;
+
+    // A 1280x720 clip with a quarter-turn display matrix reads as 720x1280.
+    auto portrait = landscapeSource(720, 1280);
+    auto profiles = catalogue();
+    const auto limits = deviceLimits();
+    for (auto& profile : profiles) {
+        SCOPED_TRACE(profile->Name);
+        profile->Quality = 1;
+        const auto built = conversionjob::BuildConversionJob(portrait, deviceSelection(*profile), {1, int64_t(1) << 30});
+        ASSERT_TRUE(std::holds_alternative<ConversionJob>(built));
+        const auto& job = std::get<ConversionJob>(built);
+        expectWithinLimits(job, limits.at(profile->Device));
+        // No device frame is portrait: the picture keeps its shape between borders.
+        EXPECT_EQ(job.cropScale, media::CropScale::Letterbox) << job.video.width << "x" << job.video.height;
+    }
+    profiles[0]->Quality = 1;
+    const auto psp = conversionjob::BuildConversionJob(landscapeSource(), deviceSelection(*profiles[0]), {1, int64_t(1) << 30});
+    EXPECT_EQ(std::get<ConversionJob>(psp).cropScale, media::CropScale::Stretch);
+}
+
 TEST(ConversionJobFormats, TheContainerPicksTheEncoderAndSettingsMadeForAnotherAreLeftOut)
 {
     struct Case {
