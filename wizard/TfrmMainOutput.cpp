@@ -299,7 +299,8 @@ void TfrmMain::FillSummary()
     auto source = [sourceHasAudio](const QLabel* label) { return sourceHasAudio ? label->text().toStdString() : "--"; };
     auto output = [outputHasAudio](const std::string& text) { return outputHasAudio ? text : "--"; };
     set(7, source(lblAudioBitRate), output(FormatGeneral(FAudioBitrate, separator) + " kbps"));
-    set(8, source(lblAudioChannels), output(FAudioChannels == 1 ? "1 (Mono)" : "2 (Stereo)"));
+    set(8, source(lblAudioChannels),
+        output(FAudioChannels == 1 ? "1 (" + Text(403, "Mono") + ")" : "2 (" + Text(404, "Stereo") + ")"));
     set(9, source(lblAudioFrequency), output(std::to_string(FAudioFrequency) + " Hz"));
     set(10, sourceCodec, output(GetAudioFormatName(FAudioFormat)));
     lvSummaryCustomDrawItem();

@@ -2,9 +2,11 @@
 // of an edition, and the device format selection for the opened source.
 #include "wizard/TfrmMain.h"
 
+#include "app/TextIds.h"
 #include "settings/CVideoSettings.h"
 #include "wizard/BitrateMath.h"
 #include "wizard/ConversionJobBuilder.h"
+#include "wizard/DeviceCatalogue.h"
 #include "wizard/DeviceFormat.h"
 #include "wizard/DevicePictures.h"
 #include "wizard/DeviceTreeDelegate.h"
@@ -13,12 +15,29 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// The catalogue names a device's categories in English; each shows in the language shown where
+// a category caption of the language file says the same in English.
+QString shownCategories(const qorvel::lang::TsiLang& lang, const std::string& english)
+{
+    const auto* file = lang.Dispatcher() ? lang.Dispatcher()->File() : nullptr;
+    QStringList parts = QString::fromStdString(english).split(QStringLiteral(", "));
+    for (QString& part : parts)
+        for (int k = 0; file && k < devicecatalogue::kCategoryCount; ++k) {
+            const std::string key = textids::Key(devicecatalogue::kCategoryTextBase + k);
+            const auto* texts = file->find("TfrmMain", key);
+            if (texts && !texts->empty() && QString::fromStdString(texts->front()) == part)
+                part = QString::fromStdString(lang.GetTextOrDefault(key));
+        }
+    return parts.join(QStringLiteral(", "));
+}
 
 QString caption(const deviceformat::ListItem& item, const TfrmMain& window)
 {
@@ -53,7 +72,7 @@ void TfrmMain::spDeviceTreeViewClick()
     DeviceImage->setPixmap(PictureAt(spPNGImageList1, node->data(0, devicetree::ImageRole).toInt()));
     DeviceName->setText(node->text(0));
     Description->setText(QString::fromStdString(profile->Description));
-    CategoriesDescription->setText(QString::fromStdString(profile->CategoriesDescription));
+    CategoriesDescription->setText(shownCategories(siLangTLV1, profile->CategoriesDescription));
 
     {
         // Showing the profile's own size must not write it back.
