@@ -2,11 +2,11 @@
 # The whole program against the engine alone on one job. wizardbench starts the program with
 # the benchmark DVD title (bench-media.sh) as its source argument and takes it through the
 # wizard by clicks and keys to the completion step, for one device (the PSP unless DEVICE names
-# another); qcconv then converts the job the window set the converter up with, read back from
-# the converter (same settings, range, pipeline and output file). The runs alternate, the
-# medians count. Prints both wall times, the peak memory of each whole process (/usr/bin/time -v)
-# and the ratio, marking the program's targets: the window adds under 3 % to the conversion's
-# wall time, and the whole process stays under 400 MB.
+# another); qcconv then converts the window's job, written as qcconv arguments from the job the
+# window set on the converter (same settings, range, pipeline and output file). The runs
+# alternate, the medians count. Prints both wall times, the peak memory of each whole process
+# (/usr/bin/time -v) and the ratio, marking the program's targets: the window adds under 3 % to
+# the conversion's wall time, and the whole process stays under 400 MB.
 #
 #   bench/program-vs-qcconv.sh [RUNS (7)] [BUILD_DIR]
 #   DEVICE="Apple iPod Classic" bench/program-vs-qcconv.sh 3
