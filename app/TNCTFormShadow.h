@@ -67,6 +67,8 @@ public:
     bool IsInitialized() const { return FInitialized; }
     bool IsFormHandled() const { return FFormHandled; }
     int ControlIndex() const { return FControlIndex; }
+    // A delayed update (after an activation) is still to come.
+    bool UpdatePending() const { return FUpdateTimer.isActive(); }
     // The shadow window, null until first needed and after deinitialization.
     TShadowWindow* ShadowWindow() const { return FShadowForm.get(); }
     // Shadows registered with the shared event filter; the filter exists while it is above 0.

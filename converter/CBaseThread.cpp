@@ -11,6 +11,10 @@
 
 namespace qorvel::converter {
 
+namespace {
+thread_local const CBaseThread* CurrentWorker = nullptr;
+}  // namespace
+
 CBaseThread::CBaseThread(ProcessorMask mask) : AffinityMask(mask.Empty() ? ProcessorMask::OfProcess() : mask) {}
 
 CBaseThread::~CBaseThread() { Stop(); }
@@ -37,6 +41,8 @@ int CBaseThread::Start(int priority)
     }
     return 1;
 }
+
+const CBaseThread* CBaseThread::Current() { return CurrentWorker; }
 
 int32_t CBaseThread::FailureError() const { return ConverterError::SliceFailed; }
 
@@ -94,6 +100,7 @@ int CBaseThread::GetPriority() const
 
 void CBaseThread::Entry()
 {
+    CurrentWorker = this;
     AffinityMask.BindCallingThread();
     {
         std::lock_guard lock(PriorityLock);

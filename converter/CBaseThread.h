@@ -67,6 +67,10 @@ public:
     virtual int32_t GetDestinationFileIndex() const { return 0; }
     const ProcessorMask& GetAffinityMask() const { return AffinityMask; }
 
+    // The worker whose Run the calling thread is executing; null on any other thread. A
+    // component a worker drives can learn from it that its worker is asked to end.
+    static const CBaseThread* Current();
+
 protected:
     // The worker's body. Clears Running as its last step on every way out, after its files
     // are closed, so an owner that sees the flag clear may read the final error and join at once.

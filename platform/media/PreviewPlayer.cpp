@@ -60,7 +60,8 @@ struct PreviewPlayer::Engine {
     Clock::time_point lastPlayedChange;
 };
 
-PreviewPlayer::PreviewPlayer(std::shared_ptr<PreviewAudioOutput> audio) : audio_(std::move(audio))
+PreviewPlayer::PreviewPlayer(std::shared_ptr<PreviewAudioOutput> audio, TimeSource time)
+    : audio_(std::move(audio)), time_(time ? std::move(time) : [] { return Clock::now(); })
 {
     thread_ = std::thread([this] { run(); });
 }
@@ -220,12 +221,12 @@ void PreviewPlayer::run()
     };
 
     auto steadyNow = [&]() {
-        return e.steadyBase + std::chrono::duration<double, std::milli>(Clock::now() - e.steadyStart).count();
+        return e.steadyBase + std::chrono::duration<double, std::milli>(time_() - e.steadyStart).count();
     };
     auto clockNow = [&]() {
         if (!e.audioOn || e.audioEnded) return steadyNow();
         const double played = audio_->PlayedMs();
-        const auto now = Clock::now();
+        const auto now = time_();
         if (played != e.lastPlayed) {
             e.lastPlayed = played;
             e.lastPlayedChange = now;
@@ -244,12 +245,12 @@ void PreviewPlayer::run()
     // Starts the clock at `ms`, with the sound from there when there is some.
     auto startClock = [&](double ms) {
         e.steadyBase = ms;
-        e.steadyStart = Clock::now();
+        e.steadyStart = time_();
         e.audioBase = ms;
         e.written = 0.0;
         e.audioEnded = !e.hasAudio;
         e.lastPlayed = -1.0;
-        e.lastPlayedChange = Clock::now();
+        e.lastPlayedChange = time_();
         stopAudio();
         if (e.hasAudio && audio_ && audio_->Start(kAudioRate, kAudioChannels)) e.audioOn = true;
         audioLeads_ = e.audioOn;
@@ -263,7 +264,7 @@ void PreviewPlayer::run()
             if (FAILED(e.source->readAudio(kAudioBlock, block.put())) || !block) {
                 // The sound ran out first: the steady clock carries on from where it stood.
                 e.steadyBase = clockNow();
-                e.steadyStart = Clock::now();
+                e.steadyStart = time_();
                 e.audioEnded = true;
                 audioLeads_ = false;
                 return;

@@ -44,8 +44,11 @@ public:
         int dropped = 0;
     };
 
+    // Where the player reads the time; the steady clock unless a test steps it.
+    using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+
     // `audio` may be null: the steady clock then paces playback.
-    explicit PreviewPlayer(std::shared_ptr<PreviewAudioOutput> audio = nullptr);
+    explicit PreviewPlayer(std::shared_ptr<PreviewAudioOutput> audio = nullptr, TimeSource time = {});
     ~PreviewPlayer();
     PreviewPlayer(const PreviewPlayer&) = delete;
     PreviewPlayer& operator=(const PreviewPlayer&) = delete;
@@ -102,6 +105,7 @@ private:
     void finished(uint64_t ticket);
 
     std::shared_ptr<PreviewAudioOutput> audio_;
+    TimeSource time_;
     PictureSink pictureSink_;
     Notify playStopSink_;
 

@@ -3,6 +3,7 @@
 #include "app/TShadowWindow.h"
 #include "platform/skin/TspSkinData.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDialog>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int kHangMs = int(testsupport::kHangLimit.count());
 
 // A skin with one shadow, "DropShadow": a 40 x 30 mask whose middle the form covers, a black
 // colour picture, stretch points (10, 10) and (30, 20), and 10 pixels all round.
@@ -58,8 +61,7 @@ TEST(FormShadow, WithoutAPictureNothingShowsAndTheFilterLivesWithTheShadows)
     EXPECT_TRUE(TNCTFormShadow::HooksInstalled());
 
     first->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return a->IsFormHandled(); }));
-    QTest::qWait(30);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->IsFormHandled() && !a->UpdatePending(); }, kHangMs));
     EXPECT_EQ(a->ControlIndex(), -1);
     EXPECT_TRUE(!a->ShadowWindow() || a->ShadowWindow()->isHidden()) << "never shown without a picture";
 
@@ -83,7 +85,8 @@ TEST(FormShadow, FollowsItsFormsMovesSizesAndStates)
     form->show();
     ASSERT_TRUE(shadow->ShadowWindow());
     TShadowWindow& window = *shadow->ShadowWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));  // the activation renders 10 ms later
+    // The activation renders 10 ms later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && !shadow->UpdatePending(); }, kHangMs));
     const QRect expected = form->frameGeometry().adjusted(-10, -10, 10, 10);
     EXPECT_EQ(window.geometry(), expected);
     EXPECT_EQ(window.Picture().size(), expected.size());
@@ -91,23 +94,22 @@ TEST(FormShadow, FollowsItsFormsMovesSizesAndStates)
     EXPECT_EQ(qAlpha(window.Picture().pixel(expected.width() / 2, expected.height() / 2)), 0);
     EXPECT_EQ(qAlpha(window.Picture().pixel(2, expected.height() / 2)), 96);
 
-    QTest::qWait(30);  // nothing else pending
     const qint64 rendered = window.Picture().cacheKey();
     form->move(300, 200);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.pos() == form->frameGeometry().topLeft() - QPoint(10, 10); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.pos() == form->frameGeometry().topLeft() - QPoint(10, 10); }, kHangMs));
     EXPECT_EQ(window.Picture().cacheKey(), rendered) << "a move does not render again";
 
     form->resize(260, 150);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Picture().size() == form->frameGeometry().size() + QSize(20, 20); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Picture().size() == form->frameGeometry().size() + QSize(20, 20); }, kHangMs));
 
     form->setWindowState(Qt::WindowMaximized);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isHidden(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isHidden(); }, kHangMs));
     form->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, kHangMs));
     form->setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isHidden(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isHidden(); }, kHangMs));
     form->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, kHangMs));
     form->hide();
     EXPECT_TRUE(window.isHidden());
 

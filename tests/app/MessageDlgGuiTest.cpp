@@ -9,6 +9,7 @@
 #include "tests/app/WhenModal.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -337,7 +338,7 @@ TEST(MessageDlg, CarriesAShadowWithoutAPictureThatStaysHidden)
     EXPECT_EQ(d.FormShadow->SkinDataName(), "FormNoShadow");
     EXPECT_TRUE(d.FormShadow->IsInitialized());
     d.show();
-    QTest::qWait(30);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.FormShadow->UpdatePending(); }, int(testsupport::kHangLimit.count())));
     EXPECT_TRUE(!d.FormShadow->ShadowWindow() || d.FormShadow->ShadowWindow()->isHidden());
 }
 

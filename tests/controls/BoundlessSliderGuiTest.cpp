@@ -2,6 +2,7 @@
 
 #include "PixelProbe.h"
 #include "TrimSkinFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <QTest>
 
@@ -43,10 +44,11 @@ TEST_F(Slider, NeverRunShowsOneThumbAtTheLeft)
 TEST_F(Slider, RunsOnItsTimerAndClearStopsIt)
 {
     slider.setRun(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return slider.model().rawPosition() > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider.model().rawPosition() > 0; }, int(testsupport::kHangLimit.count())));
     slider.clear();
     EXPECT_TRUE(slider.run());
-    QTest::qWait(100);
+    EXPECT_FALSE(slider.model().timerEnabled());
+    QCoreApplication::processEvents();  // a tick already queued is dropped with the timer
     EXPECT_EQ(slider.model().rawPosition(), 0);
     const QImage image = shot();
     EXPECT_EQ(at(image, 15, 10), rgb(QColor(255, 255, 255))) << "no thumb after a clear";

@@ -2,11 +2,14 @@
 
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,11 +35,11 @@ struct Recorder {
 
 class ShellChangeNotify : public ::testing::Test {
 protected:
-    // Pumps the owner-thread queue until `done` holds or a few seconds pass.
+    // Pumps the owner-thread queue until `done` holds; false when it hangs.
     template <typename Done>
     bool pumpUntil(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -44,12 +47,21 @@ protected:
         }
         return true;
     }
-    // Lets events of earlier changes arrive, then forgets them.
-    void settle(Recorder& recorder)
+    // Lets the events of earlier changes in `folders` arrive, then forgets them. A new empty
+    // folder in each raises exactly one event, which comes after every earlier one of its
+    // folder: once it is reported, nothing of before is still on its way.
+    void settle(Recorder& recorder, std::initializer_list<fs::path> folders)
     {
-        dispatcher->waitAndPump(std::chrono::milliseconds(150));
+        for (const fs::path& dir : folders) {
+            recorder = {};
+            fs::create_directory(dir / ("settled-" + std::to_string(++settles)));
+            ASSERT_TRUE(pumpUntil([&] {
+                return std::find(recorder.dirs.begin(), recorder.dirs.end(), folder(dir)) != recorder.dirs.end();
+            })) << dir;
+        }
         recorder = {};
     }
+    int settles = 0;
     static std::string folder(const fs::path& dir) { return dir.string() + "/"; }
 
     std::shared_ptr<com::ManualDispatcher> dispatcher = std::make_shared<com::ManualDispatcher>();
@@ -86,7 +98,7 @@ TEST_F(ShellChangeNotify, DeletedFileRaisesOnlyTheFolderEvent)
     ASSERT_TRUE(notify.addFile((temp / "gone.txt").string()));
     fs::remove(temp / "gone.txt");
     ASSERT_TRUE(pumpUntil([&] { return !seen.dirs.empty(); }));
-    settle(seen);
+    settle(seen, {temp.path()});
     EXPECT_TRUE(seen.files.empty());
 
     // A file registered while missing is reported once it appears.
@@ -162,7 +174,7 @@ TEST_F(ShellChangeNotify, WatchesStayWithTheirFoldersWhenOneGoes)
     ASSERT_EQ(notify.getDirElementsCount(), 2);
 
     for (const char* name : {"c", "a"}) {
-        settle(seen);
+        settle(seen, {temp / "a", temp / "c"});
         writeFile(temp / name / "f.txt", std::string(name) + " changed");
         ASSERT_TRUE(pumpUntil([&] { return !seen.files.empty(); })) << name;
         EXPECT_EQ(seen.dirs.back(), folder(temp / name));
@@ -173,7 +185,7 @@ TEST_F(ShellChangeNotify, WatchesStayWithTheirFoldersWhenOneGoes)
     // Cleared folders take their watches with them; registering again watches afresh.
     notify.clearDirElements();
     ASSERT_TRUE(notify.addFile((temp / "b" / "f.txt").string()));
-    settle(seen);
+    settle(seen, {temp / "b"});
     writeFile(temp / "b" / "f.txt", "b changed");
     ASSERT_TRUE(pumpUntil([&] { return !seen.files.empty(); }));
     EXPECT_EQ(seen.dirs.back(), folder(temp / "b"));
@@ -188,10 +200,7 @@ TEST_F(ShellChangeNotify, EventsPostedBeforeDestructionAreDropped)
         notify.onDirChange = [&](const std::string&) { called = true; };
         ASSERT_TRUE(notify.addFile((temp / "late.txt").string()));
         writeFile(temp / "late.txt", "changed");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (dispatcher->pending() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_GT(dispatcher->pending(), 0u);
+        ASSERT_TRUE(testsupport::waitFor([&] { return dispatcher->pending() > 0; }));
         EXPECT_FALSE(called);
     }
     EXPECT_GT(dispatcher->pump(), 0u);  // runs the stale tasks harmlessly

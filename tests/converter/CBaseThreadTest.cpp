@@ -1,4 +1,5 @@
 #include "converter/CBaseThread.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,14 @@ protected:
             if (CPU_ISSET(cpu, &set)) seen.Add(cpu);
         SetProgress(4321);
         SetError(7);
-        while (IsRunning() && !endByItself) std::this_thread::sleep_for(1ms);
+        while (!endByItself && WaitForWake(1ms)) {
+        }
         Finish();
         return 0;
     }
 };
 
-bool waitUntilEnded(const CBaseThread& t)
-{
-    for (int i = 0; i < 5000 && t.IsRunning(); ++i) std::this_thread::sleep_for(1ms);
-    return !t.IsRunning();
-}
+bool waitUntilEnded(CBaseThread& t) { return t.WaitForEnd(testsupport::kHangLimit); }
 
 TEST(CBaseThread, RunsOnceOnItsProcessorsAndKeepsItsValuesAfterTheEnd)
 {
@@ -59,7 +57,7 @@ TEST(CBaseThread, RunsOnceOnItsProcessorsAndKeepsItsValuesAfterTheEnd)
     ProbeThread t(one);
     EXPECT_NE(t.Start(0), 0);
     EXPECT_EQ(t.Start(0), 0) << "already running: no second thread";
-    for (int i = 0; i < 5000 && t.GetProgress() == 0; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(testsupport::waitFor([&] { return t.GetProgress() != 0; }));
     t.endByItself = true;
     ASSERT_TRUE(waitUntilEnded(t));
     t.Stop();  // the thread has ended: returns at once
@@ -76,7 +74,7 @@ TEST(CBaseThread, AnEmptyMaskMeansTheProcessorsOfTheProcessAndStopJoins)
     EXPECT_EQ(t.GetAffinityMask().Count(), ProcessorMask::OfProcess().Count());
     EXPECT_EQ(ProcessorMask::ForWorkers().Count(), ProcessorMask::OfProcess().Count());
     ASSERT_NE(t.Start(0), 0);
-    for (int i = 0; i < 5000 && t.GetError() == 0; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(testsupport::waitFor([&] { return t.GetError() != 0; }));
     t.Stop();
     EXPECT_FALSE(t.IsRunning());
     EXPECT_EQ(t.seen.Count(), ProcessorMask::OfProcess().Count());

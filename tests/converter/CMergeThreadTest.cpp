@@ -5,6 +5,7 @@
 #include "converter/ConverterErrors.h"
 #include "platform/media/CQorvelCompressedVideoFrame.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ TEST(CMergeThread, APartWithADamagedRecordFailsTheRun)
         ASSERT_TRUE(merger.SetParams(settings));
         ASSERT_TRUE(merger.Start(0));
         merger.AddPart(path);
-        const auto until = std::chrono::steady_clock::now() + 10s;
-        while (merger.IsRunning() && !merger.IsIdle() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !merger.IsRunning() || merger.IsIdle(); })) << c.name;
         merger.Stop();
         EXPECT_EQ(merger.GetError(), c.error) << c.name;
         ASSERT_EQ(media.writers().size(), 1u) << c.name;

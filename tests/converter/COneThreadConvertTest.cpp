@@ -3,6 +3,7 @@
 #include "converter/COneThreadConvert.h"
 #include "converter/ConverterErrors.h"
 #include "platform/media/FormatInterfaces.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using convertertest::FakeMedia;
+using testsupport::waitFor;
 using convertertest::FakeSource;
 using qorvel::converter::COneThreadConvert;
 using qorvel::converter::ConvertSettings;
 using qorvel::converter::CropRectangle;
 namespace ConverterError = qorvel::converter::ConverterError;
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 ConvertSettings baseSettings()
 {
@@ -272,21 +264,23 @@ TEST(COneThreadConvert, FailuresEndWithTheirCodeAndReleaseEverything)
 TEST(COneThreadConvert, AStopClosesAShorterFile)
 {
     FakeSource source;
-    source.frameCount = 100000;
-    source.readDelay = 200us;
+    source.frameCount = 1000;
+    source.holdVideoAt = 20;  // until the stop
     FakeMedia media(source);
     COneThreadConvert worker;
     ASSERT_TRUE(worker.SetParams(baseSettings()));
     ASSERT_NE(worker.Start(0), 0);
     EXPECT_EQ(worker.Start(0), 0) << "already running";
-    ASSERT_TRUE(waitFor([&] { return !media.writers().empty() && media.writers()[0].videoTimes.size() >= 10; }));
+    ASSERT_TRUE(waitFor([&] { return media.held() > 0; }));
     worker.Stop();
     EXPECT_FALSE(worker.IsRunning());
     worker.Stop();  // harmless when nothing runs
     EXPECT_EQ(worker.GetError(), ConverterError::None);
     const auto w = media.writers().at(0);
     EXPECT_TRUE(w.closed);
-    EXPECT_LT(w.videoTimes.size(), 100000u);
+    EXPECT_GE(w.videoTimes.size(), 10u);
+    EXPECT_LE(w.videoTimes.size(), 21u);
+    EXPECT_EQ(media.holdsGivenUp(), 0);
     EXPECT_LT(worker.GetProgress(), 10000);
     EXPECT_EQ(media.openFiles(), 0);
 }
@@ -295,7 +289,7 @@ TEST(COneThreadConvert, ProgressCountsFromTheBeginAcrossASplit)
 {
     FakeSource source;
     source.frameCount = 500;  // 20 s
-    source.readDelay = 1ms;
+    source.holdVideoAt = 290;  // 1.6 s into the range, while the second file is written
     FakeMedia media(source);
     ConvertSettings settings = baseSettings();
     settings.BeginTime = 10000;
@@ -304,17 +298,20 @@ TEST(COneThreadConvert, ProgressCountsFromTheBeginAcrossASplit)
     COneThreadConvert worker;
     ASSERT_TRUE(worker.SetParams(settings));
     ASSERT_NE(worker.Start(0), 0);
-    ASSERT_TRUE(waitFor([&] { return media.writers().size() == 2 && media.writers()[1].videoTimes.size() > 5; }));
+    ASSERT_TRUE(waitFor([&] { return media.held() > 0; }));
+    ASSERT_EQ(media.writers().size(), 2u);
+    EXPECT_GT(media.writers()[1].videoTimes.size(), 5u);
     const int32_t afterSplit = worker.GetProgress();
     EXPECT_GT(afterSplit, 720);
     EXPECT_LT(afterSplit, 5000) << "the second file's start counts from the begin of the range, not of the source";
+    media.release();
     int32_t last = afterSplit;
-    while (worker.IsRunning()) {
+    for (bool ended = false; !ended;) {
+        ended = worker.WaitForEnd(2ms);
         const int32_t p = worker.GetProgress();
         EXPECT_GE(p, last);
         EXPECT_LE(p, 10000);
         last = p;
-        std::this_thread::sleep_for(2ms);
     }
     worker.Stop();
     EXPECT_EQ(worker.GetError(), ConverterError::None);

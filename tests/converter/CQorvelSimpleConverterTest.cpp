@@ -54,8 +54,7 @@ protected:
 TEST_F(ConverterObject, StartRefusesIncompleteSettings)
 {
     FakeSource slow;
-    slow.frameCount = 100000;
-    slow.readDelay = std::chrono::microseconds(500);
+    slow.holdVideoAt = 10;  // running until stopped
     FakeMedia media(slow);
     struct Case {
         const char* name;
@@ -109,8 +108,7 @@ TEST_F(ConverterObject, StartRefusesIncompleteSettings)
 TEST_F(ConverterObject, PutsAreRefusedWhileRunningAndNamedParametersWaitForTheNextStart)
 {
     FakeSource slow;
-    slow.frameCount = 100000;
-    slow.readDelay = std::chrono::microseconds(500);
+    slow.holdVideoAt = 10;  // running until stopped
     FakeMedia media(slow);
     configure(converter.get());
     ASSERT_EQ(start(), VARIANT_TRUE);

@@ -184,8 +184,7 @@ TEST_F(ConverterEvents, DestroyingARunningConverterStopsItsWorkerAndQueuedStepsD
 {
     ASSERT_TRUE(start());
     // Let a step be queued but not run, then release the object.
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (dispatcher->pending() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(testsupport::waitFor([&] { return dispatcher->pending() > 0; }));
     ASSERT_EQ(dispatcher->pending(), 1u);
     const int before = CQorvelSimpleConverter::LiveObjects();
     converter.reset();
@@ -198,7 +197,10 @@ TEST_F(ConverterEvents, DestroyingARunningConverterStopsItsWorkerAndQueuedStepsD
 TEST_F(ConverterEvents, AnOwnerThatStopsPumpingGetsOneQueuedStep)
 {
     ASSERT_TRUE(start());
-    std::this_thread::sleep_for(300ms);  // some seven timer intervals
+    ASSERT_TRUE(testsupport::waitFor([&] { return dispatcher->pending() > 0; }));
+    // That no more come can only be watched for a while: some seven timer intervals. A slow
+    // machine watches fewer of them, which lets a fault through but never fails a sound timer.
+    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(dispatcher->pending(), 1u);
     converter->Stop();
 }
@@ -207,7 +209,7 @@ TEST_F(ConverterEvents, RealWorkerStoppedFromOnProcessLeavesAClosedFile)
 {
     FakeSource slow;
     slow.frameCount = 100000;
-    slow.readDelay = 300us;
+    slow.holdVideoAt = 20;  // until the stop
     FakeMedia media(slow);
     com::ComPtr<IQorvelSimpleConverter> real;
     ASSERT_EQ(CQorvelSimpleConverter::CreateInstance(IQorvelSimpleConverter::iid, real.putVoid()), S_OK);
@@ -241,6 +243,7 @@ TEST_F(ConverterEvents, RealWorkerStoppedFromOnProcessLeavesAClosedFile)
     ASSERT_EQ(media.writers().size(), 1u);
     EXPECT_TRUE(media.writers()[0].closed);
     EXPECT_EQ(media.openFiles(), 0);
+    EXPECT_EQ(media.holdsGivenUp(), 0);
 }
 
 }  // namespace

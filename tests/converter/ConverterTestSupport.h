@@ -6,6 +6,7 @@
 #include "converter/CBaseThread.h"
 #include "converter/CQorvelSimpleConverter.h"
 #include "platform/com/OwnerThreadDispatcher.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ inline uint32_t advise(IUnknown* converter, IUnknown* sink)
 }
 
 // Pumps until one posted task (a timer step) has run; false after `limit`.
-inline bool pumpOneStep(com::ManualDispatcher& dispatcher, std::chrono::milliseconds limit = 5s)
+inline bool pumpOneStep(com::ManualDispatcher& dispatcher, std::chrono::milliseconds limit = testsupport::kHangLimit)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until)
@@ -85,7 +86,7 @@ inline bool pumpOneStep(com::ManualDispatcher& dispatcher, std::chrono::millisec
 
 // Pumps until `done` holds; false after `limit`.
 inline bool pumpUntil(com::ManualDispatcher& dispatcher, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = 10s)
+                      std::chrono::milliseconds limit = testsupport::kHangLimit)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -125,7 +126,7 @@ struct Script {
         const int target = applied + int(queued.size()) + 1;
         queued.push_back(step);
         changed.notify_all();
-        changed.wait_for(lock, 5s, [&] { return applied >= target; });
+        changed.wait_for(lock, testsupport::kHangLimit, [&] { return applied >= target; });
     }
 };
 

@@ -7,6 +7,7 @@
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,12 @@ struct Conversion {
         }
         EXPECT_TRUE(worker->Start(ThreadPriority::Normal));
         bool moved = !onceMoving;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (worker->IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+        while (!worker->WaitForEnd(std::chrono::milliseconds(2)) && std::chrono::steady_clock::now() < deadline) {
             if (!moved && worker->GetProgress() > 0) {
                 onceMoving();
                 moved = true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_FALSE(worker->IsRunning()) << "the conversion hangs";
         EXPECT_TRUE(moved) << "the source was never damaged";

@@ -1,5 +1,6 @@
 #include "FakeMedia.h"
 
+#include "converter/CBaseThread.h"
 #include "platform/com/Bstr.h"
 #include "platform/media/CQorvelAudioData.h"
 #include "platform/media/CQorvelAudioFormat.h"
@@ -150,18 +151,14 @@ public:
 
     HRESULT OpenFile(const com::Bstr& path) override
     {
-        std::chrono::milliseconds openTime;
-        {
-            std::lock_guard lock(state_->mutex);
-            openTime = state_->source.openTime;
-        }
-        const auto until = std::chrono::steady_clock::now() + openTime;
-        while (std::chrono::steady_clock::now() < until) {
-            int16_t cancel = 0;
-            if (sink_) sink_->OnProcessVideoFile(sinkId_, 0, &cancel);
-            if (cancel) return E_ABORT;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        bool cancelled = false;
+        hold([&] { return state_->source.holdOpen; },
+             [&] {
+                 int16_t cancel = 0;
+                 if (sink_) sink_->OnProcessVideoFile(sinkId_, 0, &cancel);
+                 return cancelled = cancel != 0;
+             });
+        if (cancelled) return E_ABORT;
         std::lock_guard lock(state_->mutex);
         if (FAILED(state_->source.openResult) || state_->source.openResult == S_FALSE) return state_->source.openResult;
         reader_ = int(state_->readers.size());
@@ -189,7 +186,9 @@ public:
     HRESULT ReadVideo(IUnknown** out) override
     {
         *out = nullptr;
-        std::chrono::microseconds delay;
+        const auto* worker = converter::CBaseThread::Current();
+        hold([&] { return state_->source.holdVideoAt >= 0 && nextFrame_ >= state_->source.holdVideoAt; },
+             [&] { return worker && worker->IsStopRequested(); });
         int width = 0, height = 0;
         double duration = 0.0;
         {
@@ -197,10 +196,8 @@ public:
             const FakeSource& s = state_->source;
             if (s.videoFailure != S_OK && videoReads_++ >= s.videoReadsBeforeFailure) return s.videoFailure;
             if (nextFrame_ >= s.frameCount) return S_OK;
-            delay = s.readDelay;
             width = s.width, height = s.height, duration = s.frameDuration;
         }
-        if (delay.count() > 0) std::this_thread::sleep_for(delay);
         auto frame = media::CQorvelUncompressedVideoFrame::allocate(media::ColorSpace::I420, width, height);
         frame->set_TimeStamp(nextFrame_ * duration);
         frame->set_Duration(duration);
@@ -299,6 +296,30 @@ public:
     }
 
 private:
+    // Waits while `holds` (asked under the lock) says so, until a release or until `ends`
+    // (asked without the lock) does. Nothing signals a stop or a cancel: they are looked for
+    // every millisecond.
+    template <class Holds, class Ends>
+    void hold(Holds&& holds, Ends&& ends)
+    {
+        std::unique_lock lock(state_->mutex);
+        if (state_->released || !holds()) return;
+        ++state_->held;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        bool ended = false;
+        while (!state_->released && !ended) {
+            if (std::chrono::steady_clock::now() > until) {
+                ++state_->givenUp;
+                break;
+            }
+            state_->changed.wait_for(lock, std::chrono::milliseconds(1));
+            lock.unlock();
+            ended = ends();
+            lock.lock();
+        }
+        --state_->held;
+    }
+
     // Runs `change` on this object's writer log, making the object a writer on first use.
     template <typename Fn>
     HRESULT writer(Fn change)
@@ -423,6 +444,25 @@ std::vector<ReaderLog> FakeMedia::readers() const
 }
 
 int FakeMedia::openFiles() const { return state_->alive.load(); }
+
+void FakeMedia::release()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+}
+
+int FakeMedia::held() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->held;
+}
+
+int FakeMedia::holdsGivenUp() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->givenUp;
+}
 
 com::ComPtr<IUnknown> makeVideoFormat(int32_t bitrate, int32_t width, int32_t height)
 {

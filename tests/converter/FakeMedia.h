@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -38,11 +39,13 @@ struct FakeSource {
     HRESULT videoFailure = S_OK;
     int videoReadsBeforeFailure = 0;
     HRESULT seekResult = S_OK;
-    // Each ReadVideo takes this long, so conversions last as long as a test needs.
-    std::chrono::microseconds readDelay{0};
-    // OpenFile of a reader takes this long unless its event sink cancels (E_ABORT); it asks
-    // the sink every millisecond, as the real reader asks while it reads.
-    std::chrono::milliseconds openTime{0};
+    // Reading source frame `holdVideoAt` or a later one waits until FakeMedia::release() or
+    // until the worker that reads is asked to stop, so a conversion lasts as long as a test
+    // needs; -1 never.
+    int holdVideoAt = -1;
+    // OpenFile of a reader waits until its event sink cancels (E_ABORT) or FakeMedia::release();
+    // it asks the sink every millisecond, as the real reader asks while it reads.
+    bool holdOpen = false;
     // The fake encoder answers E_FAIL to EncodeFrame once this many frames were encoded,
     // counted over every encoder; -1 never.
     int framesBeforeEncodeFailure = -1;
@@ -92,6 +95,13 @@ public:
     std::vector<ReaderLog> readers() const;
     int openFiles() const;  // video file objects alive
 
+    // Lets every held open and read go on, and later ones pass.
+    void release();
+    // Opens and reads now held.
+    int held() const;
+    // Holds that nothing ended within minutes: a release or stop that never came.
+    int holdsGivenUp() const;
+
     struct State {
         mutable std::mutex mutex;
         FakeSource source;
@@ -100,6 +110,10 @@ public:
         std::deque<ReaderLog> readers;
         int created = 0;
         int encoded = 0;  // frames the fake encoders took
+        std::condition_variable changed;
+        bool released = false;
+        int held = 0;
+        int givenUp = 0;
         std::atomic<int> alive{0};
     };
 

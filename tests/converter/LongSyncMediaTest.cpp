@@ -1,6 +1,8 @@
 // Sync over a film: a 20-minute source with a white frame and a beep together every 2 s,
 // converted to every container in both modes. Each flash must be heard within one frame of
-// being seen, from the first pair to the last. The source is tiny (64x48, mono) to stay cheap.
+// being seen, from the first pair to the last. The source is tiny (64x48, mono) to stay cheap,
+// and each container and mode is a case of its own, so the cases run side by side and none
+// comes near a test's time limit on a busy machine.
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -76,10 +79,9 @@ struct Container {
     std::vector<std::string> args;
 };
 
-TEST(LongSync, EveryContainerStaysInSyncOverTwentyMinutes)
+const std::vector<Container>& containers()
 {
-    const std::string source = flashAndBeep().string();
-    const std::vector<Container> containers = {
+    static const std::vector<Container> all = {
         {"iPod", "m4v", {"--container", "ipod", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--codec-set",
                          "AppleCompatible=-1", "--codec-set", "LevelIDC=30"}},
         {"PSP", "mp4", {"--container", "psp", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--rate", "48000",
@@ -89,35 +91,60 @@ TEST(LongSync, EveryContainerStaysInSyncOverTwentyMinutes)
                         "12.2", "--rate", "8000", "--channels", "1"}},
         {"WMV", "wmv", {"--container", "wmv", "--vbitrate", "200", "--audio", "wma", "--rate", "44100"}},
     };
-    const double frame = 1.0 / 25;
-    for (bool oneThread : {true, false}) {
-        for (const auto& c : containers) {
-            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
-            ts::TempDir dir;
-            const std::string out = (dir / (std::string("sync.") + c.extension)).string();
-            std::vector<std::string> args = {"--source", source, "--dest", out, "--size", "64x48"};
-            args.insert(args.end(), c.args.begin(), c.args.end());
-            if (!oneThread) {
-                std::filesystem::create_directory(dir / "temp");
-                args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
-            }
-            auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
-            ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-
-            const auto seen = flashes(out), heard = beeps(out);
-            ASSERT_EQ(seen.size(), size_t(kSeconds / kPeriod));
-            ASSERT_EQ(heard.size(), seen.size());
-            EXPECT_NEAR(seen.front(), 0.0, frame / 2) << "the picture starts at 0";
-            double worst = 0.0;
-            size_t at = 0;
-            for (size_t i = 0; i < seen.size(); ++i) {
-                if (std::abs(heard[i] - seen[i]) > std::abs(worst)) worst = heard[i] - seen[i], at = i;
-                EXPECT_NEAR(seen[i], double(i) * kPeriod, frame / 2) << "flash " << i;
-            }
-            EXPECT_LE(std::abs(worst), frame) << "beep " << at << " at " << heard[at] << " s, its flash at " << seen[at]
-                                              << " s";
-        }
-    }
+    return all;
 }
+
+struct SyncCase {
+    size_t container;
+    bool oneThread;
+};
+
+class LongSync : public ::testing::TestWithParam<SyncCase> {};
+
+TEST_P(LongSync, StaysInSyncOverTwentyMinutes)
+{
+    const std::string source = flashAndBeep().string();
+    const Container& c = containers()[GetParam().container];
+    const bool oneThread = GetParam().oneThread;
+    const double frame = 1.0 / 25;
+    ts::TempDir dir;
+    const std::string out = (dir / (std::string("sync.") + c.extension)).string();
+    std::vector<std::string> args = {"--source", source, "--dest", out, "--size", "64x48"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (!oneThread) {
+        std::filesystem::create_directory(dir / "temp");
+        args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
+    }
+    auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+
+    const auto seen = flashes(out), heard = beeps(out);
+    ASSERT_EQ(seen.size(), size_t(kSeconds / kPeriod));
+    ASSERT_EQ(heard.size(), seen.size());
+    EXPECT_NEAR(seen.front(), 0.0, frame / 2) << "the picture starts at 0";
+    double worst = 0.0;
+    size_t at = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (std::abs(heard[i] - seen[i]) > std::abs(worst)) worst = heard[i] - seen[i], at = i;
+        EXPECT_NEAR(seen[i], double(i) * kPeriod, frame / 2) << "flash " << i;
+    }
+    EXPECT_LE(std::abs(worst), frame) << "beep " << at << " at " << heard[at] << " s, its flash at " << seen[at]
+                                      << " s";
+}
+
+std::vector<SyncCase> everyCase()
+{
+    std::vector<SyncCase> cases;
+    for (bool oneThread : {true, false})
+        for (size_t i = 0; i < containers().size(); ++i) cases.push_back({i, oneThread});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryContainer, LongSync, ::testing::ValuesIn(everyCase()),
+                         [](const ::testing::TestParamInfo<SyncCase>& testCase) {
+                             std::string name = containers()[testCase.param.container].name;
+                             std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+                             return name + (testCase.param.oneThread ? "OneThread" : "Parallel");
+                         });
 
 }  // namespace

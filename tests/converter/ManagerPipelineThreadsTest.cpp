@@ -4,6 +4,7 @@
 #include "converter/CManagerThread.h"
 #include "converter/ConverterErrors.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,7 @@ struct PipelineRun {
     // Waits for the end (a hang fails the test rather than blocking it); the error.
     int32_t finish()
     {
-        const auto until = std::chrono::steady_clock::now() + 60s;
-        while (manager.IsRunning() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-        EXPECT_FALSE(manager.IsRunning()) << "the conversion hangs";
+        EXPECT_TRUE(manager.WaitForEnd(testsupport::kHangLimit)) << "the conversion hangs";
         manager.Stop();
         return manager.GetError();
     }
@@ -147,23 +146,23 @@ TEST(ManagerPipeline, AStopEndsTheRunPromptlyWhateverTheWorkersAreDoing)
 {
     struct Case {
         const char* when;
-        std::chrono::milliseconds openTime;
-        std::chrono::microseconds readDelay;
+        bool holdOpen;
+        int holdVideoAt;
     };
-    // While the source opens (probe and encoders alike), and while slices are encoded.
-    for (const Case& c : {Case{"opening", 60s, 0us}, Case{"encoding", 0ms, 2000us}}) {
+    // While the source opens (probe and encoders alike), and while slices are encoded. Opens
+    // and reads are held until the stop cancels them; one the stop never reaches would be
+    // given up only after minutes, and counted.
+    for (const Case& c : {Case{"opening", true, -1}, Case{"encoding", false, 10}}) {
         FakeSource source = fourMinutes();
-        source.openTime = c.openTime;
-        source.readDelay = c.readDelay;
+        source.holdOpen = c.holdOpen;
+        source.holdVideoAt = c.holdVideoAt;
         FakeMedia media(source);
         PipelineRun run;
         run.start();
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(testsupport::waitFor([&] { return media.held() > 0; })) << c.when;
         ASSERT_TRUE(run.manager.IsRunning()) << c.when;
-        const auto asked = std::chrono::steady_clock::now();
         run.manager.Stop();
-        // Far below the minute the open or the encoding would take: a hang, not a speed check.
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s) << c.when;
+        EXPECT_EQ(media.holdsGivenUp(), 0) << c.when << ": the stop did not reach a held worker";
         EXPECT_FALSE(run.manager.IsRunning());
         EXPECT_TRUE(run.leftovers().empty()) << c.when;
         for (const auto& writer : media.writers()) EXPECT_TRUE(writer.closed) << c.when;

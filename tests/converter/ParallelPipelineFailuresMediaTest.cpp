@@ -1,19 +1,19 @@
 #include "converter/CManagerThread.h"
 #include "converter/ConverterErrors.h"
+#include "tests/converter/GatedVideoEncoder.h"
 #include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
-#include <thread>
 
 namespace {
 
@@ -55,10 +55,7 @@ struct PipelineRun {
         CManagerThread manager;
         EXPECT_TRUE(manager.SetParams(settings));
         EXPECT_TRUE(manager.Start(ThreadPriority::Normal));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (manager.IsRunning() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(manager.IsRunning()) << "the conversion hangs";
+        EXPECT_TRUE(manager.WaitForEnd(testsupport::kHangLimit)) << "the conversion hangs";
         manager.Stop();
         return manager.GetError();
     }
@@ -92,8 +89,9 @@ TEST(ParallelPipelineFailures, NamesPlantedInTheTemporaryFolderAreLeftAlone)
     EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 3) << "the run's folder is gone";
 }
 
-// A destination on a full disk stops the run when the file is created, long before the first
-// part is finished and handed over (which counts half the progress of a one-slice range).
+// A destination on a full disk stops the run when the file is created, before the first part
+// is finished and handed over (which counts half the progress of a one-slice range): the
+// encoder is held at its first frame until it is stopped, so waiting for the part would hang.
 TEST(ParallelPipelineFailures, AFullDiskEndsTheRunAtTheFirstWrite)
 {
     PipelineRun run(shortClip());
@@ -106,12 +104,12 @@ TEST(ParallelPipelineFailures, AFullDiskEndsTheRunAtTheFirstWrite)
         }
     }
     run.settings.DestinationFile = (run.dir.path() / "small" / "out.mp4").string();
+    auto gate = std::make_shared<convertertest::EncoderGate>([](double, double, const std::vector<double>&) { return true; });
+    auto gated = convertertest::gatedEncoders(gate);
     CManagerThread manager;
     ASSERT_TRUE(manager.SetParams(run.settings));
     ASSERT_TRUE(manager.Start(ThreadPriority::Normal));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (manager.IsRunning() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(manager.WaitForEnd(testsupport::kHangLimit)) << "the run waits for the part";
     manager.Stop();
     EXPECT_EQ(manager.GetError(), ConverterError::DestinationFailed);
     EXPECT_LT(manager.GetProgress(), 5000) << "the failure waited for the first part";

@@ -1,6 +1,7 @@
 #include "converter/CManagerThread.h"
 #include "converter/ConverterErrors.h"
-#include "platform/media/CQorvelVideoEncoder.h"
+#include "converter/ProcessorMask.h"
+#include "tests/converter/GatedVideoEncoder.h"
 #include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
@@ -9,20 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
 using namespace qorvel::converter;
+using convertertest::EncoderGate;
 using writertest::Audio;
 using writertest::Video;
 namespace fs = std::filesystem;
@@ -76,12 +75,11 @@ int32_t convert(const ConvertSettings& settings, const std::function<bool(const 
     EXPECT_TRUE(manager.SetParams(settings));
     EXPECT_TRUE(manager.Start(ThreadPriority::Normal));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (manager.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+    while (!manager.WaitForEnd(std::chrono::milliseconds(5)) && std::chrono::steady_clock::now() < deadline) {
         if (stopWhen && stopWhen(manager)) {
             manager.Stop();
             return manager.GetError();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(manager.IsRunning()) << "the conversion did not end";
     manager.Stop();
@@ -128,59 +126,6 @@ double streamDuration(const std::string& file, const char* stream)
 }
 
 bool folderEmpty(const std::string& folder) { return fs::is_empty(folder); }
-
-// The real encoder, slowed down for the slices whose source time `slow` picks. It notes the
-// source time at which each slice it finished began, in the order they finished.
-struct EncoderLog {
-    std::mutex mutex;
-    std::vector<double> finished;
-};
-
-class SlowEncoder : public com::ComObject<IQorvelVideoEncoder> {
-public:
-    using Picker = std::function<bool(double sourceMs)>;
-    SlowEncoder(Picker slow, std::shared_ptr<EncoderLog> log) : slow_(std::move(slow)), log_(std::move(log)) {}
-
-    HRESULT set_VideoFormat(IUnknown* f) override { return real_->set_VideoFormat(f); }
-    HRESULT get_VideoFormat(IUnknown** out) override { return real_->get_VideoFormat(out); }
-    HRESULT BeginEncode() override
-    {
-        first_ = -1.0;
-        return real_->BeginEncode();
-    }
-    HRESULT get_VideoFrameTransformFilter(IUnknown** out) override { return real_->get_VideoFrameTransformFilter(out); }
-    HRESULT EncodeFrame(int32_t flags, IUnknown* frame) override
-    {
-        double t = 0.0;
-        if (auto data = com::ComPtr<IUnknown>(frame).as<IDiravuRarazData>()) data->get_TimeStamp(&t);
-        if (first_ < 0) first_ = t;
-        if (slow_(t)) std::this_thread::sleep_for(std::chrono::milliseconds(8));
-        return real_->EncodeFrame(flags, frame);
-    }
-    HRESULT GetEncodedFrame(IUnknown** out) override { return real_->GetEncodedFrame(out); }
-    HRESULT EndEncode() override
-    {
-        std::lock_guard lock(log_->mutex);
-        log_->finished.push_back(first_);
-        return real_->EndEncode();
-    }
-
-private:
-    Picker slow_;
-    std::shared_ptr<EncoderLog> log_;
-    double first_ = -1.0;
-    com::ComPtr<qorvel::media::CQorvelVideoEncoder> real_{new qorvel::media::CQorvelVideoEncoder};
-};
-
-// Stands slowed encoders in for the real ones. Make the settings first: making format objects
-// registers the media classes again, which would replace these.
-com::ScopedClassOverride slowEncoders(SlowEncoder::Picker slow, std::shared_ptr<EncoderLog> log)
-{
-    return com::ScopedClassOverride(qorvel::media::CLSID_CQorvelVideoEncoder, [slow, log](REFIID iid, void** out) {
-        com::ComPtr<SlowEncoder> e(new SlowEncoder(slow, log));
-        return e->QueryInterface(iid, out);
-    });
-}
 
 // Part `k` of the running conversion, which keeps its parts in a folder of its own inside the
 // temporary folder; empty while there is none.
@@ -244,16 +189,19 @@ TEST(ParallelPipeline, PartsFinishingOutOfOrderAreMergedInOrder)
     job.source = clip200();
     job.destination = (dir.path() / "out.mp4").string();
     job.tempFolder = dir.path().string() + "/";
+    if (ProcessorMask::OfProcess().Count() < 2) GTEST_SKIP() << "one processor gets one encoder";
     const ConvertSettings settings = settingsFor(job);
-    // The first slice is the slowest, so parts 1 and 2 are complete long before part 0.
-    auto log = std::make_shared<EncoderLog>();
-    auto slow = slowEncoders([](double t) { return t < 60000; }, log);
+    // The first slice waits 2 s into its part until parts 1 and 2 are complete.
+    auto gate = std::make_shared<EncoderGate>([](double slice, double t, const std::vector<double>& finished) {
+        return slice == 0 && t >= 2000 && finished.size() < 2;
+    });
+    auto gated = convertertest::gatedEncoders(gate);
     ASSERT_EQ(convert(settings), ConverterError::None);
     // Parts 1 and 2 race each other; what matters is that part 0 ends last and is still first.
-    ASSERT_EQ(log->finished.size(), 3u);
-    EXPECT_EQ(log->finished.back(), 0);
-    EXPECT_TRUE(std::is_permutation(log->finished.begin(), log->finished.end(),
-                                    std::vector<double>{0, 60000, 120000}.begin()));
+    const std::vector<double> finished = gate->Finished();
+    ASSERT_EQ(finished.size(), 3u);
+    EXPECT_EQ(finished.back(), 0);
+    EXPECT_TRUE(std::is_permutation(finished.begin(), finished.end(), std::vector<double>{0, 60000, 120000}.begin()));
     auto frames = videoFrames(job.destination);
     ASSERT_EQ(frames.size(), 5000u);
     expectEvenlySpaced(frames);
@@ -307,18 +255,21 @@ TEST(ParallelPipeline, StopWithSlicesInFlightLeavesNoPartAndAPlayableFile)
     const auto foreign = dir.path() / "temp" / "7.temp";
     std::ofstream(foreign) << "kept";
     const ConvertSettings settings = settingsFor(job);
-    // Part 0 is merged quickly; then three slices stay in the encoders for seconds.
-    auto slow = slowEncoders([](double t) { return t >= 60000; }, std::make_shared<EncoderLog>());
+    // Every slice after the first is held 2 s into its part until the stop: part 0 is merged,
+    // and the stop finds the later slices in their encoders, however fast the machine.
+    auto gate = std::make_shared<EncoderGate>(
+        [](double slice, double t, const std::vector<double>&) { return slice >= 60000 && t >= slice + 2000; });
+    auto gated = convertertest::gatedEncoders(gate);
 
-    bool sawThreeInFlight = false;
+    size_t inFlight = 0;
     int32_t error = convert(settings, [&](const CManagerThread& m) {
         const fs::path temp = dir.path() / "temp";
-        int parts = 0;
+        size_t parts = 0;
         for (int k = 1; k <= 3; ++k) parts += !runPart(temp, k).empty();
-        sawThreeInFlight = parts == 3 && m.GetSavingProgress() > 0 && runPart(temp, 0).empty();
-        return sawThreeInFlight;
+        inFlight = gate->Held().size();
+        return m.GetSavingProgress() > 0 && runPart(temp, 0).empty() && inFlight > 0 && inFlight == parts;
     });
-    ASSERT_TRUE(sawThreeInFlight);
+    ASSERT_GT(inFlight, 0u);
     EXPECT_EQ(error, ConverterError::None);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path() / "temp")) left.push_back(entry.path().filename());
@@ -355,12 +306,13 @@ TEST(ParallelPipeline, StopBeforeTheFirstPartLeavesWhatWasEncodedInSync)
         job.fileType = c.fileType;
         job.video = c.video;
         const ConvertSettings settings = settingsFor(job);
-        // Slow from 4 s on, so the first part is still being encoded when the stop comes.
-        auto slow = slowEncoders([](double t) { return t >= 4000; }, std::make_shared<EncoderLog>());
-        const int32_t error = convert(settings, [&](const CManagerThread& m) {
-            std::error_code ec;
-            const fs::path first = runPart(dir.path() / "temp", 0);
-            return !first.empty() && fs::file_size(first, ec) > 60000 && !ec && m.GetSavingProgress() == 0;
+        // Every encoder is held from 4 s of the source on: the stop comes while the first part
+        // is being encoded.
+        auto gate = std::make_shared<EncoderGate>([](double, double t, const std::vector<double>&) { return t >= 4000; });
+        auto gated = convertertest::gatedEncoders(gate);
+        const int32_t error = convert(settings, [&](const CManagerThread&) {
+            const auto held = gate->Held();
+            return std::find(held.begin(), held.end(), 0.0) != held.end();
         });
         EXPECT_EQ(error, ConverterError::None);
         const long frames = testsupport::countVideoFrames(job.destination);

@@ -1,34 +1,27 @@
+#include "tests/support/WaitFor.h"
 #include "wizard/TFrameShow.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls `done` until it holds; false after a time no loaded machine needs.
-template <typename Done>
-bool waitFor(Done done)
-{
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 TEST(FrameShow, PollsWhileRunningAndRestsWhileSuspended)
 {
     TFrameShow thread;
     EXPECT_TRUE(waitFor([&] { return thread.Passes() > 2u; }));
 
+    // A pass counts under the lock that Suspend takes: none can follow it.
     thread.Suspend();
-    std::this_thread::sleep_for(20ms);
     auto resting = thread.Passes();
+    // That none comes can only be watched for a while (a dozen of the 5 ms passes); a slow
+    // machine watches fewer, which never fails a sound thread.
     std::this_thread::sleep_for(60ms);
     EXPECT_EQ(thread.Passes(), resting);
     EXPECT_TRUE(thread.Suspended());
@@ -44,17 +37,16 @@ TEST(FrameShow, StopJoinsEvenWhenSuspendedMoreOftenThanResumed)
     thread.Suspend();
     thread.Resume();
     thread.Suspend();
-    auto start = std::chrono::steady_clock::now();
-    thread.Stop();
+    auto stopped = std::async(std::launch::async, [&] { thread.Stop(); });
+    ASSERT_EQ(stopped.wait_for(testsupport::kHangLimit), std::future_status::ready) << "Stop hangs";
     EXPECT_TRUE(thread.Finished());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     thread.Stop();  // a second stop is harmless
 }
 
 TEST(FrameShow, DestructionJoinsARunningThread)
 {
     auto thread = std::make_unique<TFrameShow>();
-    std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(waitFor([&] { return thread->Passes() > 0; }));
     thread.reset();  // returns only once the thread has ended
     SUCCEED();
 }

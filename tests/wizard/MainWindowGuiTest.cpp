@@ -5,6 +5,7 @@
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeHelpLauncher.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/WaitFor.h"
 #include "tests/wizard/FakeConverter.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/MinimizeRestoreServer.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QSpinBox>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QFrame>
@@ -106,15 +108,9 @@ namespace {
 
 using wizardtest::ScopedFakeConverter;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000)
+bool waitFor(const std::function<bool()>& condition, int ms = int(testsupport::kHangLimit.count()))
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return condition();
+    return QTest::qWaitFor(condition, ms);
 }
 
 TEST_F(MainWindow, StartValuesBeforeTheWindowIsShown)
@@ -235,10 +231,10 @@ TEST_F(MainWindow, UploaderRequestOneMinimisesAndAnyOtherRestores)
     auto send = [&](const char* request) {
         QLocalSocket socket;
         socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
-        ASSERT_TRUE(socket.waitForConnected(2000));
+        ASSERT_TRUE(socket.waitForConnected(int(testsupport::kHangLimit.count())));
         socket.write(request);
         socket.flush();
-        socket.waitForBytesWritten(1000);
+        socket.waitForBytesWritten(int(testsupport::kHangLimit.count()));
         QCoreApplication::processEvents();
     };
     send("1\n");
@@ -302,7 +298,7 @@ TEST_F(MainWindow, AConverterThatDoesNotStopHoldsTheCloseOnlyForTheWaitLimit)
     timer.start();
     w.close();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
     EXPECT_GE(timer.elapsed(), 300);
     // Closing again while it waits asks nothing more.
     EXPECT_EQ(messages.size(), 1u);
@@ -562,7 +558,7 @@ TEST_F(MainWindow, ASecondWindowOfTheSameEditionLeavesTheFirstItsRequests)
     }
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
-    ASSERT_TRUE(socket.waitForConnected(2000));
+    ASSERT_TRUE(socket.waitForConnected(int(testsupport::kHangLimit.count())));
     socket.write("1\n");
     socket.flush();
     EXPECT_TRUE(waitFor([&] { return first.isMinimized(); }));

@@ -3,11 +3,11 @@
 #include "platform/media/CVideoFile3.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/WaitFor.h"
 #include "wizard/CVFPlayerWP.h"
 #include "wizard/VideoPlayerWidget.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QThread>
@@ -85,8 +85,6 @@ TEST(PreviewPanel, OpensSeeksPlaysPausesAndStops)
 
     auto path = clip();
     auto source = openSource(path);
-    QElapsedTimer opening;
-    opening.start();
     panel.OpenSource(source.get(), path);
     ASSERT_TRUE(panel.FOpened);
     EXPECT_TRUE(panel.FAtStart);
@@ -95,15 +93,14 @@ TEST(PreviewPanel, OpensSeeksPlaysPausesAndStops)
     EXPECT_NEAR(panel.GetDuration(), 2000.0, 50.0);
 
     panel.Seek(1000);
-    ASSERT_TRUE(panel.Player()->WaitIdleQueue(CVFPlayerWP::kWaitLimit));
+    ASSERT_TRUE(panel.Player()->WaitIdleQueue(testsupport::kHangLimit));
     EXPECT_NEAR(panel.GetPosition(), 1000.0, 40.0);
 
     panel.Play();
     EXPECT_TRUE(panel.FPlaying);
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.GetPosition() > 1100.0; }, int(testsupport::kHangLimit.count())));
     QImage shot = panel.grab().toImage();
     EXPECT_FALSE(allBlack(shot));
-    EXPECT_GT(panel.GetPosition(), 1100.0);
 
     panel.Pause();
     auto f = flagsOf(panel);
@@ -151,8 +148,10 @@ TEST(PreviewPanel, PlayStopReachesTheHandlerOnTheGuiThread)
     });
     panel.Seek(1700);
     panel.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 3000);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops > 0; }, int(testsupport::kHangLimit.count())));
+    // Once the player has nothing left to do and its events are delivered, no second stop came.
+    ASSERT_TRUE(panel.Player()->WaitIdleQueue(testsupport::kHangLimit));
+    QCoreApplication::processEvents();
     EXPECT_EQ(stops, 1);
 }
 
@@ -179,7 +178,7 @@ TEST(PreviewPanel, FollowsATitleChosenOnTheSourceAfterTheOpen)
     ASSERT_GT(second, first + 1000);
     EXPECT_NEAR(panel.GetDuration(), second, 1.0);
     panel.Seek(second - 500);
-    ASSERT_TRUE(panel.Player()->WaitIdleQueue(CVFPlayerWP::kWaitLimit));
+    ASSERT_TRUE(panel.Player()->WaitIdleQueue(testsupport::kHangLimit));
     EXPECT_NEAR(panel.GetPosition(), second - 500, 40.0);
 }
 

@@ -1,5 +1,6 @@
 #include "controls/TNCTMultyTrim.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/WaitFor.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/CVFPlayerWP.h"
 #include "wizard/VideoPlayerWidget.h"
@@ -18,6 +19,8 @@
 #include <QWheelEvent>
 
 namespace {
+
+constexpr int kHangMs = int(testsupport::kHangLimit.count());
 
 // 3 s at 50 frames per second: 150 frames, so the trim bar runs from 0 to 149.
 std::string clip()
@@ -236,9 +239,9 @@ TEST_F(PreviewWindow, PlayingASelectionPausesPastItsEnd)
     w.btnPlaySelectionClick();
     EXPECT_TRUE(w.FPlayingSelection);
     EXPECT_EQ(w.FPlayState, 2);
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayer->GetPosition() > 200.0; }, kHangMs));
     EXPECT_FALSE(allBlack(w.FPlayer->grab().toImage()));
-    QTRY_COMPARE_WITH_TIMEOUT(int(w.FPlayState), 3, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == 3; }, kHangMs));
     EXPECT_GE(w.slPlayFile->Value(), 101);
     EXPECT_FALSE(w.FPlayingSelection);
 }
@@ -249,7 +252,7 @@ TEST_F(PreviewWindow, PlayingToTheEndReturnsTheCursorToTheStart)
     w.slPlayFile->SetValue(130);
     w.ShowFrameAt(w.GetCursorTime());
     w.TogglePlayPause();
-    QTRY_COMPARE_WITH_TIMEOUT(int(w.FPlayState), 3, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == 3; }, kHangMs));
     EXPECT_EQ(w.slPlayFile->Value(), 0);
     EXPECT_FALSE(w.PlayTimer->isActive());
     EXPECT_TRUE(w.btnPlay->isEnabled());
@@ -261,7 +264,7 @@ TEST_F(PreviewWindow, DraggingTheCursorShowsTheNewestPosition)
     w.slPlayFileStartDragButton();
     for (int v = 1; v <= 120; ++v) w.slPlayFile->SetValue(v);  // each step asks for a frame
     w.slPlayFileMouseUp(0, 0);
-    ASSERT_TRUE(w.FPlayer->Player()->WaitIdleQueue(CVFPlayerWP::kWaitLimit));
+    ASSERT_TRUE(w.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
     EXPECT_NEAR(w.FPlayer->GetPosition(), 120 * 3000.0 / 149, 20.0);
     EXPECT_EQ(w.slPlayFile->Tag, 0);
 }

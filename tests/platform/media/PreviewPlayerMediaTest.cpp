@@ -1,12 +1,14 @@
 #include "platform/media/PreviewAudioOutput.h"
 #include "platform/media/PreviewPlayer.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -16,7 +18,9 @@ using qorvel::media::PreviewPlayer;
 
 namespace {
 
-constexpr auto kLimit = 5000ms;
+// The player answers within this unless it hangs.
+constexpr auto kLimit = testsupport::kHangLimit;
+constexpr double kFrameMs = 40.0;
 
 std::string clip2s()
 {
@@ -37,7 +41,21 @@ std::string twoToneClip()
     return target.string();
 }
 
-// Plays like a device: time runs from Start while not paused, samples are kept for inspection.
+// The player's time, which only the test moves on.
+class SteppedTime {
+public:
+    PreviewPlayer::TimeSource source()
+    {
+        return [this] { return std::chrono::steady_clock::time_point(std::chrono::microseconds(us_.load())); };
+    }
+    void advance(double ms) { us_ += int64_t(ms * 1000.0); }
+
+private:
+    std::atomic<int64_t> us_{1000000};
+};
+
+// Plays like a device whose sound the test plays out with play(); samples are kept for
+// inspection.
 class FakeAudio : public PreviewAudioOutput {
 public:
     bool Start(int rate, int channels) override
@@ -48,7 +66,6 @@ public:
         samples.clear();
         played_ = 0.0;
         paused_ = false;
-        since_ = std::chrono::steady_clock::now();
         ++starts;
         return true;
     }
@@ -56,9 +73,18 @@ public:
     void SetPaused(bool paused) override
     {
         std::lock_guard lock(mutex);
-        played_ = playedLocked();
         paused_ = paused;
-        since_ = std::chrono::steady_clock::now();
+    }
+    // Plays up to `ms` more of what was written, unless paused.
+    void play(double ms)
+    {
+        std::lock_guard lock(mutex);
+        if (!paused_) played_ = std::min(played_ + ms, writtenLocked());
+    }
+    double writtenMs() const
+    {
+        std::lock_guard lock(mutex);
+        return writtenLocked();
     }
     void Write(const int16_t* data, size_t count) override
     {
@@ -68,13 +94,12 @@ public:
     double PlayedMs() const override
     {
         std::lock_guard lock(mutex);
-        return playedLocked();
+        return played_;
     }
     double QueuedMs() const override
     {
         std::lock_guard lock(mutex);
-        double written = 1000.0 * double(samples.size()) / std::max(1, rate_ * channels_);
-        return std::max(0.0, written - playedLocked());
+        return std::max(0.0, writtenLocked() - played_);
     }
     // Sign changes per second of the first channel.
     double crossingsPerSecond()
@@ -92,17 +117,27 @@ public:
     int starts = 0;
 
 private:
-    double playedLocked() const
-    {
-        if (paused_) return played_;
-        return played_ + std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since_).count();
-    }
+    double writtenLocked() const { return 1000.0 * double(samples.size()) / std::max(1, rate_ * channels_); }
     int rate_ = 0;
     int channels_ = 0;
     double played_ = 0.0;
     bool paused_ = true;
-    std::chrono::steady_clock::time_point since_;
 };
+
+// Moves the time on frame by frame up to `ms` later, each step once the player has shown the
+// picture due: no picture is ever late, however slowly the player's thread gets its turn. The
+// clock stays half a frame past a picture's time, so rounding in a time stamp cannot make a
+// picture due a step later.
+void playFor(PreviewPlayer& player, SteppedTime& time, double ms)
+{
+    const double from = player.Position();
+    time.advance(kFrameMs / 2);
+    for (double t = kFrameMs; t <= ms + 0.5; t += kFrameMs) {
+        time.advance(kFrameMs);
+        ASSERT_TRUE(testsupport::waitFor([&] { return player.Position() > from + t - kFrameMs / 2; })) << t;
+        EXPECT_LE(player.Position(), from + t + kFrameMs / 2) << "the picture never runs ahead of the clock";
+    }
+}
 
 struct Shown {
     std::mutex mutex;
@@ -192,22 +227,22 @@ TEST(PreviewPlayer, SeeksWaitingBehindABusyPlayerCollapseIntoTheNewest)
 
 TEST(PreviewPlayer, PlayingToTheEndRaisesOnePlayStop)
 {
-    PreviewPlayer player;
-    std::mutex m;
-    std::condition_variable cv;
-    int stops = 0;
-    player.SetPlayStopSink([&] {
-        std::lock_guard lock(m);
-        ++stops;
-        cv.notify_all();
-    });
+    SteppedTime time;
+    PreviewPlayer player(nullptr, time.source());
+    std::atomic<int> stops{0};
+    player.SetPlayStopSink([&] { ++stops; });
     ASSERT_TRUE(player.Wait(player.Open(clip2s(), 0, 0, 64, 48), kLimit));
-    player.Play();
-    {
-        std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, 6s, [&] { return stops > 0; }));
+    ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+    // Frame by frame, half a frame past each picture: the last one (1960 ms) ends the play.
+    time.advance(kFrameMs / 2);
+    for (double t = kFrameMs; stops == 0; t += kFrameMs) {
+        ASSERT_LT(t, 4000.0) << "no end of play";
+        time.advance(kFrameMs);
+        ASSERT_TRUE(testsupport::waitFor([&] { return stops > 0 || player.Position() > t - kFrameMs / 2; })) << t;
     }
-    std::this_thread::sleep_for(300ms);
+    // Time goes on, and the player goes round its loop once more: no second stop.
+    time.advance(400.0);
+    ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(player.GetState(), PreviewPlayer::Paused);
     EXPECT_GE(player.Position(), 1900.0);
@@ -217,31 +252,44 @@ TEST(PreviewPlayer, PlayingToTheEndRaisesOnePlayStop)
 
 TEST(PreviewPlayer, PauseHoldsThePositionAndPlayGoesOn)
 {
-    PreviewPlayer player;
+    SteppedTime time;
+    PreviewPlayer player(nullptr, time.source());
     ASSERT_TRUE(player.Wait(player.Open(clip2s(), 0, 0, 64, 48), kLimit));
     ASSERT_TRUE(player.Wait(player.Play(), kLimit));
     EXPECT_EQ(player.GetState(), PreviewPlayer::Playing);
-    std::this_thread::sleep_for(400ms);
+    playFor(player, time, 400.0);
     ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
     EXPECT_EQ(player.GetState(), PreviewPlayer::Paused);
-    double at = player.Position();
-    EXPECT_GT(at, 150.0);
-    EXPECT_LT(at, 1000.0);
-    std::this_thread::sleep_for(200ms);
+    const double at = player.Position();
+    EXPECT_NEAR(at, 400.0, kFrameMs);
+    // Paused, the time going on moves nothing, also once the player has been round its loop.
+    time.advance(200.0);
+    ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
     EXPECT_EQ(player.Position(), at);
+    // Playing again goes on from there.
+    ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+    playFor(player, time, 200.0);
+    EXPECT_NEAR(player.Position(), at + 200.0, kFrameMs);
 }
 
 TEST(PreviewPlayer, TheAudioDeviceLeadsAndSwitchingTheStreamChangesTheSound)
 {
     auto audio = std::make_shared<FakeAudio>();
-    PreviewPlayer player(audio);
+    SteppedTime time;  // stands still: only the device's sound moves the play on
+    PreviewPlayer player(audio, time.source());
     ASSERT_TRUE(player.Wait(player.Open(twoToneClip(), 0, 0, 64, 48), kLimit));
     ASSERT_TRUE(player.Wait(player.Play(), kLimit));
     EXPECT_TRUE(player.AudioClockLeads());
-    std::this_thread::sleep_for(500ms);
+    // The player keeps 400 ms of sound ahead of what the device played.
+    ASSERT_TRUE(testsupport::waitFor([&] { return audio->writtenMs() >= 400.0; }));
+    audio->play(400.0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return audio->writtenMs() >= 800.0; }));
+    EXPECT_TRUE(player.AudioClockLeads());
     double low = audio->crossingsPerSecond();
     ASSERT_TRUE(player.Wait(player.SetAudioStream(1), kLimit));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::waitFor([&] { return audio->writtenMs() >= 400.0; }));
+    audio->play(400.0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return audio->writtenMs() >= 800.0; }));
     double high = audio->crossingsPerSecond();
     player.Wait(player.Pause(), kLimit);
     // A sine of f Hz changes sign 2f times a second.
@@ -252,14 +300,15 @@ TEST(PreviewPlayer, TheAudioDeviceLeadsAndSwitchingTheStreamChangesTheSound)
 
 TEST(PreviewPlayer, WithoutASoundDeviceTheSteadyClockPaces)
 {
-    PreviewPlayer player;  // no output, as on a machine without sound
+    SteppedTime time;
+    PreviewPlayer player(nullptr, time.source());  // no output, as on a machine without sound
     ASSERT_TRUE(player.Wait(player.Open(twoToneClip(), 0, 0, 64, 48), kLimit));
-    auto start = std::chrono::steady_clock::now();
-    player.Play();
-    std::this_thread::sleep_for(600ms);
-    double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(player.Wait(player.Play(), kLimit));
     EXPECT_FALSE(player.AudioClockLeads());
-    EXPECT_NEAR(player.Position(), elapsed, 120.0);
+    // Each picture comes when the clock reaches it, and none before.
+    playFor(player, time, 600.0);
+    EXPECT_NEAR(player.Position(), 600.0, kFrameMs);
+    EXPECT_EQ(player.GetStats().dropped, 0);
 }
 
 }  // namespace
@@ -279,12 +328,22 @@ public:
 
 TEST(PreviewPlayer, ASoundDeviceThatPlaysNothingDoesNotFreezeThePicture)
 {
-    PreviewPlayer player(std::make_shared<StuckAudio>());
+    SteppedTime time;
+    PreviewPlayer player(std::make_shared<StuckAudio>(), time.source());
     ASSERT_TRUE(player.Wait(player.Open(clip2s(), 0, 0, 64, 48), kLimit));
     ASSERT_TRUE(player.Wait(player.Play(), kLimit));
-    std::this_thread::sleep_for(1800ms);
-    EXPECT_FALSE(player.AudioClockLeads());
-    EXPECT_GT(player.Position(), 400.0);
+    EXPECT_TRUE(player.AudioClockLeads());
+    EXPECT_EQ(player.Position(), 0.0) << "the silent device holds the picture at first";
+    // Time goes on in small steps while the player looks: after a second without sound the
+    // steady clock takes over and the picture moves.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        time.advance(10.0);
+        return !player.AudioClockLeads();
+    }));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        time.advance(10.0);
+        return player.Position() > 400.0;
+    }));
 }
 
 }  // namespace

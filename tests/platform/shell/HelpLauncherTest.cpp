@@ -1,4 +1,5 @@
 #include "platform/shell/LinuxHelpLauncher.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,7 @@ TEST(LinuxHelpLauncher, NoticesAChildThatEndedByItselfAndRefusesWhatCannotStart)
     LinuxHelpLauncher launcher;
     const int quick = launcher.startChild("true", {});
     ASSERT_GT(quick, 0);
-    for (int i = 0; i < 200 && launcher.isRunning(quick); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(launcher.isRunning(quick));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !launcher.isRunning(quick); }));
     EXPECT_FALSE(launcher.endChild(quick));
 
     EXPECT_EQ(launcher.startChild("/nonexistent/viewer", {"file.chm"}), -1);

@@ -7,6 +7,7 @@
 #include "platform/shell/fake/FakeDriveInfo.h"
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ using Launch = FakeProcessLauncher::Launch;
 
 bool waitForFile(const fs::path& path)
 {
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    return fs::exists(path);
+    return testsupport::waitFor([&] { return fs::exists(path); });
 }
 
 TEST(ProcessLauncher, PassesEachArgumentAsItStandsWithoutAShell)
