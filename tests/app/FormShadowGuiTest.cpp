@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kHangMs = int(testsupport::kHangLimit.count());
+using testsupport::kHangMs;
 
 // A skin with one shadow, "DropShadow": a 40 x 30 mask whose middle the form covers, a black
 // colour picture, stretch points (10, 10) and (30, 20), and 10 pixels all round.

@@ -338,7 +338,7 @@ TEST(MessageDlg, CarriesAShadowWithoutAPictureThatStaysHidden)
     EXPECT_EQ(d.FormShadow->SkinDataName(), "FormNoShadow");
     EXPECT_TRUE(d.FormShadow->IsInitialized());
     d.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.FormShadow->UpdatePending(); }, int(testsupport::kHangLimit.count())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.FormShadow->UpdatePending(); }, testsupport::kHangMs));
     EXPECT_TRUE(!d.FormShadow->ShadowWindow() || d.FormShadow->ShadowWindow()->isHidden());
 }
 

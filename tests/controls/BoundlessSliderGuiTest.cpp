@@ -44,7 +44,7 @@ TEST_F(Slider, NeverRunShowsOneThumbAtTheLeft)
 TEST_F(Slider, RunsOnItsTimerAndClearStopsIt)
 {
     slider.setRun(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return slider.model().rawPosition() > 0; }, int(testsupport::kHangLimit.count())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider.model().rawPosition() > 0; }, testsupport::kHangMs));
     slider.clear();
     EXPECT_TRUE(slider.run());
     EXPECT_FALSE(slider.model().timerEnabled());

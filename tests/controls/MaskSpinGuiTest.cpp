@@ -97,7 +97,7 @@ TEST_F(MaskSpin, TypedTimeIsReadWhenAskedOrAfterAPause)
     typeAt(3, "7");
     EXPECT_EQ(text(), "00:75:00.000");
     changes = 0;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !spin.typingPending(); }, int(testsupport::kHangLimit.count())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !spin.typingPending(); }, testsupport::kHangMs));
     EXPECT_EQ(text(), "00:05:00.000");
     EXPECT_GE(changes, 1);
 }
@@ -111,7 +111,7 @@ TEST_F(MaskSpin, ErasingAndLettersChangeNothing)
     QTest::keyClick(spin.edit(), Qt::Key_Delete);
     EXPECT_EQ(text(), "00:00:12.345");
     EXPECT_TRUE(spin.typingPending());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !spin.typingPending(); }, int(testsupport::kHangLimit.count())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !spin.typingPending(); }, testsupport::kHangMs));
     EXPECT_GE(changes, 1) << "the erase key still ends in a typing apply";
 
     changes = 0;

@@ -9,6 +9,8 @@
 namespace testsupport {
 
 inline constexpr std::chrono::milliseconds kHangLimit{std::chrono::minutes(2)};
+// The same in the milliseconds Qt's waits take.
+inline constexpr int kHangMs = int(kHangLimit.count());
 
 // Polls `done` until it holds; false when `limit` passed first.
 template <class Condition>

@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
@@ -36,7 +37,7 @@ protected:
         window().StartTimerTag = 2;
         window().StartTimer->setInterval(1);
         window().StartTimer->start();
-        QTRY_VERIFY_WITH_TIMEOUT(!window().StartTimer->isActive() && window().FCurrentStep == 0 && !inCountdown_, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0 && !inCountdown_; }, testsupport::kHangMs));
         QCoreApplication::processEvents();
     }
     // Answers the countdown window, when it comes, with a click on one of its buttons.
@@ -133,7 +134,7 @@ TEST_F(Completion, ConfirmedShutdownWritesTheResultAndRegistersTheRestart)
     window().StartTimerTag = 2;
     window().StartTimer->setInterval(1);
     window().StartTimer->start();
-    QTRY_VERIFY_WITH_TIMEOUT(!power.requests.empty(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !power.requests.empty(); }, testsupport::kHangMs));
     EXPECT_EQ(power.requests[0], (FakePowerControl::Request{PowerAction::PowerOff, false}));
     EXPECT_EQ(testsupport::readFile(work() / "settings.ini"), "0\r\n9\r\n1\r\n1\r\n");
     EXPECT_EQ(testsupport::readFile(work() / "avifilenames.ini"), out + "\r\n");

@@ -108,7 +108,7 @@ namespace {
 
 using wizardtest::ScopedFakeConverter;
 
-bool waitFor(const std::function<bool()>& condition, int ms = int(testsupport::kHangLimit.count()))
+bool waitFor(const std::function<bool()>& condition, int ms = testsupport::kHangMs)
 {
     return QTest::qWaitFor(condition, ms);
 }
@@ -231,10 +231,10 @@ TEST_F(MainWindow, UploaderRequestOneMinimisesAndAnyOtherRestores)
     auto send = [&](const char* request) {
         QLocalSocket socket;
         socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
-        ASSERT_TRUE(socket.waitForConnected(int(testsupport::kHangLimit.count())));
+        ASSERT_TRUE(socket.waitForConnected(testsupport::kHangMs));
         socket.write(request);
         socket.flush();
-        socket.waitForBytesWritten(int(testsupport::kHangLimit.count()));
+        socket.waitForBytesWritten(testsupport::kHangMs);
         QCoreApplication::processEvents();
     };
     send("1\n");
@@ -558,7 +558,7 @@ TEST_F(MainWindow, ASecondWindowOfTheSameEditionLeavesTheFirstItsRequests)
     }
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
-    ASSERT_TRUE(socket.waitForConnected(int(testsupport::kHangLimit.count())));
+    ASSERT_TRUE(socket.waitForConnected(testsupport::kHangMs));
     socket.write("1\n");
     socket.flush();
     EXPECT_TRUE(waitFor([&] { return first.isMinimized(); }));

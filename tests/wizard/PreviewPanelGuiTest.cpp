@@ -98,7 +98,7 @@ TEST(PreviewPanel, OpensSeeksPlaysPausesAndStops)
 
     panel.Play();
     EXPECT_TRUE(panel.FPlaying);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.GetPosition() > 1100.0; }, int(testsupport::kHangLimit.count())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.GetPosition() > 1100.0; }, testsupport::kHangMs));
     QImage shot = panel.grab().toImage();
     EXPECT_FALSE(allBlack(shot));
 
@@ -148,7 +148,7 @@ TEST(PreviewPanel, PlayStopReachesTheHandlerOnTheGuiThread)
     });
     panel.Seek(1700);
     panel.Play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stops > 0; }, int(testsupport::kHangLimit.count())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops > 0; }, testsupport::kHangMs));
     // Once the player has nothing left to do and its events are delivered, no second stop came.
     ASSERT_TRUE(panel.Player()->WaitIdleQueue(testsupport::kHangLimit));
     QCoreApplication::processEvents();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kHangMs = int(testsupport::kHangLimit.count());
+using testsupport::kHangMs;
 
 // 3 s at 50 frames per second: 150 frames, so the trim bar runs from 0 to 149.
 std::string clip()

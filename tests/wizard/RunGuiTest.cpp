@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include "converter/QorvelConverterInterfaces.h"
 #include "wizard/JobMapping.h"
@@ -154,7 +155,7 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     rec().fire(EventId::OnError, 30);
     rec().fire(EventId::OnStop, 30);
     EXPECT_FALSE(window().FConverting);
-    QTRY_COMPARE_WITH_TIMEOUT(window().FCurrentStep, 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == 0; }, testsupport::kHangMs));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().text, window().FIds211 + "\n\nInternal error. (code: 0x00011030)");
     EXPECT_EQ(messages.back().type, mtError);
@@ -173,7 +174,7 @@ TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
     EXPECT_EQ(rec().calls, Calls{"Stop"});
     EXPECT_TRUE(window().FCancelled);
     EXPECT_FALSE(window().FConverting);
-    QTRY_COMPARE_WITH_TIMEOUT(window().FCurrentStep, 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == 0; }, testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(window().FIds36 + "\n\n", 0), 0u);
     EXPECT_FALSE(window().FCancelled);

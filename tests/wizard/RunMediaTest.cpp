@@ -7,6 +7,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +95,7 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     w.FCurrentStep = 3;
     w.StartConversionStep();
     ASSERT_TRUE(w.FConverting) << (messages.empty() ? "" : messages[0].text);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.FConverting && w.FCurrentStep == 0, 120000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.FConverting && w.FCurrentStep == 0; }, testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(w.FIds192, 0), 0u);
     EXPECT_EQ(highest, 495);
@@ -129,7 +130,7 @@ TEST_F(WizardRunMedia, CatalogueJobForThePspTakesItsRatesFromTheProfile)
 {
     TfrmMain& w = window();
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.spDeviceTreeView->topLevelItemCount() > 0, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.spDeviceTreeView->topLevelItemCount() > 0; }, testsupport::kHangMs));
     ClipSpec spec;
     spec.seconds = 12;
     spec.sampleRate = 22050;

@@ -4,6 +4,7 @@
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/WaitFor.h"
 #include "wizard/AfterShutdownStart.h"
 #include "wizard/TFormShutdown.h"
 
@@ -69,7 +70,7 @@ TEST_F(ShutdownForm, CountdownCountsAndCancelStopsBothTimers)
     form.show();
     EXPECT_TRUE(form.tmOneSecond->isActive());
     EXPECT_TRUE(form.tmShutdown->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(form.spSkinButton1->text().endsWith("(59)"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.spSkinButton1->text().endsWith("(59)"); }, testsupport::kHangMs));
     QTest::mouseClick(form.spSkinButton2, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(form.tmOneSecond->isActive());
@@ -86,7 +87,7 @@ TEST_F(ShutdownForm, CountdownEndAndConfirmBothMeanShutDown)
     TFormShutdown timedOut(nullptr, {"/opt/cr/Cliprunner"});
     timedOut.tmShutdown->setInterval(50);
     timedOut.show();
-    QTRY_COMPARE_WITH_TIMEOUT(timedOut.result(), int(QDialog::Accepted), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timedOut.result() == int(QDialog::Accepted); }, testsupport::kHangMs));
     EXPECT_FALSE(timedOut.tmOneSecond->isActive());
 }
 

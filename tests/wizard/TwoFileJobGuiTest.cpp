@@ -1,5 +1,6 @@
 // The end of a two-file job: what it names and counts as written.
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <QLabel>
 #include <QTest>
@@ -27,7 +28,7 @@ protected:
         window().StartTimerTag = 2;
         window().StartTimer->setInterval(1);
         window().StartTimer->start();
-        QTRY_VERIFY_WITH_TIMEOUT(!window().StartTimer->isActive() && window().FCurrentStep == 0, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0; }, testsupport::kHangMs));
     }
     std::string countShown;
 };
