@@ -18,10 +18,8 @@ bool DocumentRollModel::tick(int intervalMs)
     }
     const int old = topRow();
     rollPosition_ += scrollSpeed_ * intervalMs * 0.001;
-    if (rollPosition_ > documentHeight_)
-        rollPosition_ = -viewHeight_;
-    else if (rollPosition_ <= -viewHeight_)
-        rollPosition_ = documentHeight_;
+    if (rollPosition_ > documentHeight_) rollPosition_ = -viewHeight_;
+    else if (rollPosition_ <= -viewHeight_) rollPosition_ = documentHeight_;
     return topRow() != old;
 }
 
@@ -83,6 +81,6 @@ void DocumentRollModel::restoreRelativePosition(double ratio)
     if (ratio == 0.0) return;
     // In a document that grew taller the same fraction may lie further below the view than
     // the roll ever goes, and the next tick would take it for a roll that has run out.
-    rollPosition_ = std::clamp(ratio * documentHeight_, static_cast<double>(-viewHeight_),
-                               static_cast<double>(documentHeight_));
+    rollPosition_ =
+        std::clamp(ratio * documentHeight_, static_cast<double>(-viewHeight_), static_cast<double>(documentHeight_));
 }

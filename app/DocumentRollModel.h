@@ -12,7 +12,11 @@ public:
     int viewHeight() const { return viewHeight_; }
     // A freshly rendered document; the roll goes back to its start just below the view.
     void setDocument(int height);
-    void clearDocument() { hasDocument_ = false; documentHeight_ = 0; }
+    void clearDocument()
+    {
+        hasDocument_ = false;
+        documentHeight_ = 0;
+    }
     bool hasDocument() const { return hasDocument_; }
     int documentHeight() const { return documentHeight_; }
 
@@ -29,7 +33,10 @@ public:
     int scrollSpeed() const { return scrollSpeed_; }
     void setScrollSpeed(int speed) { scrollSpeed_ = speed; }
     int maxStep() const { return maxStep_; }
-    void setMaxStep(int step) { if (step > 0) maxStep_ = step; }
+    void setMaxStep(int step)
+    {
+        if (step > 0) maxStep_ = step;
+    }
     bool speedLatched() const { return speedLatch_; }
 
     // One timer interval; true when the top row changed and the view must be drawn again.

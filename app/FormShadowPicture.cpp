@@ -44,7 +44,8 @@ QImage FormShadowPicture::Render(QSize size) const
 
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(pixels_.constScanLine(source(y, h, sh, borders_.top, borders_.bottom)));
+        const auto* src =
+            reinterpret_cast<const QRgb*>(pixels_.constScanLine(source(y, h, sh, borders_.top, borders_.bottom)));
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) dst[x] = src[sx[size_t(x)]];
     }

@@ -41,7 +41,8 @@ int ShowMessageDlgEx(const std::string& text, TMsgDlgType dlgType, TMsgDlgButton
     TFormMessageDlg& dialog = *scope.dialog;
     if (params) {
         if (params->ShowCheckBox) {
-            if (!params->CheckBoxCaption.empty()) dialog.chbCheck->setText(QString::fromStdString(params->CheckBoxCaption));
+            if (!params->CheckBoxCaption.empty())
+                dialog.chbCheck->setText(QString::fromStdString(params->CheckBoxCaption));
             dialog.chbCheck->setChecked(params->Checked);
             dialog.chbCheck->show();
         }

@@ -120,7 +120,10 @@ int ButtonLeft(int clientWidth, const std::vector<int>& widths, int index)
     return left;
 }
 
-int MinimumClientWidth(int count) { return MinimumClientWidth(std::vector<int>(size_t(std::max(count, 0)), ButtonWidth)); }
+int MinimumClientWidth(int count)
+{
+    return MinimumClientWidth(std::vector<int>(size_t(std::max(count, 0)), ButtonWidth));
+}
 
 int ButtonLeft(int clientWidth, int count, int index)
 {
@@ -152,11 +155,11 @@ std::string Caption(std::string_view base, int secondsLeft)
 std::string_view TypeCaptionKey(TMsgDlgType type)
 {
     switch (type) {
-    case mtWarning: return "IDS_33";
-    case mtError: return "IDS_34";
-    case mtInformation: return "IDS_35";
-    case mtConfirmation: return "IDS_36";
-    default: return {};
+        case mtWarning: return "IDS_33";
+        case mtError: return "IDS_34";
+        case mtInformation: return "IDS_35";
+        case mtConfirmation: return "IDS_36";
+        default: return {};
     }
 }
 

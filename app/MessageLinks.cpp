@@ -15,11 +15,12 @@ std::vector<Link> FindLinks(const QString& text)
         const auto match = it.next();
         QString found = match.captured();
         while (!found.isEmpty() && trailing.contains(found.back())) found.chop(1);
-        if (found.endsWith(QStringLiteral("://")) || found.compare(QStringLiteral("mailto:"), Qt::CaseInsensitive) == 0 ||
+        if (found.endsWith(QStringLiteral("://")) ||
+            found.compare(QStringLiteral("mailto:"), Qt::CaseInsensitive) == 0 ||
             found.compare(QStringLiteral("www."), Qt::CaseInsensitive) == 0)
             continue;
-        QString target = found.startsWith(QStringLiteral("www."), Qt::CaseInsensitive) ? QStringLiteral("http://") + found
-                                                                                        : found;
+        QString target =
+            found.startsWith(QStringLiteral("www."), Qt::CaseInsensitive) ? QStringLiteral("http://") + found : found;
         links.push_back({match.capturedStart(), found.size(), target});
     }
     return links;

@@ -10,9 +10,9 @@
 namespace MessageLinks {
 
 struct Link {
-    qsizetype start = 0;   // in the text, in UTF-16 units
+    qsizetype start = 0;  // in the text, in UTF-16 units
     qsizetype length = 0;
-    QString target;        // what a click opens ("www." gains "http://")
+    QString target;  // what a click opens ("www." gains "http://")
 };
 
 // The addresses in `text`: "http://", "https://", "mailto:" and "www." up to the next blank,

@@ -12,8 +12,7 @@ class QPaintDevice;
 // document view renders twice: once without a painter to learn the height, then for real.
 class PainterDrawingSurface final : public DrawingSurface {
 public:
-    PainterDrawingSurface(const QFont& font, const QPaintDevice* device, int clipWidth,
-                          QPainter* painter = nullptr);
+    PainterDrawingSurface(const QFont& font, const QPaintDevice* device, int clipWidth, QPainter* painter = nullptr);
 
     int textWidth(std::string_view text) override;
     int textHeight(std::string_view text) override;

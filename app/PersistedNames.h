@@ -19,7 +19,8 @@ inline constexpr std::string_view Maker = "SOFTWARE\\Telvix";  // DebugMessages,
 inline constexpr std::string_view Discsmith = "SOFTWARE\\Telvix\\Discsmith";
 inline constexpr std::string_view Sendpost = "SOFTWARE\\Telvix\\Sendpost";
 inline constexpr std::string_view RunOnce = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-inline constexpr std::string_view ShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr std::string_view ShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr std::string_view BrowserCommand = "http\\shell\\open\\command";  // under the classes root
 }  // namespace key
 

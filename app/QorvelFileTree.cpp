@@ -63,9 +63,7 @@ bool copyContents(int in, int out, uint64_t size, const CopyProgressRoutine& pro
 {
     std::vector<char> buffer(kCopyChunk);
     uint64_t done = 0;
-    auto report = [&] {
-        return !progress || progress({size, done, size, done}) == CopyAnswer::Continue;
-    };
+    auto report = [&] { return !progress || progress({size, done, size, done}) == CopyAnswer::Continue; };
     if (!report()) return false;
     for (;;) {
         if (cancelled(cancel)) return false;
@@ -163,7 +161,7 @@ bool deleteContents(int dir)
 
     bool ok = true;
     for (const auto& name : names) {
-        struct stat st{};
+        struct stat st {};
         bool done;
         if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             done = errno == ENOENT;
@@ -190,10 +188,10 @@ bool CopyFileA(std::string_view source, std::string_view target, const CopyProgr
     if (from.empty() || to.empty()) return false;
     // Non-blocking open, so that a pipe named as the source fails instead of waiting for a writer.
     Fd in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st{};
+    struct stat st {};
     if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
 
-    struct stat existing{};
+    struct stat existing {};
     if (::stat(to.c_str(), &existing) == 0) {
         if (flags & CopyFailIfExists) return false;
         if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return false;  // itself
@@ -233,7 +231,7 @@ bool DeleteDirectory(std::string_view path, bool contentsOnly)
     try {
         std::string folder = WithoutTrailingDelimiter(path);
         if (folder.empty() || folder == "/") return false;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT;
         if (!S_ISDIR(st.st_mode)) return false;
 

@@ -33,7 +33,7 @@ bool forEachEntry(std::string_view folder, Visit visit)
 
 bool anythingAt(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -55,7 +55,7 @@ std::string WithoutTrailingDelimiter(std::string_view path)
 short FileExists(std::string_view path)
 {
     std::string name = WithoutTrailingDelimiter(path);
-    struct stat st{};
+    struct stat st {};
     if (name.empty() || ::stat(name.c_str(), &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 2 : 1;
 }
@@ -64,7 +64,7 @@ bool DirectoryExists(std::string_view path) { return FileExists(path) == 2; }
 
 int64_t FileSize(std::string_view path)
 {
-    struct stat st{};
+    struct stat st {};
     std::string name(path);
     if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
     return st.st_size;
@@ -75,8 +75,7 @@ uint64_t DirectorySize(std::string_view path)
     uint64_t total = 0;
     forEachEntry(path, [&](const fs::directory_entry& entry, bool isFolder) {
         std::error_code ec;
-        if (isFolder)
-            total += DirectorySize(entry.path().string());
+        if (isFolder) total += DirectorySize(entry.path().string());
         else if (entry.symlink_status(ec).type() == fs::file_type::regular) {
             uintmax_t size = entry.file_size(ec);
             if (!ec) total += size;
@@ -97,10 +96,8 @@ int FileCount(std::string_view path, bool recursive)
 {
     int count = 0;
     forEachEntry(path, [&](const fs::directory_entry& entry, bool isFolder) {
-        if (!isFolder)
-            ++count;
-        else if (recursive)
-            count += FileCount(entry.path().string(), true);
+        if (!isFolder) ++count;
+        else if (recursive) count += FileCount(entry.path().string(), true);
     });
     return count;
 }
@@ -110,7 +107,8 @@ bool CheckFileName(std::string_view name) { return name.find_first_of(kForbidden
 std::string GenerateFileName(std::string_view folder, std::string_view baseName, std::string_view extension)
 {
     std::string prefix = (folder.empty() ? std::string() : WithTrailingDelimiter(folder)) + std::string(baseName) + "_";
-    std::string suffix = (extension.empty() || extension.front() == '.') ? std::string(extension) : "." + std::string(extension);
+    std::string suffix =
+        (extension.empty() || extension.front() == '.') ? std::string(extension) : "." + std::string(extension);
     for (long i = 1; i <= 99; ++i) {
         // The number and extension are appended, never put in place of a dot already in the
         // base name; a dangling link counts as taken.

@@ -50,8 +50,8 @@ std::string DisplayNameABS(const ShellFolder* folder, const ITEMIDLIST* item, bo
 {
     if (!folder || !item) return DisplayName(folder, item, forParsing);
     const ITEMIDLIST* last = StripLastID(item);
-    const auto prefixBytes = static_cast<size_t>(reinterpret_cast<const uint8_t*>(last) -
-                                                 reinterpret_cast<const uint8_t*>(item));
+    const auto prefixBytes =
+        static_cast<size_t>(reinterpret_cast<const uint8_t*>(last) - reinterpret_cast<const uint8_t*>(item));
     if (last == item) return DisplayName(folder, item, forParsing);
 
     // The list up to its last item, as a list of its own: the caller's list is not touched.

@@ -54,8 +54,7 @@ double StringToDouble(std::string_view text)
     while (i < text.size() && isDigit(text[i])) ++i;
     // Folding the fraction from its last digit keeps short decimals such as 1.25 exact.
     double fraction = 0;
-    for (size_t k = i; k > first; --k)
-        fraction = static_cast<double>((text[k - 1] - '0') * 0.1L + fraction * 0.1L);
+    for (size_t k = i; k > first; --k) fraction = static_cast<double>((text[k - 1] - '0') * 0.1L + fraction * 0.1L);
     return whole + fraction;
 }
 
@@ -63,12 +62,9 @@ std::string LongToString(long value, long digits, std::string_view suffix)
 {
     if (digits == -1 && value == 0) return {};
     std::string padding;
-    if (digits == 2 && value < 10)
-        padding = "0";
-    else if (digits == 3 && value < 10)
-        padding = "00";
-    else if (digits == 3 && value < 100)
-        padding = "0";
+    if (digits == 2 && value < 10) padding = "0";
+    else if (digits == 3 && value < 10) padding = "00";
+    else if (digits == 3 && value < 100) padding = "0";
     return padding + std::to_string(value) + std::string(suffix);
 }
 
@@ -158,8 +154,7 @@ void ClipString(std::vector<std::string>& lines, std::string_view text, const Te
         }
         if (chars.isBlank(i - 1)) lastBlank = i;
     }
-    if (lineStart < chars.count())
-        lines.push_back(ClipString(chars.range(lineStart, chars.count()), measure, width));
+    if (lineStart < chars.count()) lines.push_back(ClipString(chars.range(lineStart, chars.count()), measure, width));
 }
 
 long ClipString(std::string_view text, const TextWidth& measure, long width, long /*reserved*/, long maxLines)

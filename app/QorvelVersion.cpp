@@ -34,7 +34,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kOwnVersi
 
 bool isRunningExecutable(std::string_view fileName)
 {
-    struct stat file{}, self{};
+    struct stat file {
+    }, self{};
     return ::stat(std::string(fileName).c_str(), &file) == 0 && ::stat("/proc/self/exe", &self) == 0 &&
            file.st_dev == self.st_dev && file.st_ino == self.st_ino;
 }
@@ -80,10 +81,10 @@ std::string VersionParts(std::string_view text, long parts)
     std::array<long, 4> n{};
     if (readVersionNumbers(text, n) == 0) return std::string(text);
     switch (parts) {
-    case 1: return std::to_string(n[0]);
-    case 2: return std::to_string(n[0]) + "." + std::to_string(n[1]);
-    case 3: return std::to_string(n[0]) + "." + std::to_string(n[1]) + "." + std::to_string(n[2]);
-    default: return std::string(text);
+        case 1: return std::to_string(n[0]);
+        case 2: return std::to_string(n[0]) + "." + std::to_string(n[1]);
+        case 3: return std::to_string(n[0]) + "." + std::to_string(n[1]) + "." + std::to_string(n[2]);
+        default: return std::string(text);
     }
 }
 

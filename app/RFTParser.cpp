@@ -13,9 +13,27 @@
 namespace {
 
 enum class Prop : std::uint8_t {
-    Bold, Underline, Italic, LeftIndent, RightIndent, FirstIndent, Columns, SectionBreak, PageNumberX,
-    PageNumberY, PageNumberFormat, Justification, PageWidth, PageHeight, MarginLeft, MarginRight,
-    MarginTop, MarginBottom, FirstPage, FacingPages, Landscape,
+    Bold,
+    Underline,
+    Italic,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    Columns,
+    SectionBreak,
+    PageNumberX,
+    PageNumberY,
+    PageNumberFormat,
+    Justification,
+    PageWidth,
+    PageHeight,
+    MarginLeft,
+    MarginRight,
+    MarginTop,
+    MarginBottom,
+    FirstPage,
+    FacingPages,
+    Landscape,
 };
 
 enum class Special : std::uint8_t { Bin, SkipDest, Hex };
@@ -31,10 +49,7 @@ int hexDigitValue(int c)
     return -1;
 }
 
-int addClamped(int a, long long b)
-{
-    return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
-}
+int addClamped(int a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX)); }
 
 enum class Kind : std::uint8_t { Char, Dest, Prop, Spec };
 
@@ -66,31 +81,83 @@ constexpr ControlWord spec(std::string_view name, Special s)
 // A backslash before a line end is a paragraph break in RTF; those are the two entries
 // that spell it here.
 constexpr std::array<ControlWord, 77> kControlWords = {{
-    prop("b", Prop::Bold, 1), prop("u", Prop::Underline, 1), prop("i", Prop::Italic, 1),
-    prop("li", Prop::LeftIndent, 0), prop("ri", Prop::RightIndent, 0), prop("fi", Prop::FirstIndent, 0),
-    prop("cols", Prop::Columns, 1), prop("sbknone", Prop::SectionBreak, kSbkNone, true),
-    prop("sbkcol", Prop::SectionBreak, kSbkCol, true), prop("sbkeven", Prop::SectionBreak, kSbkEven, true),
-    prop("sbkodd", Prop::SectionBreak, kSbkOdd, true), prop("sbkpage", Prop::SectionBreak, kSbkPage, true),
-    prop("pgnx", Prop::PageNumberX, 0), prop("pgny", Prop::PageNumberY, 0),
-    prop("pgndec", Prop::PageNumberFormat, kPgDec, true), prop("pgnucrm", Prop::PageNumberFormat, kPgURom, true),
-    prop("pgnlcrm", Prop::PageNumberFormat, kPgLRom, true), prop("pgnucltr", Prop::PageNumberFormat, kPgULtr, true),
-    prop("pgnlcltr", Prop::PageNumberFormat, kPgLLtr, true), prop("qc", Prop::Justification, kJustC, true),
-    prop("ql", Prop::Justification, kJustL, true), prop("qr", Prop::Justification, kJustR, true),
-    prop("qj", Prop::Justification, kJustF, true), prop("paperw", Prop::PageWidth, 12240),
-    prop("paperh", Prop::PageHeight, 15480), prop("margl", Prop::MarginLeft, 1800),
-    prop("margr", Prop::MarginRight, 1800), prop("margt", Prop::MarginTop, 1440),
-    prop("margb", Prop::MarginBottom, 1440), prop("pgnstart", Prop::FirstPage, 1, true),
-    prop("facingp", Prop::FacingPages, 1, true), prop("landscape", Prop::Landscape, 1, true),
-    chr("par", '\n'), chr("\n", '\n'), chr("\r", '\n'), chr("tab", '\t'), chr("ldblquote", '"'),
+    prop("b", Prop::Bold, 1),
+    prop("u", Prop::Underline, 1),
+    prop("i", Prop::Italic, 1),
+    prop("li", Prop::LeftIndent, 0),
+    prop("ri", Prop::RightIndent, 0),
+    prop("fi", Prop::FirstIndent, 0),
+    prop("cols", Prop::Columns, 1),
+    prop("sbknone", Prop::SectionBreak, kSbkNone, true),
+    prop("sbkcol", Prop::SectionBreak, kSbkCol, true),
+    prop("sbkeven", Prop::SectionBreak, kSbkEven, true),
+    prop("sbkodd", Prop::SectionBreak, kSbkOdd, true),
+    prop("sbkpage", Prop::SectionBreak, kSbkPage, true),
+    prop("pgnx", Prop::PageNumberX, 0),
+    prop("pgny", Prop::PageNumberY, 0),
+    prop("pgndec", Prop::PageNumberFormat, kPgDec, true),
+    prop("pgnucrm", Prop::PageNumberFormat, kPgURom, true),
+    prop("pgnlcrm", Prop::PageNumberFormat, kPgLRom, true),
+    prop("pgnucltr", Prop::PageNumberFormat, kPgULtr, true),
+    prop("pgnlcltr", Prop::PageNumberFormat, kPgLLtr, true),
+    prop("qc", Prop::Justification, kJustC, true),
+    prop("ql", Prop::Justification, kJustL, true),
+    prop("qr", Prop::Justification, kJustR, true),
+    prop("qj", Prop::Justification, kJustF, true),
+    prop("paperw", Prop::PageWidth, 12240),
+    prop("paperh", Prop::PageHeight, 15480),
+    prop("margl", Prop::MarginLeft, 1800),
+    prop("margr", Prop::MarginRight, 1800),
+    prop("margt", Prop::MarginTop, 1440),
+    prop("margb", Prop::MarginBottom, 1440),
+    prop("pgnstart", Prop::FirstPage, 1, true),
+    prop("facingp", Prop::FacingPages, 1, true),
+    prop("landscape", Prop::Landscape, 1, true),
+    chr("par", '\n'),
+    chr("\n", '\n'),
+    chr("\r", '\n'),
+    chr("tab", '\t'),
+    chr("ldblquote", '"'),
     chr("rdblquote", '"'),
-    spec("bin", Special::Bin), spec("*", Special::SkipDest), spec("'", Special::Hex),
-    dest("author"), dest("buptim"), dest("colortbl"), dest("comment"), dest("creatim"), dest("doccomm"),
-    dest("fonttbl"), dest("footer"), dest("footerf"), dest("footerl"), dest("footerr"), dest("footnote"),
-    dest("ftncn"), dest("ftnsep"), dest("ftnsepc"), dest("header"), dest("headerf"), dest("headerl"),
-    dest("headerr"), dest("info"), dest("keywords"), dest("operator"), dest("pict"), dest("printim"),
-    dest("private1"), dest("revtim"), dest("rxe"), dest("stylesheet"), dest("subject"), dest("tc"),
-    dest("title"), dest("txe"), dest("xe"),
-    chr("{", '{'), chr("}", '}'), chr("\\", '\\'),
+    spec("bin", Special::Bin),
+    spec("*", Special::SkipDest),
+    spec("'", Special::Hex),
+    dest("author"),
+    dest("buptim"),
+    dest("colortbl"),
+    dest("comment"),
+    dest("creatim"),
+    dest("doccomm"),
+    dest("fonttbl"),
+    dest("footer"),
+    dest("footerf"),
+    dest("footerl"),
+    dest("footerr"),
+    dest("footnote"),
+    dest("ftncn"),
+    dest("ftnsep"),
+    dest("ftnsepc"),
+    dest("header"),
+    dest("headerf"),
+    dest("headerl"),
+    dest("headerr"),
+    dest("info"),
+    dest("keywords"),
+    dest("operator"),
+    dest("pict"),
+    dest("printim"),
+    dest("private1"),
+    dest("revtim"),
+    dest("rxe"),
+    dest("stylesheet"),
+    dest("subject"),
+    dest("tc"),
+    dest("title"),
+    dest("txe"),
+    dest("xe"),
+    chr("{", '{'),
+    chr("}", '}'),
+    chr("\\", '\\'),
 }};
 
 const ControlWord* findControlWord(std::string_view name)
@@ -127,15 +194,15 @@ private:
 const char* rtfStatusText(RtfStatus status)
 {
     switch (status) {
-    case RtfStatus::Ok: return "success";
-    case RtfStatus::GroupNotOpen: return "a group closed that was never opened";
-    case RtfStatus::NoMemory: return "groups nested too deep";
-    case RtfStatus::GroupNotClosed: return "the file ended inside an open group";
-    case RtfStatus::BadHexDigit: return "a character that is not a hexadecimal digit after \\'";
-    case RtfStatus::BadTableEntry: return "an inconsistent table entry";
-    case RtfStatus::BadInputState: return "an impossible input state";
-    case RtfStatus::EndInControlWord: return "the file ended inside a control word";
-    case RtfStatus::CannotOpen: return "the file could not be opened";
+        case RtfStatus::Ok: return "success";
+        case RtfStatus::GroupNotOpen: return "a group closed that was never opened";
+        case RtfStatus::NoMemory: return "groups nested too deep";
+        case RtfStatus::GroupNotClosed: return "the file ended inside an open group";
+        case RtfStatus::BadHexDigit: return "a character that is not a hexadecimal digit after \\'";
+        case RtfStatus::BadTableEntry: return "an inconsistent table entry";
+        case RtfStatus::BadInputState: return "an impossible input state";
+        case RtfStatus::EndInControlWord: return "the file ended inside a control word";
+        case RtfStatus::CannotOpen: return "the file could not be opened";
     }
     return "unknown status";
 }
@@ -209,8 +276,10 @@ RtfStatus RFTParser::readStream(ByteReader& in)
         } else if (FInputState == InputState::Hex) {
             const int digit = hexDigitValue(c);
             if (digit < 0) return RtfStatus::BadHexDigit;
-            FHexValue = FHexValue * 16 + digit;
-            if (++FHexDigits == 2) {
+            // A group closed inside an escape returns to it with digits already counted, so
+            // the escape ends at the second digit or any later one and keeps only one byte.
+            FHexValue = ((FHexValue << 4) | digit) & 0xFF;
+            if (++FHexDigits >= 2) {
                 FInputState = InputState::Normal;
                 status = handleChar(static_cast<unsigned char>(FHexValue));
             }
@@ -297,12 +366,12 @@ RtfStatus RFTParser::translate(std::string_view name, std::int32_t param, bool h
 
     FSkipUnknownDest = false;
     switch (word->kind) {
-    case Kind::Char: return handleChar(static_cast<unsigned char>(word->value));
-    case Kind::Dest: FDestState = DestState::Skip; return RtfStatus::Ok;
-    case Kind::Prop:
-        if (FDestState == DestState::Skip) return RtfStatus::Ok;
-        return applyProperty(word->code, (word->passDefault || !hasParam) ? word->value : param);
-    case Kind::Spec: return applySpecial(word->code, hasParam);
+        case Kind::Char: return handleChar(static_cast<unsigned char>(word->value));
+        case Kind::Dest: FDestState = DestState::Skip; return RtfStatus::Ok;
+        case Kind::Prop:
+            if (FDestState == DestState::Skip) return RtfStatus::Ok;
+            return applyProperty(word->code, (word->passDefault || !hasParam) ? word->value : param);
+        case Kind::Spec: return applySpecial(word->code, hasParam);
     }
     return RtfStatus::BadTableEntry;
 }
@@ -311,28 +380,28 @@ RtfStatus RFTParser::applyProperty(std::uint8_t property, std::int32_t value)
 {
     const auto byte = static_cast<std::uint8_t>(value);
     switch (static_cast<Prop>(property)) {
-    case Prop::Bold: FCharProps.bold = byte; break;
-    case Prop::Underline: FCharProps.underline = byte; break;
-    case Prop::Italic: FCharProps.italic = byte; break;
-    case Prop::LeftIndent: FParaProps.leftIndent = value; break;
-    case Prop::RightIndent: FParaProps.rightIndent = value; break;
-    case Prop::FirstIndent: FParaProps.firstIndent = value; break;
-    case Prop::Justification: FParaProps.justification = byte; break;
-    case Prop::Columns: FSectProps.columns = value; break;
-    case Prop::SectionBreak: FSectProps.breakKind = byte; break;
-    case Prop::PageNumberX: FSectProps.pageNumberX = value; break;
-    case Prop::PageNumberY: FSectProps.pageNumberY = value; break;
-    case Prop::PageNumberFormat: FSectProps.pageNumberFormat = byte; break;
-    case Prop::PageWidth: FDocProps.pageWidth = value; break;
-    case Prop::PageHeight: FDocProps.pageHeight = value; break;
-    case Prop::MarginLeft: FDocProps.marginLeft = value; break;
-    case Prop::MarginRight: FDocProps.marginRight = value; break;
-    case Prop::MarginTop: FDocProps.marginTop = value; break;
-    case Prop::MarginBottom: FDocProps.marginBottom = value; break;
-    case Prop::FirstPage: FDocProps.firstPage = value; break;
-    case Prop::FacingPages: FDocProps.facingPages = byte; break;
-    case Prop::Landscape: FDocProps.landscape = byte; break;
-    default: return RtfStatus::BadTableEntry;
+        case Prop::Bold: FCharProps.bold = byte; break;
+        case Prop::Underline: FCharProps.underline = byte; break;
+        case Prop::Italic: FCharProps.italic = byte; break;
+        case Prop::LeftIndent: FParaProps.leftIndent = value; break;
+        case Prop::RightIndent: FParaProps.rightIndent = value; break;
+        case Prop::FirstIndent: FParaProps.firstIndent = value; break;
+        case Prop::Justification: FParaProps.justification = byte; break;
+        case Prop::Columns: FSectProps.columns = value; break;
+        case Prop::SectionBreak: FSectProps.breakKind = byte; break;
+        case Prop::PageNumberX: FSectProps.pageNumberX = value; break;
+        case Prop::PageNumberY: FSectProps.pageNumberY = value; break;
+        case Prop::PageNumberFormat: FSectProps.pageNumberFormat = byte; break;
+        case Prop::PageWidth: FDocProps.pageWidth = value; break;
+        case Prop::PageHeight: FDocProps.pageHeight = value; break;
+        case Prop::MarginLeft: FDocProps.marginLeft = value; break;
+        case Prop::MarginRight: FDocProps.marginRight = value; break;
+        case Prop::MarginTop: FDocProps.marginTop = value; break;
+        case Prop::MarginBottom: FDocProps.marginBottom = value; break;
+        case Prop::FirstPage: FDocProps.firstPage = value; break;
+        case Prop::FacingPages: FDocProps.facingPages = byte; break;
+        case Prop::Landscape: FDocProps.landscape = byte; break;
+        default: return RtfStatus::BadTableEntry;
     }
     return RtfStatus::Ok;
 }
@@ -342,19 +411,19 @@ RtfStatus RFTParser::applySpecial(std::uint8_t special, bool hasParam)
     const auto kind = static_cast<Special>(special);
     if (FDestState == DestState::Skip && kind != Special::Bin) return RtfStatus::Ok;
     switch (kind) {
-    case Special::Bin:
-        // "\bin0" and a bare "\bin" announce no data: the next byte is ordinary input again.
-        if (hasParam && FLastParam > 0) {
-            FInputState = InputState::Binary;
-            FBinBytesLeft = FLastParam;
-        }
-        return RtfStatus::Ok;
-    case Special::SkipDest: FSkipUnknownDest = true; return RtfStatus::Ok;
-    case Special::Hex:
-        FInputState = InputState::Hex;
-        FHexValue = 0;
-        FHexDigits = 0;
-        return RtfStatus::Ok;
+        case Special::Bin:
+            // "\bin0" and a bare "\bin" announce no data: the next byte is ordinary input again.
+            if (hasParam && FLastParam > 0) {
+                FInputState = InputState::Binary;
+                FBinBytesLeft = FLastParam;
+            }
+            return RtfStatus::Ok;
+        case Special::SkipDest: FSkipUnknownDest = true; return RtfStatus::Ok;
+        case Special::Hex:
+            FInputState = InputState::Hex;
+            FHexValue = 0;
+            FHexDigits = 0;
+            return RtfStatus::Ok;
     }
     return RtfStatus::BadTableEntry;
 }
@@ -394,8 +463,7 @@ void RFTParser::drawPendingWord()
 {
     if (FWord.empty()) return;
     const int w = FCanvas->textWidth(FWord);
-    if (static_cast<long long>(FX) + w + kLeftMargin >= FCanvas->clipWidth())
-        newLine(FCanvas->textHeight(FWord));
+    if (static_cast<long long>(FX) + w + kLeftMargin >= FCanvas->clipWidth()) newLine(FCanvas->textHeight(FWord));
     FCanvas->drawText(FX, FY, FWord);
     FX = addClamped(FX, w);
     FLineHasText = true;

@@ -11,10 +11,10 @@ class DrawingSurface;
 // How reading a document ended. The numbers are those the reader has always reported.
 enum class RtfStatus : int {
     Ok = 0,
-    GroupNotOpen = 1,      // a group closed that was never opened
-    NoMemory = 2,          // no room for another saved group state (groups nested too deep)
-    GroupNotClosed = 3,    // the file ended inside an open group
-    BadHexDigit = 4,       // not a hexadecimal digit after \'
+    GroupNotOpen = 1,    // a group closed that was never opened
+    NoMemory = 2,        // no room for another saved group state (groups nested too deep)
+    GroupNotClosed = 3,  // the file ended inside an open group
+    BadHexDigit = 4,     // not a hexadecimal digit after \'
     BadTableEntry = 5,
     BadInputState = 6,
     EndInControlWord = 7,  // the file ended inside a control word
@@ -69,8 +69,8 @@ private:
         std::uint8_t pageNumberFormat = 0;
     };
     struct DocProps {
-        std::int32_t pageWidth = 0, pageHeight = 0, marginLeft = 0, marginTop = 0, marginRight = 0,
-                     marginBottom = 0, firstPage = 0;
+        std::int32_t pageWidth = 0, pageHeight = 0, marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0,
+                     firstPage = 0;
         std::uint8_t facingPages = 0, landscape = 0;
     };
     struct SavedState {

@@ -14,10 +14,7 @@ int RecordingDrawingSurface::textWidth(std::string_view text)
     return static_cast<int>(std::min<long long>(width, INT_MAX));
 }
 
-int RecordingDrawingSurface::textHeight(std::string_view)
-{
-    return lineHeight_;
-}
+int RecordingDrawingSurface::textHeight(std::string_view) { return lineHeight_; }
 
 void RecordingDrawingSurface::drawText(int x, int y, std::string_view text)
 {

@@ -71,11 +71,11 @@ const OwnType kOwnTypes[] = {
 };
 
 const std::vector<std::string_view> kPlatformTypes = {
-    "slider",   "bevel",    "panel",        "expanel",     "menubutton",   "button",       "checkradio",
-    "gauge",    "splitter", "trackbar",     "label",       "stdlabel",     "bitlabel",     "frameregulator",
-    "framegauge", "animate", "updown",      "switch",      "grid",         "tab",          "mainmenubar",
-    "controlbar", "memo",   "edit",         "checklistbox", "listbox",     "combobox",     "scrollbar",
-    "spinedit", "scrollbox", "treeview",    "listview",    "richedit",
+    "slider",     "bevel",     "panel",    "expanel",      "menubutton", "button",   "checkradio",
+    "gauge",      "splitter",  "trackbar", "label",        "stdlabel",   "bitlabel", "frameregulator",
+    "framegauge", "animate",   "updown",   "switch",       "grid",       "tab",      "mainmenubar",
+    "controlbar", "memo",      "edit",     "checklistbox", "listbox",    "combobox", "scrollbar",
+    "spinedit",   "scrollbox", "treeview", "listview",     "richedit",
 };
 
 template <class T>
@@ -136,10 +136,7 @@ const std::vector<std::string_view>& SkinControls::OwnTypeNames()
     return names;
 }
 
-const std::vector<std::string_view>& SkinControls::PlatformTypeNames()
-{
-    return kPlatformTypes;
-}
+const std::vector<std::string_view>& SkinControls::PlatformTypeNames() { return kPlatformTypes; }
 
 std::unique_ptr<TspDataSkinControl> SkinControls::CreateCtrl(std::string_view typeName, std::string name)
 {

@@ -46,11 +46,11 @@ int driveIndex(qorvel::shell::DriveKind kind)
 {
     using qorvel::shell::DriveKind;
     switch (kind) {
-    case DriveKind::Removable: return SystemImageList::RemovableDisk;
-    case DriveKind::Optical: return SystemImageList::OpticalDisc;
-    case DriveKind::Network: return SystemImageList::NetworkDrive;
-    case DriveKind::RamDisk: return SystemImageList::RamDisk;
-    default: return SystemImageList::HardDisk;
+        case DriveKind::Removable: return SystemImageList::RemovableDisk;
+        case DriveKind::Optical: return SystemImageList::OpticalDisc;
+        case DriveKind::Network: return SystemImageList::NetworkDrive;
+        case DriveKind::RamDisk: return SystemImageList::RamDisk;
+        default: return SystemImageList::HardDisk;
     }
 }
 

@@ -94,7 +94,8 @@ void TFolderBrowseDialog::newFolder()
     if (!parent.isValid()) return;
     const QString base = skinText("MSG_NEWFOLDER");
     QString name = base;
-    for (int n = 2; QDir(model_->filePath(parent)).exists(name) && n < 1000; ++n) name = base + QStringLiteral(" (%1)").arg(n);
+    for (int n = 2; QDir(model_->filePath(parent)).exists(name) && n < 1000; ++n)
+        name = base + QStringLiteral(" (%1)").arg(n);
     const QModelIndex created = model_->mkdir(parent, name);
     if (!created.isValid()) return;
     tree_->setCurrentIndex(created);

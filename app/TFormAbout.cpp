@@ -34,8 +34,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
 // The labels take the font and colour of the skin's "stdlabel" look, when there is a skin.
 void applyLabelLook(QLabel* label)
 {
-    const auto* look = SkinData ? SkinData->GlobalSkinData.FindCtrl<qorvel::skin::TspDataSkinKeptControl>("stdlabel")
-                                : nullptr;
+    const auto* look =
+        SkinData ? SkinData->GlobalSkinData.FindCtrl<qorvel::skin::TspDataSkinKeptControl>("stdlabel") : nullptr;
     if (!look) return;
     QFont font = label->font();
     const std::string family = look->ReadString("fontname");
@@ -59,10 +59,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, int le
     return label;
 }
 
-std::string executablePath()
-{
-    return QCoreApplication::applicationFilePath().toStdString();
-}
+std::string executablePath() { return QCoreApplication::applicationFilePath().toStdString(); }
 
 }  // namespace
 
@@ -172,15 +169,9 @@ void TFormAbout::FormShow()
 }
 
 // Stops the roll. A toggle here would start a roll that was not running behind a closed box.
-void TFormAbout::FormClose()
-{
-    ZEZDocumentView->Stop();
-}
+void TFormAbout::FormClose() { ZEZDocumentView->Stop(); }
 
-void TFormAbout::FormMouseWheel(int wheelDelta)
-{
-    ZEZDocumentView->UpdateScrollSpeedOnMouseWheel(wheelDelta);
-}
+void TFormAbout::FormMouseWheel(int wheelDelta) { ZEZDocumentView->UpdateScrollSpeedOnMouseWheel(wheelDelta); }
 
 void TFormAbout::btnCreditsClick()
 {
@@ -191,18 +182,13 @@ void TFormAbout::btnCreditsClick()
 
 void TFormAbout::btnLicenseClick()
 {
-    if (!ZEZDocumentView->isEnabled() && !FLicenseFile.empty())
-        ZEZDocumentView->setEnabled(true);
-    else
-        ZEZDocumentView->Pause();
+    if (!ZEZDocumentView->isEnabled() && !FLicenseFile.empty()) ZEZDocumentView->setEnabled(true);
+    else ZEZDocumentView->Pause();
     ZEZDocumentView->SetFileName(FLicenseFile);
     ZEZDocumentView->Execute();
 }
 
-void TFormAbout::btnCloseClick()
-{
-    close();
-}
+void TFormAbout::btnCloseClick() { close(); }
 
 void TFormAbout::LangChangeLanguage()
 {

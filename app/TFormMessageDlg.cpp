@@ -50,22 +50,31 @@ QPixmap typeIcon(TMsgDlgType type)
     QColor fill, mark = Qt::white;
     QString symbol;
     switch (type) {
-    case mtWarning: {
-        QPainterPath triangle;
-        triangle.moveTo(24, 3);
-        triangle.lineTo(45, 42);
-        triangle.lineTo(3, 42);
-        triangle.closeSubpath();
-        p.setPen(QPen(QColor(0x9c, 0x6b, 0x00), 1.5));
-        p.setBrush(QColor(0xf6, 0xc3, 0x2b));
-        p.drawPath(triangle);
-        mark = Qt::black;
-        symbol = QStringLiteral("!");
-        break;
-    }
-    case mtError: fill = QColor(0xd9, 0x3a, 0x2b); symbol = QString(QChar(0x00D7)); break;
-    case mtInformation: fill = QColor(0x2b, 0x6c, 0xd4); symbol = QStringLiteral("i"); break;
-    default: fill = QColor(0x2b, 0x6c, 0xd4); symbol = QStringLiteral("?"); break;
+        case mtWarning: {
+            QPainterPath triangle;
+            triangle.moveTo(24, 3);
+            triangle.lineTo(45, 42);
+            triangle.lineTo(3, 42);
+            triangle.closeSubpath();
+            p.setPen(QPen(QColor(0x9c, 0x6b, 0x00), 1.5));
+            p.setBrush(QColor(0xf6, 0xc3, 0x2b));
+            p.drawPath(triangle);
+            mark = Qt::black;
+            symbol = QStringLiteral("!");
+            break;
+        }
+        case mtError:
+            fill = QColor(0xd9, 0x3a, 0x2b);
+            symbol = QString(QChar(0x00D7));
+            break;
+        case mtInformation:
+            fill = QColor(0x2b, 0x6c, 0xd4);
+            symbol = QStringLiteral("i");
+            break;
+        default:
+            fill = QColor(0x2b, 0x6c, 0xd4);
+            symbol = QStringLiteral("?");
+            break;
     }
     if (fill.isValid()) {
         p.setPen(QPen(fill.darker(130), 1.5));
@@ -205,10 +214,7 @@ void TFormMessageDlg::setFormSize(QSize size)
 
 int TFormMessageDlg::checkHeight() const { return chbCheck->isHidden() ? 0 : kCheckHeight; }
 
-int TFormMessageDlg::messageWidth() const
-{
-    return std::max(FFormSize.width() - FMessageLeft - FMessageRight, 1);
-}
+int TFormMessageDlg::messageWidth() const { return std::max(FFormSize.width() - FMessageLeft - FMessageRight, 1); }
 
 // The anchors of the design: the panels fill the width, the button row sits at the bottom,
 // the check box on the bottom of the message panel and the message between the margins.
@@ -230,8 +236,8 @@ void TFormMessageDlg::layoutControls()
     edMsg->setGeometry(FMessageLeft, place.top, width, place.height);
 
     for (size_t i = 0; i < FButtons.size(); ++i)
-        FButtons[i]->setGeometry(ButtonLeft(w, FButtonWidths, int(i)), ButtonTop(kButtonPanelHeight),
-                                 FButtonWidths[i], ButtonHeight);
+        FButtons[i]->setGeometry(ButtonLeft(w, FButtonWidths, int(i)), ButtonTop(kButtonPanelHeight), FButtonWidths[i],
+                                 ButtonHeight);
 }
 
 void TFormMessageDlg::fitMessage()
@@ -336,10 +342,7 @@ void TFormMessageDlg::createButtons(const std::vector<ButtonSpec>& specs, std::o
     layoutControls();
 }
 
-QPushButton* TFormMessageDlg::FocusedButton() const
-{
-    return FFocusIndex ? FButtons[size_t(*FFocusIndex)] : nullptr;
-}
+QPushButton* TFormMessageDlg::FocusedButton() const { return FFocusIndex ? FButtons[size_t(*FFocusIndex)] : nullptr; }
 
 void TFormMessageDlg::ButtonClick(QPushButton* sender)
 {

@@ -28,7 +28,8 @@ TLanguageData::TLanguageData(const std::filesystem::path& executablePath)
     const auto file = FindLanguageFile(executablePath);
     // Without a file the program runs in English on the texts built into its forms.
     if (!file || !LangDispatcher.LoadAllFromFile(*file)) return;
-    if (LangDispatcher.LangCount() > 0) LangDispatcher.SetActiveLanguage(LanguageFor(curLang, LangDispatcher.LangCount()));
+    if (LangDispatcher.LangCount() > 0)
+        LangDispatcher.SetActiveLanguage(LanguageFor(curLang, LangDispatcher.LangCount()));
     InstallQtTranslations();
 }
 
@@ -39,8 +40,8 @@ void TLanguageData::InstallQtTranslations()
     auto translator = std::make_unique<QTranslator>();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(code), folder)) {
-        qCWarning(lcLanguageData).noquote() << "Qt's translations for" << QString::fromStdString(code)
-                                            << "are not installed in" << folder;
+        qCWarning(lcLanguageData).noquote()
+            << "Qt's translations for" << QString::fromStdString(code) << "are not installed in" << folder;
         return;
     }
     QCoreApplication::installTranslator(translator.get());
@@ -85,7 +86,8 @@ int TLanguageData::ReadCurLang()
 std::optional<std::filesystem::path> TLanguageData::FindLanguageFile(const std::filesystem::path& executablePath)
 {
     if (executablePath.empty()) return std::nullopt;
-    for (auto extension : {persisted::beside::LanguageFileExtension, persisted::beside::LanguageFileFallbackExtension}) {
+    for (auto extension :
+         {persisted::beside::LanguageFileExtension, persisted::beside::LanguageFileFallbackExtension}) {
         auto candidate = executablePath;
         candidate.replace_extension(extension);
         std::error_code ec;

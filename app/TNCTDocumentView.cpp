@@ -19,8 +19,7 @@ Q_LOGGING_CATEGORY(lcDocumentView, "cliprunner.documentview")
 
 }  // namespace
 
-TNCTDocumentView::TNCTDocumentView(QWidget* parent)
-    : QWidget(parent), FRollTimer(new QTimer(this))
+TNCTDocumentView::TNCTDocumentView(QWidget* parent) : QWidget(parent), FRollTimer(new QTimer(this))
 {
     // Every paint covers the whole control, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -59,10 +58,8 @@ void TNCTDocumentView::Stop()
 
 void TNCTDocumentView::syncTimer()
 {
-    if (FRoll.isRunning() && !FRollTimer->isActive())
-        FRollTimer->start();
-    else if (!FRoll.isRunning() && FRollTimer->isActive())
-        FRollTimer->stop();
+    if (FRoll.isRunning() && !FRollTimer->isActive()) FRollTimer->start();
+    else if (!FRoll.isRunning() && FRollTimer->isActive()) FRollTimer->stop();
 }
 
 void TNCTDocumentView::LoadDocument()
@@ -117,10 +114,8 @@ RtfRenderResult TNCTDocumentView::renderDocument()
 
 void TNCTDocumentView::scaleBackdrop()
 {
-    if (FOwnPicture.isNull() || width() <= 0 || height() <= 0)
-        FBackBitmap = QImage();
-    else
-        FBackBitmap = FOwnPicture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (FOwnPicture.isNull() || width() <= 0 || height() <= 0) FBackBitmap = QImage();
+    else FBackBitmap = FOwnPicture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void TNCTDocumentView::TimerEvent()
@@ -138,10 +133,8 @@ void TNCTDocumentView::Show()
 void TNCTDocumentView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (FBackBitmap.isNull())
-        painter.fillRect(rect(), palette().color(QPalette::Base));
-    else
-        painter.drawImage(0, 0, FBackBitmap);
+    if (FBackBitmap.isNull()) painter.fillRect(rect(), palette().color(QPalette::Base));
+    else painter.drawImage(0, 0, FBackBitmap);
     if (FDocBitmap.isNull()) return;
 
     const int top = FRoll.topRow();
@@ -156,15 +149,9 @@ void TNCTDocumentView::SetPictureBack(const QImage& picture)
     update();
 }
 
-void TNCTDocumentView::UpdateScrollSpeed(double delta)
-{
-    FRoll.updateScrollSpeed(delta);
-}
+void TNCTDocumentView::UpdateScrollSpeed(double delta) { FRoll.updateScrollSpeed(delta); }
 
-void TNCTDocumentView::UpdateScrollSpeedOnMouseWheel(int wheelDelta)
-{
-    FRoll.wheel(wheelDelta);
-}
+void TNCTDocumentView::UpdateScrollSpeedOnMouseWheel(int wheelDelta) { FRoll.wheel(wheelDelta); }
 
 void TNCTDocumentView::mousePressEvent(QMouseEvent* event)
 {

@@ -46,7 +46,10 @@ public:
     int ScrollSpeed() const { return FRoll.scrollSpeed(); }
     void SetScrollSpeed(int speed) { FRoll.setScrollSpeed(speed); }
     int HideDelay() const { return FHideDelay; }
-    void SetHideDelay(int delay) { if (delay >= 0) FHideDelay = delay; }
+    void SetHideDelay(int delay)
+    {
+        if (delay >= 0) FHideDelay = delay;
+    }
     bool ControlScrollSpeedOnClick() const { return FControlScrollSpeedOnClick; }
     void SetControlScrollSpeedOnClick(bool on) { FControlScrollSpeedOnClick = on; }
     bool ControlScrollSpeedOnExecute() const { return FControlScrollSpeedOnExecute; }

@@ -90,10 +90,8 @@ void TNCTFormShadow::SetEnabled(bool enabled)
 {
     if (enabled == FEnabled) return;
     FEnabled = enabled;
-    if (FEnabled)
-        Initialize();
-    else
-        Deinitialize();
+    if (FEnabled) Initialize();
+    else Deinitialize();
 }
 
 void TNCTFormShadow::SetHideOpaquePixels(bool hide)
@@ -188,10 +186,8 @@ bool TNCTFormShadow::Initialize()
         hooks = new ShadowHooks;
         qApp->installEventFilter(hooks);
     }
-    if (form->internalWinId())
-        HandleForm();
-    else
-        hooks->unhandledForms.push_back(this);
+    if (form->internalWinId()) HandleForm();
+    else hooks->unhandledForms.push_back(this);
     FInitialized = true;
     ++hookRefCount;
     UpdateShadow(uaAll);
@@ -236,17 +232,17 @@ bool TNCTFormShadow::ProcessFormRetMessage(QEvent* event)
 {
     if (!FInitialized || !FShadowForm) return false;
     switch (event->type()) {
-    case QEvent::WinIdChange:
-        if (FForm && !FForm->internalWinId()) UnhandleForm();
-        return true;
-    case QEvent::Move: UpdateShadow(uaMove); return true;
-    case QEvent::Resize: UpdateShadow(uaSize); return true;
-    case QEvent::Show:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: UpdateShadow(uaActivate); return true;
-    case QEvent::Hide:
-    case QEvent::WindowStateChange: UpdateShadow(uaAll); return true;
-    default: return false;
+        case QEvent::WinIdChange:
+            if (FForm && !FForm->internalWinId()) UnhandleForm();
+            return true;
+        case QEvent::Move: UpdateShadow(uaMove); return true;
+        case QEvent::Resize: UpdateShadow(uaSize); return true;
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate: UpdateShadow(uaActivate); return true;
+        case QEvent::Hide:
+        case QEvent::WindowStateChange: UpdateShadow(uaAll); return true;
+        default: return false;
     }
 }
 
@@ -271,24 +267,24 @@ void TNCTFormShadow::UpdateShadow(UpdateAction action)
     const QRect rect = form->frameGeometry().adjusted(-FLeftSpacing, -FTopSpacing, FRightSpacing, FBottomSpacing);
 
     switch (action) {
-    case uaMove:
-        shadow.move(rect.topLeft());
-        if (shadow.HasPicture() && shadow.isHidden()) shadow.show();
-        break;
-    case uaDelayed:
-    case uaActivate: FUpdateTimer.start(); break;
-    case uaSize:
-    case uaAll: {
-        const QImage picture = RenderShadow(rect);
-        if (picture.isNull()) break;  // keeps the last picture, if any
-        shadow.SetPicture(picture, rect);
-        if (shadow.isHidden()) {
-            shadow.show();
-            // A window shown last is stacked first; the form goes back above its shadow.
-            if (form->isActiveWindow()) form->raise();
+        case uaMove:
+            shadow.move(rect.topLeft());
+            if (shadow.HasPicture() && shadow.isHidden()) shadow.show();
+            break;
+        case uaDelayed:
+        case uaActivate: FUpdateTimer.start(); break;
+        case uaSize:
+        case uaAll: {
+            const QImage picture = RenderShadow(rect);
+            if (picture.isNull()) break;  // keeps the last picture, if any
+            shadow.SetPicture(picture, rect);
+            if (shadow.isHidden()) {
+                shadow.show();
+                // A window shown last is stacked first; the form goes back above its shadow.
+                if (form->isActiveWindow()) form->raise();
+            }
+            break;
         }
-        break;
-    }
     }
 }
 

@@ -43,7 +43,4 @@ std::filesystem::path TSkinData::SkinFileBeside(const std::filesystem::path& exe
     return executablePath.parent_path() / persisted::beside::SkinFolder / persisted::beside::SkinFile;
 }
 
-bool TSkinData::UsesJapaneseCharSet(int curLang)
-{
-    return static_cast<unsigned>(curLang - 6) < 2u;
-}
+bool TSkinData::UsesJapaneseCharSet(int curLang) { return static_cast<unsigned>(curLang - 6) < 2u; }

@@ -45,7 +45,8 @@ int buttonWidth(QPushButton* button, const std::vector<QString>& captions)
 // How narrow a field may become: a spin box still shows its largest value.
 int leastFieldWidth(const QWidget* widget)
 {
-    if (qobject_cast<const QAbstractSpinBox*>(widget)) return std::max(kLeastFieldWidth, widget->minimumSizeHint().width());
+    if (qobject_cast<const QAbstractSpinBox*>(widget))
+        return std::max(kLeastFieldWidth, widget->minimumSizeHint().width());
     return kLeastFieldWidth;
 }
 
@@ -55,10 +56,8 @@ TextFitLayout::RowItem rowItem(QWidget* widget)
     design(widget);
     const QRect place = widget->geometry();
     int rigid = -1;
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        rigid = label->sizeHint().width();
-    else if (auto* button = qobject_cast<QPushButton*>(widget))
-        rigid = buttonWidth(button, {});
+    if (auto* label = qobject_cast<QLabel*>(widget)) rigid = label->sizeHint().width();
+    else if (auto* button = qobject_cast<QPushButton*>(widget)) rigid = buttonWidth(button, {});
     else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
         rigid = std::max(place.width(), widget->sizeHint().width());
     if (rigid >= 0) return {place.left(), rigid, rigid};
@@ -115,7 +114,8 @@ void FitColumn(const std::vector<std::pair<QLabel*, QWidget*>>& rows)
         const int right = field->x() + field->width();
         const int fieldLeft = std::max(field->x(), left);
         field->setGeometry(fieldLeft, field->y(),
-                           std::max(right - fieldLeft, std::min(field->width(), leastFieldWidth(field))), field->height());
+                           std::max(right - fieldLeft, std::min(field->width(), leastFieldWidth(field))),
+                           field->height());
     }
 }
 

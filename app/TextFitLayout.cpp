@@ -4,10 +4,7 @@
 
 namespace TextFitLayout {
 
-int ButtonWidth(int designWidth, int captionWidth)
-{
-    return std::max(designWidth, captionWidth + 2 * ButtonPadding);
-}
+int ButtonWidth(int designWidth, int captionWidth) { return std::max(designWidth, captionWidth + 2 * ButtonPadding); }
 
 std::vector<Span> PackRow(const std::vector<RowItem>& items, int right, int gap)
 {
@@ -24,10 +21,9 @@ std::vector<Span> PackRow(const std::vector<RowItem>& items, int right, int gap)
     const auto forward = [&] {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const RowItem& item = items[i];
-            const int left = i == 0 ? std::max(spans[i].left, item.left)
-                                    : std::max(spans[i].left, spans[i - 1].right() + gaps[i]);
-            const int end = rigid(item) ? left + item.width
-                                        : std::max({spans[i].right(), left + item.minWidth});
+            const int left =
+                i == 0 ? std::max(spans[i].left, item.left) : std::max(spans[i].left, spans[i - 1].right() + gaps[i]);
+            const int end = rigid(item) ? left + item.width : std::max({spans[i].right(), left + item.minWidth});
             spans[i] = {left, end - left};
         }
     };

@@ -10,10 +10,7 @@
 
 namespace textids {
 
-inline std::string Key(int id)
-{
-    return "IDS_" + std::to_string(id);
-}
+inline std::string Key(int id) { return "IDS_" + std::to_string(id); }
 
 // The main window's 119 texts, in the order of its FIds members.
 inline constexpr int MainWindow[] = {
@@ -27,17 +24,56 @@ inline constexpr int MainWindow[] = {
 // Read by the main window when needed: edition titles, the edition layout's captions, the
 // missing-folder message, the browse entry and the twelve device categories.
 inline constexpr int MainWindowOnDemand[] = {
-    22,  23,  24,  25,  26,  196, 197, 28,  52,  112, 113, 114, 115, 116,
-    250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261,
+    22,
+    23,
+    24,
+    25,
+    26,
+    196,
+    197,
+    28,
+    52,
+    112,
+    113,
+    114,
+    115,
+    116,
+    250,
+    251,
+    252,
+    253,
+    254,
+    255,
+    256,
+    257,
+    258,
+    259,
+    260,
+    261,
     // Words of the source panel and the lists, the internal-error line, the seven languages' names.
-    400, 401, 402, 403, 404, 405, 410, 411, 412, 413, 414, 415, 416, 420, 421, 422,
+    400,
+    401,
+    402,
+    403,
+    404,
+    405,
+    410,
+    411,
+    412,
+    413,
+    414,
+    415,
+    416,
+    420,
+    421,
+    422,
 };
 inline constexpr int MessageDlg[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 20, 21, 22, 23, 25, 33, 34, 35, 36};
 inline constexpr int About[] = {7, 12};
 inline constexpr int TitlesForm[] = {1};
-inline constexpr int Shutdown[] = {88,  89,  90,  91,  188, 187, 94,  95,  98,  99,  96,  97,  100, 101, 235, 236, 208, 206,
-                                   209, 207, 1,   111, 117, 21,  190, 74,  73,  192, 211, 2,   37,  35,  22,  23,  24,  25,
-                                   26,  196, 197, 400, 405};
+inline constexpr int Shutdown[] = {88,  89,  90,  91,  188, 187, 94, 95,  98,  99,  96,  97,  100, 101,
+                                   235, 236, 208, 206, 209, 207, 1,  111, 117, 21,  190, 74,  73,  192,
+                                   211, 2,   37,  35,  22,  23,  24, 25,  26,  196, 197, 400, 405};
 inline constexpr int XvidHints[] = {136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146,
                                     147, 148, 149, 150, 151, 152, 153, 154, 155, 156};
 inline constexpr int H264Captions[] = {200, 201, 202};
@@ -51,10 +87,12 @@ struct FormTexts {
 };
 
 inline constexpr FormTexts All[] = {
-    {"TfrmMain", MainWindow},         {"TfrmMain", MainWindowOnDemand}, {"TFormMessageDlg", MessageDlg},
-    {"TFormAbout", About},            {"TfrmTitlesForm", TitlesForm},   {"TFormShutdown", Shutdown},
-    {"TfrmXVIDConfigure", XvidHints}, {"TfrmSettingsH264", H264Captions}, {"TfrmSavePreset", SavePreset},
-    {"TfrmRegion", RegionNotice},     {"TfrmRegionChange", RegionChange},
+    {"TfrmMain", MainWindow},           {"TfrmMain", MainWindowOnDemand},
+    {"TFormMessageDlg", MessageDlg},    {"TFormAbout", About},
+    {"TfrmTitlesForm", TitlesForm},     {"TFormShutdown", Shutdown},
+    {"TfrmXVIDConfigure", XvidHints},   {"TfrmSettingsH264", H264Captions},
+    {"TfrmSavePreset", SavePreset},     {"TfrmRegion", RegionNotice},
+    {"TfrmRegionChange", RegionChange},
 };
 
 }  // namespace textids

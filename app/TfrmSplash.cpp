@@ -59,14 +59,14 @@ void TfrmSplash::ShowEdition(int deviceMode)
 {
     QLabel* front = imgGeneric;
     switch (deviceMode) {
-    case 1: front = iPod; break;
-    case 2: front = psp; break;
-    case 5: front = zen; break;
-    case 6: front = archos; break;
-    case 7: front = blackberry; break;
-    case 8: front = ps3; break;
-    case 9: front = xbox; break;
-    default: break;
+        case 1: front = iPod; break;
+        case 2: front = psp; break;
+        case 5: front = zen; break;
+        case 6: front = archos; break;
+        case 7: front = blackberry; break;
+        case 8: front = ps3; break;
+        case 9: front = xbox; break;
+        default: break;
     }
     front->raise();
 }

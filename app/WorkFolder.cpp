@@ -28,8 +28,7 @@ std::string WorkFolderPath()
     fs::path dataHome;
     // Only absolute values count, as the XDG rules say; a relative one would move with the
     // current folder.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        dataHome = xdg;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') dataHome = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home == '/')
         dataHome = fs::path(home) / ".local" / "share";
     if (dataHome.empty()) return ExecutableFolderPath();

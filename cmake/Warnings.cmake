@@ -7,6 +7,8 @@ target_compile_options(cliprunner_warnings INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(cliprunner_warnings INTERFACE -Wshadow=local)
 endif()
-if(DEFINED ENV{CI} OR CLIPRUNNER_WERROR)
+# A warning fails every build, so that one never lands from a machine that did not set CI.
+option(CLIPRUNNER_WERROR "Treat warnings as errors" ON)
+if(CLIPRUNNER_WERROR)
   target_compile_options(cliprunner_warnings INTERFACE -Werror)
 endif()

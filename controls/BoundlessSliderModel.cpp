@@ -26,10 +26,7 @@ void BoundlessSliderModel::setAutoThumbLength(bool flag)
     resizeThumb();
 }
 
-void BoundlessSliderModel::limitThumbLength()
-{
-    thumbLength_ = std::max(thumbLength_, kMinThumbLength);
-}
+void BoundlessSliderModel::limitThumbLength() { thumbLength_ = std::max(thumbLength_, kMinThumbLength); }
 
 void BoundlessSliderModel::setThumbLength(int v)
 {
@@ -41,8 +38,7 @@ void BoundlessSliderModel::setThumbLength(int v)
 
 void BoundlessSliderModel::setInterval(int v)
 {
-    if (v > 0 && v < width_ / 2)
-        interval_ = v;
+    if (v > 0 && v < width_ / 2) interval_ = v;
 }
 
 void BoundlessSliderModel::setRun(bool v)
@@ -50,8 +46,7 @@ void BoundlessSliderModel::setRun(bool v)
     run_ = v;
     timerEnabled_ = v;
     if (v) {
-        if (progress_)
-            setProgress(false);
+        if (progress_) setProgress(false);
         position_ = 0;
     }
 }
@@ -60,34 +55,28 @@ void BoundlessSliderModel::setProgress(bool v)
 {
     progress_ = v;
     if (v) {
-        if (run_)
-            setRun(false);
+        if (run_) setRun(false);
         setPosition(min_);
     }
 }
 
 void BoundlessSliderModel::setMin(int v)
 {
-    if (v >= max_)
-        return;
+    if (v >= max_) return;
     min_ = v;
-    if (progress_ && position_ < v)
-        position_ = v;
+    if (progress_ && position_ < v) position_ = v;
 }
 
 void BoundlessSliderModel::setMax(int v)
 {
-    if (v <= min_)
-        return;
+    if (v <= min_) return;
     max_ = v;
-    if (progress_ && position_ > v)
-        position_ = v;
+    if (progress_ && position_ > v) position_ = v;
 }
 
 void BoundlessSliderModel::setPosition(int v)
 {
-    if (progress_ && v >= min_ && v <= max_)
-        position_ = v;
+    if (progress_ && v >= min_ && v <= max_) position_ = v;
 }
 
 void BoundlessSliderModel::clear()
@@ -105,10 +94,7 @@ void BoundlessSliderModel::resizeThumb()
     }
 }
 
-int BoundlessSliderModel::gap() const
-{
-    return std::max((height_ - 4) / 10, 1);
-}
+int BoundlessSliderModel::gap() const { return std::max((height_ - 4) / 10, 1); }
 
 void BoundlessSliderModel::tick()
 {
@@ -117,18 +103,14 @@ void BoundlessSliderModel::tick()
     if (skin_) {
         // The thumb's centre re-enters at the track's left edge keeping its overshoot.
         const int right = width_ - rightMargin();
-        if (position_ > right)
-            position_ -= right - leftMargin();
+        if (position_ > right) position_ -= right - leftMargin();
         return;
     }
     primary_ = {position_ - thumbLength_, position_};
-    if (position_ > width_)
-        wrapped_ = {position_ - width_ - thumbLength_, position_ - width_};
-    else
-        wrapped_ = {-thumbLength_, 0};
+    if (position_ > width_) wrapped_ = {position_ - width_ - thumbLength_, position_ - width_};
+    else wrapped_ = {-thumbLength_, 0};
     if (style_ == TNCTBlsSliderStyle::bsGradient) {
-        if (position_ > width_ + thumbLength_)
-            position_ = thumbLength_;
+        if (position_ > width_ + thumbLength_) position_ = thumbLength_;
     } else if (position_ > width_) {
         // The row of thumbs starts again just left of the control.
         position_ = 2 - (thumbLength_ + gap()) * thumbCount_;
@@ -138,8 +120,7 @@ void BoundlessSliderModel::tick()
 int BoundlessSliderModel::progressWidth(int trackWidth) const
 {
     const int64_t span = int64_t{max_} - min_;
-    if (span <= 0 || trackWidth <= 0)
-        return 0;
+    if (span <= 0 || trackWidth <= 0) return 0;
     const int64_t done = std::clamp<int64_t>(int64_t{position_} - min_, 0, span);
     return static_cast<int>(int64_t{trackWidth} * done / span);
 }
@@ -148,8 +129,7 @@ std::vector<BoundlessSliderModel::GradientCall> BoundlessSliderModel::builtInThu
 {
     std::vector<GradientCall> calls;
     if (style_ == TNCTBlsSliderStyle::bsGradient) {
-        if (!thumbShown_)
-            return calls;
+        if (!thumbShown_) return calls;
         if (progress_) {
             calls.push_back({1, 1, progressWidth(width_), height_ - 1});
         } else {
@@ -164,8 +144,7 @@ std::vector<BoundlessSliderModel::GradientCall> BoundlessSliderModel::builtInThu
         for (int x = 0; x < fill; x += step)
             calls.push_back({x, 2, x + thumbLength_ > fill ? fill - x : thumbLength_, height_ - 2});
     } else {
-        for (int i = 0; i < thumbCount_; ++i)
-            calls.push_back({step * i + position_ + 2, 2, thumbLength_, height_ - 4});
+        for (int i = 0; i < thumbCount_; ++i) calls.push_back({step * i + position_ + 2, 2, thumbLength_, height_ - 4});
     }
     return calls;
 }
@@ -173,15 +152,13 @@ std::vector<BoundlessSliderModel::GradientCall> BoundlessSliderModel::builtInThu
 std::pair<int, int> BoundlessSliderModel::gradientColumns(int x, int width)
 {
     const int n = width / 2;
-    if (n <= 0)
-        return {0, -1};
+    if (n <= 0) return {0, -1};
     return {x + n - (n - 1), x + n + (n - 1)};
 }
 
 int BoundlessSliderModel::captionGrey(int x0) const
 {
-    if (!thumbShown_)
-        return 0;
+    if (!thumbShown_) return 0;
     double k = 0;
     for (const Span* thumb : {&primary_, &wrapped_}) {
         if (thumb->left < x0 && x0 < thumb->left + thumbLength_ + 1) {
@@ -189,21 +166,14 @@ int BoundlessSliderModel::captionGrey(int x0) const
             break;
         }
     }
-    if (k == 0)
-        return 0;
+    if (k == 0) return 0;
     const int grey = k < 0.5 ? static_cast<int>(k * 2 * 255) : static_cast<int>((1 - k) * 2 * 255);
     return std::clamp(grey, 0, 255);
 }
 
-int BoundlessSliderModel::leftMargin() const
-{
-    return skin_ ? skin_->ProgressArea.left : 0;
-}
+int BoundlessSliderModel::leftMargin() const { return skin_ ? skin_->ProgressArea.left : 0; }
 
-int BoundlessSliderModel::topMargin() const
-{
-    return skin_ ? skin_->ProgressArea.top : 0;
-}
+int BoundlessSliderModel::topMargin() const { return skin_ ? skin_->ProgressArea.top : 0; }
 
 int BoundlessSliderModel::rightMargin() const
 {
@@ -217,20 +187,16 @@ int BoundlessSliderModel::bottomMargin() const
 
 int BoundlessSliderModel::skinThumbWidth() const
 {
-    if (!skin_)
-        return 0;
-    if (progress_)
-        return progressWidth(width_ - leftMargin() - rightMargin());
+    if (!skin_) return 0;
+    if (progress_) return progressWidth(width_ - leftMargin() - rightMargin());
     return skin_->ThumbRect.width();
 }
 
 std::vector<BoundlessSliderModel::Piece> BoundlessSliderModel::skinPieces(int imageWidth) const
 {
-    if (!skin_ || imageWidth <= 0)
-        return {};
+    if (!skin_ || imageWidth <= 0) return {};
     const int left = leftMargin();
-    if (progress_)
-        return {{0, imageWidth, left}};
+    if (progress_) return {{0, imageWidth, left}};
     const int half = skin_->ThumbRect.width() / 2;
     const int right = width_ - rightMargin();
     if (position_ + half > right) {

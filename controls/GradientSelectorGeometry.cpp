@@ -9,22 +9,14 @@ std::pair<QPoint, QPoint> GradientSelectorGeometry::gradientPoints(TNCTGradientT
     const int w = w_;
     const int h = h_;
     switch (type) {
-    case TNCTGradientType::fromTopRight:
-        return {{w, 0}, {0, h}};
-    case TNCTGradientType::fromRight:
-        return {{w, h / 2}, {0, h / 2}};
-    case TNCTGradientType::fromDownRight:
-        return {{w, h}, {0, 0}};
-    case TNCTGradientType::fromDown:
-        return {{w / 2, h}, {w / 2, 0}};
-    case TNCTGradientType::fromDownLeft:
-        return {{0, h}, {w, 0}};
-    case TNCTGradientType::fromLeft:
-        return {{0, h / 2}, {w, h / 2}};
-    case TNCTGradientType::fromTopLeft:
-        return {{0, 0}, {w, h}};
-    default:
-        return {{w / 2, 0}, {w / 2, h}};
+        case TNCTGradientType::fromTopRight: return {{w, 0}, {0, h}};
+        case TNCTGradientType::fromRight: return {{w, h / 2}, {0, h / 2}};
+        case TNCTGradientType::fromDownRight: return {{w, h}, {0, 0}};
+        case TNCTGradientType::fromDown: return {{w / 2, h}, {w / 2, 0}};
+        case TNCTGradientType::fromDownLeft: return {{0, h}, {w, 0}};
+        case TNCTGradientType::fromLeft: return {{0, h / 2}, {w, h / 2}};
+        case TNCTGradientType::fromTopLeft: return {{0, 0}, {w, h}};
+        default: return {{w / 2, 0}, {w / 2, h}};
     }
 }
 
@@ -34,22 +26,14 @@ std::array<QPoint, 3> GradientSelectorGeometry::triangle(int index) const
     const int h = h_;
     const int s = kMargin;
     switch (index) {
-    case 1:
-        return {QPoint(w - s + 1, s), QPoint(w - s + 1, 0), QPoint(w + 1, s)};
-    case 2:
-        return {QPoint(w - s + 1, h / 2), QPoint(w, h / 2 - s / 2), QPoint(w, h / 2 + s / 2)};
-    case 3:
-        return {QPoint(w - s + 1, h - s + 1), QPoint(w, h - s + 1), QPoint(w - s, h)};
-    case 4:
-        return {QPoint(w / 2, h - s), QPoint(w / 2 - s / 2, h), QPoint(w / 2 + s / 2, h)};
-    case 5:
-        return {QPoint(s, h - s + 1), QPoint(s, h), QPoint(0, h - s)};
-    case 6:
-        return {QPoint(s, h / 2), QPoint(0, h / 2 + s / 2), QPoint(0, h / 2 - s / 2)};
-    case 7:
-        return {QPoint(s, s), QPoint(0, s), QPoint(s, 0)};
-    default:
-        return {QPoint(w / 2, s), QPoint(w / 2 - s / 2, 0), QPoint(w / 2 + s / 2, 0)};
+        case 1: return {QPoint(w - s + 1, s), QPoint(w - s + 1, 0), QPoint(w + 1, s)};
+        case 2: return {QPoint(w - s + 1, h / 2), QPoint(w, h / 2 - s / 2), QPoint(w, h / 2 + s / 2)};
+        case 3: return {QPoint(w - s + 1, h - s + 1), QPoint(w, h - s + 1), QPoint(w - s, h)};
+        case 4: return {QPoint(w / 2, h - s), QPoint(w / 2 - s / 2, h), QPoint(w / 2 + s / 2, h)};
+        case 5: return {QPoint(s, h - s + 1), QPoint(s, h), QPoint(0, h - s)};
+        case 6: return {QPoint(s, h / 2), QPoint(0, h / 2 + s / 2), QPoint(0, h / 2 - s / 2)};
+        case 7: return {QPoint(s, s), QPoint(0, s), QPoint(s, 0)};
+        default: return {QPoint(w / 2, s), QPoint(w / 2 - s / 2, 0), QPoint(w / 2 + s / 2, 0)};
     }
 }
 
@@ -61,14 +45,14 @@ QPolygon GradientSelectorGeometry::handle(Place place) const
     const int t = kHandleSize;
     QPoint topLeft;
     switch (place) {
-    case Place::Top: topLeft = {w / 2 - t / 2, s + 2}; break;
-    case Place::Bottom: topLeft = {w / 2 - t / 2, h - s - t - 2}; break;
-    case Place::Left: topLeft = {s + 2, h / 2 - t / 2}; break;
-    case Place::Right: topLeft = {w - s - t - 2, h / 2 - t / 2}; break;
-    case Place::TopLeft: topLeft = {s + 2, s + 2}; break;
-    case Place::TopRight: topLeft = {w - s - t - 2, s + 2}; break;
-    case Place::BottomLeft: topLeft = {s + 2, h - s - t - 2}; break;
-    case Place::BottomRight: topLeft = {w - s - t - 2, h - s - t - 2}; break;
+        case Place::Top: topLeft = {w / 2 - t / 2, s + 2}; break;
+        case Place::Bottom: topLeft = {w / 2 - t / 2, h - s - t - 2}; break;
+        case Place::Left: topLeft = {s + 2, h / 2 - t / 2}; break;
+        case Place::Right: topLeft = {w - s - t - 2, h / 2 - t / 2}; break;
+        case Place::TopLeft: topLeft = {s + 2, s + 2}; break;
+        case Place::TopRight: topLeft = {w - s - t - 2, s + 2}; break;
+        case Place::BottomLeft: topLeft = {s + 2, h - s - t - 2}; break;
+        case Place::BottomRight: topLeft = {w - s - t - 2, h - s - t - 2}; break;
     }
     const QPoint tl = topLeft;
     const QPoint tr = tl + QPoint(t, 0);
@@ -76,41 +60,41 @@ QPolygon GradientSelectorGeometry::handle(Place place) const
     const QPoint bl = tl + QPoint(0, t);
     // Clockwise, starting at the corner nearest the handle's own side.
     switch (place) {
-    case Place::TopRight:
-    case Place::Right: return QPolygon({tr, br, bl, tl});
-    case Place::BottomRight: return QPolygon({br, bl, tl, tr});
-    case Place::Bottom:
-    case Place::BottomLeft:
-    case Place::Left: return QPolygon({bl, tl, tr, br});
-    default: return QPolygon({tl, tr, br, bl});
+        case Place::TopRight:
+        case Place::Right: return QPolygon({tr, br, bl, tl});
+        case Place::BottomRight: return QPolygon({br, bl, tl, tr});
+        case Place::Bottom:
+        case Place::BottomLeft:
+        case Place::Left: return QPolygon({bl, tl, tr, br});
+        default: return QPolygon({tl, tr, br, bl});
     }
 }
 
 QPolygon GradientSelectorGeometry::startHandle(TNCTGradientType type) const
 {
     switch (type) {
-    case TNCTGradientType::fromTopRight: return handle(Place::TopRight);
-    case TNCTGradientType::fromRight: return handle(Place::Right);
-    case TNCTGradientType::fromDownRight: return handle(Place::BottomRight);
-    case TNCTGradientType::fromDown: return handle(Place::Bottom);
-    case TNCTGradientType::fromDownLeft: return handle(Place::BottomLeft);
-    case TNCTGradientType::fromLeft: return handle(Place::Left);
-    case TNCTGradientType::fromTopLeft: return handle(Place::TopLeft);
-    default: return handle(Place::Top);
+        case TNCTGradientType::fromTopRight: return handle(Place::TopRight);
+        case TNCTGradientType::fromRight: return handle(Place::Right);
+        case TNCTGradientType::fromDownRight: return handle(Place::BottomRight);
+        case TNCTGradientType::fromDown: return handle(Place::Bottom);
+        case TNCTGradientType::fromDownLeft: return handle(Place::BottomLeft);
+        case TNCTGradientType::fromLeft: return handle(Place::Left);
+        case TNCTGradientType::fromTopLeft: return handle(Place::TopLeft);
+        default: return handle(Place::Top);
     }
 }
 
 QPolygon GradientSelectorGeometry::endHandle(TNCTGradientType type) const
 {
     switch (type) {
-    case TNCTGradientType::fromTopRight: return handle(Place::BottomLeft);
-    case TNCTGradientType::fromRight: return handle(Place::Left);
-    case TNCTGradientType::fromDownRight: return handle(Place::TopLeft);
-    case TNCTGradientType::fromDown: return handle(Place::Top);
-    case TNCTGradientType::fromDownLeft: return handle(Place::TopRight);
-    case TNCTGradientType::fromLeft: return handle(Place::Right);
-    case TNCTGradientType::fromTopLeft: return handle(Place::BottomRight);
-    default: return handle(Place::Bottom);
+        case TNCTGradientType::fromTopRight: return handle(Place::BottomLeft);
+        case TNCTGradientType::fromRight: return handle(Place::Left);
+        case TNCTGradientType::fromDownRight: return handle(Place::TopLeft);
+        case TNCTGradientType::fromDown: return handle(Place::Top);
+        case TNCTGradientType::fromDownLeft: return handle(Place::TopRight);
+        case TNCTGradientType::fromLeft: return handle(Place::Right);
+        case TNCTGradientType::fromTopLeft: return handle(Place::BottomRight);
+        default: return handle(Place::Bottom);
     }
 }
 
@@ -124,8 +108,7 @@ QPainterPath GradientSelectorGeometry::curvePath(const QPolygon& points)
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     const int n = static_cast<int>(points.size());
-    if (n == 0)
-        return path;
+    if (n == 0) return path;
     // Bezier control points of a cardinal spline: each point's tangent follows its neighbours.
     constexpr double kTension = 0.5 * 0.3;
     auto at = [&](int i) { return QPointF(points[std::clamp(i, 0, n - 1)]); };
@@ -153,7 +136,8 @@ bool GradientSelectorGeometry::overGradient(QPointF point) const
 {
     const int s = kMargin;
     // The hover area reaches 2S, not S, short of the right and bottom edges.
-    return curvePath(QPolygon({QPoint(s, s), QPoint(w_ - 2 * s, s), QPoint(w_ - 2 * s, h_ - 2 * s), QPoint(s, h_ - 2 * s)}))
+    return curvePath(
+               QPolygon({QPoint(s, s), QPoint(w_ - 2 * s, s), QPoint(w_ - 2 * s, h_ - 2 * s), QPoint(s, h_ - 2 * s)}))
         .contains(point);
 }
 

@@ -13,10 +13,8 @@ namespace {
 
 int toInt(double r)
 {
-    if (!(r > std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (!(r < std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
+    if (!(r > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (!(r < std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     return static_cast<int>(r);
 }
 
@@ -27,10 +25,8 @@ int nearHalfToZero(double r)
     const double whole = std::trunc(r);
     const double rest = r - whole;
     double result = whole;
-    if (rest > 0.5)
-        result += 1;
-    else if (rest < -0.5)
-        result -= 1;
+    if (rest > 0.5) result += 1;
+    else if (rest < -0.5) result -= 1;
     return toInt(result);
 }
 
@@ -42,8 +38,7 @@ MultyTrimModel::MultyTrimModel()
 
 void MultyTrimModel::invalidate() const
 {
-    if (onInvalidate)
-        onInvalidate();
+    if (onInvalidate) onInvalidate();
 }
 
 void MultyTrimModel::setSize(int width, int height)
@@ -68,26 +63,22 @@ int MultyTrimModel::calcHeight(int height) const
 void MultyTrimModel::fitHeight()
 {
     const int h = calcHeight(height_);
-    if (h == height_)
-        return;
+    if (h == height_) return;
     height_ = h;
-    if (onHeightRequest)
-        onHeightRequest(h);
+    if (onHeightRequest) onHeightRequest(h);
 }
 
 void MultyTrimModel::setSizeSelectBar(unsigned size)
 {
     // Only drawn from: the track keeps its place until the next layout.
-    if (size == sizeSelectBar_)
-        return;
+    if (size == sizeSelectBar_) return;
     sizeSelectBar_ = size;
     invalidate();
 }
 
 void MultyTrimModel::setUseFade(bool flag)
 {
-    if (flag == useFade_)
-        return;
+    if (flag == useFade_) return;
     useFade_ = flag;
     selections_.SetUseFade(flag);
     invalidate();
@@ -95,71 +86,58 @@ void MultyTrimModel::setUseFade(bool flag)
 
 void MultyTrimModel::setShowThumb(bool flag)
 {
-    if (flag == showThumb_)
-        return;
+    if (flag == showThumb_) return;
     showThumb_ = flag;
     invalidate();
 }
 
 void MultyTrimModel::setShowBoundaryThumb(bool flag)
 {
-    if (flag == showBoundaryThumb_)
-        return;
+    if (flag == showBoundaryThumb_) return;
     showBoundaryThumb_ = flag;
     invalidate();
 }
 
 void MultyTrimModel::setShowZoom(bool flag)
 {
-    if (flag == showZoom_)
-        return;
+    if (flag == showZoom_) return;
     showZoom_ = flag;
     fitHeight();
     updateLayout();
-    if (events.OnChangeLinesCount)
-        events.OnChangeLinesCount();
+    if (events.OnChangeLinesCount) events.OnChangeLinesCount();
 }
 
 void MultyTrimModel::setThumbType(TNCTMTThumbType type)
 {
-    if (type == thumbType_)
-        return;
+    if (type == thumbType_) return;
     thumbType_ = type;
     updateLayout();
 }
 
 void MultyTrimModel::setValue(int v)
 {
-    if (v > maxValue_)
-        v = maxValue_;
-    if (v < minValue_)
-        v = minValue_;
-    if (v == value_)
-        return;
+    if (v > maxValue_) v = maxValue_;
+    if (v < minValue_) v = minValue_;
+    if (v == value_) return;
     value_ = v;
     invalidate();
-    if (events.OnChange)
-        events.OnChange();
+    if (events.OnChange) events.OnChange();
 }
 
 void MultyTrimModel::setMinValue(int v)
 {
-    if (v == minValue_)
-        return;
+    if (v == minValue_) return;
     minValue_ = v;
-    if (value_ < v)
-        setValue(v);
+    if (value_ < v) setValue(v);
     hoverValue_ = v - 1;
     invalidate();
 }
 
 void MultyTrimModel::setMaxValue(int v)
 {
-    if (v == maxValue_)
-        return;
+    if (v == maxValue_) return;
     maxValue_ = v;
-    if (v < value_)
-        setValue(v);
+    if (v < value_) setValue(v);
     invalidate();
 }
 
@@ -167,45 +145,36 @@ void MultyTrimModel::setViewRange(int start, int end)
 {
     startView_ = start;
     endView_ = end;
-    if (startView_ < minValue_)
-        startView_ = minValue_;
-    if (endView_ < minValue_)
-        endView_ = minValue_;
-    if (startView_ > maxValue_)
-        startView_ = maxValue_;
-    if (endView_ > maxValue_)
-        endView_ = maxValue_;
-    if (endView_ < startView_)
-        std::swap(startView_, endView_);
+    if (startView_ < minValue_) startView_ = minValue_;
+    if (endView_ < minValue_) endView_ = minValue_;
+    if (startView_ > maxValue_) startView_ = maxValue_;
+    if (endView_ > maxValue_) endView_ = maxValue_;
+    if (endView_ < startView_) std::swap(startView_, endView_);
     updateLayout();
 }
 
 void MultyTrimModel::setStartView(int v)
 {
-    if (v == startView_)
-        return;
+    if (v == startView_) return;
     setViewRange(v, endView_);
     updateLayout();
 }
 
 void MultyTrimModel::setEndView(int v)
 {
-    if (v == endView_)
-        return;
+    if (v == endView_) return;
     setViewRange(startView_, v);
     updateLayout();
 }
 
 TNCTMTSelection* MultyTrimModel::insertSelection(int begin, int end)
 {
-    if (begin > end)
-        std::swap(begin, end);
+    if (begin > end) std::swap(begin, end);
     removeOverlappingSelections(begin, end);
     const int index = findSelectionInsertIndex(end);
     TNCTMTSelection* selection = selections_.Insert(index);
     selection->SetBounds(begin, end, begin, end);
-    if (events.OnInsertSelection)
-        events.OnInsertSelection(index);
+    if (events.OnInsertSelection) events.OnInsertSelection(index);
     invalidate();
     return selection;
 }
@@ -216,8 +185,7 @@ void MultyTrimModel::removeOverlappingSelections(int begin, int end)
         const TNCTMTSelection* s = selections_.GetSelection(i);
         if (s && s->End() > begin && s->Begin() < end) {
             selections_.Delete(i);
-            if (events.OnDeleteSelection)
-                events.OnDeleteSelection(i);
+            if (events.OnDeleteSelection) events.OnDeleteSelection(i);
         }
     }
 }
@@ -225,41 +193,34 @@ void MultyTrimModel::removeOverlappingSelections(int begin, int end)
 int MultyTrimModel::findSelectionInsertIndex(int end) const
 {
     for (int i = 0; i < selections_.GetCount(); ++i) {
-        if (selections_.GetSelection(i)->Begin() >= end)
-            return i;
+        if (selections_.GetSelection(i)->Begin() >= end) return i;
     }
     return selections_.GetCount();
 }
 
 void MultyTrimModel::selectMarker(int index)
 {
-    if (index == selectedMarker_)
-        return;
+    if (index == selectedMarker_) return;
     selectedMarker_ = index;
-    if (events.OnSelectMarker)
-        events.OnSelectMarker(index);
+    if (events.OnSelectMarker) events.OnSelectMarker(index);
     invalidate();
 }
 
 std::pair<int, int> MultyTrimModel::scaleRange(bool upper) const
 {
-    if (upper || startView_ == endView_)
-        return {minValue_, maxValue_};
+    if (upper || startView_ == endView_) return {minValue_, maxValue_};
     return {std::min(startView_, endView_), std::max(startView_, endView_)};
 }
 
 int MultyTrimModel::valueToPixel(int v, bool upper, bool absolute, bool clamp) const
 {
     const auto [lo, hi] = scaleRange(upper);
-    if (hi == lo)
-        return v;
-    if (clamp)
-        v = std::max(lo, std::min(v, hi));
+    if (hi == lo) return v;
+    if (clamp) v = std::max(lo, std::min(v, hi));
     const double span = static_cast<double>(static_cast<int64_t>(hi) - lo);
     const double f = absolute ? static_cast<double>(static_cast<int64_t>(v) - lo) / span : v / span;
     int p = nearHalfToZero(trackRect_.width() * f);
-    if (absolute)
-        p += trackRect_.left;
+    if (absolute) p += trackRect_.left;
     return maxValue_ == 0 ? 0 : p;
 }
 
@@ -267,16 +228,12 @@ int MultyTrimModel::pixelToValue(int x, int y, bool absolute) const
 {
     const bool upper = !(showZoom_ && y >= height_ / 2);
     const auto [lo, hi] = scaleRange(upper);
-    if (maxValue_ == minValue_)
-        return 0;
-    if (thumbWidth() == width_)
-        return maxValue_ / 2;
+    if (maxValue_ == minValue_) return 0;
+    if (thumbWidth() == width_) return maxValue_ / 2;
     // A control too narrow for a track has no pixel to map from: everything is the start.
     const int w = trackRect_.width();
-    if (w <= 0)
-        return absolute ? lo : 0;
-    if (absolute)
-        x -= trackRect_.left;
+    if (w <= 0) return absolute ? lo : 0;
+    if (absolute) x -= trackRect_.left;
     const double scaled = static_cast<double>(x) * static_cast<double>(static_cast<int64_t>(hi) - lo) / w;
     return nearHalfToZero(absolute ? scaled + lo : scaled);
 }

@@ -12,26 +12,20 @@ namespace {
 // Upper bound first, like SetValue, so an inverted range still gives one answer.
 int clampInto(int v, int lo, int hi)
 {
-    if (v > hi)
-        v = hi;
-    if (v < lo)
-        v = lo;
+    if (v > hi) v = hi;
+    if (v < lo) v = lo;
     return v;
 }
 
 // Left and top inclusive, right and bottom exclusive.
-bool inside(const Rect& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
+bool inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }  // namespace
 
 void MultyTrimMouse::setCursor(TrimCursor cursor)
 {
     cursor_ = cursor;
-    if (onCursor)
-        onCursor(cursor);
+    if (onCursor) onCursor(cursor);
 }
 
 MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
@@ -49,8 +43,8 @@ MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
     }
     const int sign = upper ? 1 : -1;
 
-    if (m.thumbTop() <= yy && yy <= m.thumbBottom()
-        && std::abs(m.valueToPixel(m.value(), upper, true) - x) <= m.thumbWidth() / 2)
+    if (m.thumbTop() <= yy && yy <= m.thumbBottom() &&
+        std::abs(m.valueToPixel(m.value(), upper, true) - x) <= m.thumbWidth() / 2)
         return {sign * Thumb, -1};
 
     if (m.trackRect().top <= yy && yy <= m.trackRect().bottom) {
@@ -59,15 +53,11 @@ MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
             const TNCTMTSelection* s = list.GetSelection(n);
             // Each bound grabs on the side of the selection body and barely outside it.
             if (m.useFade() && !s->FixedFades) {
-                if (v >= s->FadeIn() - i && v <= s->FadeIn() + o)
-                    return {sign * FadeInEnd, n};
-                if (v >= s->FadeOut() - o && v <= s->FadeOut() + i)
-                    return {sign * FadeOutStart, n};
+                if (v >= s->FadeIn() - i && v <= s->FadeIn() + o) return {sign * FadeInEnd, n};
+                if (v >= s->FadeOut() - o && v <= s->FadeOut() + i) return {sign * FadeOutStart, n};
             }
-            if (!s->FixedBegin && v >= s->Begin() - i && v <= s->Begin() + o)
-                return {sign * BeginEdge, n};
-            if (!s->FixedEnd && v >= s->End() - o && v <= s->End() + i)
-                return {sign * EndEdge, n};
+            if (!s->FixedBegin && v >= s->Begin() - i && v <= s->Begin() + o) return {sign * BeginEdge, n};
+            if (!s->FixedEnd && v >= s->End() - o && v <= s->End() + i) return {sign * EndEdge, n};
         }
     }
 
@@ -76,8 +66,7 @@ MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
         for (int n = 0; n < list.GetCount(); ++n) {
             const TNCTMTMarker* marker = list.GetMarker(n);
             const int d = marker->Value() - v;
-            if (-o < d && d <= o)
-                return {sign * (marker->Fixed() ? FixedMarker : Marker), n};
+            if (-o < d && d <= o) return {sign * (marker->Fixed() ? FixedMarker : Marker), n};
         }
     }
 
@@ -90,12 +79,10 @@ MultyTrimMouse::HitResult MultyTrimMouse::hitTest(int x, int y) const
         const int de = m.endView() - v;
         if (-o < ds && ds <= o && v < m.endView() && yy >= centre - hl / 2 && yy <= centre + hl / 2)
             return {ZoomStart, -1};
-        if (-o < de && de <= o && yy >= centre - hr / 2 && yy <= centre + hr / 2)
-            return {ZoomEnd, -1};
+        if (-o < de && de <= o && yy >= centre - hr / 2 && yy <= centre + hr / 2) return {ZoomEnd, -1};
     }
 
-    if (m.showZoom() && m.mouseSupport && m.moveZoomAreaByMouse && inside(m.zoomArea(), x, y))
-        return {ZoomHandle, -1};
+    if (m.showZoom() && m.mouseSupport && m.moveZoomAreaByMouse && inside(m.zoomArea(), x, y)) return {ZoomHandle, -1};
     return {};
 }
 
@@ -121,21 +108,18 @@ void MultyTrimMouse::mouseDown(int x, int y)
             grabOffset_ = x - m.valueToPixel(m.value(), hit.code > 0, true);
             m.setThumbDragging(true);
             setCursor(TrimCursor::ClosedHand);
-            if (m.events.OnStartDragButton)
-                m.events.OnStartDragButton();
+            if (m.events.OnStartDragButton) m.events.OnStartDragButton();
         } else if (c == ZoomHandle && m.moveZoomAreaByMouse) {
             dragState_ = ZoomHandle;
             grabOffset_ = x - m.zoomArea().left;
             setCursor(TrimCursor::ClosedHand);
-        } else if (((hit.code == ZoomStart || hit.code == ZoomEnd) && m.moveZoomAreaByMouse)
-                   || hit.code == FixedMarker) {
+        } else if (((hit.code == ZoomStart || hit.code == ZoomEnd) && m.moveZoomAreaByMouse) ||
+                   hit.code == FixedMarker) {
             dragState_ = hit.code;
         }
-        if (m.canFocused && onFocusRequest)
-            onFocusRequest();
+        if (m.canFocused && onFocusRequest) onFocusRequest();
     }
-    if (m.events.OnMouseDown)
-        m.events.OnMouseDown(x, y);
+    if (m.events.OnMouseDown) m.events.OnMouseDown(x, y);
     m.invalidate();
     valueAtMouseDown_ = m.value();
 }
@@ -144,13 +128,10 @@ void MultyTrimMouse::mouseMove(int x, int y)
 {
     MultyTrimModel& m = model_;
     m.setHoverValue(m.minValue() - 1);
-    if (dragState_ != 0 && dragState_ != FixedMarker)
-        dragTo(x);
-    else if (m.mouseSupport)
-        hover(x, y);
+    if (dragState_ != 0 && dragState_ != FixedMarker) dragTo(x);
+    else if (m.mouseSupport) hover(x, y);
     m.invalidate();
-    if (m.events.OnMouseMove)
-        m.events.OnMouseMove(x, y);
+    if (m.events.OnMouseMove) m.events.OnMouseMove(x, y);
 }
 
 void MultyTrimMouse::dragTo(int x)
@@ -164,53 +145,44 @@ void MultyTrimMouse::dragTo(int x)
     const int v = clampToScale(m.pixelToValue(x, probeY, true));
 
     switch (std::abs(dragState_)) {
-    case Thumb:
-        m.setValue(clampToScale(m.pixelToValue(x - grabOffset_, probeY, true)));
-        m.invalidate();
-        break;
-    case BeginEdge:
-    case EndEdge:
-    case FadeInEnd:
-    case FadeOutStart:
-        dragSelectionBound(std::abs(dragState_), v);
-        break;
-    case Marker:
-        if (m.moveMarkerByMouse) {
-            int target = v;
-            if (m.events.OnChangingMarker)
-                target = m.events.OnChangingMarker(m.selectedMarker(), target);
-            dragIndex_ = 1;
-            if (TNCTMTMarker* marker = m.markers().GetMarker(m.selectedMarker()))
-                marker->SetValue(target);
-            if (m.moveThumbIfMoveMarker)
-                m.setValue(target);
-            moved_ = true;
-        }
-        break;
-    case ZoomStart:
-    case ZoomEnd:
-        if (m.moveZoomAreaByMouse) {
-            const int view = m.pixelToValue(x, 0, true);
-            if (dragState_ == ZoomStart)
-                m.setStartView(view);
-            else
-                m.setEndView(view);
-            moved_ = true;
-        }
-        break;
-    case ZoomHandle:
-        if (m.moveZoomAreaByMouse) {
-            const int left = x - grabOffset_;
-            const int width = m.zoomArea().width();
-            // At the track's ends the area stops and the grab point slides under the pointer.
-            if (left < m.trackRect().left || left + width > m.trackRect().right)
-                grabOffset_ = x - m.zoomArea().left;
-            else
-                m.moveZoomArea(left, left + width);
-        }
-        break;
-    default:
-        break;
+        case Thumb:
+            m.setValue(clampToScale(m.pixelToValue(x - grabOffset_, probeY, true)));
+            m.invalidate();
+            break;
+        case BeginEdge:
+        case EndEdge:
+        case FadeInEnd:
+        case FadeOutStart: dragSelectionBound(std::abs(dragState_), v); break;
+        case Marker:
+            if (m.moveMarkerByMouse) {
+                int target = v;
+                if (m.events.OnChangingMarker) target = m.events.OnChangingMarker(m.selectedMarker(), target);
+                dragIndex_ = 1;
+                if (TNCTMTMarker* marker = m.markers().GetMarker(m.selectedMarker())) marker->SetValue(target);
+                if (m.moveThumbIfMoveMarker) m.setValue(target);
+                moved_ = true;
+            }
+            break;
+        case ZoomStart:
+        case ZoomEnd:
+            if (m.moveZoomAreaByMouse) {
+                const int view = m.pixelToValue(x, 0, true);
+                if (dragState_ == ZoomStart) m.setStartView(view);
+                else m.setEndView(view);
+                moved_ = true;
+            }
+            break;
+        case ZoomHandle:
+            if (m.moveZoomAreaByMouse) {
+                const int left = x - grabOffset_;
+                const int width = m.zoomArea().width();
+                // At the track's ends the area stops and the grab point slides under the pointer.
+                if (left < m.trackRect().left || left + width > m.trackRect().right)
+                    grabOffset_ = x - m.zoomArea().left;
+                else m.moveZoomArea(left, left + width);
+            }
+            break;
+        default: break;
     }
 }
 
@@ -219,8 +191,7 @@ void MultyTrimMouse::dragSelectionBound(int code, int v)
     MultyTrimModel& m = model_;
     TNCTMTSelections& list = m.selections();
     TNCTMTSelection* s = list.GetSelection(dragIndex_);
-    if (!s)
-        return;  // a handler emptied the list during the drag
+    if (!s) return;  // a handler emptied the list during the drag
     const TNCTMTSelection* prev = list.GetSelection(dragIndex_ - 1);
     const TNCTMTSelection* next = list.GetSelection(dragIndex_ + 1);
     const int low = prev ? prev->End() : m.minValue();
@@ -231,70 +202,60 @@ void MultyTrimMouse::dragSelectionBound(int code, int v)
     bool accept = true;
 
     switch (code) {
-    case FadeInEnd:
-        v = std::max(std::min(std::max(v, low), s->FadeOut()), s->Begin());
-        if (v == s->FadeIn())
-            return;
-        moved_ = true;
-        if (v >= m.minValue()) {
-            accept = ask(TQorvelTLSelChanging::scFadeIn, s->Begin(), s->End(), v, s->FadeOut());
-            if (accept)
-                s->SetFadeIn(v);
-        }
-        break;
-    case FadeOutStart:
-        v = std::min(std::max(std::min(v, high), s->FadeIn()), s->End());
-        if (v == s->FadeOut())
-            return;
-        if (v >= m.minValue()) {
+        case FadeInEnd:
+            v = std::max(std::min(std::max(v, low), s->FadeOut()), s->Begin());
+            if (v == s->FadeIn()) return;
             moved_ = true;
-            accept = ask(TQorvelTLSelChanging::scFadeOut, s->Begin(), s->End(), s->FadeIn(), v);
-            if (accept)
-                s->SetFadeOut(v);
-        }
-        break;
-    case BeginEdge: {
-        v = std::max(v, low);
-        v = m.useFade() ? std::min(v, s->FadeOut()) : std::min(v, s->End() - 1);
-        if (v == s->Begin())
-            return;
-        moved_ = true;
-        if (v >= m.minValue()) {
-            // The fade-in keeps its length; the edge stops where it would pass the fade-out.
-            const int fadeLength = s->FadeIn() - s->Begin();
-            if (s->FadeOut() < v + fadeLength)
-                v = s->FadeOut() - fadeLength;
-            accept = ask(TQorvelTLSelChanging::scBegin, v, s->End(), v + fadeLength, s->FadeOut());
-            if (accept) {
-                s->SetFadeIn(v + fadeLength);
-                s->SetBegin(v);
+            if (v >= m.minValue()) {
+                accept = ask(TQorvelTLSelChanging::scFadeIn, s->Begin(), s->End(), v, s->FadeOut());
+                if (accept) s->SetFadeIn(v);
             }
-        }
-        break;
-    }
-    case EndEdge: {
-        v = std::min(v, high);
-        v = m.useFade() ? std::max(v, s->FadeIn()) : std::max(v, s->Begin() + 1);
-        if (v == s->End())
-            return;
-        moved_ = true;
-        if (v >= m.minValue()) {
-            const int fadeLength = s->FadeOut() - s->End();
-            if (v + fadeLength < s->FadeIn())
-                v = s->FadeIn() - fadeLength;
-            accept = ask(TQorvelTLSelChanging::scEnd, s->Begin(), v, s->FadeIn(), v + fadeLength);
-            if (accept) {
-                s->SetFadeOut(v + fadeLength);
-                s->SetEnd(v);
+            break;
+        case FadeOutStart:
+            v = std::min(std::max(std::min(v, high), s->FadeIn()), s->End());
+            if (v == s->FadeOut()) return;
+            if (v >= m.minValue()) {
+                moved_ = true;
+                accept = ask(TQorvelTLSelChanging::scFadeOut, s->Begin(), s->End(), s->FadeIn(), v);
+                if (accept) s->SetFadeOut(v);
             }
+            break;
+        case BeginEdge: {
+            v = std::max(v, low);
+            v = m.useFade() ? std::min(v, s->FadeOut()) : std::min(v, s->End() - 1);
+            if (v == s->Begin()) return;
+            moved_ = true;
+            if (v >= m.minValue()) {
+                // The fade-in keeps its length; the edge stops where it would pass the fade-out.
+                const int fadeLength = s->FadeIn() - s->Begin();
+                if (s->FadeOut() < v + fadeLength) v = s->FadeOut() - fadeLength;
+                accept = ask(TQorvelTLSelChanging::scBegin, v, s->End(), v + fadeLength, s->FadeOut());
+                if (accept) {
+                    s->SetFadeIn(v + fadeLength);
+                    s->SetBegin(v);
+                }
+            }
+            break;
         }
-        break;
+        case EndEdge: {
+            v = std::min(v, high);
+            v = m.useFade() ? std::max(v, s->FadeIn()) : std::max(v, s->Begin() + 1);
+            if (v == s->End()) return;
+            moved_ = true;
+            if (v >= m.minValue()) {
+                const int fadeLength = s->FadeOut() - s->End();
+                if (v + fadeLength < s->FadeIn()) v = s->FadeIn() - fadeLength;
+                accept = ask(TQorvelTLSelChanging::scEnd, s->Begin(), v, s->FadeIn(), v + fadeLength);
+                if (accept) {
+                    s->SetFadeOut(v + fadeLength);
+                    s->SetEnd(v);
+                }
+            }
+            break;
+        }
+        default: return;
     }
-    default:
-        return;
-    }
-    if (m.moveThumbIfMoveSelection && accept)
-        m.setValue(v);
+    if (m.moveThumbIfMoveSelection && accept) m.setValue(v);
 }
 
 void MultyTrimMouse::hover(int x, int y)
@@ -306,8 +267,7 @@ void MultyTrimMouse::hover(int x, int y)
     if (c == Thumb || (c == ZoomHandle && m.moveZoomAreaByMouse) || (c == Marker && m.moveMarkerByMouse)) {
         setCursor(TrimCursor::Hand);
     } else if (c == Marker || c == FixedMarker) {
-        if (c == FixedMarker)
-            dragState_ = FixedMarker;
+        if (c == FixedMarker) dragState_ = FixedMarker;
         setCursor(TrimCursor::HandPoint);
     } else if (c == BeginEdge && s) {
         m.setHoverValue(s->Begin());
@@ -326,8 +286,7 @@ void MultyTrimMouse::hover(int x, int y)
     } else if (c == ZoomEnd && m.moveZoomAreaByMouse) {
         setCursor(TrimCursor::EndEdge);
     } else {
-        if (dragState_ == FixedMarker)
-            dragState_ = 0;
+        if (dragState_ == FixedMarker) dragState_ = 0;
         setCursor(TrimCursor::Default);
     }
 }
@@ -338,24 +297,18 @@ int MultyTrimMouse::jumpTarget(int c, int x, int y) const
     if (c >= BeginEdge && c <= FadeOutStart) {
         if (const TNCTMTSelection* s = m.selections().GetSelection(dragIndex_)) {
             switch (c) {
-            case BeginEdge:
-                return s->Begin();
-            case EndEdge:
-                return s->End();
-            case FadeInEnd:
-                return s->FadeIn();
-            default:
-                return s->FadeOut();
+                case BeginEdge: return s->Begin();
+                case EndEdge: return s->End();
+                case FadeInEnd: return s->FadeIn();
+                default: return s->FadeOut();
             }
         }
     } else if (c == Marker && m.moveMarkerByMouse) {
-        if (const TNCTMTMarker* marker = m.markers().GetMarker(m.selectedMarker()))
-            return marker->Value();
+        if (const TNCTMTMarker* marker = m.markers().GetMarker(m.selectedMarker())) return marker->Value();
     } else if (c == Marker || c == FixedMarker) {
         const HitResult hit = hitTest(x, y);
         const int hc = std::abs(hit.code);
-        if (hc == Marker || hc == FixedMarker)
-            return m.markers().GetMarker(hit.index)->Value();
+        if (hc == Marker || hc == FixedMarker) return m.markers().GetMarker(hit.index)->Value();
     }
     return m.pixelToValue(x, y, true);
 }
@@ -368,38 +321,30 @@ void MultyTrimMouse::mouseUp(int x, int y)
     m.setThumbDragging(false);
     grabOffset_ = 0;
     if (c == Thumb && m.mouseSupport) {
-        if (m.events.OnLastChange)
-            m.events.OnLastChange();
+        if (m.events.OnLastChange) m.events.OnLastChange();
     } else {
-        if (m.mouseSupport && m.jumpWhenClick && c != ZoomHandle && !moved_)
-            m.setValue(jumpTarget(c, x, y));
+        if (m.mouseSupport && m.jumpWhenClick && c != ZoomHandle && !moved_) m.setValue(jumpTarget(c, x, y));
         if (c >= BeginEdge && c <= FadeOutStart) {
             const int index = dragIndex_;
             dragIndex_ = 0;
-            if (m.events.OnChangeSelection)
-                m.events.OnChangeSelection(index);
+            if (m.events.OnChangeSelection) m.events.OnChangeSelection(index);
         } else if (c == Marker && dragIndex_ > 0) {
             dragIndex_ = 0;
-            if (m.events.OnChangeMarker)
-                m.events.OnChangeMarker(m.selectedMarker());
+            if (m.events.OnChangeMarker) m.events.OnChangeMarker(m.selectedMarker());
         }
     }
     moved_ = false;
-    if (m.events.OnMouseUp)
-        m.events.OnMouseUp(x, y);
+    if (m.events.OnMouseUp) m.events.OnMouseUp(x, y);
     m.invalidate();
-    if (m.value() != valueAtMouseDown_ && m.events.OnEndChangingValue)
-        m.events.OnEndChangingValue();
+    if (m.value() != valueAtMouseDown_ && m.events.OnEndChangingValue) m.events.OnEndChangingValue();
 }
 
 void MultyTrimMouse::wheel(int delta, bool focused)
 {
     MultyTrimModel& m = model_;
-    if (!focused || !m.canFocused)
-        return;
+    if (!focused || !m.canFocused) return;
     m.setValue(delta > 0 ? m.value() - 1 : m.value() + 1);
-    if (m.events.OnLastChange)
-        m.events.OnLastChange();
+    if (m.events.OnLastChange) m.events.OnLastChange();
 }
 
 void MultyTrimMouse::mouseLeave()

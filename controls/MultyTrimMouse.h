@@ -12,8 +12,19 @@ namespace qorvel::controls {
 class MultyTrimMouse {
 public:
     // Hit codes: positive in the upper scale, negative in the lower (zoom) scale.
-    enum Hit { None = 0, Thumb = 1, BeginEdge = 2, EndEdge = 3, FadeInEnd = 4, FadeOutStart = 5,
-               ZoomStart = 6, ZoomEnd = 7, ZoomHandle = 8, Marker = 9, FixedMarker = 10 };
+    enum Hit {
+        None = 0,
+        Thumb = 1,
+        BeginEdge = 2,
+        EndEdge = 3,
+        FadeInEnd = 4,
+        FadeOutStart = 5,
+        ZoomStart = 6,
+        ZoomEnd = 7,
+        ZoomHandle = 8,
+        Marker = 9,
+        FixedMarker = 10
+    };
     struct HitResult {
         int code = None;
         int index = -1;  // the selection or marker, for codes 2 to 5, 9 and 10

@@ -18,15 +18,9 @@ const QColor kNavy(0, 0, 128);
 const QColor kDraggingFill(133, 147, 181);
 const QColor kFocusedFill(182, 189, 210);
 
-QRect box(int left, int top, int right, int bottom)
-{
-    return QRect(left, top, right - left, bottom - top);
-}
+QRect box(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
 
-QRect box(const Rect& r)
-{
-    return box(r.left, r.top, r.right, r.bottom);
-}
+QRect box(const Rect& r) { return box(r.left, r.top, r.right, r.bottom); }
 
 // A part of `size` centred vertically on `centreY`, its right (or left) edge at x.
 QRect besideEdge(const skin::Rect& picture, int x, int centreY, bool rightEdgeAtX)
@@ -46,8 +40,7 @@ MultyTrimPainter::MultyTrimPainter(const MultyTrimModel& model, const Look& look
 
 bool MultyTrimPainter::ask(MTTypeDraw type, int index, bool upper, QPainter& painter, const QRect& rect) const
 {
-    if (!customDraw_)
-        return true;
+    if (!customDraw_) return true;
     painter.save();
     const bool draw = customDraw_(type, index, upper, painter, rect);
     painter.restore();
@@ -61,15 +54,13 @@ bool MultyTrimPainter::skinnedLook() const
 
 void MultyTrimPainter::drawPicture(QPainter& p, const skin::Rect& source, const QRect& target) const
 {
-    if (!look_.keyed || source.isEmpty() || target.isEmpty())
-        return;
+    if (!look_.keyed || source.isEmpty() || target.isEmpty()) return;
     p.drawImage(target, *look_.keyed, SkinImage::toQRect(source));
 }
 
 void MultyTrimPainter::rectangle(QPainter& p, const QRect& r) const
 {
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
+    if (r.width() <= 0 || r.height() <= 0) return;
     p.fillRect(r, brush_);
     QPen pen = pen_;
     pen.setJoinStyle(Qt::MiterJoin);
@@ -88,12 +79,10 @@ void MultyTrimPainter::drawControl(QImage& target)
         drawScale(p, false, model_.zoomScaleRect());
     }
     drawMarkers(p, true, model_.scaleRect());
-    if (model_.showThumb())
-        drawThumb(p, true, model_.scaleRect());
+    if (model_.showThumb()) drawThumb(p, true, model_.scaleRect());
     if (zoom) {
         drawMarkers(p, false, model_.zoomScaleRect());
-        if (model_.showThumb())
-            drawThumb(p, false, model_.zoomScaleRect());
+        if (model_.showThumb()) drawThumb(p, false, model_.zoomScaleRect());
     }
 }
 
@@ -135,18 +124,14 @@ void MultyTrimPainter::drawScale(QPainter& p, bool upper, Rect strip)
         }
     }
     drawSelections(p, upper, strip);
-    if (allowed)
-        drawHoverLine(p, upper, strip);
+    if (allowed) drawHoverLine(p, upper, strip);
 }
 
 void MultyTrimPainter::drawSelections(QPainter& p, bool upper, Rect strip)
 {
-    if (model_.selections().GetCount() == 0)
-        return;
-    if (model_.skinLoaded() && look_.keyed)
-        drawSkinnedSelections(p, upper, strip);
-    else
-        drawBuiltInSelections(p, upper, strip);
+    if (model_.selections().GetCount() == 0) return;
+    if (model_.skinLoaded() && look_.keyed) drawSkinnedSelections(p, upper, strip);
+    else drawBuiltInSelections(p, upper, strip);
 }
 
 void MultyTrimPainter::drawBuiltInSelections(QPainter& p, bool upper, const Rect& strip)
@@ -165,28 +150,24 @@ void MultyTrimPainter::drawBuiltInSelections(QPainter& p, bool upper, const Rect
         if (s.UseFade()) {
             const int xi = x(s.FadeIn(), upper);
             const int xo = x(s.FadeOut(), upper);
-            if (ask(MTTypeDraw::tdFadeIn, i, upper, p, box(xb, y0, xi, y1)))
-                rectangle(p, box(xb, y0, xi, y1));
-            if (ask(MTTypeDraw::tdFadeOut, i, upper, p, box(xo, y0, xe, y1)))
-                rectangle(p, box(xo, y0, xe, y1));
+            if (ask(MTTypeDraw::tdFadeIn, i, upper, p, box(xb, y0, xi, y1))) rectangle(p, box(xb, y0, xi, y1));
+            if (ask(MTTypeDraw::tdFadeOut, i, upper, p, box(xo, y0, xe, y1))) rectangle(p, box(xo, y0, xe, y1));
             brush_ = kGreen;
-            if (ask(MTTypeDraw::tdSelection, i, upper, p, box(xi, y0, xo, y1)))
-                rectangle(p, box(xi, y0, xo, y1));
+            if (ask(MTTypeDraw::tdSelection, i, upper, p, box(xi, y0, xo, y1))) rectangle(p, box(xi, y0, xo, y1));
         } else if (ask(MTTypeDraw::tdSelection, i, upper, p, box(xb, y0, xe, y1))) {
             rectangle(p, box(xb, y0, xe, y1));
         }
-        if (!model_.showBoundaryThumb())
-            continue;
+        if (!model_.showBoundaryThumb()) continue;
         brush_ = look_.face;
         p.setPen(pen_);
         p.setBrush(brush_);
         const int top = strip.top;
         if (ask(MTTypeDraw::tdLeftBoundary, i, upper, p, box(xb - t / 2, top, xb, top + h)))
-            p.drawPolygon(QPolygon({QPoint(xb, top), QPoint(xb - t / 2, top), QPoint(xb - t / 2, top + h / 2),
-                                    QPoint(xb, top + h)}));
+            p.drawPolygon(QPolygon(
+                {QPoint(xb, top), QPoint(xb - t / 2, top), QPoint(xb - t / 2, top + h / 2), QPoint(xb, top + h)}));
         if (ask(MTTypeDraw::tdRightBoundary, i, upper, p, box(xe, top, xe + t / 2, top + h)))
-            p.drawPolygon(QPolygon({QPoint(xe, top), QPoint(xe + t / 2, top), QPoint(xe + t / 2, top + h / 2),
-                                    QPoint(xe, top + h)}));
+            p.drawPolygon(QPolygon(
+                {QPoint(xe, top), QPoint(xe + t / 2, top), QPoint(xe + t / 2, top + h / 2), QPoint(xe, top + h)}));
     }
 }
 
@@ -194,11 +175,10 @@ void MultyTrimPainter::drawSkinnedPart(QPainter& p, const QRect& rect, const ski
                                        const skin::Point& rt, const skin::Point& lb, const skin::Point& rb,
                                        const skin::Rect& client, bool leftCap, bool rightCap)
 {
-    if (rect.x() + rect.width() <= 0 || rect.x() > model_.width())
-        return;
-    const QImage part = SkinImage::stretch(*look_.keyed, {source, lt, rt, lb, rb, client}, rect.size(), leftCap, rightCap);
-    if (!part.isNull())
-        p.drawImage(rect.topLeft(), part);
+    if (rect.x() + rect.width() <= 0 || rect.x() > model_.width()) return;
+    const QImage part =
+        SkinImage::stretch(*look_.keyed, {source, lt, rt, lb, rb, client}, rect.size(), leftCap, rightCap);
+    if (!part.isNull()) p.drawImage(rect.topLeft(), part);
 }
 
 void MultyTrimPainter::drawSkinnedSelections(QPainter& p, bool upper, Rect strip)
@@ -244,22 +224,18 @@ void MultyTrimPainter::drawSkinnedSelections(QPainter& p, bool upper, Rect strip
                 drawSkinnedPart(p, body, skin.FadeRect, skin.LTFadePoint, skin.RTFadePoint, skin.LBFadePoint,
                                 skin.RBFadePoint, skin.ClFadeRect, cap(s.Begin() < startView), cap(s.End() > endView));
         }
-        if (!model_.showBoundaryThumb())
-            continue;
+        if (!model_.showBoundaryThumb()) continue;
         const QRect left = besideEdge(skin.LeftBoundaryRect, xb, strip.top + c, true);
-        if (ask(MTTypeDraw::tdLeftBoundary, i, upper, p, left))
-            drawPicture(p, skin.LeftBoundaryRect, left);
+        if (ask(MTTypeDraw::tdLeftBoundary, i, upper, p, left)) drawPicture(p, skin.LeftBoundaryRect, left);
         const QRect right = besideEdge(skin.RightBoundaryRect, xe, strip.top + c, false);
-        if (ask(MTTypeDraw::tdRightBoundary, i, upper, p, right))
-            drawPicture(p, skin.RightBoundaryRect, right);
+        if (ask(MTTypeDraw::tdRightBoundary, i, upper, p, right)) drawPicture(p, skin.RightBoundaryRect, right);
     }
 }
 
 void MultyTrimPainter::drawHoverLine(QPainter& p, bool upper, const Rect& strip)
 {
     const int hover = model_.hoverValue();
-    if (hover < (upper ? model_.minValue() : model_.startView()))
-        return;
+    if (hover < (upper ? model_.minValue() : model_.startView())) return;
     const int xh = x(hover, upper);
     if (!skin_) {
         const int mid = strip.top + (strip.bottom - strip.top) / 2;
@@ -267,12 +243,10 @@ void MultyTrimPainter::drawHoverLine(QPainter& p, bool upper, const Rect& strip)
         const int bottom = mid + half - 1;
         const int top = mid - half + 1;  // the line's end point is not drawn
         pen_ = QPen(kRed, 2);
-        if (bottom > top)
-            p.fillRect(QRect(xh - 1, top + 1, 2, bottom - top), kRed);
+        if (bottom > top) p.fillRect(QRect(xh - 1, top + 1, 2, bottom - top), kRed);
         return;
     }
-    if (!look_.keyed)
-        return;
+    if (!look_.keyed) return;
     const int y = upper ? strip.top + model_.trackRect().top : strip.top;
     drawPicture(p, skin_->ResizeBorderRect, QRect(xh - 1, y, 2, model_.trackRect().height()));
 }
@@ -317,27 +291,24 @@ void MultyTrimPainter::drawZoomArea(QPainter& p)
             p.setBrush(brush_);
             p.drawPolygon(QPolygon({QPoint(xe, 0), QPoint(xe + t / 2, h / 2), QPoint(xe + t / 2, h), QPoint(xe, h)}));
         }
-        if (ask(MTTypeDraw::tdZoomHandle, 0, true, p, box(area)))
-            p.fillRect(box(area), brush_);
+        if (ask(MTTypeDraw::tdZoomHandle, 0, true, p, box(area))) p.fillRect(box(area), brush_);
         return;
     }
 
     const TNCTMultyTrimSkinData& skin = *skin_;
     const int y = skin.YForChangeZoomArea;
     const QRect start = besideEdge(skin.ZoomRectLeft, xs, y, true);
-    if (ask(MTTypeDraw::tdZoomStart, 0, true, p, start))
-        drawPicture(p, skin.ZoomRectLeft, start);
+    if (ask(MTTypeDraw::tdZoomStart, 0, true, p, start)) drawPicture(p, skin.ZoomRectLeft, start);
     const QRect end = besideEdge(skin.ZoomRectRight, xe, y, false);
-    if (ask(MTTypeDraw::tdZoomEnd, 0, true, p, end))
-        drawPicture(p, skin.ZoomRectRight, end);
-    if (!ask(MTTypeDraw::tdZoomHandle, 0, true, p, box(area)))
-        return;
+    if (ask(MTTypeDraw::tdZoomEnd, 0, true, p, end)) drawPicture(p, skin.ZoomRectRight, end);
+    if (!ask(MTTypeDraw::tdZoomHandle, 0, true, p, box(area))) return;
     const skin::Rect& move = skin.ZoomMoveRect;
     const int w = area.width();
     if (move.width() + skin.LTZMPoint.x - skin.RBZMPoint.x > w) {
         // Too narrow for the fixed ends: the picture's two halves meet in the middle.
         const int half = move.width() / 2;
-        drawPicture(p, {move.left, move.top, move.left + half, move.bottom}, box(area.left, area.top, area.left + w / 2, area.bottom));
+        drawPicture(p, {move.left, move.top, move.left + half, move.bottom},
+                    box(area.left, area.top, area.left + w / 2, area.bottom));
         drawPicture(p, {move.left + half, move.top, move.right, move.bottom},
                     box(area.left + w / 2, area.top, area.right, area.bottom));
     } else {
@@ -352,38 +323,34 @@ void MultyTrimPainter::drawMarkers(QPainter& p, bool upper, const Rect& strip)
     const int bar = static_cast<int>(model_.sizeSelectBar());
     for (int i = 0; i < list.GetCount(); ++i) {
         const TNCTMTMarker& marker = *list.GetMarker(i);
-        if (!upper && (marker.Value() < model_.minValue() || marker.Value() > model_.maxValue()))
-            continue;
+        if (!upper && (marker.Value() < model_.minValue() || marker.Value() > model_.maxValue())) continue;
         const int xm = x(marker.Value(), upper);
         if (!skinnedLook()) {
             const int h = strip.height();
             const int top = strip.top + (h - bar) / 2;
             const int bottom = strip.top + (h + bar) / 2;
             const int middle = strip.top + h / 2;
-            if (!ask(MTTypeDraw::tdMarker, i, upper, p, box(xm - bar / 2, top, xm + bar / 2, bottom)))
-                continue;
+            if (!ask(MTTypeDraw::tdMarker, i, upper, p, box(xm - bar / 2, top, xm + bar / 2, bottom))) continue;
             pen_ = QPen(look_.face, 1);
             p.setPen(pen_);
             p.setBrush(look_.face);
-            p.drawPolygon(QPolygon({QPoint(xm, top), QPoint(xm - bar / 2, middle), QPoint(xm, bottom),
-                                    QPoint(xm + bar / 2, middle)}));
+            p.drawPolygon(QPolygon(
+                {QPoint(xm, top), QPoint(xm - bar / 2, middle), QPoint(xm, bottom), QPoint(xm + bar / 2, middle)}));
             continue;
         }
-        const skin::Rect& picture = marker.Fixed()                     ? skin_->FixedMarkerRect
+        const skin::Rect& picture = marker.Fixed()                 ? skin_->FixedMarkerRect
                                     : i == model_.selectedMarker() ? skin_->ActiveMarkerRect
                                                                    : skin_->MarkerRect;
         const int y = strip.top + (upper ? skin_->YForMarker : skin_->YForMarker - skin_->TrackArea.top);
         const QRect rect(xm - picture.width() / 2, y - picture.height() / 2, picture.width(), picture.height());
-        if (ask(MTTypeDraw::tdMarker, i, upper, p, rect))
-            drawPicture(p, picture, rect);
+        if (ask(MTTypeDraw::tdMarker, i, upper, p, rect)) drawPicture(p, picture, rect);
     }
 }
 
 void MultyTrimPainter::drawThumb(QPainter& p, bool upper, const Rect&)
 {
     const int value = model_.value();
-    if (!upper && (value < model_.minValue() || value > model_.maxValue()))
-        return;
+    if (!upper && (value < model_.minValue() || value > model_.maxValue())) return;
     const int t = model_.thumbWidth();
     const int xv = x(value, upper);
     const int shift = upper ? 0 : model_.zoomScaleRect().top - model_.trackRect().top;
@@ -392,8 +359,7 @@ void MultyTrimPainter::drawThumb(QPainter& p, bool upper, const Rect&)
     const bool dragging = model_.thumbDragging();
 
     if (!skinnedLook()) {
-        if (!ask(MTTypeDraw::tdThumb, 0, upper, p, rect) || rect.isEmpty())
-            return;
+        if (!ask(MTTypeDraw::tdThumb, 0, upper, p, rect) || rect.isEmpty()) return;
         const QColor frame = dragging || focused ? kNavy : look_.shadow;
         const QColor fill = dragging ? kDraggingFill : focused ? kFocusedFill : look_.face;
         p.fillRect(rect, frame);
@@ -401,8 +367,7 @@ void MultyTrimPainter::drawThumb(QPainter& p, bool upper, const Rect&)
         return;
     }
 
-    if (rect.isEmpty())
-        return;
+    if (rect.isEmpty()) return;
     const bool active = dragging || focused;
     const skin::Rect& picture = model_.thumbType() == TNCTMTThumbType::ttTop
                                     ? (active ? skin_->ActiveSmallButtonRect : skin_->SmallButtonRect)

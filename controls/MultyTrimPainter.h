@@ -18,7 +18,8 @@ namespace qorvel::controls {
 class MultyTrimPainter {
 public:
     // Answers whether the part is still to be drawn (false: the handler drew it or wants none).
-    using CustomDraw = std::function<bool(MTTypeDraw type, int index, bool upScale, QPainter& painter, const QRect& rect)>;
+    using CustomDraw =
+        std::function<bool(MTTypeDraw type, int index, bool upScale, QPainter& painter, const QRect& rect)>;
 
     struct Look {
         const QImage* picture = nullptr;  // the descriptor's skin picture

@@ -26,8 +26,7 @@ void SkinnedControl::setSkinData(skin::TspSkinData* skinData)
 
 void SkinnedControl::setSkinDataName(std::string name)
 {
-    if (name == skinDataName_)
-        return;
+    if (name == skinDataName_) return;
     skinDataName_ = std::move(name);
     changeSkinData();
     update();
@@ -35,8 +34,7 @@ void SkinnedControl::setSkinDataName(std::string name)
 
 void SkinnedControl::setDrawDefault(bool flag)
 {
-    if (flag == drawDefault_)
-        return;
+    if (flag == drawDefault_) return;
     drawDefault_ = flag;
     update();
 }
@@ -56,23 +54,19 @@ bool SkinnedControl::skinLoaded() const
 const QImage* SkinnedControl::picture(const skin::TspDataSkinControl& descriptor) const
 {
     const skin::TspSkinData* data = skinData();
-    if (!data)
-        return nullptr;
+    if (!data) return nullptr;
     const QImage& image = data->Picture(descriptor.PictureIndex);
     return image.isNull() ? nullptr : &image;
 }
 
 void SkinnedControl::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0 || height() <= 0)
-        return;
+    if (width() <= 0 || height() <= 0) return;
     // Pixels the look leaves out show what lies behind the control.
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (hasSkinImage())
-        createControlSkinImage(image);
-    else if (drawDefault_)
-        createControlDefaultImage(image);
+    if (hasSkinImage()) createControlSkinImage(image);
+    else if (drawDefault_) createControlDefaultImage(image);
     QPainter painter(this);
     painter.drawImage(0, 0, image);
 }

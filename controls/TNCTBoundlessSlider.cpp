@@ -38,23 +38,17 @@ TNCTBoundlessSlider::TNCTBoundlessSlider(QWidget* parent) : SkinnedControl(paren
     setSkinDataName("ZEZBoundlessSlider");
 }
 
-TNCTBoundlessSlider::~TNCTBoundlessSlider()
-{
-    timer_.stop();
-}
+TNCTBoundlessSlider::~TNCTBoundlessSlider() { timer_.stop(); }
 
 void TNCTBoundlessSlider::repaintNow()
 {
-    if (isVisible())
-        repaint();
+    if (isVisible()) repaint();
 }
 
 void TNCTBoundlessSlider::syncTimer()
 {
-    if (model_.timerEnabled())
-        timer_.start();
-    else
-        timer_.stop();
+    if (model_.timerEnabled()) timer_.start();
+    else timer_.stop();
 }
 
 void TNCTBoundlessSlider::setCaption(const QString& caption)
@@ -124,8 +118,7 @@ void TNCTBoundlessSlider::setPosition(int v)
 {
     const int before = model_.getPosition();
     model_.setPosition(v);
-    if (model_.getPosition() != before)
-        repaintNow();
+    if (model_.getPosition() != before) repaintNow();
 }
 
 void TNCTBoundlessSlider::clear()
@@ -193,8 +186,7 @@ void TNCTBoundlessSlider::mouseReleaseEvent(QMouseEvent* event)
 
 void TNCTBoundlessSlider::drawGradient(QImage& image, QColor a, QColor b, int x, int y, int width, int last) const
 {
-    if (width <= 0 || last <= 0)
-        return;
+    if (width <= 0 || last <= 0) return;
     QPainter p(&image);
     if (model_.sliderStyle() == TNCTBlsSliderStyle::bsGradient) {
         // Mirrored: colour A at the centre fading to B at both ends.
@@ -207,8 +199,7 @@ void TNCTBoundlessSlider::drawGradient(QImage& image, QColor a, QColor b, int x,
         }
         return;
     }
-    for (int r = 0; r < last; ++r)
-        p.fillRect(QRect(x, y + r, width, 1), step(a, b, r, last));
+    for (int r = 0; r < last; ++r) p.fillRect(QRect(x, y + r, width, 1), step(a, b, r, last));
 }
 
 void TNCTBoundlessSlider::drawBorder(QImage& image) const
@@ -217,22 +208,22 @@ void TNCTBoundlessSlider::drawBorder(QImage& image) const
     const int right = width();
     const int bottom = height();
     switch (borderStyle_) {
-    case TNCTBorderStyle::sRect3D:
-        p.setPen(palette().color(QPalette::Light));
-        p.drawLine(0, bottom - 1, right - 2, bottom - 1);
-        p.drawLine(right - 1, 0, right - 1, bottom - 1);
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawLine(0, 0, right - 2, 0);
-        p.drawLine(0, 0, 0, bottom - 2);
-        break;
-    case TNCTBorderStyle::sFlatRect:
-        p.setPen(colorBorder_);
-        p.drawRect(0, 0, right - 1, bottom - 1);
-        break;
-    case TNCTBorderStyle::sFlatRoundRect:
-        p.setPen(colorBorder_);
-        p.drawRoundedRect(QRectF(0, 0, right - 1, bottom - 1), 2.5, 2.5);
-        break;
+        case TNCTBorderStyle::sRect3D:
+            p.setPen(palette().color(QPalette::Light));
+            p.drawLine(0, bottom - 1, right - 2, bottom - 1);
+            p.drawLine(right - 1, 0, right - 1, bottom - 1);
+            p.setPen(palette().color(QPalette::Dark));
+            p.drawLine(0, 0, right - 2, 0);
+            p.drawLine(0, 0, 0, bottom - 2);
+            break;
+        case TNCTBorderStyle::sFlatRect:
+            p.setPen(colorBorder_);
+            p.drawRect(0, 0, right - 1, bottom - 1);
+            break;
+        case TNCTBorderStyle::sFlatRoundRect:
+            p.setPen(colorBorder_);
+            p.drawRoundedRect(QRectF(0, 0, right - 1, bottom - 1), 2.5, 2.5);
+            break;
     }
 }
 
@@ -268,8 +259,7 @@ void TNCTBoundlessSlider::createControlSkinImage(QImage& image)
 {
     const auto& skin = *model_.skin();
     const QImage* skinPicture = picture(skin);
-    if (!skinPicture)
-        return;
+    if (!skinPicture) return;
     {
         QPainter p(&image);
         p.drawImage(0, 0, SkinImage::controlImage(*skinPicture, skin, size()));
@@ -281,10 +271,10 @@ void TNCTBoundlessSlider::createControlSkinImage(QImage& image)
     const int thumbWidth = model_.skinThumbWidth();
     const int thumbHeight = height() - t - bm;
     const skin::Rect inner{skin.ThumbLT.x, skin.ThumbLT.y, skin.ThumbRB.x, skin.ThumbRB.y};
-    if (thumbWidth < 1 || thumbHeight < 1 || skin.ThumbRect.isEmpty() || inner.isEmpty())
-        return;
-    const SkinImage::PictureSet set{skin.ThumbRect, skin.ThumbLT, {skin.ThumbRB.x, skin.ThumbLT.y},
-                                    {skin.ThumbLT.x, skin.ThumbRB.y}, skin.ThumbRB, inner};
+    if (thumbWidth < 1 || thumbHeight < 1 || skin.ThumbRect.isEmpty() || inner.isEmpty()) return;
+    const SkinImage::PictureSet set{
+        skin.ThumbRect, skin.ThumbLT, {skin.ThumbRB.x, skin.ThumbLT.y}, {skin.ThumbLT.x, skin.ThumbRB.y},
+        skin.ThumbRB,   inner};
     const QImage thumb = SkinImage::stretch(*skinPicture, set, QSize(thumbWidth, thumbHeight));
     QPainter p(&image);
     for (const auto& piece : model_.skinPieces(thumb.width()))

@@ -11,10 +11,7 @@ namespace {
 
 const QColor kMark(254, 154, 23);
 
-QColor complement(const QColor& color)
-{
-    return QColor(255 - color.red(), 255 - color.green(), 255 - color.blue());
-}
+QColor complement(const QColor& color) { return QColor(255 - color.red(), 255 - color.green(), 255 - color.blue()); }
 
 }  // namespace
 
@@ -44,8 +41,7 @@ void TNCTGradientSelector::setBorderColor(const QColor& color)
 
 void TNCTGradientSelector::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0 || height() <= 0)
-        return;
+    if (width() <= 0 || height() <= 0) return;
     const GradientSelectorGeometry geometry(width(), height());
     // Pixels left undrawn stay transparent, so the parent shows through the margin.
     QImage buffer(size(), QImage::Format_ARGB32_Premultiplied);
@@ -96,8 +92,7 @@ void TNCTGradientSelector::mouseMoveEvent(QMouseEvent* event)
 
 void TNCTGradientSelector::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     const GradientSelectorGeometry geometry(width(), height());
     const QPointF at = event->position();
     if (const auto type = geometry.triangleAt(at)) {
@@ -105,15 +100,12 @@ void TNCTGradientSelector::mousePressEvent(QMouseEvent* event)
         update();
         return;
     }
-    if (!hover_)
-        return;
+    if (!hover_) return;
     if (geometry.overHandle(geometry.startHandle(type_), at)) {
-        if (const auto color = pickColor())
-            startColor_ = *color;
+        if (const auto color = pickColor()) startColor_ = *color;
         update();
     } else if (geometry.overHandle(geometry.endHandle(type_), at)) {
-        if (const auto color = pickColor())
-            endColor_ = *color;
+        if (const auto color = pickColor()) endColor_ = *color;
         update();
     }
 }
@@ -125,11 +117,9 @@ std::optional<QColor> TNCTGradientSelector::pickColor()
         color = colorPicker(dialogColor_);
     } else {
         const QColor chosen = QColorDialog::getColor(dialogColor_, this);
-        if (chosen.isValid())
-            color = chosen;
+        if (chosen.isValid()) color = chosen;
     }
-    if (color)
-        dialogColor_ = *color;
+    if (color) dialogColor_ = *color;
     return color;
 }
 

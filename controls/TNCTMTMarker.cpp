@@ -4,20 +4,16 @@ namespace qorvel::controls {
 
 void TNCTMTMarker::SetValue(int v)
 {
-    if (v == value_)
-        return;
+    if (v == value_) return;
     value_ = v;
-    if (onChange_)
-        onChange_();
+    if (onChange_) onChange_();
 }
 
 void TNCTMTMarker::SetFixed(bool flag)
 {
-    if (flag == fixed_)
-        return;
+    if (flag == fixed_) return;
     fixed_ = flag;
-    if (onChange_)
-        onChange_();
+    if (onChange_) onChange_();
 }
 
 }  // namespace qorvel::controls

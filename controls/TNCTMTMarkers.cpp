@@ -4,20 +4,17 @@ namespace qorvel::controls {
 
 TNCTMTMarkers::~TNCTMTMarkers()
 {
-    while (!items_.empty())
-        items_.pop_back();
+    while (!items_.empty()) items_.pop_back();
 }
 
 void TNCTMTMarkers::changed() const
 {
-    if (onChange_)
-        onChange_();
+    if (onChange_) onChange_();
 }
 
 TNCTMTMarker* TNCTMTMarkers::GetMarker(int index) const
 {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
+    if (index < 0 || index >= GetCount()) return nullptr;
     return items_[static_cast<size_t>(index)].get();
 }
 
@@ -26,10 +23,8 @@ TNCTMTMarker* TNCTMTMarkers::Insert(int index)
     auto marker = std::make_unique<TNCTMTMarker>();
     marker->SetOnChange(onChange_);
     TNCTMTMarker* raw = marker.get();
-    if (index < 0)
-        index = 0;
-    if (index > GetCount())
-        index = GetCount();
+    if (index < 0) index = 0;
+    if (index > GetCount()) index = GetCount();
     items_.insert(items_.begin() + index, std::move(marker));
     changed();
     return raw;
@@ -37,16 +32,14 @@ TNCTMTMarker* TNCTMTMarkers::Insert(int index)
 
 void TNCTMTMarkers::Delete(int index)
 {
-    if (!GetMarker(index))
-        return;
+    if (!GetMarker(index)) return;
     items_.erase(items_.begin() + index);
     changed();
 }
 
 void TNCTMTMarkers::Clear()
 {
-    while (!items_.empty())
-        items_.pop_back();
+    while (!items_.empty()) items_.pop_back();
     changed();
 }
 

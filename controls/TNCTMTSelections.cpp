@@ -4,30 +4,25 @@ namespace qorvel::controls {
 
 TNCTMTSelections::~TNCTMTSelections()
 {
-    while (!items_.empty())
-        items_.pop_back();
+    while (!items_.empty()) items_.pop_back();
 }
 
 void TNCTMTSelections::changed() const
 {
-    if (onChange_)
-        onChange_();
+    if (onChange_) onChange_();
 }
 
 TNCTMTSelection* TNCTMTSelections::GetSelection(int index) const
 {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
+    if (index < 0 || index >= GetCount()) return nullptr;
     return items_[static_cast<size_t>(index)].get();
 }
 
 void TNCTMTSelections::SetUseFade(bool flag)
 {
-    if (flag == useFade_)
-        return;
+    if (flag == useFade_) return;
     useFade_ = flag;
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        (*it)->SetUseFade(flag);
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) (*it)->SetUseFade(flag);
 }
 
 TNCTMTSelection* TNCTMTSelections::Insert(int index)
@@ -36,10 +31,8 @@ TNCTMTSelection* TNCTMTSelections::Insert(int index)
     selection->SetUseFade(useFade_);
     selection->SetOnChange(onChange_);
     TNCTMTSelection* raw = selection.get();
-    if (index < 0)
-        index = 0;
-    if (index > GetCount())
-        index = GetCount();
+    if (index < 0) index = 0;
+    if (index > GetCount()) index = GetCount();
     items_.insert(items_.begin() + index, std::move(selection));
     changed();
     return raw;
@@ -48,8 +41,7 @@ TNCTMTSelection* TNCTMTSelections::Insert(int index)
 bool TNCTMTSelections::Split(int index, int pos)
 {
     TNCTMTSelection* p = GetSelection(index);
-    if (!p || !(p->Begin() < pos && pos < p->End()))
-        return false;
+    if (!p || !(p->Begin() < pos && pos < p->End())) return false;
     TNCTMTSelection* q = Insert(index);
     q->SetOnChange(onChange_);
     if (pos < p->FadeIn()) {
@@ -69,16 +61,14 @@ bool TNCTMTSelections::Split(int index, int pos)
 
 void TNCTMTSelections::Delete(int index)
 {
-    if (!GetSelection(index))
-        return;
+    if (!GetSelection(index)) return;
     items_.erase(items_.begin() + index);
     changed();
 }
 
 void TNCTMTSelections::Clear()
 {
-    while (!items_.empty())
-        items_.pop_back();
+    while (!items_.empty()) items_.pop_back();
     changed();
 }
 

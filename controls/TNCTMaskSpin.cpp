@@ -20,14 +20,10 @@ namespace {
 QString maskFor(timeFormat format)
 {
     switch (format) {
-    case timeFormat::hhmmsszz:
-        return QStringLiteral("99:99:99.99;0");
-    case timeFormat::hhmmssz:
-        return QStringLiteral("99:99:99.9;0");
-    case timeFormat::hhmmss:
-        return QStringLiteral("99:99:99;0");
-    default:
-        return QStringLiteral("99:99:99.999;0");
+        case timeFormat::hhmmsszz: return QStringLiteral("99:99:99.99;0");
+        case timeFormat::hhmmssz: return QStringLiteral("99:99:99.9;0");
+        case timeFormat::hhmmss: return QStringLiteral("99:99:99;0");
+        default: return QStringLiteral("99:99:99.999;0");
     }
 }
 
@@ -126,7 +122,8 @@ void TNCTMaskSpin::ChangeSkinData()
         if (editLook->HasKey("fontcolor"))
             palette.setColor(QPalette::Text, skin::toQColor(editLook->ReadInteger("fontcolor")));
         if (editLook->HasKey("disabledfontcolor"))
-            palette.setColor(QPalette::Disabled, QPalette::Text, skin::toQColor(editLook->ReadInteger("disabledfontcolor")));
+            palette.setColor(QPalette::Disabled, QPalette::Text,
+                             skin::toQColor(editLook->ReadInteger("disabledfontcolor")));
     } else {
         edit_->setFont(font());
         palette = this->palette();
@@ -152,16 +149,12 @@ void TNCTMaskSpin::setEditMask()
 void TNCTMaskSpin::render(bool onlyWhenDifferent)
 {
     const QString text = QString::fromStdString(model_.render());
-    if (onlyWhenDifferent && text == edit_->displayText())
-        return;
+    if (onlyWhenDifferent && text == edit_->displayText()) return;
     edit_->setText(text);
     selectInEdit();  // setText drops the selection even when the text stays
 }
 
-void TNCTMaskSpin::selectInEdit()
-{
-    edit_->setSelection(model_.selectionStart(), model_.selectionLength());
-}
+void TNCTMaskSpin::selectInEdit() { edit_->setSelection(model_.selectionStart(), model_.selectionLength()); }
 
 // Every update of the spin position re-applies the selected field's rest limit and the bounds.
 void TNCTMaskSpin::syncSpinPosition()
@@ -172,8 +165,7 @@ void TNCTMaskSpin::syncSpinPosition()
 
 int32_t TNCTMaskSpin::getValue()
 {
-    if (typingPending())
-        applyTyping();
+    if (typingPending()) applyTyping();
     return model_.value();
 }
 
@@ -188,16 +180,14 @@ void TNCTMaskSpin::setMinValue(int32_t m)
 {
     const int32_t before = model_.value();
     model_.setMinValue(m);
-    if (model_.value() != before)
-        setValue(model_.value());
+    if (model_.value() != before) setValue(model_.value());
 }
 
 void TNCTMaskSpin::setMaxValue(int32_t m)
 {
     const int32_t before = model_.value();
     model_.setMaxValue(m);
-    if (model_.value() != before)
-        setValue(model_.value());
+    if (model_.value() != before) setValue(model_.value());
 }
 
 int32_t TNCTMaskSpin::getHour()
@@ -256,8 +246,7 @@ void TNCTMaskSpin::setFormat(timeFormat f)
 
 void TNCTMaskSpin::setSelection(TNCTMaskSpinSelection field)
 {
-    if (model_.setSelection(field))
-        selectInEdit();
+    if (model_.setSelection(field)) selectInEdit();
 }
 
 std::string TNCTMaskSpin::getNextTime(int32_t delta)
@@ -274,31 +263,24 @@ std::string TNCTMaskSpin::getDuration(int32_t end)
     return model_.getDuration(end);
 }
 
-void TNCTMaskSpin::refreshValue()
-{
-    applyTyping();
-}
+void TNCTMaskSpin::refreshValue() { applyTyping(); }
 
 void TNCTMaskSpin::spinStep(int step)
 {
     // Typing not yet read is read first, so the step counts from what the user sees.
-    if (typingPending())
-        applyTyping();
-    if (model_.spinStep(step))
-        render();
+    if (typingPending()) applyTyping();
+    if (model_.spinStep(step)) render();
 }
 
 void TNCTMaskSpin::markTyping()
 {
     lastKey_.restart();
-    if (!typingTimer_.isActive())
-        typingTimer_.start();
+    if (!typingTimer_.isActive()) typingTimer_.start();
 }
 
 void TNCTMaskSpin::typingTick()
 {
-    if (lastKey_.elapsed() < 2)
-        return;
+    if (lastKey_.elapsed() < 2) return;
     applyTyping();
 }
 
@@ -312,17 +294,14 @@ void TNCTMaskSpin::applyTyping()
     render();
     selectInEdit();
     syncSpinPosition();
-    if (onChange)
-        onChange();
+    if (onChange) onChange();
 }
 
 void TNCTMaskSpin::textChanged()
 {
-    if (typingPending())
-        return;
+    if (typingPending()) return;
     selectInEdit();
-    if (onChange)
-        onChange();
+    if (onChange) onChange();
 }
 
 int TNCTMaskSpin::editSelectionStart() const
@@ -334,23 +313,17 @@ bool TNCTMaskSpin::editKeyPress(QKeyEvent* key)
 {
     model_.setPosInEdit(static_cast<int>(edit_->selectedText().size()), editSelectionStart(), 1);
     switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        // Digits are typed over, never erased; the key still counts as typing.
-        markTyping();
-        return true;
-    case Qt::Key_Up:
-        spinStep(1);
-        return true;
-    case Qt::Key_Down:
-        spinStep(-1);
-        return true;
-    default:
-        break;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            // Digits are typed over, never erased; the key still counts as typing.
+            markTyping();
+            return true;
+        case Qt::Key_Up: spinStep(1); return true;
+        case Qt::Key_Down: spinStep(-1); return true;
+        default: break;
     }
     const QString text = key->text();
-    if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
+    if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
     const char16_t c = text.front().unicode();
     const QString separator = QLocale().decimalPoint();
     const char decimal = separator.size() == 1 ? static_cast<char>(separator.front().toLatin1()) : '.';
@@ -364,8 +337,8 @@ bool TNCTMaskSpin::editKeyPress(QKeyEvent* key)
 
 void TNCTMaskSpin::editMouseRelease()
 {
-    if (const auto field = MaskSpinModel::fieldAtClick(static_cast<int>(edit_->selectedText().size()),
-                                                       editSelectionStart())) {
+    if (const auto field =
+            MaskSpinModel::fieldAtClick(static_cast<int>(edit_->selectedText().size()), editSelectionStart())) {
         model_.storeSelection(*field);
         selectInEdit();
     }
@@ -375,21 +348,19 @@ bool TNCTMaskSpin::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edit_) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return editKeyPress(static_cast<QKeyEvent*>(event));
-        case QEvent::MouseButtonRelease:
-            // After the edit has placed its caret.
-            QTimer::singleShot(0, this, [this] { editMouseRelease(); });
-            break;
-        case QEvent::FocusIn:
-            QTimer::singleShot(0, this, [this] {
-                model_.setPosInEdit(static_cast<int>(edit_->selectedText().size()), editSelectionStart(), 0);
-                selectInEdit();
-                update();
-            });
-            break;
-        default:
-            break;
+            case QEvent::KeyPress: return editKeyPress(static_cast<QKeyEvent*>(event));
+            case QEvent::MouseButtonRelease:
+                // After the edit has placed its caret.
+                QTimer::singleShot(0, this, [this] { editMouseRelease(); });
+                break;
+            case QEvent::FocusIn:
+                QTimer::singleShot(0, this, [this] {
+                    model_.setPosInEdit(static_cast<int>(edit_->selectedText().size()), editSelectionStart(), 0);
+                    selectInEdit();
+                    update();
+                });
+                break;
+            default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -398,10 +369,10 @@ bool TNCTMaskSpin::eventFilter(QObject* watched, QEvent* event)
 void TNCTMaskSpin::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    if (typingPending())
-        return;
+    if (typingPending()) return;
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    const bool oneModifier = (mods == Qt::ShiftModifier || mods == Qt::ControlModifier) && event->buttons() == Qt::NoButton;
+    const bool oneModifier =
+        (mods == Qt::ShiftModifier || mods == Qt::ControlModifier) && event->buttons() == Qt::NoButton;
     // Shift turns a vertical wheel into a horizontal one on some platforms.
     const QPoint delta = event->angleDelta();
     const int steps = delta.y() != 0 ? delta.y() : delta.x();
@@ -425,17 +396,13 @@ void TNCTMaskSpin::resizeEvent(QResizeEvent* event)
 
 void TNCTMaskSpin::layOut()
 {
-    if (resizing_)
-        return;
+    if (resizing_) return;
     resizing_ = true;
     const int w = buttonWidth(this);
     QSize size = this->size();
-    if (size.height() < 16)
-        size.setHeight(16);
-    if (size.width() < w + 2)
-        size.setWidth(w + 7);
-    if (size != this->size())
-        resize(size);
+    if (size.height() < 16) size.setHeight(16);
+    if (size.width() < w + 2) size.setWidth(w + 7);
+    if (size != this->size()) resize(size);
     edit_->setGeometry(0, 0, size.width(), size.height());
     edit_->setTextMargins(0, 0, w + 2, 0);
     const int half = (size.height() - 2) / 2;
@@ -452,10 +419,8 @@ void TNCTMaskSpin::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
         // Disabled, the edit shows plain text; enabled again, the mask and its default field.
-        if (isEnabled())
-            setEditMask();
-        else
-            edit_->setInputMask(QString());
+        if (isEnabled()) setEditMask();
+        else edit_->setInputMask(QString());
         render();
     }
     QWidget::changeEvent(event);

@@ -31,10 +31,7 @@ TNCTMultyTrim::~TNCTMultyTrim()
     model_.markers().Clear();
 }
 
-QSize TNCTMultyTrim::sizeHint() const
-{
-    return {261, model_.calcHeight(12)};
-}
+QSize TNCTMultyTrim::sizeHint() const { return {261, model_.calcHeight(12)}; }
 
 void TNCTMultyTrim::setCanFocused(bool flag)
 {
@@ -74,39 +71,21 @@ void TNCTMultyTrim::drawControl(QImage& image)
     MultyTrimPainter(model_, look, background_, onCustomDraw).drawControl(image);
 }
 
-void TNCTMultyTrim::createControlDefaultImage(QImage& image)
-{
-    drawControl(image);
-}
+void TNCTMultyTrim::createControlDefaultImage(QImage& image) { drawControl(image); }
 
-void TNCTMultyTrim::createControlSkinImage(QImage& image)
-{
-    drawControl(image);
-}
+void TNCTMultyTrim::createControlSkinImage(QImage& image) { drawControl(image); }
 
 void TNCTMultyTrim::applyCursor(TrimCursor cursor)
 {
     switch (cursor) {
-    case TrimCursor::HandPoint:
-        setCursor(Qt::PointingHandCursor);
-        break;
-    case TrimCursor::Hand:
-        setCursor(Qt::OpenHandCursor);
-        break;
-    case TrimCursor::ClosedHand:
-        setCursor(Qt::ClosedHandCursor);
-        break;
-    case TrimCursor::FadeIn:
-    case TrimCursor::FadeOut:
-        setCursor(Qt::SizeHorCursor);
-        break;
-    case TrimCursor::BeginEdge:
-    case TrimCursor::EndEdge:
-        setCursor(Qt::SplitHCursor);
-        break;
-    case TrimCursor::Default:
-        setCursor(Qt::ArrowCursor);
-        break;
+        case TrimCursor::HandPoint: setCursor(Qt::PointingHandCursor); break;
+        case TrimCursor::Hand: setCursor(Qt::OpenHandCursor); break;
+        case TrimCursor::ClosedHand: setCursor(Qt::ClosedHandCursor); break;
+        case TrimCursor::FadeIn:
+        case TrimCursor::FadeOut: setCursor(Qt::SizeHorCursor); break;
+        case TrimCursor::BeginEdge:
+        case TrimCursor::EndEdge: setCursor(Qt::SplitHCursor); break;
+        case TrimCursor::Default: setCursor(Qt::ArrowCursor); break;
     }
 }
 
@@ -116,10 +95,7 @@ void TNCTMultyTrim::mousePressEvent(QMouseEvent* event)
     mouse_.mouseDown(at.x(), at.y());
 }
 
-void TNCTMultyTrim::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    mousePressEvent(event);
-}
+void TNCTMultyTrim::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void TNCTMultyTrim::mouseMoveEvent(QMouseEvent* event)
 {

@@ -81,8 +81,7 @@ void CBaseThread::Stop()
     if (!Handle.joinable()) return;
     if (Handle.get_id() == std::this_thread::get_id())
         Handle.detach();  // asked from inside Run: it ends when Run returns
-    else
-        Handle.join();
+    else Handle.join();
 }
 
 bool CBaseThread::SetPriority(int priority)

@@ -114,8 +114,8 @@ private:
     bool Woken = false;
     mutable std::mutex PriorityLock;
     int Priority = ThreadPriority::Normal;
-    pid_t ThreadId = 0;   // the running thread's id, 0 before it started
-    int BaseNice = 0;     // the thread's nice value when it started
+    pid_t ThreadId = 0;  // the running thread's id, 0 before it started
+    int BaseNice = 0;    // the thread's nice value when it started
 };
 
 }  // namespace qorvel::converter

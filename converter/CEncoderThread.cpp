@@ -179,10 +179,8 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     }
     // Also when stopped: the part then ends cleanly where the encoder got to, and a stopped
     // conversion can still append it.
-    if (ok)
-        ok = SUCCEEDED(encoder->EndEncode()) && Drain(encoder, part, start);
-    else
-        encoder->EndEncode();
+    if (ok) ok = SUCCEEDED(encoder->EndEncode()) && Drain(encoder, part, start);
+    else encoder->EndEncode();
 
     part.Close();
     if (!ok) SetError(failure);

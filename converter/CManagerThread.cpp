@@ -91,7 +91,8 @@ void CManagerThread::Convert()
 {
     // Before any reader opens: the merger would create the destinations only later, but a
     // refused run should not first spend a second opening the source.
-    if (FindSourceAmongDestinations(Settings.SourceFile, CThreadConvert::SplitDestinations(Settings.DestinationFile)) >= 0) {
+    if (FindSourceAmongDestinations(Settings.SourceFile, CThreadConvert::SplitDestinations(Settings.DestinationFile)) >=
+        0) {
         SetError(ConverterError::DestinationIsSource);
         return;
     }

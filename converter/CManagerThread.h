@@ -23,11 +23,10 @@ class CMergeThread;
 class SlicePlan;
 
 // The parallel conversion: cuts the range into slices of about a minute (SlicePlan), has up
-// to four encoder threads (as many as WorkerPlan allows) encode them into part files in the temporary folder, and passes the
-// finished parts strictly in slice order to one merge thread, which appends them to the
-// destination files with the source's audio. The parts live in a private folder of this run
-// inside the temporary folder. Every way out stops the workers and removes that folder; the
-// merger completes the destination file it was writing.
+// to four encoder threads (as many as WorkerPlan allows) encode them into part files in the temporary folder, and
+// passes the finished parts strictly in slice order to one merge thread, which appends them to the destination files
+// with the source's audio. The parts live in a private folder of this run inside the temporary folder. Every way out
+// stops the workers and removes that folder; the merger completes the destination file it was writing.
 class CManagerThread final : public CBaseThread {
 public:
     explicit CManagerThread(ProcessorMask mask = {});

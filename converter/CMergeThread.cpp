@@ -240,12 +240,12 @@ void CMergeThread::Merge()
         // part that gives the file its first picture is appended whole.
         const bool hadPicture = Video > 0.0;
         while (more && IsRunning() && !(hadPicture && WindingUp.load(std::memory_order_acquire))) {
-            const HRESULT written = Writer->WriteVideo(frame.get());
-            if (writeFailed(written)) {
+            const HRESULT wrote = Writer->WriteVideo(frame.get());
+            if (writeFailed(wrote)) {
                 ok = Fail(ConverterError::DestinationFailed);
                 break;
             }
-            DestinationHasPicture = DestinationHasPicture || SUCCEEDED(written);
+            DestinationHasPicture = DestinationHasPicture || SUCCEEDED(wrote);
             Writer->get_videoCurrentTime(&Video);
             if (Video > Audio + kAudioLag && !(ok = CatchUpAudio(Video))) break;
             if (span > 0.0) SetProgress(int32_t(std::clamp((base + Video) * 10000.0 / span, 0.0, 10000.0)));

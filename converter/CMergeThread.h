@@ -76,8 +76,8 @@ private:
     bool AudioEnded = true;
     bool HasAudio = false;
     double FileStart = 0.0;  // source time at which the current file begins
-    double Video = 0.0;  // ms of video in the current file, as the writer counts it
-    double Audio = 0.0;  // ms of audio in the current file
+    double Video = 0.0;      // ms of video in the current file, as the writer counts it
+    double Audio = 0.0;      // ms of audio in the current file
 };
 
 }  // namespace qorvel::converter

@@ -147,8 +147,8 @@ void COneThreadConvert::Convert()
     if (completed && GetError() == ConverterError::None) SetProgress(10000);
 }
 
-bool COneThreadConvert::SplitIfFull(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IVideoFile3>& writer,
-                                    double& base, double& video, double& audio)
+bool COneThreadConvert::SplitIfFull(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IVideoFile3>& writer, double& base,
+                                    double& video, double& audio)
 {
     if (!SplitMode || SplitBitrate * 0.125 * video / 1000.0 <= Settings.MaxSize) return true;
     // While SplitMode holds there is a further destination to move to.

@@ -29,8 +29,8 @@ private:
     void Convert();
     // Moves writing to the next destination when the current file is full; false when that
     // failed and the conversion must end (Error is set).
-    bool SplitIfFull(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IVideoFile3>& writer, double& base,
-                     double& video, double& audio);
+    bool SplitIfFull(com::ComPtr<IVideoFile3>& reader, com::ComPtr<IVideoFile3>& writer, double& base, double& video,
+                     double& audio);
 
     CropRectangle CropRect;
     bool CropEnable = false;

@@ -171,26 +171,16 @@ HRESULT CQorvelSimpleConverter::SetAdditionalParam(const com::Bstr& ParamName, c
     const std::string name = BstrToAnsi(ParamName);
     const int32_t number = ParamValue.toInt();
     const bool flag = ParamValue.toBool();
-    if (name == param::QTFileType)
-        Settings.QTFileType = number;
-    else if (name == param::DVDSubPictureStreamIndex)
-        Settings.DVDSubPictureStreamIndex = number;
-    else if (name == param::VideoTrackNumber)
-        Settings.VideoTrackNumber = number;
-    else if (name == param::CropLeft)
-        CropRect.Left = number;
-    else if (name == param::CropTop)
-        CropRect.Top = number;
-    else if (name == param::CropRight)
-        CropRect.Right = number;
-    else if (name == param::CropBottom)
-        CropRect.Bottom = number;
-    else if (name == param::CropEnable)
-        CropEnable = flag;
-    else if (name == param::CropScale)
-        Settings.CropScale = number;
-    else if (name == param::FileMaxSizeInKB)
-        FileMaxSizeInKB = flag;
+    if (name == param::QTFileType) Settings.QTFileType = number;
+    else if (name == param::DVDSubPictureStreamIndex) Settings.DVDSubPictureStreamIndex = number;
+    else if (name == param::VideoTrackNumber) Settings.VideoTrackNumber = number;
+    else if (name == param::CropLeft) CropRect.Left = number;
+    else if (name == param::CropTop) CropRect.Top = number;
+    else if (name == param::CropRight) CropRect.Right = number;
+    else if (name == param::CropBottom) CropRect.Bottom = number;
+    else if (name == param::CropEnable) CropEnable = flag;
+    else if (name == param::CropScale) Settings.CropScale = number;
+    else if (name == param::FileMaxSizeInKB) FileMaxSizeInKB = flag;
     return S_OK;
 }
 
@@ -198,10 +188,8 @@ HRESULT CQorvelSimpleConverter::GetAdditionalParam(const com::Bstr& ParamName, c
 {
     if (!ParamValue) return S_OK;
     const std::string name = BstrToAnsi(ParamName);
-    if (name == param::QTFileType)
-        *ParamValue = com::Variant(Settings.QTFileType);
-    else if (name == param::FileMaxSizeInKB)
-        *ParamValue = com::Variant(FileMaxSizeInKB);
+    if (name == param::QTFileType) *ParamValue = com::Variant(Settings.QTFileType);
+    else if (name == param::FileMaxSizeInKB) *ParamValue = com::Variant(FileMaxSizeInKB);
     return S_OK;
 }
 
@@ -324,12 +312,9 @@ HRESULT CQorvelSimpleConverter::FindConnectionPoint(REFIID iid, IConnectionPoint
     if (!out) return E_POINTER;
     *out = nullptr;
     IConnectionPoint* point = nullptr;
-    if (iid == _IQorvelSimpleConverterEvents::iid)
-        point = EventsPoint.get();
-    else if (iid == IPropertyNotifySink::iid)
-        point = PropertyNotifyPoint.get();
-    else
-        return CONNECT_E_NOCONNECTION;
+    if (iid == _IQorvelSimpleConverterEvents::iid) point = EventsPoint.get();
+    else if (iid == IPropertyNotifySink::iid) point = PropertyNotifyPoint.get();
+    else return CONNECT_E_NOCONNECTION;
     point->AddRef();
     *out = point;
     return S_OK;

@@ -20,9 +20,9 @@ namespace qorvel::converter {
 // and may pump the dispatcher.
 //
 // The object belongs to the thread that created it: call it and release it there.
-class CQorvelSimpleConverter : public com::ComObject<IQorvelSimpleConverter, IConnectionPointContainer,
-                                                     IProvideClassInfo2>,
-                               private TimerTarget {
+class CQorvelSimpleConverter
+    : public com::ComObject<IQorvelSimpleConverter, IConnectionPointContainer, IProvideClassInfo2>,
+      private TimerTarget {
 public:
     static constexpr int kTimerInterval = 40;
 

@@ -73,10 +73,7 @@ std::vector<std::string> CThreadConvert::SplitDestinations(const std::string& jo
     return out;
 }
 
-void CThreadConvert::PrepareSplitEstimate()
-{
-    SplitBitrate = SplitBitrateOf(Settings, &AudioBitrate, &VideoBitrate);
-}
+void CThreadConvert::PrepareSplitEstimate() { SplitBitrate = SplitBitrateOf(Settings, &AudioBitrate, &VideoBitrate); }
 
 int32_t CThreadConvert::SplitBitrateOf(const ConvertSettings& settings, int32_t* audioBitrate, int32_t* videoBitrate)
 {
@@ -231,10 +228,7 @@ bool CThreadConvert::SelectSubpicture(IVideoFile3* reader, int32_t stream)
     return !dvd || SUCCEEDED(dvd->set_dataTrackNumber(stream));
 }
 
-bool CThreadConvert::EndsEarly(double reached, double span)
-{
-    return reached < span - kEarlyEndTolerance;
-}
+bool CThreadConvert::EndsEarly(double reached, double span) { return reached < span - kEarlyEndTolerance; }
 
 double CThreadConvert::RangeEnd(double duration) const
 {

@@ -73,7 +73,6 @@ public:
     static bool EndsEarly(double reached, double span);
 
 protected:
-
     ConvertSettings Settings;
     media::ReaderOpenOptions ReaderOptions;
     std::vector<std::string> Destinations;

@@ -66,27 +66,22 @@ bool CropRectangle::ApplyToFrame(IUnknown* unknown) const
     const int32_t layout = c & ~media::ColorSpace::BottomUp;
     auto rowOffset = [&] { return bottomUp ? H - h - y : y; };
     switch (layout) {
-    case media::ColorSpace::I420:
-    case media::ColorSpace::YV12: {
-        w = evenDown(w), x = evenDown(x), y = evenDown(y), h = evenDown(h);
-        int32_t r = rowOffset();
-        movePlane(frame.get(), 0, r, x);
-        movePlane(frame.get(), 1, r / 2, x / 2);
-        movePlane(frame.get(), 2, r / 2, x / 2);
-        break;
-    }
-    case media::ColorSpace::YUY2:
-        w = evenDown(w), x = evenDown(x), y = evenDown(y), h = evenDown(h);
-        movePlane(frame.get(), 0, rowOffset(), 2 * int64_t(x));
-        break;
-    case media::ColorSpace::RGB32:
-        movePlane(frame.get(), 0, rowOffset(), 4 * int64_t(x));
-        break;
-    case media::ColorSpace::RGB24:
-        movePlane(frame.get(), 0, rowOffset(), 3 * int64_t(x));
-        break;
-    default:
-        break;
+        case media::ColorSpace::I420:
+        case media::ColorSpace::YV12: {
+            w = evenDown(w), x = evenDown(x), y = evenDown(y), h = evenDown(h);
+            int32_t r = rowOffset();
+            movePlane(frame.get(), 0, r, x);
+            movePlane(frame.get(), 1, r / 2, x / 2);
+            movePlane(frame.get(), 2, r / 2, x / 2);
+            break;
+        }
+        case media::ColorSpace::YUY2:
+            w = evenDown(w), x = evenDown(x), y = evenDown(y), h = evenDown(h);
+            movePlane(frame.get(), 0, rowOffset(), 2 * int64_t(x));
+            break;
+        case media::ColorSpace::RGB32: movePlane(frame.get(), 0, rowOffset(), 4 * int64_t(x)); break;
+        case media::ColorSpace::RGB24: movePlane(frame.get(), 0, rowOffset(), 3 * int64_t(x)); break;
+        default: break;
     }
     frame->set_Width(w);
     frame->set_Height(h);

@@ -29,7 +29,8 @@ bool holds(const fs::path& folder, const struct stat& target)
 
 bool DestinationIsSource(const std::string& source, const std::string& destination)
 {
-    struct stat target {}, from {};
+    struct stat target {
+    }, from{};
     if (destination.empty() || ::stat(destination.c_str(), &target) != 0) return false;
     if (::stat(source.c_str(), &from) != 0) return false;
     if (sameFile(target, from)) return true;

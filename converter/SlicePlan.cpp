@@ -20,8 +20,7 @@ double SlicePlan::UsableFrameRate(double rate)
 }
 
 SlicePlan::SlicePlan(double begin, double end, double frameRate, double fineMs, double fineUntil)
-    : FrameRate_(UsableFrameRate(frameRate)),
-      FramesPerSlice_(std::max(1, int(FrameRate_ * kSliceMs / 1000.0)))
+    : FrameRate_(UsableFrameRate(frameRate)), FramesPerSlice_(std::max(1, int(FrameRate_ * kSliceMs / 1000.0)))
 {
     double span = end - begin;
     MergeWeight_ = span > kSliceMs ? (span - kSliceMs) / span : 0.5;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build ccache
+  build-essential cmake pkg-config ninja-build ccache clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 qt6-l10n-tools libgl-dev
   libavformat-dev libavcodec-dev libavcodec-extra libswscale-dev libswresample-dev libavutil-dev
   libdvdread-dev libpugixml-dev

@@ -6,13 +6,15 @@
 namespace {
 
 // Everything of a quality level except VBitrate, which stays with the destination.
-void copyLevel(tPreset& to, const tPreset& from) {
+void copyLevel(tPreset& to, const tPreset& from)
+{
     int32_t keptBitrate = to.VBitrate;
     to = from;
     to.VBitrate = keptBitrate;
 }
 
-void copyCodecRecords(CVideoSettings& to, const CVideoSettings& from) {
+void copyCodecRecords(CVideoSettings& to, const CVideoSettings& from)
+{
     tH264Settings h264 = from.H264;
     h264.NumPass = to.H264.NumPass;
     h264.LevelIDC = to.H264.LevelIDC;
@@ -26,7 +28,8 @@ void copyCodecRecords(CVideoSettings& to, const CVideoSettings& from) {
     to.WMV = from.WMV;
 }
 
-void copyIdentity(CVideoSettings& to, const CVideoSettings& from) {
+void copyIdentity(CVideoSettings& to, const CVideoSettings& from)
+{
     to.Name = from.Name;
     to.Description = from.Description;
     to.CategoriesDescription = from.CategoriesDescription;
@@ -36,7 +39,8 @@ void copyIdentity(CVideoSettings& to, const CVideoSettings& from) {
     to.DriveType = from.DriveType;
 }
 
-void copyOutput(CVideoSettings& to, const CVideoSettings& from) {
+void copyOutput(CVideoSettings& to, const CVideoSettings& from)
+{
     to.VideoBitrate = from.VideoBitrate;
     to.FrameSize = from.FrameSize;
     to.FrameRate = from.FrameRate;
@@ -51,19 +55,22 @@ void copyOutput(CVideoSettings& to, const CVideoSettings& from) {
 
 }  // namespace
 
-CVideoSettings::CVideoSettings() {
+CVideoSettings::CVideoSettings()
+{
     InitH264Defaults(H264);
     InitXvidDefaults(Xvid);
     InitWMVDefaults(WMV);
 }
 
-const tPreset* CVideoSettings::QualityLevel(int32_t r, int32_t q) const {
+const tPreset* CVideoSettings::QualityLevel(int32_t r, int32_t q) const
+{
     if (r < 0 || r >= ResolutionCount() || q < 0 || q > 2) return nullptr;
     size_t index = static_cast<size_t>(r) * 3 + static_cast<size_t>(q);
     return index < PresetQuals.size() ? &PresetQuals[index] : nullptr;
 }
 
-void CVideoSettings::Assign(const CVideoSettings& source, bool fromTable) {
+void CVideoSettings::Assign(const CVideoSettings& source, bool fromTable)
+{
     if (&source == this) return;
     copyIdentity(*this, source);
     copyCodecRecords(*this, source);
@@ -75,7 +82,8 @@ void CVideoSettings::Assign(const CVideoSettings& source, bool fromTable) {
     copyOutput(*this, source);
 }
 
-void CVideoSettings::CopyAll(const CVideoSettings& source) {
+void CVideoSettings::CopyAll(const CVideoSettings& source)
+{
     if (&source == this) return;
     copyIdentity(*this, source);
     copyCodecRecords(*this, source);
@@ -88,7 +96,8 @@ void CVideoSettings::CopyAll(const CVideoSettings& source) {
     Categories = source.Categories;
 }
 
-bool CVideoSettings::ParseResolution(std::string_view text, int32_t& width, int32_t& height) {
+bool CVideoSettings::ParseResolution(std::string_view text, int32_t& width, int32_t& height)
+{
     auto star = text.find('*');
     if (star == std::string_view::npos) return false;
     auto w = numbertext::parseInteger(text.substr(0, star));

@@ -14,7 +14,8 @@ namespace {
 // and are ignored; a negative value lists nothing.
 constexpr int kMaxCategories = 30;
 
-void readCategories(CVideoSettings& profile, pugi::xml_node preset) {
+void readCategories(CVideoSettings& profile, pugi::xml_node preset)
+{
     pugi::xml_node device = preset.child(xmlname::Device);
     int64_t bits = device ? FileValue::element(device, xmlname::Categories).int32() : 0;
     if (bits <= 0) return;
@@ -22,27 +23,27 @@ void readCategories(CVideoSettings& profile, pugi::xml_node preset) {
         if (bits & (int64_t{1} << (k - 1))) profile.Categories.push_back(std::to_string(k));
 }
 
-void readCodec(CVideoSettings& profile, pugi::xml_node codec) {
+void readCodec(CVideoSettings& profile, pugi::xml_node codec)
+{
     int32_t codecType = FileValue::element(codec, xmlname::CodecType).int32();
     std::span<const profilefields::Field> fields;
-    if (codecType == 8)
-        fields = profilefields::h264Fields();
-    else if (codecType == 1 || codecType == 262)
-        fields = profilefields::xvidFields();
-    else if (codecType == 255)
-        fields = profilefields::wmvFields();
+    if (codecType == 8) fields = profilefields::h264Fields();
+    else if (codecType == 1 || codecType == 262) fields = profilefields::xvidFields();
+    else if (codecType == 255) fields = profilefields::wmvFields();
     profilesections::readFields(profile, codec, fields, profilefields::InCatalogue);
     if (codecType == 8) profile.H264.DesiredQuant = 0;
 }
 
-void readFrameSize(pugi::xml_node resolution, const char* name, int32_t& width, int32_t& height) {
+void readFrameSize(pugi::xml_node resolution, const char* name, int32_t& width, int32_t& height)
+{
     FileValue value = FileValue::attribute(resolution, name);
     std::string text = value.text();
     if (!CVideoSettings::ParseResolution(text, width, height))
         throw ProfileFileError(std::string("resolution@") + name + ": \"" + text + "\" is not a width*height");
 }
 
-tPreset readLevel(pugi::xml_node presetqual) {
+tPreset readLevel(pugi::xml_node presetqual)
+{
     tPreset level;
     auto attribute = [&](const char* name) { return FileValue::attribute(presetqual, name); };
     level.CodecType = attribute(xmlname::CodecType).int32();
@@ -63,7 +64,8 @@ tPreset readLevel(pugi::xml_node presetqual) {
     return level;
 }
 
-void readResolutionTable(CVideoSettings& profile, pugi::xml_node qualParams) {
+void readResolutionTable(CVideoSettings& profile, pugi::xml_node qualParams)
+{
     std::vector<tResolution> rows;
     std::vector<tPreset> levels;
     for (pugi::xml_node resolution : qualParams.children(xmlname::resolution)) {
@@ -86,7 +88,8 @@ void readResolutionTable(CVideoSettings& profile, pugi::xml_node qualParams) {
     profile.PresetQuals = std::move(levels);
 }
 
-void parsePresetNode(CVideoSettings& profile, pugi::xml_node preset) {
+void parsePresetNode(CVideoSettings& profile, pugi::xml_node preset)
+{
     readCategories(profile, preset);
 
     if (pugi::xml_node device = preset.child(xmlname::Device)) profilesections::readDevice(profile, device);
@@ -118,7 +121,8 @@ pugi::xml_node presetsOf(const pugi::xml_document& document) { return document.c
 
 }  // namespace
 
-bool CVideoSettings::LoadPresetFromFile(const std::filesystem::path& fileName, int index, std::string* error) {
+bool CVideoSettings::LoadPresetFromFile(const std::filesystem::path& fileName, int index, std::string* error)
+{
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
         return false;
@@ -145,7 +149,8 @@ bool CVideoSettings::LoadPresetFromFile(const std::filesystem::path& fileName, i
     return true;
 }
 
-int CVideoSettings::CountCatalogueProfiles(const std::filesystem::path& fileName) {
+int CVideoSettings::CountCatalogueProfiles(const std::filesystem::path& fileName)
+{
     pugi::xml_document document;
     if (!document.load_file(fileName.c_str())) return 0;
     auto children = presetsOf(document).children(xmlname::preset);

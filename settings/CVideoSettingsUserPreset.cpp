@@ -21,7 +21,8 @@ namespace {
 
 // Milliseconds since 30 December 1899 in local time. Two saves within one millisecond still
 // get different identities.
-int64_t newUid() {
+int64_t newUid()
+{
     using namespace std::chrono;
     constexpr int64_t kDaysFrom1899To1970 = 25569;
     auto now = system_clock::now();
@@ -39,17 +40,21 @@ int64_t newUid() {
     return next;
 }
 
-void append(pugi::xml_node parent, const char* name, const std::string& text) {
+void append(pugi::xml_node parent, const char* name, const std::string& text)
+{
     parent.append_child(name).text().set(text.c_str());
 }
-void append(pugi::xml_node parent, const char* name, int64_t value) {
+void append(pugi::xml_node parent, const char* name, int64_t value)
+{
     append(parent, name, numbertext::formatInteger(value));
 }
-void appendDecimal(pugi::xml_node parent, const char* name, double value) {
+void appendDecimal(pugi::xml_node parent, const char* name, double value)
+{
     append(parent, name, numbertext::formatDecimal(value));
 }
 
-void appendFields(CVideoSettings& profile, pugi::xml_node parent, std::span<const profilefields::Field> fields) {
+void appendFields(CVideoSettings& profile, pugi::xml_node parent, std::span<const profilefields::Field> fields)
+{
     for (const auto& field : fields) {
         if (!(field.uses & (profilefields::InUserPreset | profilefields::WrittenToPreset))) continue;
         append(parent, field.name, profilefields::valueOf(profilefields::refer(profile, field.member)));
@@ -58,7 +63,8 @@ void appendFields(CVideoSettings& profile, pugi::xml_node parent, std::span<cons
     }
 }
 
-void buildDocument(CVideoSettings& profile, pugi::xml_document& document) {
+void buildDocument(CVideoSettings& profile, pugi::xml_document& document)
+{
     pugi::xml_node preset = document.append_child(xmlname::presets).append_child(xmlname::preset);
     preset.append_attribute(xmlname::uid).set_value(numbertext::formatInteger(profile.Uid).c_str());
 
@@ -105,7 +111,8 @@ struct StringWriter : pugi::xml_writer {
 };
 
 // Writes beside the target and renames over it, so a reader sees the old file or the new one.
-bool replaceFile(const std::filesystem::path& target, const std::string& bytes, std::string& error) {
+bool replaceFile(const std::filesystem::path& target, const std::string& bytes, std::string& error)
+{
     std::string temporary = target.string() + ".XXXXXX";
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
@@ -115,10 +122,8 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes, 
     int failure = ::fchmod(fd, 0644) == 0 ? 0 : errno;
     for (size_t done = 0; !failure && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            failure = errno;
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR) failure = errno;
     }
     if (!failure && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && !failure) failure = errno;
@@ -130,7 +135,8 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes, 
 }
 
 // Returns an empty text when the file was read to its end, else why not.
-std::string readPreset(CVideoSettings& profile, pugi::xml_node preset) {
+std::string readPreset(CVideoSettings& profile, pugi::xml_node preset)
+{
     profile.Uid = FileValue::attribute(preset, xmlname::uid).int64();
     profile.Device = 5;
 
@@ -145,12 +151,9 @@ std::string readPreset(CVideoSettings& profile, pugi::xml_node preset) {
     if (!codec) return video ? "no CodecSettings element" : "no VideoSettings element";
     int32_t codecType = profile.Preset.CodecType = FileValue::element(codec, xmlname::CodecType).int32();
     std::span<const profilefields::Field> fields;
-    if (codecType == 8)
-        fields = profilefields::h264Fields();
-    else if (codecType == 1 || codecType == 262)
-        fields = profilefields::userPresetMpeg4Fields();
-    else if (codecType == 255)
-        fields = profilefields::wmvFields();
+    if (codecType == 8) fields = profilefields::h264Fields();
+    else if (codecType == 1 || codecType == 262) fields = profilefields::userPresetMpeg4Fields();
+    else if (codecType == 255) fields = profilefields::wmvFields();
     profilesections::readFields(profile, codec, fields, profilefields::InUserPreset);
     if (codecType == 8) {
         profile.Preset.Plugin = 1;
@@ -177,7 +180,8 @@ std::string readPreset(CVideoSettings& profile, pugi::xml_node preset) {
 
 }  // namespace
 
-bool CVideoSettings::SavePreset(const std::filesystem::path& fileName, std::string* error) {
+bool CVideoSettings::SavePreset(const std::filesystem::path& fileName, std::string* error)
+{
     Uid = newUid();
     pugi::xml_document document;
     buildDocument(*this, document);
@@ -189,7 +193,8 @@ bool CVideoSettings::SavePreset(const std::filesystem::path& fileName, std::stri
     return false;
 }
 
-bool CVideoSettings::LoadUserPreset(const std::filesystem::path& fileName, std::string* error) {
+bool CVideoSettings::LoadUserPreset(const std::filesystem::path& fileName, std::string* error)
+{
     auto fail = [&](const std::string& message) {
         if (error) *error = fileName.string() + ": " + message;
         return false;

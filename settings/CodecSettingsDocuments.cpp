@@ -40,11 +40,13 @@ constinit const std::string_view WMVCodecSettingsTemplate =
 
 namespace {
 
-bool parse(pugi::xml_document& document, std::string_view text) {
+bool parse(pugi::xml_document& document, std::string_view text)
+{
     return document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
 }
 
-bool hasCodecName(const pugi::xml_document& document, std::string_view expected) {
+bool hasCodecName(const pugi::xml_document& document, std::string_view expected)
+{
     pugi::xml_attribute name = document.document_element().attribute(xmlname::name);
     if (!name) return false;
     std::string upper = name.value();
@@ -53,13 +55,15 @@ bool hasCodecName(const pugi::xml_document& document, std::string_view expected)
     return upper == expected;
 }
 
-bool isCodecXml(std::string_view text, std::string_view expected) {
+bool isCodecXml(std::string_view text, std::string_view expected)
+{
     pugi::xml_document document;
     return !text.empty() && parse(document, text) && hasCodecName(document, expected);
 }
 
 // The integer of the root's first child element of that name, or the default.
-int64_t readIntElement(const pugi::xml_document& document, const char* name, int32_t defaultValue) {
+int64_t readIntElement(const pugi::xml_document& document, const char* name, int32_t defaultValue)
+{
     auto value = FileValue::element(document.document_element(), name);
     try {
         return value.present() ? value.int32() : defaultValue;
@@ -70,7 +74,8 @@ int64_t readIntElement(const pugi::xml_document& document, const char* name, int
 
 template <class Record>
 bool readDocument(Record& record, std::string_view text, std::string_view builtIn, std::string_view codecName,
-                  std::span<const profilefields::Field> fields) {
+                  std::span<const profilefields::Field> fields)
+{
     pugi::xml_document document;
     if (text.empty()) text = builtIn;
     if (!parse(document, text) || !hasCodecName(document, codecName)) return false;
@@ -83,12 +88,14 @@ bool readDocument(Record& record, std::string_view text, std::string_view builtI
 
 }  // namespace
 
-bool ReadH264Settings(tH264Settings& record, std::string_view text) {
+bool ReadH264Settings(tH264Settings& record, std::string_view text)
+{
     return readDocument(record, text, H264CodecSettingsTemplate, xmlname::kH264DocumentName,
                         profilefields::h264Fields());
 }
 
-bool ReadWMVSettings(tWMVSettings& record, std::string_view text) {
+bool ReadWMVSettings(tWMVSettings& record, std::string_view text)
+{
     return readDocument(record, text, WMVCodecSettingsTemplate, xmlname::kWMVDocumentName, profilefields::wmvFields());
 }
 

@@ -8,7 +8,8 @@ namespace numbertext {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text)
+{
     constexpr std::string_view blanks = " \t\r\n";
     auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
@@ -17,14 +18,16 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // from_chars takes no leading '+'; a '+' followed by another sign must still fail.
-std::string_view withoutPlus(std::string_view text) {
+std::string_view withoutPlus(std::string_view text)
+{
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
     return text;
 }
 
 }  // namespace
 
-std::optional<int64_t> parseInteger(std::string_view text) {
+std::optional<int64_t> parseInteger(std::string_view text)
+{
     text = withoutPlus(trimmed(text));
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -32,7 +35,8 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-std::optional<double> parseDecimal(std::string_view text) {
+std::optional<double> parseDecimal(std::string_view text)
+{
     text = withoutPlus(trimmed(text));
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
@@ -41,13 +45,15 @@ std::optional<double> parseDecimal(std::string_view text) {
     return value;
 }
 
-std::string formatInteger(int64_t value) {
+std::string formatInteger(int64_t value)
+{
     char buffer[24];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
 }
 
-std::string formatDecimal(double value) {
+std::string formatDecimal(double value)
+{
     char buffer[40];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
@@ -57,7 +63,8 @@ std::string formatDecimal(double value) {
 
 namespace {
 
-std::string textOf(pugi::xml_node element) {
+std::string textOf(pugi::xml_node element)
+{
     std::string text;
     for (pugi::xml_node child : element.children())
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
@@ -66,17 +73,20 @@ std::string textOf(pugi::xml_node element) {
 
 }  // namespace
 
-FileValue FileValue::element(pugi::xml_node parent, const char* name) {
+FileValue FileValue::element(pugi::xml_node parent, const char* name)
+{
     pugi::xml_node child = parent.child(name);
     return FileValue(child ? std::optional(textOf(child)) : std::nullopt, parent, name, false);
 }
 
-FileValue FileValue::attribute(pugi::xml_node node, const char* name) {
+FileValue FileValue::attribute(pugi::xml_node node, const char* name)
+{
     pugi::xml_attribute a = node.attribute(name);
     return FileValue(a ? std::optional<std::string>(a.value()) : std::nullopt, node, name, true);
 }
 
-void FileValue::fail(const char* expected) const {
+void FileValue::fail(const char* expected) const
+{
     // Name the value by its path below the profile's own element, which is what a person
     // editing the file looks for.
     std::string where = name_;
@@ -89,14 +99,16 @@ void FileValue::fail(const char* expected) const {
     throw ProfileFileError(where + ": \"" + *text_ + "\" is not " + expected);
 }
 
-int64_t FileValue::int64() const {
+int64_t FileValue::int64() const
+{
     if (!text_) return 0;
     if (auto v = numbertext::parseInteger(*text_)) return *v;
     fail("an integer");
 }
 
 template <class T>
-T FileValue::integer(const char* expected) const {
+T FileValue::integer(const char* expected) const
+{
     if (!text_) return 0;
     auto v = numbertext::parseInteger(*text_);
     if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) fail(expected);
@@ -106,7 +118,8 @@ T FileValue::integer(const char* expected) const {
 int32_t FileValue::int32() const { return integer<int32_t>("a 32-bit integer"); }
 int16_t FileValue::int16() const { return integer<int16_t>("a 16-bit integer"); }
 
-bool FileValue::flag() const {
+bool FileValue::flag() const
+{
     if (!text_) return false;
     std::string word;
     for (char c : *text_)
@@ -118,7 +131,8 @@ bool FileValue::flag() const {
     fail("true, false or a number");
 }
 
-double FileValue::real() const {
+double FileValue::real() const
+{
     if (!text_) return 0.0;
     if (auto v = numbertext::parseDecimal(*text_)) return *v;
     fail("a decimal number");

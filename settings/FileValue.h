@@ -35,7 +35,9 @@ public:
 
 private:
     FileValue(std::optional<std::string> text, pugi::xml_node owner, const char* name, bool isAttribute)
-        : text_(std::move(text)), owner_(owner), name_(name), isAttribute_(isAttribute) {}
+        : text_(std::move(text)), owner_(owner), name_(name), isAttribute_(isAttribute)
+    {
+    }
     [[noreturn]] void fail(const char* expected) const;
     template <class T>
     T integer(const char* expected) const;

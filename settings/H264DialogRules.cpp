@@ -49,27 +49,26 @@ constexpr EnableRule kRules[] = {
 
 }  // namespace
 
-int EncodingTypeItem(const tH264Settings& record) {
+int EncodingTypeItem(const tH264Settings& record)
+{
     if (record.EncodingType == 0 || record.EncodingType == 1) return record.EncodingType;
     if (record.Fast1Pass == kOn) return kFastFirstPassItem;
     return record.NumPass > 1 ? kNthPassItem : kFirstPassItem;
 }
 
-void StoreEncodingTypeItem(tH264Settings& record, int item) {
+void StoreEncodingTypeItem(tH264Settings& record, int item)
+{
     switch (item) {
-    case 0:
-    case kQuantizerItem:
-        record.EncodingType = item;
-        break;
-    case kFirstPassItem:
-    case kFastFirstPassItem:
-    case kNthPassItem:
-        record.EncodingType = kMultipass;
-        record.NumPass = item == kNthPassItem ? 2 : 1;
-        record.Fast1Pass = item == kFastFirstPassItem ? kOn : 0;
-        break;
-    default:
-        break;
+        case 0:
+        case kQuantizerItem: record.EncodingType = item; break;
+        case kFirstPassItem:
+        case kFastFirstPassItem:
+        case kNthPassItem:
+            record.EncodingType = kMultipass;
+            record.NumPass = item == kNthPassItem ? 2 : 1;
+            record.Fast1Pass = item == kFastFirstPassItem ? kOn : 0;
+            break;
+        default: break;
     }
 }
 
@@ -77,7 +76,8 @@ int ListItemOrFirst(int32_t value, int count) { return value >= 0 && value < cou
 
 std::span<const EnableRule> EnableRules() { return kRules; }
 
-void ApplyToFormat(const CVideoSettings& settings, IQorvelH264VideoFormat& format) {
+void ApplyToFormat(const CVideoSettings& settings, IQorvelH264VideoFormat& format)
+{
     const tH264Settings& h = settings.H264;
     format.set_EncodingType(settings.CodecNum == 1 ? 1 : 0);
     format.set_NumPass(1);

@@ -5,7 +5,8 @@
 namespace presetnames {
 
 NameCheck CheckPresetName(const std::string& name, const std::string& reservedName,
-                          std::span<const PresetListEntry> list, int catalogueCount, const std::string& presetsFolder) {
+                          std::span<const PresetListEntry> list, int catalogueCount, const std::string& presetsFolder)
+{
     NameCheck check;
     if (name.empty()) {
         check.empty = true;
@@ -21,8 +22,7 @@ NameCheck CheckPresetName(const std::string& name, const std::string& reservedNa
         if (static_cast<int64_t>(i) < catalogueCount) check.errors.push_back(kNameTakenText);
         break;
     }
-    if (check.errors.empty() && QORVELUTILS::FileExists(presetsFolder + name + ".xml") != 0)
-        check.askOverwrite = true;
+    if (check.errors.empty() && QORVELUTILS::FileExists(presetsFolder + name + ".xml") != 0) check.askOverwrite = true;
     return check;
 }
 

@@ -26,9 +26,9 @@ inline constexpr int kOverwriteText = 161;     // a user preset of that name exi
 inline constexpr int kDescriptionText = 162;   // the proposed description
 
 struct NameCheck {
-    bool empty = false;               // nothing to check: the dialog stays open without a word
-    std::vector<int> errors;          // the error messages to show, in order
-    bool askOverwrite = false;        // acceptable only if the user agrees to replace the file
+    bool empty = false;         // nothing to check: the dialog stays open without a word
+    std::vector<int> errors;    // the error messages to show, in order
+    bool askOverwrite = false;  // acceptable only if the user agrees to replace the file
     bool refused() const { return empty || !errors.empty(); }
 };
 

@@ -176,20 +176,20 @@ struct MemberClass<T C::*> {
 };
 
 template <class Record>
-FieldRef referIn(Record& record, const Member& member) {
+FieldRef referIn(Record& record, const Member& member)
+{
     return std::visit(
         [&](auto m) -> FieldRef {
-            if constexpr (std::is_same_v<typename MemberClass<decltype(m)>::type, Record>)
-                return &(record.*m);
-            else
-                throw std::logic_error("field of another record");
+            if constexpr (std::is_same_v<typename MemberClass<decltype(m)>::type, Record>) return &(record.*m);
+            else throw std::logic_error("field of another record");
         },
         member);
 }
 
 }  // namespace
 
-FieldRef refer(CVideoSettings& profile, const Member& member) {
+FieldRef refer(CVideoSettings& profile, const Member& member)
+{
     return std::visit(
         [&](auto m) -> FieldRef {
             using C = typename MemberClass<decltype(m)>::type;
@@ -205,11 +205,13 @@ FieldRef refer(tH264Settings& record, const Member& member) { return referIn(rec
 FieldRef refer(tWMVSettings& record, const Member& member) { return referIn(record, member); }
 FieldRef refer(tPreset& record, const Member& member) { return referIn(record, member); }
 
-int64_t valueOf(const FieldRef& field) {
+int64_t valueOf(const FieldRef& field)
+{
     return std::visit([](auto* p) -> int64_t { return static_cast<int64_t>(*p); }, field);
 }
 
-void store(const FieldRef& field, int64_t value) {
+void store(const FieldRef& field, int64_t value)
+{
     std::visit(Overloaded{
                    [&](int32_t* p) { *p = static_cast<int32_t>(value); },
                    [&](int16_t* p) { *p = static_cast<int16_t>(static_cast<uint16_t>(value)); },

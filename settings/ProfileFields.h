@@ -27,9 +27,9 @@ enum Use : uint8_t {
     WrittenToPreset = 8,  // written to a user preset, never read back
 };
 
-using Member = std::variant<int32_t tH264Settings::*, int16_t tH264Settings::*, int32_t tXvidSettings::*,
-                            bool tXvidSettings::*, int32_t tWMVSettings::*, int16_t tWMVSettings::*,
-                            int32_t tPreset::*, bool tPreset::*>;
+using Member =
+    std::variant<int32_t tH264Settings::*, int16_t tH264Settings::*, int32_t tXvidSettings::*, bool tXvidSettings::*,
+                 int32_t tWMVSettings::*, int16_t tWMVSettings::*, int32_t tPreset::*, bool tPreset::*>;
 
 // A field of one profile, by address.
 using FieldRef = std::variant<int32_t*, int16_t*, bool*>;

@@ -6,7 +6,8 @@
 
 namespace profilesections {
 
-void readDevice(CVideoSettings& profile, pugi::xml_node device) {
+void readDevice(CVideoSettings& profile, pugi::xml_node device)
+{
     profile.Name = FileValue::element(device, xmlname::Name).text();
     profile.Description = FileValue::element(device, xmlname::Description).text();
     profile.CategoriesDescription = FileValue::element(device, xmlname::CategoriesDescription).text();
@@ -14,7 +15,8 @@ void readDevice(CVideoSettings& profile, pugi::xml_node device) {
     profile.Use = FileValue::element(device, xmlname::Use).flag();
 }
 
-void readAudio(CVideoSettings& profile, pugi::xml_node audio) {
+void readAudio(CVideoSettings& profile, pugi::xml_node audio)
+{
     profile.AudioType = FileValue::element(audio, xmlname::Type).int32();
     profile.Frequency = FileValue::element(audio, xmlname::Frequency).int32();
     profile.Channels = FileValue::element(audio, xmlname::Channels).int32();
@@ -22,12 +24,13 @@ void readAudio(CVideoSettings& profile, pugi::xml_node audio) {
 }
 
 void readFields(CVideoSettings& profile, pugi::xml_node parent, std::span<const profilefields::Field> fields,
-                uint8_t use) {
+                uint8_t use)
+{
     using profilefields::Kind;
     for (const auto& field : fields) {
         if (!(field.uses & use)) continue;
         FileValue value = FileValue::element(parent, field.name);
-        int64_t number = field.kind == Kind::Int32 ? value.int32()
+        int64_t number = field.kind == Kind::Int32   ? value.int32()
                          : field.kind == Kind::Int16 ? value.int16()
                                                      : (value.flag() ? 1 : 0);
         profilefields::store(profilefields::refer(profile, field.member), number);

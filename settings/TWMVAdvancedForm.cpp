@@ -27,14 +27,16 @@ namespace {
 
 constexpr int32_t kWmvCodecType = 0;
 
-void storeItem(const QComboBox* list, int32_t& field) {
+void storeItem(const QComboBox* list, int32_t& field)
+{
     if (list->currentIndex() >= 0) field = list->currentIndex();
 }
 
 }  // namespace
 
 TWMVAdvancedForm::TWMVAdvancedForm(QWidget* owner)
-    : QDialog(owner), Lang("TWMVAdvancedForm", LanguageData ? &LanguageData->LangDispatcher : nullptr) {
+    : QDialog(owner), Lang("TWMVAdvancedForm", LanguageData ? &LanguageData->LangDispatcher : nullptr)
+{
     PrepareDialog(this, "TWMVAdvancedForm", "WMV Advanced");
 
     auto* general = new QGroupBox(Text("General"), this);
@@ -96,7 +98,8 @@ TWMVAdvancedForm::TWMVAdvancedForm(QWidget* owner)
 
 TWMVAdvancedForm::~TWMVAdvancedForm() = default;
 
-void TWMVAdvancedForm::LoadFromSettings(const CVideoSettings& source, bool fromTable) {
+void TWMVAdvancedForm::LoadFromSettings(const CVideoSettings& source, bool fromTable)
+{
     auto copy = std::make_unique<CVideoSettings>();
     copy->Assign(source, fromTable);
     FSettings = std::move(copy);
@@ -104,7 +107,8 @@ void TWMVAdvancedForm::LoadFromSettings(const CVideoSettings& source, bool fromT
 }
 
 // Lists that cannot show a value show no item; SaveToSettings then keeps the value.
-void TWMVAdvancedForm::ShowSettings(const tWMVSettings& record) {
+void TWMVAdvancedForm::ShowSettings(const tWMVSettings& record)
+{
     const QSignalBlocker blockVbr(gbVBR);
     const QSignalBlocker blockType(cmbVBRType);
     cmbColorSpace->setCurrentIndex(record.ColorSpace);
@@ -119,7 +123,8 @@ void TWMVAdvancedForm::ShowSettings(const tWMVSettings& record) {
     gbVBRChecked();
 }
 
-bool TWMVAdvancedForm::SaveToSettings(CVideoSettings& target) {
+bool TWMVAdvancedForm::SaveToSettings(CVideoSettings& target)
+{
     if (!FSettings) return false;
     tWMVSettings& w = FSettings->WMV;
     w.BufferWindow = spBufferWindow->value();
@@ -134,7 +139,8 @@ bool TWMVAdvancedForm::SaveToSettings(CVideoSettings& target) {
     return true;
 }
 
-bool TWMVAdvancedForm::ApplyToVideoFormat(const CVideoSettings& settings, const std::string& /*statFile*/) {
+bool TWMVAdvancedForm::ApplyToVideoFormat(const CVideoSettings& settings, const std::string& /*statFile*/)
+{
     if (!FVideoFormat) return false;
     wmvrules::ApplyToFormat(settings, *FVideoFormat);
     return true;
@@ -142,12 +148,14 @@ bool TWMVAdvancedForm::ApplyToVideoFormat(const CVideoSettings& settings, const 
 
 void TWMVAdvancedForm::FormShow() { gbVBRChecked(); }
 
-void TWMVAdvancedForm::gbVBRChecked() {
+void TWMVAdvancedForm::gbVBRChecked()
+{
     cmbVBRType->setEnabled(gbVBR->isChecked());
     cmbVBRTypeClick();
 }
 
-void TWMVAdvancedForm::cmbVBRTypeClick() {
+void TWMVAdvancedForm::cmbVBRTypeClick()
+{
     wmvrules::VbrControls controls;
     controls.vbrEnabled = gbVBR->isChecked();
     controls.type = cmbVBRType->currentIndex();
@@ -161,7 +169,8 @@ void TWMVAdvancedForm::cmbVBRTypeClick() {
     spMaxBuffer->setEnabled(e.maxBuffer);
 }
 
-void TWMVAdvancedForm::chbMaxBufferClick() {
+void TWMVAdvancedForm::chbMaxBufferClick()
+{
     spMaxBuffer->setEnabled(wmvrules::MaxBufferEditable(chbMaxBuffer->isChecked(), chbMaxBuffer->isEnabled()));
 }
 
@@ -169,7 +178,8 @@ void TWMVAdvancedForm::btnOKClick() { accept(); }
 
 void TWMVAdvancedForm::btnCancelClick() { reject(); }
 
-void TWMVAdvancedForm::showEvent(QShowEvent* event) {
+void TWMVAdvancedForm::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }

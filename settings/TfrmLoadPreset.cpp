@@ -19,7 +19,8 @@ using namespace dialogcontrols;
 
 namespace {
 
-QString createdText(std::chrono::system_clock::time_point modified) {
+QString createdText(std::chrono::system_clock::time_point modified)
+{
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(modified.time_since_epoch()).count();
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms);
     const QLocale locale = QLocale::system();
@@ -30,7 +31,8 @@ QString createdText(std::chrono::system_clock::time_point modified) {
 }  // namespace
 
 TfrmLoadPreset::TfrmLoadPreset(QWidget* owner)
-    : QDialog(owner), Lang("TfrmLoadPreset", LanguageData ? &LanguageData->LangDispatcher : nullptr) {
+    : QDialog(owner), Lang("TfrmLoadPreset", LanguageData ? &LanguageData->LangDispatcher : nullptr)
+{
     PrepareDialog(this, "TfrmLoadPreset", "Load preset");
 
     lvPresets = new QTreeWidget(this);
@@ -63,7 +65,8 @@ TfrmLoadPreset::TfrmLoadPreset(QWidget* owner)
 
 TfrmLoadPreset::~TfrmLoadPreset() = default;
 
-void TfrmLoadPreset::FillPresetList(const std::string& folder) {
+void TfrmLoadPreset::FillPresetList(const std::string& folder)
+{
     lvPresets->clear();
     FPresets.Fill(folder);
     for (size_t i = 0; i < FPresets.size(); ++i) {
@@ -73,14 +76,16 @@ void TfrmLoadPreset::FillPresetList(const std::string& folder) {
     }
 }
 
-const CVideoSettings* TfrmLoadPreset::GetSelectedSettings(int index) const {
+const CVideoSettings* TfrmLoadPreset::GetSelectedSettings(int index) const
+{
     if (index >= 0) return nullptr;
     for (int row = 0; row < lvPresets->topLevelItemCount(); ++row)
         if (lvPresets->topLevelItem(row)->isSelected()) return FPresets[size_t(row)].profile.get();
     return nullptr;
 }
 
-void TfrmLoadPreset::FormShow() {
+void TfrmLoadPreset::FormShow()
+{
     FillPresetList(FPresetsFolder);
     if (lvPresets->topLevelItemCount() > 0) {
         lvPresets->setCurrentItem(lvPresets->topLevelItem(0));
@@ -89,7 +94,8 @@ void TfrmLoadPreset::FormShow() {
 }
 
 // Each selected row goes with the very file it was read from, whatever Name the file holds.
-void TfrmLoadPreset::btnRemoveClick() {
+void TfrmLoadPreset::btnRemoveClick()
+{
     for (int row = lvPresets->topLevelItemCount() - 1; row >= 0; --row) {
         if (!lvPresets->topLevelItem(row)->isSelected()) continue;
         FPresets.Remove(size_t(row));
@@ -99,11 +105,13 @@ void TfrmLoadPreset::btnRemoveClick() {
 
 void TfrmLoadPreset::btnOkClick() { accept(); }
 
-void TfrmLoadPreset::lvPresetsDblClick() {
+void TfrmLoadPreset::lvPresetsDblClick()
+{
     if (!lvPresets->selectedItems().isEmpty()) accept();
 }
 
-void TfrmLoadPreset::showEvent(QShowEvent* event) {
+void TfrmLoadPreset::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }

@@ -33,7 +33,8 @@ constexpr BuiltInText kTexts[] = {
 TfrmSavePreset::TfrmSavePreset(QWidget* owner)
     : QDialog(owner),
       ShowMessage(ShowMessageDlg),
-      Lang("TfrmSavePreset", LanguageData ? &LanguageData->LangDispatcher : nullptr, kTexts) {
+      Lang("TfrmSavePreset", LanguageData ? &LanguageData->LangDispatcher : nullptr, kTexts)
+{
     PrepareDialog(this, "TfrmSavePreset", "Save preset as ...");
     setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint);
 
@@ -72,7 +73,8 @@ std::string TfrmSavePreset::text(int id) const { return Lang.GetTextOrDefault(te
 
 std::string TfrmSavePreset::PresetDescription() const { return txtDescription->toPlainText().toStdString(); }
 
-void TfrmSavePreset::FormShow() {
+void TfrmSavePreset::FormShow()
+{
     txtDescription->setPlainText(QString::fromStdString(text(presetnames::kDescriptionText)));
     if (txtPresetName->text().isEmpty() || FPresetName == presetnames::ProposedName(FNameCounter - 1))
         txtPresetName->setText(QString::fromStdString(presetnames::ProposedName(FNameCounter)));
@@ -83,10 +85,11 @@ void TfrmSavePreset::FormShow() {
 
 void TfrmSavePreset::txtPresetNameChange() { btnOk->setEnabled(!txtPresetName->text().isEmpty()); }
 
-void TfrmSavePreset::btnOkClick() {
+void TfrmSavePreset::btnOkClick()
+{
     const std::string name = txtPresetName->text().toStdString();
-    const presetnames::NameCheck check = presetnames::CheckPresetName(
-        name, text(presetnames::kReservedNameText), FPresetList, FCatalogueCount, FPresetsFolder);
+    const presetnames::NameCheck check = presetnames::CheckPresetName(name, text(presetnames::kReservedNameText),
+                                                                      FPresetList, FCatalogueCount, FPresetsFolder);
     if (check.empty) return;
     for (int id : check.errors) ShowMessage(text(id), mtError, {mbOK});
     if (check.refused()) return;
@@ -99,7 +102,8 @@ void TfrmSavePreset::btnOkClick() {
 
 void TfrmSavePreset::btnCancelClick() { reject(); }
 
-void TfrmSavePreset::showEvent(QShowEvent* event) {
+void TfrmSavePreset::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }

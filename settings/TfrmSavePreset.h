@@ -38,8 +38,8 @@ public:
     std::string PresetDescription() const;
 
     int32_t FNameCounter = 1;
-    std::string FPresetName;     // the accepted name, read by the main window after OK
-    std::string FPresetsFolder;  // with a trailing "/"; set by the main window before showing
+    std::string FPresetName;      // the accepted name, read by the main window after OK
+    std::string FPresetsFolder;   // with a trailing "/"; set by the main window before showing
     int32_t FCatalogueCount = 0;  // entries of FPresetList below this index are built-in profiles
     // The main window's preset list as it stands when the dialog is shown.
     std::vector<presetnames::PresetListEntry> FPresetList;

@@ -101,20 +101,23 @@ constexpr Binding<QComboBox, int32_t> kLists[] = {
 
 int16_t flagOf(bool checked) { return checked ? kOn : 0; }
 
-QGroupBox* group(QWidget* parent, const char* name, const char* caption) {
+QGroupBox* group(QWidget* parent, const char* name, const char* caption)
+{
     auto* box = new QGroupBox(Text(caption), parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
-void addRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* field) {
+void addRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* field)
+{
     form->addRow(Label(field->parentWidget(), labelName, caption, field), field);
 }
 
 }  // namespace
 
 TfrmSettingsH264::TfrmSettingsH264(QWidget* owner)
-    : QDialog(owner), Lang("TfrmSettingsH264", LanguageData ? &LanguageData->LangDispatcher : nullptr, kTexts) {
+    : QDialog(owner), Lang("TfrmSettingsH264", LanguageData ? &LanguageData->LangDispatcher : nullptr, kTexts)
+{
     PrepareDialog(this, "TfrmSettingsH264", "Settings");
     InitH264Defaults(FH264);
     FIds200 = Lang.GetTextOrDefault(textids::Key(textids::H264Captions[0]));
@@ -155,7 +158,8 @@ TfrmSettingsH264::TfrmSettingsH264(QWidget* owner)
 
 TfrmSettingsH264::~TfrmSettingsH264() = default;
 
-void TfrmSettingsH264::buildBitratePage(QWidget* page) {
+void TfrmSettingsH264::buildBitratePage(QWidget* page)
+{
     cmbEncodingType = List(page, "cmbEncodingType",
                            {"Single pass - Bitrate", "Single pass - Quantizer", "Multipass - First Pass",
                             "Multipass - First Pass (fast)", "Multipass - Nth Pass"});
@@ -183,7 +187,8 @@ void TfrmSettingsH264::buildBitratePage(QWidget* page) {
     grid->setRowStretch(5, 1);
 }
 
-void TfrmSettingsH264::buildRateControlPage(QWidget* page) {
+void TfrmSettingsH264::buildRateControlPage(QWidget* page)
+{
     QGroupBox* bitrate = group(page, "gbBitrate", "Bitrate");
     spKeyframeBoost = Spin(bitrate, "spKeyframeBoost");
     spBFrameReduction = Spin(bitrate, "spBFrameReduction");
@@ -218,7 +223,8 @@ void TfrmSettingsH264::buildRateControlPage(QWidget* page) {
     grid->setRowStretch(2, 1);
 }
 
-void TfrmSettingsH264::buildFramesPage(QWidget* page) {
+void TfrmSettingsH264::buildFramesPage(QWidget* page)
+{
     QGroupBox* partitions = group(page, "gbPartitions", "Partitions");
     chkDCT8x8 = Check(partitions, "chkDCT8x8", "8x8 Transform");
     chkPSub16x16 = Check(partitions, "chkPSub16x16", "8x8, 8x16 and 16x8 P-frame search");
@@ -250,7 +256,8 @@ void TfrmSettingsH264::buildFramesPage(QWidget* page) {
     row->addWidget(bframes, 0, Qt::AlignTop);
 }
 
-void TfrmSettingsH264::buildMorePage(QWidget* page) {
+void TfrmSettingsH264::buildMorePage(QWidget* page)
+{
     QGroupBox* motion = group(page, "gbMotionEstimation", "Motion Estimation");
     cmbPartitionDecision = List(motion, "cmbPartitionDecision",
                                 {"1 (Fastest)", "2 ", "3", "4", "5 (High Quality)", "6 (RDO)", "6b (RDO on B-frames)"});
@@ -290,7 +297,8 @@ void TfrmSettingsH264::buildMorePage(QWidget* page) {
     row->addWidget(misc, 0, Qt::AlignTop);
 }
 
-void TfrmSettingsH264::connectHandlers() {
+void TfrmSettingsH264::connectHandlers()
+{
     for (const auto& b : kSpins) {
         connect(this->*b.control, &QSpinBox::valueChanged, this, [this, b](int value) {
             if (FUpdating) return;
@@ -322,16 +330,16 @@ void TfrmSettingsH264::connectHandlers() {
     connect(btnOK, &QPushButton::clicked, this, &TfrmSettingsH264::btnOKClick);
 }
 
-void TfrmSettingsH264::trkQualityChange(int value) {
+void TfrmSettingsH264::trkQualityChange(int value)
+{
     if (FUpdating) return;
-    if (h264rules::EncodingTypeItem(FH264) == h264rules::kQuantizerItem)
-        FH264.DesiredQuant = value;
-    else
-        FH264.VideoBitrate = value;
+    if (h264rules::EncodingTypeItem(FH264) == h264rules::kQuantizerItem) FH264.DesiredQuant = value;
+    else FH264.VideoBitrate = value;
     lblTrackValue->setText(QString::number(value));
 }
 
-void TfrmSettingsH264::LoadFromSettings(const CVideoSettings& source, bool fromTable) {
+void TfrmSettingsH264::LoadFromSettings(const CVideoSettings& source, bool fromTable)
+{
     auto copy = std::make_unique<CVideoSettings>();
     copy->Assign(source, fromTable);
     FSettings = std::move(copy);
@@ -339,7 +347,8 @@ void TfrmSettingsH264::LoadFromSettings(const CVideoSettings& source, bool fromT
     ShowSettings();
 }
 
-void TfrmSettingsH264::ShowSettings() {
+void TfrmSettingsH264::ShowSettings()
+{
     const QScopedValueRollback<bool> updating(FUpdating, true);
     const int item = h264rules::EncodingTypeItem(FH264);
     cmbEncodingType->setCurrentIndex(item);
@@ -362,7 +371,8 @@ void TfrmSettingsH264::ShowSettings() {
             control->setEnabled(rule.enabled(FH264));
 }
 
-bool TfrmSettingsH264::SaveToSettings(CVideoSettings& target) {
+bool TfrmSettingsH264::SaveToSettings(CVideoSettings& target)
+{
     if (!FSettings) return false;
     tH264Settings& h = FSettings->H264;
     for (const auto& b : kSpins) h.*b.field = (this->*b.control)->value();
@@ -372,7 +382,8 @@ bool TfrmSettingsH264::SaveToSettings(CVideoSettings& target) {
     return true;
 }
 
-bool TfrmSettingsH264::ApplyToVideoFormat(const CVideoSettings& settings, const std::string& /*statFile*/) {
+bool TfrmSettingsH264::ApplyToVideoFormat(const CVideoSettings& settings, const std::string& /*statFile*/)
+{
     if (!FVideoFormat) return false;
     h264rules::ApplyToFormat(settings, *FVideoFormat);
     return true;
@@ -383,15 +394,15 @@ void TfrmSettingsH264::FormShow() { PageControl->setCurrentIndex(kFirstVisiblePa
 void TfrmSettingsH264::btnOKClick() { accept(); }
 
 // Back to the profile the dialog was opened with; before any, to the built-in defaults.
-void TfrmSettingsH264::btnDefaultsClick() {
-    if (FSettings)
-        FH264 = FSettings->H264;
-    else
-        InitH264Defaults(FH264);
+void TfrmSettingsH264::btnDefaultsClick()
+{
+    if (FSettings) FH264 = FSettings->H264;
+    else InitH264Defaults(FH264);
     ShowSettings();
 }
 
-void TfrmSettingsH264::showEvent(QShowEvent* event) {
+void TfrmSettingsH264::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }

@@ -29,7 +29,8 @@ namespace {
 
 constexpr int32_t kMpeg4CodecType = 1;
 
-QLineEdit* fixedEdit(QWidget* parent, const char* name, const char* text) {
+QLineEdit* fixedEdit(QWidget* parent, const char* name, const char* text)
+{
     auto* edit = new QLineEdit(Text(text), parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setEnabled(false);
@@ -37,14 +38,16 @@ QLineEdit* fixedEdit(QWidget* parent, const char* name, const char* text) {
     return edit;
 }
 
-void storeItem(const QComboBox* list, int32_t& field) {
+void storeItem(const QComboBox* list, int32_t& field)
+{
     if (list->currentIndex() >= 0) field = list->currentIndex();
 }
 
 }  // namespace
 
 TfrmXVIDConfigure::TfrmXVIDConfigure(QWidget* owner)
-    : QDialog(owner), Lang("TfrmXVIDConfigure", LanguageData ? &LanguageData->LangDispatcher : nullptr) {
+    : QDialog(owner), Lang("TfrmXVIDConfigure", LanguageData ? &LanguageData->LangDispatcher : nullptr)
+{
     PrepareDialog(this, "TfrmXVIDConfigure", "Codec configure");
 
     PageControl = new QTabWidget(this);
@@ -81,12 +84,13 @@ TfrmXVIDConfigure::TfrmXVIDConfigure(QWidget* owner)
 
 TfrmXVIDConfigure::~TfrmXVIDConfigure() = default;
 
-void TfrmXVIDConfigure::buildMainPage(QWidget* page) {
+void TfrmXVIDConfigure::buildMainPage(QWidget* page)
+{
     cmbQuantizationType = List(page, "cmbQuantizationType", {"H.263", "MPEG"});
-    cmbProfileLevel = List(page, "cmbProfileLevel",
-                           {"Simple @ L0", "Simple @ L1", "Simple @ L2", "Simple @ L3", "ARTS @ L1", "ARTS @ L2",
-                            "ARTS @ L3", "ARTS @ L4", "AS @ L0", "AS @ L1", "AS @ L2", "AS @ L3", "AS @ L4", "AS @ L5",
-                            "Unrestricted"});
+    cmbProfileLevel =
+        List(page, "cmbProfileLevel",
+             {"Simple @ L0", "Simple @ L1", "Simple @ L2", "Simple @ L3", "ARTS @ L1", "ARTS @ L2", "ARTS @ L3",
+              "ARTS @ L4", "AS @ L0", "AS @ L1", "AS @ L2", "AS @ L3", "AS @ L4", "AS @ L5", "Unrestricted"});
     chGrayscaleEnabled = Check(page, "chGrayscaleEnabled", "Grayscale Enabled");
     chChromaOptimizer = Check(page, "chChromaOptimizer", "Chroma Optimizer");
     chInterlacingEncoding = Check(page, "chInterlacingEncoding", "Interlacing Encoding");
@@ -100,16 +104,17 @@ void TfrmXVIDConfigure::buildMainPage(QWidget* page) {
     grid->addWidget(cmbQuantizationType, 0, 1);
     grid->addWidget(Label(page, "lblProfileLevel", "Profile @ Level", cmbProfileLevel), 1, 0);
     grid->addWidget(cmbProfileLevel, 1, 1);
-    QCheckBox* boxes[] = {chGrayscaleEnabled, chChromaOptimizer, chInterlacingEncoding,
-                          chLumimaskingEnabled, chQuarterPixel, chTrellisQuantization};
+    QCheckBox* boxes[] = {chGrayscaleEnabled,   chChromaOptimizer, chInterlacingEncoding,
+                          chLumimaskingEnabled, chQuarterPixel,    chTrellisQuantization};
     for (int i = 0; i < 6; ++i) grid->addWidget(boxes[i], 2 + i / 2, i % 2);
     grid->setRowStretch(5, 1);
 }
 
-void TfrmXVIDConfigure::buildMotionPage(QWidget* page) {
-    cmbMotionSearchType = List(page, "cmbMotionSearchType",
-                               {"0 (None)", "1 (Very Low)", "2 (Low)", "3 (Medium)", "4 (High)", "5 (Very High)",
-                                "6 (Ultra High)"});
+void TfrmXVIDConfigure::buildMotionPage(QWidget* page)
+{
+    cmbMotionSearchType =
+        List(page, "cmbMotionSearchType",
+             {"0 (None)", "1 (Very Low)", "2 (Low)", "3 (Medium)", "4 (High)", "5 (Very High)", "6 (Ultra High)"});
     cmbVHQMode = List(page, "cmbVHQMode",
                       {"0 (Off)", "1 (Mode Decision)", "2 (Limited Search)", "3 (Medium Search)", "4 (Wide Search)"});
     udFrameDropRatio = Spin(page, "udFrameDropRatio");
@@ -141,7 +146,8 @@ void TfrmXVIDConfigure::buildMotionPage(QWidget* page) {
 }
 
 // The B-VOP figures are fixed: the page only shows them beside the switch.
-void TfrmXVIDConfigure::buildBVopPage(QWidget* page) {
+void TfrmXVIDConfigure::buildBVopPage(QWidget* page)
+{
     chUseBVOP = Check(page, "chUseBVOP", "Use B-VOPs");
     chUseBVOP->setChecked(true);
     txtMaxBVOPs = fixedEdit(page, "txtMaxBVOPs", "1");
@@ -159,7 +165,8 @@ void TfrmXVIDConfigure::buildBVopPage(QWidget* page) {
     grid->setRowStretch(4, 1);
 }
 
-void TfrmXVIDConfigure::buildOptimizationPage(QWidget* page) {
+void TfrmXVIDConfigure::buildOptimizationPage(QWidget* page)
+{
     rbOptimAuto = new QRadioButton(Text("Automatically detect optimizations"), page);
     rbOptimAuto->setObjectName(QStringLiteral("rbOptimAuto"));
     rbOptimForce = new QRadioButton(Text("Force optimizations"), page);
@@ -188,14 +195,30 @@ void TfrmXVIDConfigure::buildOptimizationPage(QWidget* page) {
     layout->addStretch();
 }
 
-void TfrmXVIDConfigure::setHints() {
+void TfrmXVIDConfigure::setHints()
+{
     // In the order of the hint texts, IDS_136 to IDS_156.
     QWidget* const controls[] = {
-        cmbQuantizationType, chGrayscaleEnabled,  chChromaOptimizer, chInterlacingEncoding,
-        chLumimaskingEnabled, chQuarterPixel,     chTrellisQuantization, cmbMotionSearchType,
-        cmbVHQMode,          udFrameDropRatio,    udMaxKeyInterval,  chChromaMotion,
-        chTurboMode,         chCartooneMode,      chGlobalMotionCompensation, chUseBVOP,
-        txtMaxBVOPs,         txtQuantRatio,       txtQuantOffset,    rbOptimAuto,
+        cmbQuantizationType,
+        chGrayscaleEnabled,
+        chChromaOptimizer,
+        chInterlacingEncoding,
+        chLumimaskingEnabled,
+        chQuarterPixel,
+        chTrellisQuantization,
+        cmbMotionSearchType,
+        cmbVHQMode,
+        udFrameDropRatio,
+        udMaxKeyInterval,
+        chChromaMotion,
+        chTurboMode,
+        chCartooneMode,
+        chGlobalMotionCompensation,
+        chUseBVOP,
+        txtMaxBVOPs,
+        txtQuantRatio,
+        txtQuantOffset,
+        rbOptimAuto,
         rbOptimForce,
     };
     static_assert(std::size(controls) == std::size(textids::XvidHints));
@@ -204,14 +227,16 @@ void TfrmXVIDConfigure::setHints() {
     for (QCheckBox* box : chOptim) box->setToolTip(rbOptimForce->toolTip());
 }
 
-void TfrmXVIDConfigure::LoadFromSettings(const CVideoSettings& source, bool fromTable) {
+void TfrmXVIDConfigure::LoadFromSettings(const CVideoSettings& source, bool fromTable)
+{
     auto copy = std::make_unique<CVideoSettings>();
     copy->Assign(source, fromTable);
     FSettings = std::move(copy);
     ShowSettings(*FSettings);
 }
 
-void TfrmXVIDConfigure::ShowSettings(const CVideoSettings& settings) {
+void TfrmXVIDConfigure::ShowSettings(const CVideoSettings& settings)
+{
     const tPreset& level = settings.Preset;
     const tXvidSettings& x = settings.Xvid;
     cmbQuantizationType->setCurrentIndex(level.QuantizationType);
@@ -240,7 +265,8 @@ void TfrmXVIDConfigure::ShowSettings(const CVideoSettings& settings) {
     rbOptimizationClick();
 }
 
-bool TfrmXVIDConfigure::SaveToSettings(CVideoSettings& target) {
+bool TfrmXVIDConfigure::SaveToSettings(CVideoSettings& target)
+{
     if (!FSettings) return false;
     tPreset& level = FSettings->Preset;
     tXvidSettings& x = FSettings->Xvid;
@@ -271,7 +297,8 @@ bool TfrmXVIDConfigure::SaveToSettings(CVideoSettings& target) {
     return true;
 }
 
-bool TfrmXVIDConfigure::ApplyToVideoFormat(const CVideoSettings& settings, const std::string& statFile) {
+bool TfrmXVIDConfigure::ApplyToVideoFormat(const CVideoSettings& settings, const std::string& statFile)
+{
     if (!FVideoFormat) return false;
     xvidrules::ApplyToFormat(settings, statFile, *FVideoFormat);
     return true;
@@ -281,17 +308,20 @@ void TfrmXVIDConfigure::FormShow() { PageControl->setCurrentIndex(0); }
 
 void TfrmXVIDConfigure::btnOKClick() { accept(); }
 
-void TfrmXVIDConfigure::btnDefaultClick() {
+void TfrmXVIDConfigure::btnDefaultClick()
+{
     if (FSettings) ShowSettings(*FSettings);
 }
 
-void TfrmXVIDConfigure::rbOptimizationClick() {
+void TfrmXVIDConfigure::rbOptimizationClick()
+{
     xvidrules::OptimizationPage page;
     page.force = rbOptimForce->isChecked();
     for (QCheckBox* box : chOptim) box->setEnabled(xvidrules::OptimizationBoxesEnabled(page));
 }
 
-void TfrmXVIDConfigure::showEvent(QShowEvent* event) {
+void TfrmXVIDConfigure::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }

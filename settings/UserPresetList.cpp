@@ -10,14 +10,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcUserPresets, "cliprunner.presets")
 
-bool endsWithXml(const std::string& name) {
+bool endsWithXml(const std::string& name)
+{
     static constexpr std::string_view kExtension = ".xml";
     if (name.size() <= kExtension.size()) return false;
     return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
+bool lessIgnoringCase(const std::string& a, const std::string& b)
+{
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
     });
@@ -25,7 +27,8 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void UserPresetList::Fill(const std::filesystem::path& folder) {
+void UserPresetList::Fill(const std::filesystem::path& folder)
+{
     namespace fs = std::filesystem;
     entries_.clear();
     std::vector<fs::path> files;
@@ -44,7 +47,8 @@ void UserPresetList::Fill(const std::filesystem::path& folder) {
         auto profile = std::make_unique<CVideoSettings>();
         std::string error;
         if (!profile->LoadUserPreset(file, &error)) {
-            qCInfo(lcUserPresets).noquote() << "Left out of the list, not a user preset:" << QString::fromStdString(error);
+            qCInfo(lcUserPresets).noquote()
+                << "Left out of the list, not a user preset:" << QString::fromStdString(error);
             continue;
         }
         std::error_code timeError;
@@ -56,7 +60,8 @@ void UserPresetList::Fill(const std::filesystem::path& folder) {
     }
 }
 
-bool UserPresetList::Remove(size_t index) {
+bool UserPresetList::Remove(size_t index)
+{
     namespace fs = std::filesystem;
     if (index >= entries_.size()) return false;
     const fs::path file = entries_[index].file;

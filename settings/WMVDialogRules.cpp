@@ -5,28 +5,27 @@
 
 namespace wmvrules {
 
-VbrEnabled AfterVbrChange(const VbrControls& controls) {
+VbrEnabled AfterVbrChange(const VbrControls& controls)
+{
     VbrEnabled e;
     e.typeList = controls.vbrEnabled;
     e.maxBufferChecked = controls.maxBufferChecked;
     if (!e.typeList) return e;
     switch (controls.type) {
-    case Quality:
-        e.quality = true;
-        break;
-    case Constrained:
-        e.maxBufferBox = true;
-        e.maxBufferChecked = controls.maxBuffer > 0;
-        e.maxBitrate = true;
-        break;
-    default:
-        break;
+        case Quality: e.quality = true; break;
+        case Constrained:
+            e.maxBufferBox = true;
+            e.maxBufferChecked = controls.maxBuffer > 0;
+            e.maxBitrate = true;
+            break;
+        default: break;
     }
     e.maxBuffer = MaxBufferEditable(e.maxBufferChecked, e.maxBufferBox);
     return e;
 }
 
-void ApplyToFormat(const CVideoSettings& settings, IQorvelWMVVideoFormat& format) {
+void ApplyToFormat(const CVideoSettings& settings, IQorvelWMVVideoFormat& format)
+{
     const tWMVSettings& w = settings.WMV;
     format.set_BufferWindow(w.BufferWindow);
     format.set_ColorSpace(w.ColorSpace);

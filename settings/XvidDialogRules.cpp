@@ -15,11 +15,10 @@ int32_t flag(bool on) { return on ? 1 : 0; }
 
 }  // namespace
 
-int ProfileLevelItem(int32_t level) {
-    return level >= 0 && level < kProfileLevelCount ? level : kUnrestrictedLevel;
-}
+int ProfileLevelItem(int32_t level) { return level >= 0 && level < kProfileLevelCount ? level : kUnrestrictedLevel; }
 
-OptimizationPage ShowCpuFlags(int32_t cpuFlags, const OptimizationPage& shown) {
+OptimizationPage ShowCpuFlags(int32_t cpuFlags, const OptimizationPage& shown)
+{
     OptimizationPage page = shown;
     page.force = cpuFlags != 0;
     if (page.force)
@@ -27,7 +26,8 @@ OptimizationPage ShowCpuFlags(int32_t cpuFlags, const OptimizationPage& shown) {
     return page;
 }
 
-int32_t CpuFlagsOf(const OptimizationPage& page, int32_t previous) {
+int32_t CpuFlagsOf(const OptimizationPage& page, int32_t previous)
+{
     if (!page.force) return 0;
     int32_t flags = previous & ~kShownBits;
     for (int bit = 0; bit < kOptimizationCount; ++bit)
@@ -35,7 +35,8 @@ int32_t CpuFlagsOf(const OptimizationPage& page, int32_t previous) {
     return flags;
 }
 
-void ApplyToFormat(const CVideoSettings& settings, const std::string& statFile, IQorvelMPEG4VideoFormat& format) {
+void ApplyToFormat(const CVideoSettings& settings, const std::string& statFile, IQorvelMPEG4VideoFormat& format)
+{
     const tPreset& level = settings.Preset;
     const tXvidSettings& x = settings.Xvid;
     format.set_InternalCodecType(level.CodecType);

@@ -11,14 +11,14 @@ namespace fs = std::filesystem;
 std::string EditionOption(int deviceMode)
 {
     switch (deviceMode) {
-    case 1: return "-md:ipod";
-    case 2: return "-md:psp";
-    case 5: return "-md:zenvis";
-    case 6: return "-md:archos";
-    case 7: return "-md:bberry";
-    case 8: return "-md:ps3";
-    case 9: return "-md:xbox";
-    default: return {};
+        case 1: return "-md:ipod";
+        case 2: return "-md:psp";
+        case 5: return "-md:zenvis";
+        case 6: return "-md:archos";
+        case 7: return "-md:bberry";
+        case 8: return "-md:ps3";
+        case 9: return "-md:xbox";
+        default: return {};
     }
 }
 
@@ -29,11 +29,11 @@ std::string valueEscaped(const std::string& text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
         }
     }
     return out;
@@ -60,10 +60,7 @@ bool needsQuotes(const std::string& argument)
 }
 }  // namespace
 
-std::string QuoteExecArgument(const std::string& argument)
-{
-    return valueEscaped(execQuoted(argument));
-}
+std::string QuoteExecArgument(const std::string& argument) { return valueEscaped(execQuoted(argument)); }
 
 std::string ExecLine(const std::string& program, int deviceMode, const std::string& sourcePath)
 {
@@ -79,12 +76,9 @@ std::string ExecLine(const std::string& program, int deviceMode, const std::stri
 fs::path EntryPath()
 {
     fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home == '/')
-        config = fs::path(home) / ".config";
-    else
-        return {};
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/') config = fs::path(home) / ".config";
+    else return {};
     return config / "autostart" / "cliprunner-aftershutdown.desktop";
 }
 
@@ -93,7 +87,9 @@ std::string EntryText(const std::string& execLine)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Cliprunner\n"
-           "Exec=" + execLine + "\n"
+           "Exec=" +
+           execLine +
+           "\n"
            "NoDisplay=true\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

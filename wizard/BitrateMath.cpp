@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-bool ParseFrameSize(std::string_view text, int32_t sourceWidth, int32_t sourceHeight, int32_t& width,
-                    int32_t& height)
+bool ParseFrameSize(std::string_view text, int32_t sourceWidth, int32_t sourceHeight, int32_t& width, int32_t& height)
 {
     if (text == "Original") {
         width = sourceWidth;
@@ -64,8 +63,8 @@ int32_t VideoBitrateFromSize(double audioBitrate, int64_t durationMs, int64_t by
 {
     if (durationMs <= 0) return 0;
     // Extended precision keeps the truncation on the same side as the figures users compare.
-    const long double total = static_cast<long double>(bytes) * static_cast<long double>(0.95) * 8.0L /
-                              static_cast<long double>(durationMs);
+    const long double total =
+        static_cast<long double>(bytes) * static_cast<long double>(0.95) * 8.0L / static_cast<long double>(durationMs);
     const auto t = static_cast<int64_t>(total);
     auto r = static_cast<int64_t>(static_cast<double>(t) - audioBitrate);
     if (r > 8000) r = 8000;

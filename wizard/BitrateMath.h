@@ -14,8 +14,7 @@ inline constexpr double kFiveAudioBitrates[] = {256, 192, 128, 96, 64};
 
 // Reads "width*height" into the outs; "Original" gives the source size. False, with the outs
 // untouched, for any text that is neither (no "*", a non-digit, a number too large).
-bool ParseFrameSize(std::string_view text, int32_t sourceWidth, int32_t sourceHeight, int32_t& width,
-                    int32_t& height);
+bool ParseFrameSize(std::string_view text, int32_t sourceWidth, int32_t sourceHeight, int32_t& width, int32_t& height);
 
 // Moves `bitrate` onto `descending`: to the largest value at or below it, or up to the smallest
 // when it lies below them all; answers the chosen position. An empty list gives 0.0 and 0.

@@ -53,7 +53,8 @@ void applyInts(const V& values, I& format, const IntProperty<V, I> (&table)[N])
 }
 
 template <typename V, typename I, size_t N>
-void listInts(const V& values, const IntProperty<V, I> (&table)[N], std::vector<std::pair<std::string, std::string>>& out)
+void listInts(const V& values, const IntProperty<V, I> (&table)[N],
+              std::vector<std::pair<std::string, std::string>>& out)
 {
     for (const auto& p : table) out.emplace_back(p.name, std::to_string(values.*p.field));
 }

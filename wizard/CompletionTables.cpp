@@ -45,14 +45,14 @@ HandOver HandOverFor(int id, int writeOnto, int container)
 std::optional<EditionOffer> EditionOfferFor(int deviceMode)
 {
     switch (deviceMode) {
-    case 1: return EditionOffer{188, 187, 8};
-    case 2: return EditionOffer{88, 89, 1};
-    case 5: return EditionOffer{92, 93, 10};
-    case 6: return EditionOffer{94, 95, 9};
-    case 7: return EditionOffer{96, 97, 12};
-    case 8: return EditionOffer{235, 236, 14};
-    case 9: return EditionOffer{235, 236, 15};
-    default: return std::nullopt;
+        case 1: return EditionOffer{188, 187, 8};
+        case 2: return EditionOffer{88, 89, 1};
+        case 5: return EditionOffer{92, 93, 10};
+        case 6: return EditionOffer{94, 95, 9};
+        case 7: return EditionOffer{96, 97, 12};
+        case 8: return EditionOffer{235, 236, 14};
+        case 9: return EditionOffer{235, 236, 15};
+        default: return std::nullopt;
     }
 }
 

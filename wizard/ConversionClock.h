@@ -42,7 +42,7 @@ public:
 
     struct Tick {
         std::string elapsed;
-        std::string remaining;  // kNoEstimateText until there is an estimate to count down
+        std::string remaining;         // kNoEstimateText until there is an estimate to count down
         bool progressChanged = false;  // the preview should show the new position
     };
     // One tick of the play timer during a conversion.

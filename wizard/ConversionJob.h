@@ -21,22 +21,22 @@ using VideoCodecValues =
     std::variant<qorvel::media::H264VideoValues, qorvel::media::MPEG4VideoValues, qorvel::media::WMVVideoValues>;
 
 struct ConversionJobVideo {
-    int codecType = 8;                 // the profile's: 8 H.264, 255 WMV, 1 or 262 MPEG-4
-    int32_t internalCodecType = 8;     // the format object's InternalCodecType
-    uint32_t fourcc = 0;               // first character in the lowest byte
+    int codecType = 8;              // the profile's: 8 H.264, 255 WMV, 1 or 262 MPEG-4
+    int32_t internalCodecType = 8;  // the format object's InternalCodecType
+    uint32_t fourcc = 0;            // first character in the lowest byte
     int32_t width = 0;
     int32_t height = 0;
-    int32_t aspectX = 0;               // the displayed proportions
+    int32_t aspectX = 0;  // the displayed proportions
     int32_t aspectY = 0;
-    double frameRate = 0;              // as chosen; rates just below NTSC's are sent as NTSC's
+    double frameRate = 0;  // as chosen; rates just below NTSC's are sent as NTSC's
     int32_t kbps = 0;
-    int plugin = 1;                    // 1 one pass, 20 two passes
+    int plugin = 1;  // 1 one pass, 20 two passes
     VideoCodecValues values;
 };
 
 struct ConversionJobAudio {
-    int format = 2;        // 1 MP3, 2 AAC, 3 AMR-NB, 4 WMA, 5 WMA Pro
-    double kbps = 128;     // as sent: snapped to the format's table
+    int format = 2;     // 1 MP3, 2 AAC, 3 AMR-NB, 4 WMA, 5 WMA Pro
+    double kbps = 128;  // as sent: snapped to the format's table
     int32_t sampleRate = 44100;
     int32_t channels = 2;
 };

@@ -110,88 +110,89 @@ std::variant<ConversionJob, Refusal> BuildConversionJob(const SourceFacts& sourc
     P.Assign(*selection.profile, false);
     Formats f;
     switch (selection.kind) {
-    case ProfileKind::Device: {
-        f.frameRate = P.FrameRate;
-        const auto snap = [&selection](double& kbps, bool ten, bool five) {
-            ::SnapAudioBitrate(kbps, ten, five, selection.listedAudioBitrates);
-        };
-        const auto chosen = deviceformat::CalcDeviceFormatBySize(
-            *selection.profile, P.Quality, totalBytes, static_cast<uint32_t>(std::max<int64_t>(durationMs, 0)),
-            source.info, snap);
-        if (!chosen) return refused;
-        P.Preset = chosen->record;
-        const tPreset& Q = P.Preset;
-        f.width = chosen->width;
-        f.height = chosen->height;
-        f.audioKbps = chosen->audioKbps;
-        f.videoKbps = chosen->videoKbps;
-        if (f.videoKbps <= 0) return refused;
-        if ((P.CodecNum == 2 || P.CodecNum == 3) && f.videoKbps < 40) {
-            if (refusedForBitrate(source, 40)) return refused;
-        } else if (f.videoKbps < 100) {
-            if (refusedForBitrate(source, 100)) return refused;
+        case ProfileKind::Device: {
+            f.frameRate = P.FrameRate;
+            const auto snap = [&selection](double& kbps, bool ten, bool five) {
+                ::SnapAudioBitrate(kbps, ten, five, selection.listedAudioBitrates);
+            };
+            const auto chosen = deviceformat::CalcDeviceFormatBySize(
+                *selection.profile, P.Quality, totalBytes, static_cast<uint32_t>(std::max<int64_t>(durationMs, 0)),
+                source.info, snap);
+            if (!chosen) return refused;
+            P.Preset = chosen->record;
+            const tPreset& Q = P.Preset;
+            f.width = chosen->width;
+            f.height = chosen->height;
+            f.audioKbps = chosen->audioKbps;
+            f.videoKbps = chosen->videoKbps;
+            if (f.videoKbps <= 0) return refused;
+            if ((P.CodecNum == 2 || P.CodecNum == 3) && f.videoKbps < 40) {
+                if (refusedForBitrate(source, 40)) return refused;
+            } else if (f.videoKbps < 100) {
+                if (refusedForBitrate(source, 100)) return refused;
+            }
+            setCodec(f, P, Q.CodecType, true, selection.workFolder);
+            if (Q.CodecType == kCodecWmv) {
+                P.Frequency = 44100;
+                f.audioKbps = 128.0;
+            } else if (auto* mpeg4 = f.codec ? std::get_if<media::MPEG4VideoValues>(&*f.codec) : nullptr) {
+                // A device's MPEG-4 gets the level's B-frame search too; two passes over less than
+                // a minute are not worth their start-up.
+                mpeg4->VHQBMode = Q.VHQMode;
+                mpeg4->Plugin = selection.selectionSeconds > 60 ? Q.Plugin : 1;
+                f.plugin = mpeg4->Plugin;
+            }
+            SampleRateInput rate;
+            rate.outputFormat = P.CodecNum;
+            rate.profileId = P.Device;
+            rate.videoCodecType = Q.CodecType;
+            rate.audioType = P.AudioType;
+            rate.profileRate = P.Frequency;
+            rate.audioKbps = f.audioKbps;
+            rate.sourceRate = source.audioRate;
+            P.Frequency = CatalogueSampleRate(rate);
+            f.sampleRate = P.Frequency;
+            f.codecType = Q.CodecType;
+            P.Channels = SimpleModeChannels(P.Channels, source.audioChannels, P.Preset.CodecType);
+            break;
         }
-        setCodec(f, P, Q.CodecType, true, selection.workFolder);
-        if (Q.CodecType == kCodecWmv) {
-            P.Frequency = 44100;
-            f.audioKbps = 128.0;
-        } else if (auto* mpeg4 = f.codec ? std::get_if<media::MPEG4VideoValues>(&*f.codec) : nullptr) {
-            // A device's MPEG-4 gets the level's B-frame search too; two passes over less than
-            // a minute are not worth their start-up.
-            mpeg4->VHQBMode = Q.VHQMode;
-            mpeg4->Plugin = selection.selectionSeconds > 60 ? Q.Plugin : 1;
-            f.plugin = mpeg4->Plugin;
+        case ProfileKind::UserPreset: {
+            const int codec = P.Preset.CodecType;
+            setCodec(f, P, codec, true, selection.workFolder);
+            if (codec != kCodecH264 && codec != kCodecWmv) f.plugin = P.Preset.Plugin;
+            f.videoKbps = VideoBitrateFromSize(P.AudioBitrate, durationMs, totalBytes);
+            f.audioKbps = P.AudioBitrate;
+            f.sampleRate = P.Frequency;
+            f.frameRate = P.FrameRate;
+            f.codecType = codec;
+            if (f.videoKbps <= 0) return refused;
+            if (f.videoKbps < 40 && refusedForBitrate(source, 40)) return refused;
+            if (!::ParseFrameSize(P.FrameSize, source.width, source.height, f.width, f.height)) return refused;
+            P.Channels = SimpleModeChannels(P.Channels, source.audioChannels, P.Preset.CodecType);
+            break;
         }
-        SampleRateInput rate;
-        rate.outputFormat = P.CodecNum;
-        rate.profileId = P.Device;
-        rate.videoCodecType = Q.CodecType;
-        rate.audioType = P.AudioType;
-        rate.profileRate = P.Frequency;
-        rate.audioKbps = f.audioKbps;
-        rate.sourceRate = source.audioRate;
-        P.Frequency = CatalogueSampleRate(rate);
-        f.sampleRate = P.Frequency;
-        f.codecType = Q.CodecType;
-        P.Channels = SimpleModeChannels(P.Channels, source.audioChannels, P.Preset.CodecType);
-        break;
-    }
-    case ProfileKind::UserPreset: {
-        const int codec = P.Preset.CodecType;
-        setCodec(f, P, codec, true, selection.workFolder);
-        if (codec != kCodecH264 && codec != kCodecWmv) f.plugin = P.Preset.Plugin;
-        f.videoKbps = VideoBitrateFromSize(P.AudioBitrate, durationMs, totalBytes);
-        f.audioKbps = P.AudioBitrate;
-        f.sampleRate = P.Frequency;
-        f.frameRate = P.FrameRate;
-        f.codecType = codec;
-        if (f.videoKbps <= 0) return refused;
-        if (f.videoKbps < 40 && refusedForBitrate(source, 40)) return refused;
-        if (!::ParseFrameSize(P.FrameSize, source.width, source.height, f.width, f.height)) return refused;
-        P.Channels = SimpleModeChannels(P.Channels, source.audioChannels, P.Preset.CodecType);
-        break;
-    }
-    case ProfileKind::CustomEntry:
-    case ProfileKind::PresetEntry: {
-        if (selection.kind == ProfileKind::PresetEntry && selection.builtInPresetEntry &&
-            (selection.panelOutputFormat == 5 || selection.panelOutputFormat == 6) && selection.panelVideoKbps < 100)
-            return refused;
-        if (selection.selectionSeconds < 60 && P.Preset.Plugin != 1) {
-            if (!selection.onePassAgreed) return Refusal{78, true};
-            P.Preset.Plugin = 1;
+        case ProfileKind::CustomEntry:
+        case ProfileKind::PresetEntry: {
+            if (selection.kind == ProfileKind::PresetEntry && selection.builtInPresetEntry &&
+                (selection.panelOutputFormat == 5 || selection.panelOutputFormat == 6) &&
+                selection.panelVideoKbps < 100)
+                return refused;
+            if (selection.selectionSeconds < 60 && P.Preset.Plugin != 1) {
+                if (!selection.onePassAgreed) return Refusal{78, true};
+                P.Preset.Plugin = 1;
+            }
+            f.plugin = P.Preset.Plugin;
+            f.frameRate = P.FrameRate != 255.0 ? P.FrameRate : selection.panelFrameRate;
+            f.videoKbps = P.VideoBitrate;
+            f.audioKbps = P.AudioBitrate;
+            f.sampleRate = P.Frequency;
+            f.codecType = P.Preset.CodecType;
+            if (!::ParseFrameSize(P.FrameSize, source.width, source.height, f.width, f.height) || f.videoKbps <= 0)
+                return refused;
+            // An AVI's H.264 is not restricted to what Apple players take.
+            setCodec(f, P, f.codecType, P.CodecNum != 1, selection.workFolder);
+            break;
         }
-        f.plugin = P.Preset.Plugin;
-        f.frameRate = P.FrameRate != 255.0 ? P.FrameRate : selection.panelFrameRate;
-        f.videoKbps = P.VideoBitrate;
-        f.audioKbps = P.AudioBitrate;
-        f.sampleRate = P.Frequency;
-        f.codecType = P.Preset.CodecType;
-        if (!::ParseFrameSize(P.FrameSize, source.width, source.height, f.width, f.height) || f.videoKbps <= 0)
-            return refused;
-        // An AVI's H.264 is not restricted to what Apple players take.
-        setCodec(f, P, f.codecType, P.CodecNum != 1, selection.workFolder);
-        break;
-    }
     }
     f.outputFormat = P.CodecNum & 0xff;
     f.audioFormat = P.AudioType;
@@ -222,27 +223,21 @@ void SetFormats(ConversionJob& job, const Formats& f)
     // The container decides the encoder; settings made for another codec do not reach it.
     const auto made = [&f](auto kind) { return f.codec && std::holds_alternative<decltype(kind)>(*f.codec); };
     switch (container.encoder) {
-    case VideoEncoder::H264:
-        v.internalCodecType = kCodecH264;
-        if (made(media::H264VideoValues{}))
-            v.values = *f.codec;
-        else
-            v.values.emplace<media::H264VideoValues>();
-        break;
-    case VideoEncoder::Wmv:
-        v.internalCodecType = 0;
-        if (made(media::WMVVideoValues{}))
-            v.values = *f.codec;
-        else
-            v.values.emplace<media::WMVVideoValues>();
-        break;
-    case VideoEncoder::Xvid:
-        v.internalCodecType = made(media::MPEG4VideoValues{}) ? f.codecInternalType : 1;
-        if (made(media::MPEG4VideoValues{}))
-            v.values = *f.codec;
-        else
-            v.values.emplace<media::MPEG4VideoValues>();
-        break;
+        case VideoEncoder::H264:
+            v.internalCodecType = kCodecH264;
+            if (made(media::H264VideoValues{})) v.values = *f.codec;
+            else v.values.emplace<media::H264VideoValues>();
+            break;
+        case VideoEncoder::Wmv:
+            v.internalCodecType = 0;
+            if (made(media::WMVVideoValues{})) v.values = *f.codec;
+            else v.values.emplace<media::WMVVideoValues>();
+            break;
+        case VideoEncoder::Xvid:
+            v.internalCodecType = made(media::MPEG4VideoValues{}) ? f.codecInternalType : 1;
+            if (made(media::MPEG4VideoValues{})) v.values = *f.codec;
+            else v.values.emplace<media::MPEG4VideoValues>();
+            break;
     }
     v.fourcc = FourccValue(container.fourcc);
     v.width = f.width;
@@ -270,7 +265,7 @@ int32_t CropScaleFor(int32_t displayWidth, int32_t displayHeight, int32_t width,
     const double picture = double(displayWidth) / displayHeight;
     const double frame = double(width) / height;
     return std::max(picture, frame) / std::min(picture, frame) > kLetterboxBeyond ? media::CropScale::Letterbox
-                                                                                : media::CropScale::Stretch;
+                                                                                  : media::CropScale::Stretch;
 }
 
 }  // namespace conversionjob

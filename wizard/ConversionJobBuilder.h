@@ -20,19 +20,20 @@ namespace conversionjob {
 
 // What the opened source tells.
 struct SourceFacts {
-    deviceformat::SourceInfo info;   // what the device format selection reads
-    int32_t width = 0;               // as shown (a quarter-turned picture already turned)
+    deviceformat::SourceInfo info;  // what the device format selection reads
+    int32_t width = 0;              // as shown (a quarter-turned picture already turned)
     int32_t height = 0;
-    int32_t displayWidth = 0;        // the shown proportions; 0 when unknown
+    int32_t displayWidth = 0;  // the shown proportions; 0 when unknown
     int32_t displayHeight = 0;
     int32_t videoBitrateBps = 0;
-    std::optional<int> audioRate;    // none without an audio format
+    std::optional<int> audioRate;  // none without an audio format
     std::optional<int> audioChannels;
 };
 
 // Reads the facts of an opened source: its video format, the chosen audio track's bitrate,
 // rate and channels, and the video's duration.
-SourceFacts ReadSourceFacts(IQorvelVideoFormat* video, IQorvelAudioFormat* audio, double audioKbps, IVideoFile3* source);
+SourceFacts ReadSourceFacts(IQorvelVideoFormat* video, IQorvelAudioFormat* audio, double audioKbps,
+                            IVideoFile3* source);
 
 // The profile the job is made from and how it was chosen.
 enum class ProfileKind {

@@ -29,12 +29,12 @@ struct AudioClass {
 std::optional<AudioClass> audioClass(int format)
 {
     switch (format) {
-    case 1: return AudioClass{media::CLSID_CQorvelMPEG3AudioFormat, 0};
-    case 2: return AudioClass{media::CLSID_CQorvelMPEG4AudioFormat, 0};
-    case 3: return AudioClass{media::CLSID_CQorvelAudioFormat, 310};
-    case 4: return AudioClass{media::CLSID_CQorvelWMAAudioFormat, 353};
-    case 5: return AudioClass{media::CLSID_CQorvelWMAAudioFormat, 354};
-    default: return std::nullopt;
+        case 1: return AudioClass{media::CLSID_CQorvelMPEG3AudioFormat, 0};
+        case 2: return AudioClass{media::CLSID_CQorvelMPEG4AudioFormat, 0};
+        case 3: return AudioClass{media::CLSID_CQorvelAudioFormat, 310};
+        case 4: return AudioClass{media::CLSID_CQorvelWMAAudioFormat, 353};
+        case 5: return AudioClass{media::CLSID_CQorvelWMAAudioFormat, 354};
+        default: return std::nullopt;
     }
 }
 

@@ -15,9 +15,13 @@ struct Edition {
 };
 
 constexpr Edition kEditions[] = {
-    {1, 19, "Apple iPod Classic"}, {2, 1, "Sony PSP Handheld"}, {5, 10, "Creative Zen"},
-    {6, 9, "Archos 404"},          {7, 12, "BlackBerry 81xx Series (Pearl)"},
-    {8, 14, "Sony PlayStation 3"}, {9, 15, "Microsoft Xbox 360"},
+    {1, 19, "Apple iPod Classic"},
+    {2, 1, "Sony PSP Handheld"},
+    {5, 10, "Creative Zen"},
+    {6, 9, "Archos 404"},
+    {7, 12, "BlackBerry 81xx Series (Pearl)"},
+    {8, 14, "Sony PlayStation 3"},
+    {9, 15, "Microsoft Xbox 360"},
 };
 
 const Edition* editionOf(int mode)
@@ -44,10 +48,8 @@ Catalogue LoadDeviceProfiles(const std::filesystem::path& presetsFile, int32_t p
     for (int32_t i = 0; i < presetCount; ++i) {
         auto profile = std::make_unique<CVideoSettings>();
         profile->ProcessorCount = static_cast<int16_t>(processorCount);
-        if (profile->LoadPresetFromFile(presetsFile, i) && profile->Use)
-            catalogue.push_back(std::move(profile));
-        else
-            ++left;
+        if (profile->LoadPresetFromFile(presetsFile, i) && profile->Use) catalogue.push_back(std::move(profile));
+        else ++left;
     }
     if (dropped) *dropped = left;
     return catalogue;

@@ -9,9 +9,9 @@ namespace deviceformat {
 
 namespace {
 
-constexpr int kMemoryItemText = 56;   // the memory card, one file
-constexpr int kOwnSizeOneText = 57;   // the profile's own size, one file
-constexpr int kOwnSizeTwoText = 58;   // the profile's own size, two files
+constexpr int kMemoryItemText = 56;  // the memory card, one file
+constexpr int kOwnSizeOneText = 57;  // the profile's own size, one file
+constexpr int kOwnSizeTwoText = 58;  // the profile's own size, two files
 constexpr int64_t kMegabyte = 1048576;
 // A source whose frame needs fewer bits per pixel than this at a level's bitrate is still
 // worth that resolution.
@@ -48,14 +48,15 @@ WriteOntoList WriteOntoItems(int profileId)
     const ListItem oneCd{0, "1 CD", 0x401};
     const ListItem twoCds{0, "2 CDs", 0x402};
     switch (profileId) {
-    case 1: case 6: case 7: case 12:
-        return {{memory}, false};
-    case 14: case 15:
-        return {{memory, oneCd, twoCds}, false};
-    case 0: case 2:
-        return {{oneCd, twoCds}, false};
-    default:
-        return {{{kOwnSizeOneText, "", 0x101}, {kOwnSizeTwoText, "", 0x102}}, true};
+        case 1:
+        case 6:
+        case 7:
+        case 12: return {{memory}, false};
+        case 14:
+        case 15: return {{memory, oneCd, twoCds}, false};
+        case 0:
+        case 2: return {{oneCd, twoCds}, false};
+        default: return {{{kOwnSizeOneText, "", 0x101}, {kOwnSizeTwoText, "", 0x102}}, true};
     }
 }
 
@@ -110,10 +111,8 @@ double AudioBitrateBySize(const CVideoSettings& profile, double sourceKbps, int6
     // Megabytes per 110 minutes' worth of the source: how roomy the budget is for sound.
     const int64_t rate = sourceDurationMs > 0 ? megabytes * 110 * 60 * 1000 / sourceDurationMs : 0;
     double a = rate >= 1276 ? 192 : rate >= 926 ? 160 : 128;
-    if (sourceKbps == 0)
-        a = 112;
-    else if (a > sourceKbps)
-        lowerToSourceAndSnap(a, sourceKbps, true, false, snap);
+    if (sourceKbps == 0) a = 112;
+    else if (a > sourceKbps) lowerToSourceAndSnap(a, sourceKbps, true, false, snap);
     if (profile.CodecNum == 2 || profile.CodecNum == 3) a = profile.AudioBitrate;
     return a;
 }
@@ -214,7 +213,8 @@ std::optional<DeviceFormatResult> CalcDeviceFormatBySize(CVideoSettings& profile
     int32_t v = own;
     if (durationMs > 0) {
         // Bytes times 8 over milliseconds is kbit/s; 5 % stays free for the container.
-        const long double total = static_cast<long double>(budgetBytes) * 8 * static_cast<long double>(0.95) / durationMs;
+        const long double total =
+            static_cast<long double>(budgetBytes) * 8 * static_cast<long double>(0.95) / durationMs;
         v = static_cast<int32_t>(std::trunc(static_cast<long double>(static_cast<int64_t>(total)) - a));
         if (own < v) v = own;
     }

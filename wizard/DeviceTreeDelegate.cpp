@@ -73,8 +73,7 @@ void DeviceTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QPixmap picture;
     if (category && FPlusMinus)
         picture = PictureAt(*FPlusMinus, item->isExpanded() && (selected || holdsSelection) ? 1 : 0);
-    else if (!category && FDevices)
-        picture = PictureAt(*FDevices, item->data(0, devicetree::ImageRole).toInt());
+    else if (!category && FDevices) picture = PictureAt(*FDevices, item->data(0, devicetree::ImageRole).toInt());
     const int pictureWidth = picture.isNull() ? 16 : picture.width();
     if (!picture.isNull())
         painter->drawPixmap(QRect(text.left() - pictureWidth - 1, text.top() + 4 + (text.height() - 4 - 16) / 2,
@@ -107,7 +106,8 @@ bool DeviceTreeGuard::eventFilter(QObject* watched, QEvent* event)
         QTreeWidgetItem* target = FTree->itemAt(at);
         if (target && FAllow && !FAllow(FTree->currentItem(), target)) return true;
         if (devicetree::IsCategory(target)) {
-            if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 FTree->setCurrentItem(target);
                 if (FClicked) FClicked();
             }

@@ -11,8 +11,8 @@ class QTreeWidgetItem;
 
 // What a device tree row carries besides its caption.
 namespace devicetree {
-inline constexpr int PositionRole = Qt::UserRole;     // a device row's catalogue position
-inline constexpr int ImageRole = Qt::UserRole + 1;    // a device row's picture index
+inline constexpr int PositionRole = Qt::UserRole;   // a device row's catalogue position
+inline constexpr int ImageRole = Qt::UserRole + 1;  // a device row's picture index
 inline constexpr int RowHeight = 26;
 
 bool IsCategory(const QTreeWidgetItem* item);

@@ -13,10 +13,10 @@ const char* customModePage(CodecDialogPage d)
     }
     if (d.dialog == D::H264) {
         switch (d.page) {
-        case 1: return "ratecontrol.htm";
-        case 2: return "mbs.htm";
-        case 3: return "more.htm";
-        default: return "h264.htm";
+            case 1: return "ratecontrol.htm";
+            case 2: return "mbs.htm";
+            case 3: return "more.htm";
+            default: return "h264.htm";
         }
     }
     return "custommode.htm";
@@ -30,10 +30,10 @@ std::string HelpTopic(int helpType, int deviceMode, int step, bool simpleMode, C
     const Edition* edition = EditionOf(deviceMode);
     std::string topic(edition ? edition->helpFolder : kAllDevicesHelpFolder);
     switch (step) {
-    case 0: return topic + "stepone.htm";
-    case 1: return topic + (simpleMode ? "simplemode.htm" : customModePage(codecDialog));
-    case 2: return topic + "stepfour.htm";
-    case 3: return topic + "stepfive.htm";
-    default: return topic + "overview.htm";
+        case 0: return topic + "stepone.htm";
+        case 1: return topic + (simpleMode ? "simplemode.htm" : customModePage(codecDialog));
+        case 2: return topic + "stepfour.htm";
+        case 3: return topic + "stepfive.htm";
+        default: return topic + "overview.htm";
     }
 }

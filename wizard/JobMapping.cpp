@@ -3,7 +3,6 @@
 #include "platform/media/MediaClasses.h"
 #include "wizard/BitrateMath.h"
 
-
 namespace jobmapping {
 
 namespace media = qorvel::media;
@@ -14,23 +13,23 @@ ContainerSettings ContainerFor(int outputFormat, int videoCodecType)
     const bool h264 = videoCodecType == kCodecH264;
     s.encoder = h264 ? VideoEncoder::H264 : VideoEncoder::Xvid;
     switch (outputFormat) {
-    case 1:
-        s.destinationFileType = 1;
-        s.fourcc = h264 ? "H264" : videoCodecType == kCodecFmp4 ? "FMP4" : "XVID";
-        return s;
-    case 8:
-        // No WMV3 encoder exists here; the WMV dialog's object is the wmv2 encoder.
-        s.destinationFileType = 3;
-        s.encoder = VideoEncoder::Wmv;
-        s.fourcc = "WMV2";
-        return s;
-    case 2: s.qtFileType = 21; break;
-    case 3: s.qtFileType = 24; break;
-    case 4: s.qtFileType = 32; break;
-    case 5: s.qtFileType = 41; break;
-    case 6: s.qtFileType = 51; break;
-    case 7: s.qtFileType = 11; break;
-    default: break;
+        case 1:
+            s.destinationFileType = 1;
+            s.fourcc = h264 ? "H264" : videoCodecType == kCodecFmp4 ? "FMP4" : "XVID";
+            return s;
+        case 8:
+            // No WMV3 encoder exists here; the WMV dialog's object is the wmv2 encoder.
+            s.destinationFileType = 3;
+            s.encoder = VideoEncoder::Wmv;
+            s.fourcc = "WMV2";
+            return s;
+        case 2: s.qtFileType = 21; break;
+        case 3: s.qtFileType = 24; break;
+        case 4: s.qtFileType = 32; break;
+        case 5: s.qtFileType = 41; break;
+        case 6: s.qtFileType = 51; break;
+        case 7: s.qtFileType = 11; break;
+        default: break;
     }
     s.destinationFileType = 5;
     s.fourcc = h264 ? "avc1" : "mp4v";
@@ -48,12 +47,12 @@ uint32_t FourccValue(const std::string& fourcc)
 std::optional<AudioSettings> AudioFor(int audioFormat)
 {
     switch (audioFormat) {
-    case 1: return AudioSettings{media::CLSID_CQorvelMPEG3AudioFormat, 0, BitrateSnap::TenValues};
-    case 2: return AudioSettings{media::CLSID_CQorvelMPEG4AudioFormat, 0, BitrateSnap::FiveValues};
-    case 3: return AudioSettings{media::CLSID_CQorvelAudioFormat, 310, BitrateSnap::None};
-    case 4: return AudioSettings{media::CLSID_CQorvelWMAAudioFormat, 353, BitrateSnap::None};
-    case 5: return AudioSettings{media::CLSID_CQorvelWMAAudioFormat, 354, BitrateSnap::None};
-    default: return std::nullopt;
+        case 1: return AudioSettings{media::CLSID_CQorvelMPEG3AudioFormat, 0, BitrateSnap::TenValues};
+        case 2: return AudioSettings{media::CLSID_CQorvelMPEG4AudioFormat, 0, BitrateSnap::FiveValues};
+        case 3: return AudioSettings{media::CLSID_CQorvelAudioFormat, 310, BitrateSnap::None};
+        case 4: return AudioSettings{media::CLSID_CQorvelWMAAudioFormat, 353, BitrateSnap::None};
+        case 5: return AudioSettings{media::CLSID_CQorvelWMAAudioFormat, 354, BitrateSnap::None};
+        default: return std::nullopt;
     }
 }
 

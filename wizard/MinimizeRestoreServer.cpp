@@ -29,7 +29,8 @@ MinimizeRestoreServer::MinimizeRestoreServer(int deviceMode, Handler handler)
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 while (socket->canReadLine()) {
                     int wParam = 0;
-                    if (ParseRequest(socket->readLine(64).trimmed().toStdString(), wParam) && handler_) handler_(wParam);
+                    if (ParseRequest(socket->readLine(64).trimmed().toStdString(), wParam) && handler_)
+                        handler_(wParam);
                 }
                 // Nothing longer than a short number belongs here.
                 if (socket->bytesAvailable() > 64) socket->abort();
@@ -44,7 +45,8 @@ bool MinimizeRestoreServer::Listening() const { return server_->isListening(); }
 
 std::string MinimizeRestoreServer::ServerName(int deviceMode)
 {
-    return qorvel::shell::NamedLock::folder() + "Cliprunner-" + std::to_string(getuid()) + "-" + (deviceMode < 0 ? std::string("all") : std::to_string(deviceMode));
+    return qorvel::shell::NamedLock::folder() + "Cliprunner-" + std::to_string(getuid()) + "-" +
+           (deviceMode < 0 ? std::string("all") : std::to_string(deviceMode));
 }
 
 bool MinimizeRestoreServer::ParseRequest(const std::string& line, int& wParam)

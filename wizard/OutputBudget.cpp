@@ -33,18 +33,18 @@ Budget ComputeBudget(const Request& r)
 {
     Budget b;
     switch (r.mode) {
-    case Mode::SimpleAllDevices:
-    case Mode::Custom:
-        b.filesCount = r.filesCount > 1 ? 2 : 1;
-        b.bytesPerFile = r.capacityBytes;
-        if (b.filesCount > 1) b.bytesPerFile -= TwoFileReserve(r.durationMs);
-        break;
-    case Mode::SimpleEdition: {
-        b.filesCount = 1;
-        const int64_t left = truncated(r.sizeMB) - EditionReserveMB(r.durationMs);
-        b.bytesPerFile = left > 0 ? left * kMegabyte : truncated(r.sizeMB * double(kMegabyte));
-        break;
-    }
+        case Mode::SimpleAllDevices:
+        case Mode::Custom:
+            b.filesCount = r.filesCount > 1 ? 2 : 1;
+            b.bytesPerFile = r.capacityBytes;
+            if (b.filesCount > 1) b.bytesPerFile -= TwoFileReserve(r.durationMs);
+            break;
+        case Mode::SimpleEdition: {
+            b.filesCount = 1;
+            const int64_t left = truncated(r.sizeMB) - EditionReserveMB(r.durationMs);
+            b.bytesPerFile = left > 0 ? left * kMegabyte : truncated(r.sizeMB * double(kMegabyte));
+            break;
+        }
     }
     return b;
 }

@@ -19,9 +19,9 @@ enum class Mode { SimpleAllDevices, SimpleEdition, Custom };
 
 struct Request {
     Mode mode = Mode::SimpleAllDevices;
-    int filesCount = 1;        // from the write-onto choice or the custom file count; ignored in an edition
-    int64_t capacityBytes = 0; // the chosen capacity, or trunc(size in MB x 1 MB) of the size box
-    double sizeMB = 0;         // the size box; what an edition budgets from
+    int filesCount = 1;         // from the write-onto choice or the custom file count; ignored in an edition
+    int64_t capacityBytes = 0;  // the chosen capacity, or trunc(size in MB x 1 MB) of the size box
+    double sizeMB = 0;          // the size box; what an edition budgets from
     double durationMs = 0;
 };
 

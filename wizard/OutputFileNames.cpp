@@ -43,12 +43,12 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
 std::string OutputExtension(int container)
 {
     switch (container) {
-    case 2: return ".3gp";
-    case 3: return ".3g2";
-    case 6: return ".m4v";
-    case 7: return ".mov";
-    case 8: return ".wmv";
-    default: return container < 2 ? ".avi" : ".mp4";
+        case 2: return ".3gp";
+        case 3: return ".3g2";
+        case 6: return ".m4v";
+        case 7: return ".mov";
+        case 8: return ".wmv";
+        default: return container < 2 ? ".avi" : ".mp4";
     }
 }
 

@@ -20,10 +20,10 @@ struct OutputFileRequest {
     int filesCount = 1;
     bool edition = false;  // a single-device edition replaces existing outputs without asking
     std::string sourcePath;
-    int32_t videoBitrate = 0;       // kbit/s
-    double selectionSeconds = 0;    // length of the converted range
+    int32_t videoBitrate = 0;     // kbit/s
+    double selectionSeconds = 0;  // length of the converted range
     int32_t audioFormat = 0;
-    double audioBitrate = 0;        // kbit/s
+    double audioBitrate = 0;  // kbit/s
     int32_t audioFrequency = 0;
     int32_t audioChannels = 0;
 };
@@ -57,9 +57,9 @@ struct OutputFileHooks {
 struct OutputFileResult {
     bool ok = false;
     std::vector<std::string> files;
-    std::optional<std::string> extension;       // set once the name has been accepted
-    bool focusName = false;                     // the name needs changing
-    std::optional<int32_t> wmaProfileCount;     // written by the Windows Media check
+    std::optional<std::string> extension;    // set once the name has been accepted
+    bool focusName = false;                  // the name needs changing
+    std::optional<int32_t> wmaProfileCount;  // written by the Windows Media check
 };
 
 // The extension of a container's output file.

@@ -16,8 +16,10 @@ VolumeProbe PlatformVolumeProbe()
         VolumeSpace v;
         v.root = details->rootPath;
         v.available = details->bytesAvailable;
-        v.optical = details->kind == DriveKind::Optical || details->fileSystem == "iso9660" || details->fileSystem == "udf";
-        v.ramDisk = details->kind == DriveKind::RamDisk || details->fileSystem == "tmpfs" || details->fileSystem == "ramfs";
+        v.optical =
+            details->kind == DriveKind::Optical || details->fileSystem == "iso9660" || details->fileSystem == "udf";
+        v.ramDisk =
+            details->kind == DriveKind::RamDisk || details->fileSystem == "tmpfs" || details->fileSystem == "ramfs";
         return v;
     };
 }

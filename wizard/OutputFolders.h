@@ -52,7 +52,8 @@ public:
 
     // `rememberedPath(n)`: the stored value Path<n>, if any; `userFolder(path)` makes the record
     // of a remembered or browsed folder. `fallbackPath` is listed when nothing else is.
-    void Fill(const std::vector<tDirInfo>& shellFolders, const std::function<std::optional<std::string>(int)>& rememberedPath,
+    void Fill(const std::vector<tDirInfo>& shellFolders,
+              const std::function<std::optional<std::string>(int)>& rememberedPath,
               const std::function<tDirInfo(const std::string&)>& userFolder, const std::string& fallbackPath,
               int storedIndex);
 
@@ -73,8 +74,8 @@ public:
     // Paths to remember, in list order: the user folders (FolderId 0) from entry 1 on.
     std::vector<std::string> UserPaths() const;
 
-    int selected = -1;    // the chosen entry, -1 for none
-    int lastPicked = 1;   // the entry the user last picked directly; the browse dialog's return point
+    int selected = -1;   // the chosen entry, -1 for none
+    int lastPicked = 1;  // the entry the user last picked directly; the browse dialog's return point
 
 private:
     std::vector<tDirInfo> entries_;  // entries 1..Count()-1

@@ -75,8 +75,9 @@ bool PreviewAudioSink::Start(int sampleRate, int channels)
     if (!hasDevice_) return false;
     buffer_->reset(sampleRate, channels);
     uint64_t generation = ++generation_;
-    QMetaObject::invokeMethod(this, [this, sampleRate, channels, generation] { open(sampleRate, channels, generation); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, sampleRate, channels, generation] { open(sampleRate, channels, generation); },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -84,20 +85,24 @@ void PreviewAudioSink::Stop()
 {
     uint64_t generation = ++generation_;
     buffer_->reset(0, 0);
-    QMetaObject::invokeMethod(this, [this, generation] {
-        if (generation == generation_) close();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == generation_) close();
+        },
+        Qt::QueuedConnection);
 }
 
 void PreviewAudioSink::SetPaused(bool paused)
 {
-    QMetaObject::invokeMethod(this, [this, paused] {
-        if (!sink_) return;
-        if (paused)
-            sink_->suspend();
-        else
-            sink_->resume();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, paused] {
+            if (!sink_) return;
+            if (paused) sink_->suspend();
+            else sink_->resume();
+        },
+        Qt::QueuedConnection);
 }
 
 void PreviewAudioSink::Write(const int16_t* samples, size_t count) { buffer_->append(samples, count); }

@@ -16,16 +16,16 @@ KeyAction ActionFor(int key, bool alt, const KeyContext& c)
     if (alt) return KeyAction::None;
     const bool selection = c.sourceStep && c.hasSelection;
     switch (key) {
-    case Qt::Key_F1: return KeyAction::Help;
-    case Qt::Key_Escape: return KeyAction::CancelDialogs;
-    case Qt::Key_F3: return selection && !c.playing ? KeyAction::GoToSelectionBegin : KeyAction::None;
-    case Qt::Key_F4: return selection && !c.playing ? KeyAction::GoToSelectionEnd : KeyAction::None;
-    case Qt::Key_F5: return selection ? KeyAction::BeginToCursor : KeyAction::None;
-    case Qt::Key_F6: return selection ? KeyAction::EndToCursor : KeyAction::None;
-    case Qt::Key_Space: return c.trimBarFocused ? KeyAction::TogglePlayPause : KeyAction::None;
-    case Qt::Key_Left: return c.trimBarFocused ? KeyAction::StepLeft : KeyAction::None;
-    case Qt::Key_Right: return c.trimBarFocused ? KeyAction::StepRight : KeyAction::None;
-    default: return KeyAction::None;
+        case Qt::Key_F1: return KeyAction::Help;
+        case Qt::Key_Escape: return KeyAction::CancelDialogs;
+        case Qt::Key_F3: return selection && !c.playing ? KeyAction::GoToSelectionBegin : KeyAction::None;
+        case Qt::Key_F4: return selection && !c.playing ? KeyAction::GoToSelectionEnd : KeyAction::None;
+        case Qt::Key_F5: return selection ? KeyAction::BeginToCursor : KeyAction::None;
+        case Qt::Key_F6: return selection ? KeyAction::EndToCursor : KeyAction::None;
+        case Qt::Key_Space: return c.trimBarFocused ? KeyAction::TogglePlayPause : KeyAction::None;
+        case Qt::Key_Left: return c.trimBarFocused ? KeyAction::StepLeft : KeyAction::None;
+        case Qt::Key_Right: return c.trimBarFocused ? KeyAction::StepRight : KeyAction::None;
+        default: return KeyAction::None;
     }
 }
 

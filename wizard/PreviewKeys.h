@@ -9,14 +9,14 @@ namespace preview {
 
 enum class KeyAction {
     None,
-    Help,               // F1
-    CancelDialogs,      // Esc
-    GoToSelectionBegin, // F3
-    GoToSelectionEnd,   // F4
-    BeginToCursor,      // F5
-    EndToCursor,        // F6
-    TogglePlayPause,    // Space
-    StepLeft,           // Left, with Ctrl or a Shift key
+    Help,                // F1
+    CancelDialogs,       // Esc
+    GoToSelectionBegin,  // F3
+    GoToSelectionEnd,    // F4
+    BeginToCursor,       // F5
+    EndToCursor,         // F6
+    TogglePlayPause,     // Space
+    StepLeft,            // Left, with Ctrl or a Shift key
     StepRight,
 };
 

@@ -28,8 +28,8 @@ std::string SelectionHint(const std::string& lengthCaption, const std::string& b
                           const std::string& endCaption, int begin, int end, int maxValue, double duration)
 {
     auto text = [&](int units) { return PositionText(UnitsToTime(units, maxValue, duration)); };
-    return lengthCaption + " " + text(end - begin) + "\n" + beginCaption + " " + text(begin) + "\n" + endCaption +
-           " " + text(end);
+    return lengthCaption + " " + text(end - begin) + "\n" + beginCaption + " " + text(begin) + "\n" + endCaption + " " +
+           text(end);
 }
 
 PanelLayout LayOutPanel(int sizeMode, int panelWidth, int panelHeight, int videoWidth, int videoHeight)

@@ -70,9 +70,9 @@ bool ChangeDriveRegion(const std::string& device, uint8_t discMask, int changesL
         return false;
     }
     switch (drive.setRegion(device, qorvel::shell::maskForRegion(*region))) {
-    case RegionChange::Changed: return true;
-    case RegionChange::Refused: dialogs.showMessage(kRegionNotChangedText, false); return false;
-    case RegionChange::Unavailable: break;
+        case RegionChange::Changed: return true;
+        case RegionChange::Refused: dialogs.showMessage(kRegionNotChangedText, false); return false;
+        case RegionChange::Unavailable: break;
     }
     dialogs.showMessage(kRegionExternalErrorText, true);
     return false;

@@ -51,10 +51,7 @@ std::optional<int> integer(const std::vector<std::string>& lines, size_t index)
 }
 }  // namespace
 
-std::string FailureSettings(int errorCode)
-{
-    return lines({"1", std::to_string(errorCode)});
-}
+std::string FailureSettings(int errorCode) { return lines({"1", std::to_string(errorCode)}); }
 
 std::string SuccessSettings(int profileId, int writeOnto, int container)
 {

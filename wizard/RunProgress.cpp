@@ -14,7 +14,13 @@ int64_t RemainingAt(int progress, uint32_t elapsedMs)
 bool InCheckpointBand(int p)
 {
     static constexpr std::array<std::pair<int, int>, 7> kBands = {{
-        {90, 110}, {950, 1050}, {1950, 2050}, {3950, 4050}, {6950, 7050}, {7950, 8050}, {8950, 9050},
+        {90, 110},
+        {950, 1050},
+        {1950, 2050},
+        {3950, 4050},
+        {6950, 7050},
+        {7950, 8050},
+        {8950, 9050},
     }};
     for (auto [low, high] : kBands)
         if (p > low && p < high) return true;
@@ -38,10 +44,7 @@ void CheckpointEstimate(int p, uint32_t elapsedMs, int64_t& remainingMs, bool& a
     }
 }
 
-int GaugePosition(int progress)
-{
-    return static_cast<int>(int64_t(progress) * kGaugeMax / 10000);
-}
+int GaugePosition(int progress) { return static_cast<int>(int64_t(progress) * kGaugeMax / 10000); }
 
 std::string PercentText(int progress)
 {
@@ -61,10 +64,20 @@ std::string InternalErrorText(std::string_view pattern, std::string_view code)
 std::string ConverterErrorLine(int code, std::string_view pattern)
 {
     switch (code) {
-    case 1: case 2: case 3: case 4: case 10: case 11: case 20: case 30: case 31: case 40: case 41: case 42: case 100:
-        break;
-    default:
-        return {};
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 10:
+        case 11:
+        case 20:
+        case 30:
+        case 31:
+        case 40:
+        case 41:
+        case 42:
+        case 100: break;
+        default: return {};
     }
     std::string digits = std::to_string(code);
     digits.insert(0, 3 - digits.size(), '0');

@@ -36,7 +36,8 @@ std::string readString(std::string_view key, std::string_view value)
     try {
         return QorvelRegistry(QorvelRegistry::Hive::LocalMachine, key).ReadString(value, "");
     } catch (const std::exception& e) {
-        qWarning("Registry value %s of %s is unusable: %s", std::string(value).c_str(), std::string(key).c_str(), e.what());
+        qWarning("Registry value %s of %s is unusable: %s", std::string(value).c_str(), std::string(key).c_str(),
+                 e.what());
         return {};
     }
 }
@@ -45,15 +46,18 @@ std::string readString(std::string_view key, std::string_view value)
 std::string UploaderKeyword(unsigned code)
 {
     switch (code) {
-    case 1: return "psp";
-    case 6: case 17: case 18: return "phone";
-    case 8: return "ipod";
-    case 9: return "archos";
-    case 10: return "zen";
-    case 11: return "epson";
-    case 12: return "bberry";
-    case 14: case 15: return "ps3";
-    default: return {};
+        case 1: return "psp";
+        case 6:
+        case 17:
+        case 18: return "phone";
+        case 8: return "ipod";
+        case 9: return "archos";
+        case 10: return "zen";
+        case 11: return "epson";
+        case 12: return "bberry";
+        case 14:
+        case 15: return "ps3";
+        default: return {};
     }
 }
 
@@ -62,10 +66,7 @@ bool MainWindowSendsAuto(int deviceMode, unsigned code)
     return deviceMode >= 0 && code != 8 && code != 14 && code != 15 && code != 19 && code != 20;
 }
 
-bool ReportSendsAuto(int profileId, unsigned code)
-{
-    return profileId >= 0 && code != 8 && code != 14 && code != 15;
-}
+bool ReportSendsAuto(int profileId, unsigned code) { return profileId >= 0 && code != 8 && code != 14 && code != 15; }
 
 std::vector<std::string> BurnerArguments(const std::vector<std::string>& outputs)
 {
@@ -89,11 +90,10 @@ bool Launch(const std::string& program, const std::vector<std::string>& argument
 {
     std::string line = program;
     for (const auto& a : arguments) line += " [" + a + "]";
-    const bool started = qorvel::shell::Seam<qorvel::shell::ProcessLauncher>::current().startDetached(program, arguments, "");
-    if (started)
-        qInfo("Started %s", line.c_str());
-    else
-        qWarning("Could not start %s", line.c_str());
+    const bool started =
+        qorvel::shell::Seam<qorvel::shell::ProcessLauncher>::current().startDetached(program, arguments, "");
+    if (started) qInfo("Started %s", line.c_str());
+    else qWarning("Could not start %s", line.c_str());
     return started;
 }
 

@@ -40,10 +40,7 @@ std::string FrameRateText(double fps, std::string_view unit)
     return FormatFloatTwoPlaces(fps) + " " + std::string(unit);
 }
 
-double EffectiveFrameRate(double fps)
-{
-    return std::isfinite(fps) && fps > 0.0 ? fps : 25.0;
-}
+double EffectiveFrameRate(double fps) { return std::isfinite(fps) && fps > 0.0 ? fps : 25.0; }
 
 std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask, std::string_view mono,
                                         std::string_view stereo)

@@ -10,12 +10,12 @@ SourceMessage MessageForAnalysis(AnalysisResult result, bool cancelled, bool ope
     using Kind = SourceMessage::Kind;
     if (result == AnalysisResult::Open || cancelled) return {};
     switch (result) {
-    case AnalysisResult::TooShort: return {Kind::Warning, 118, {}};
-    case AnalysisResult::AudioOnly: return {Kind::Warning, 49, {}};
-    case AnalysisResult::NoStreams: return {Kind::Warning, 119, {}};
-    case AnalysisResult::CloseFailed: return {Kind::Warning, 121, {}};
-    case AnalysisResult::Encrypted: return {Kind::EncryptedDisc, 108, {}};
-    default: break;
+        case AnalysisResult::TooShort: return {Kind::Warning, 118, {}};
+        case AnalysisResult::AudioOnly: return {Kind::Warning, 49, {}};
+        case AnalysisResult::NoStreams: return {Kind::Warning, 119, {}};
+        case AnalysisResult::CloseFailed: return {Kind::Warning, 121, {}};
+        case AnalysisResult::Encrypted: return {Kind::EncryptedDisc, 108, {}};
+        default: break;
     }
     if (openingDvd) return {Kind::Error, 48, {}};
     if (!hasVideoFormat) return {Kind::Error, 122, "\n(code: 0x00001032)"};

@@ -5,10 +5,10 @@
 // What the analysis of a source found, and what the opener then tells the user.
 enum class AnalysisResult {
     Open = 0,
-    NotOpened = 1,        // the reader refused it, or a required part of it was missing
-    CloseFailed = 2,      // the reader failed while closing after a failed open
-    TooShort = 3,         // video shorter than one second
-    Encrypted = 4,        // a scrambled disc
+    NotOpened = 1,    // the reader refused it, or a required part of it was missing
+    CloseFailed = 2,  // the reader failed while closing after a failed open
+    TooShort = 3,     // video shorter than one second
+    Encrypted = 4,    // a scrambled disc
     AudioOnly = 6,
     NoStreams = 7,        // neither video nor audio
     RegionUnchanged = 8,  // a DVD on a disc drive whose region was left as it was
@@ -20,8 +20,8 @@ constexpr double kShortestSourceMs = 1000.0;
 struct SourceMessage {
     enum class Kind { None, Warning, Error, EncryptedDisc };
     Kind kind = Kind::None;
-    int textId = 0;       // the IDS_ number; 0 with Kind::None
-    std::string suffix;   // appended to the text, e.g. "\n(code: 0x00001032)"
+    int textId = 0;      // the IDS_ number; 0 with Kind::None
+    std::string suffix;  // appended to the text, e.g. "\n(code: 0x00001032)"
 };
 
 // The message for a failed opening. `cancelled`: the user cancelled the analysis (no message);

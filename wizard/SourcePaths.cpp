@@ -18,9 +18,7 @@ std::string lowered(std::string s)
 fs::path childNamed(const fs::path& folder, const std::string& name, bool wantFolder)
 {
     std::error_code ec;
-    auto matches = [&](const fs::path& p) {
-        return wantFolder ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec);
-    };
+    auto matches = [&](const fs::path& p) { return wantFolder ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec); };
     if (fs::path exact = folder / name; matches(exact)) return exact;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (lowered(it->path().filename().string()) == lowered(name) && matches(it->path())) return it->path();

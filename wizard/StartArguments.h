@@ -12,9 +12,9 @@ class NamedLock;
 
 // What the program's entry point reads from its arguments before any window exists.
 struct StartArguments {
-    bool restart = false;         // wait for the previous instance to end first
-    bool afterShutdown = false;   // only the report window of the last run
-    int iconDeviceMode = -1;      // the edition whose icon the application shows; -1 the default icon
+    bool restart = false;        // wait for the previous instance to end first
+    bool afterShutdown = false;  // only the report window of the last run
+    int iconDeviceMode = -1;     // the edition whose icon the application shows; -1 the default icon
 };
 
 // Scans every argument, the program path at index 0 included. Each argument counts for the

@@ -32,71 +32,65 @@ std::string FormatClock(double seconds)
     return buffer;
 }
 
-std::string FormatGeneral(double value, char decimalSeparator)
-{
-    return GeneralNumberText(value, decimalSeparator);
-}
+std::string FormatGeneral(double value, char decimalSeparator) { return GeneralNumberText(value, decimalSeparator); }
 
 std::optional<std::string> SummaryExtension(int container)
 {
     switch (container) {
-    case 1: return ".avi";
-    case 2: return ".3gp";
-    case 3: return ".3g2";
-    case 4:
-    case 5: return ".mp4";
-    case 6: return ".m4v";
-    case 7: return ".mov";
-    case 8: return ".wmv";
-    default: return std::nullopt;
+        case 1: return ".avi";
+        case 2: return ".3gp";
+        case 3: return ".3g2";
+        case 4:
+        case 5: return ".mp4";
+        case 6: return ".m4v";
+        case 7: return ".mov";
+        case 8: return ".wmv";
+        default: return std::nullopt;
     }
 }
 
 std::optional<std::string> OutputCodecName(int container, int codecType)
 {
     switch (container) {
-    case 1:
-        if (codecType == 1) return "MPEG-4 Xvid";
-        if (codecType == 262) return "MPEG-4 DivX";
-        if (codecType == 8) return "H.264";
-        return std::nullopt;
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-        // The row names the codec; the container is already in the extension beside the name.
-        // These containers take H.264 or else MPEG-4, whatever other code the profile holds.
-        return codecType == 8 ? "H.264" : "MPEG-4";
-    case 5:
-    case 6:
-        if (codecType == 1) return "MPEG-4";
-        if (codecType == 8) return "H.264";
-        return std::nullopt;
-    case 8: return "WMV";
-    default: return std::nullopt;
+        case 1:
+            if (codecType == 1) return "MPEG-4 Xvid";
+            if (codecType == 262) return "MPEG-4 DivX";
+            if (codecType == 8) return "H.264";
+            return std::nullopt;
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+            // The row names the codec; the container is already in the extension beside the name.
+            // These containers take H.264 or else MPEG-4, whatever other code the profile holds.
+            return codecType == 8 ? "H.264" : "MPEG-4";
+        case 5:
+        case 6:
+            if (codecType == 1) return "MPEG-4";
+            if (codecType == 8) return "H.264";
+            return std::nullopt;
+        case 8: return "WMV";
+        default: return std::nullopt;
     }
 }
 
 std::string GetAudioFormatName(int32_t code)
 {
     switch (code) {
-    case 1: return "MPEG-1 Layer 3";
-    case 2: return "MPEG-4 AAC (LC)";
-    case 3: return "AMR ACELP Narrowband";
-    case 4: return "Windows Media Audio";
-    case 5: return "Windows Media Audio Professional";
-    default: return "Undefined";
+        case 1: return "MPEG-1 Layer 3";
+        case 2: return "MPEG-4 AAC (LC)";
+        case 3: return "AMR ACELP Narrowband";
+        case 4: return "Windows Media Audio";
+        case 5: return "Windows Media Audio Professional";
+        default: return "Undefined";
     }
 }
 
 void SummaryRowLeft(int row, bool& leftRow1Or5, bool& leftRow7)
 {
-    if (row == 5 && !leftRow1Or5)
-        leftRow1Or5 = true;
-    else if (row == 7 && !leftRow7)
-        leftRow7 = true;
-    else if (row == 1 && !leftRow1Or5)
-        leftRow1Or5 = true;
+    if (row == 5 && !leftRow1Or5) leftRow1Or5 = true;
+    else if (row == 7 && !leftRow7) leftRow7 = true;
+    else if (row == 1 && !leftRow1Or5) leftRow1Or5 = true;
 }
 
 int SummaryRowEntered(int row, bool& leftRow1Or5, bool& leftRow7)

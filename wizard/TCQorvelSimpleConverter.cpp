@@ -55,12 +55,12 @@ void TCQorvelSimpleConverter::Fire(DISPID member, int32_t value)
 {
     const std::function<void(int32_t)>* handler = nullptr;
     switch (member) {
-    case EventId::OnProcess: handler = &OnProcess; break;
-    case EventId::OnError: handler = &OnError; break;
-    case EventId::OnStop: handler = &OnStop; break;
-    case EventId::OnFileSave: handler = &OnFileSave; break;
-    case EventId::OnNewDestinationFile: handler = &OnNewDestinationFile; break;
-    default: return;
+        case EventId::OnProcess: handler = &OnProcess; break;
+        case EventId::OnError: handler = &OnError; break;
+        case EventId::OnStop: handler = &OnStop; break;
+        case EventId::OnFileSave: handler = &OnFileSave; break;
+        case EventId::OnNewDestinationFile: handler = &OnNewDestinationFile; break;
+        default: return;
     }
     if (*handler) (*handler)(value);
 }

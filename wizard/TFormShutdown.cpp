@@ -28,9 +28,11 @@ namespace {
 // Shown when the files of the last run cannot be read: the window still says something.
 constexpr qorvel::lang::BuiltInText kBuiltIn[] = {
     {"msgResultUnreadable",
-     {"The result of the last conversion could not be read.", "Не удалось прочитать результат последнего преобразования.",
+     {"The result of the last conversion could not be read.",
+      "Не удалось прочитать результат последнего преобразования.",
       "Das Ergebnis der letzten Umwandlung konnte nicht gelesen werden.",
-      "Le résultat de la dernière conversion n'a pas pu être lu.", "No se pudo leer el resultado de la última conversión.",
+      "Le résultat de la dernière conversion n'a pas pu être lu.",
+      "No se pudo leer el resultado de la última conversión.",
       "Impossibile leggere il risultato dell'ultima conversione.", "前回の変換結果を読み取れませんでした。"}},
     {"IDS_400", {"OK", "ОК", "OK", "OK", "Aceptar", "OK", "OK"}},
     {"IDS_405",
@@ -40,7 +42,8 @@ constexpr qorvel::lang::BuiltInText kBuiltIn[] = {
     {"msgShutdownFailed",
      {"The computer could not be shut down.", "Не удалось выключить компьютер.",
       "Der Computer konnte nicht ausgeschaltet werden.", "L'ordinateur n'a pas pu être éteint.",
-      "No se pudo apagar el ordenador.", "Impossibile spegnere il computer.", "コンピューターをシャットダウンできませんでした。"}},
+      "No se pudo apagar el ordenador.", "Impossibile spegnere il computer.",
+      "コンピューターをシャットダウンできませんでした。"}},
 };
 
 constexpr int kButtonTop = 100;
@@ -135,22 +138,20 @@ TFormShutdown::TFormShutdown(QWidget* owner, const QStringList& arguments)
         setWindowTitle(qs(FCaption));
         const auto report = resultfiles::Read(WorkFolderPath());
         switch (report.kind) {
-        case resultfiles::Report::Kind::Success:
-            imgInformation->show();
-            FOutputFiles = report.outputs;
-            FProfileId = report.profileId;
-            FWriteOnto = static_cast<uint8_t>(report.writeOnto);
-            FContainer = static_cast<int8_t>(report.container);
-            ShowNextStep();
-            break;
-        case resultfiles::Report::Kind::Failure:
-            imgError->show();
-            FErrorCode = report.errorCode;
-            ShowError();
-            break;
-        case resultfiles::Report::Kind::Unreadable:
-            ShowUnreadable();
-            break;
+            case resultfiles::Report::Kind::Success:
+                imgInformation->show();
+                FOutputFiles = report.outputs;
+                FProfileId = report.profileId;
+                FWriteOnto = static_cast<uint8_t>(report.writeOnto);
+                FContainer = static_cast<int8_t>(report.container);
+                ShowNextStep();
+                break;
+            case resultfiles::Report::Kind::Failure:
+                imgError->show();
+                FErrorCode = report.errorCode;
+                ShowError();
+                break;
+            case resultfiles::Report::Kind::Unreadable: ShowUnreadable(); break;
         }
     } else {
         imgInformation->show();
@@ -188,7 +189,7 @@ const std::string& TFormShutdown::Text(int id) const
 void TFormShutdown::ParseCommandLine(const QStringList& arguments)
 {
     static constexpr std::pair<const char*, int> kEditions[] = {
-        {"-md:ipod", 22}, {"-md:psp", 23}, {"-md:zenvis", 26}, {"-md:archos", 24},
+        {"-md:ipod", 22},   {"-md:psp", 23},  {"-md:zenvis", 26}, {"-md:archos", 24},
         {"-md:bberry", 25}, {"-md:ps3", 196}, {"-md:xbox", 197},
     };
     if (arguments.size() < 2) return;
@@ -321,10 +322,7 @@ void TFormShutdown::tmOneSecondTimer()
     FitContents();
 }
 
-void TFormShutdown::tmShutdownTimer()
-{
-    accept();
-}
+void TFormShutdown::tmShutdownTimer() { accept(); }
 
 void TFormShutdown::spSkinButton1Click()
 {
@@ -333,10 +331,8 @@ void TFormShutdown::spSkinButton1Click()
         return;
     }
     const auto handOver = completion::HandOverFor(FProfileId, FWriteOnto, FContainer);
-    if (handOver.burn)
-        StartDiscBurner();
-    else
-        StartDeviceUploader(handOver.uploadCode);
+    if (handOver.burn) StartDiscBurner();
+    else StartDeviceUploader(handOver.uploadCode);
     close();
 }
 
@@ -355,10 +351,7 @@ void TFormShutdown::spSkinButton3Click()
     if (FReportMode) close();
 }
 
-void TFormShutdown::Warn(int id)
-{
-    ShowMessageDlg(Text(id), mtError, {mbOK});
-}
+void TFormShutdown::Warn(int id) { ShowMessageDlg(Text(id), mtError, {mbOK}); }
 
 void TFormShutdown::StartDiscBurner()
 {
@@ -373,6 +366,6 @@ void TFormShutdown::StartDeviceUploader(unsigned code)
 {
     const std::string program = siblings::UploaderProgram();
     if (program.empty()) return Warn(73);
-    siblings::Launch(program, siblings::UploaderArguments(code, siblings::ReportSendsAuto(FProfileId, code), FOutputFiles,
-                                                          static_cast<uint64_t>(winId())));
+    siblings::Launch(program, siblings::UploaderArguments(code, siblings::ReportSendsAuto(FProfileId, code),
+                                                          FOutputFiles, static_cast<uint64_t>(winId())));
 }

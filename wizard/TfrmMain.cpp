@@ -52,31 +52,31 @@ namespace {
 using Hive = QorvelRegistry::Hive;
 
 // The main window's texts by member, in the order of textids::MainWindow.
-std::string TfrmMain::* const kTextMembers[] = {
-    &TfrmMain::FIds11Sp, &TfrmMain::FIds53,  &TfrmMain::FIds21,   &TfrmMain::FIds17,  &TfrmMain::FIds18,
-    &TfrmMain::FIds20,   &TfrmMain::FIds12,  &TfrmMain::FIds14,   &TfrmMain::FIds15,  &TfrmMain::FIds16,
-    &TfrmMain::FIds29,   &TfrmMain::FIds30,  &TfrmMain::FIds31,   &TfrmMain::FIds32,  &TfrmMain::FIds33Sp,
-    &TfrmMain::FIds192,  &TfrmMain::FIds100, &TfrmMain::FIds101,  &TfrmMain::FIds35Sp, &TfrmMain::FIds36,
-    &TfrmMain::FIds88,   &TfrmMain::FIds89,  &TfrmMain::FIds90,   &TfrmMain::FIds91,  &TfrmMain::FIds102,
-    &TfrmMain::FIds38,   &TfrmMain::FIds41,  &TfrmMain::FIds42,   &TfrmMain::FIds43,  &TfrmMain::FIds44,
-    &TfrmMain::FIds47,   &TfrmMain::FIds48,  &TfrmMain::FIds56,   &TfrmMain::FIds57,  &TfrmMain::FIds58,
-    &TfrmMain::FIds104,  &TfrmMain::FIds59,  &TfrmMain::FIds60,   &TfrmMain::FIds61,  &TfrmMain::FIds62,
-    &TfrmMain::FIds69,   &TfrmMain::FIds70,  &TfrmMain::FIds40,   &TfrmMain::FIds72,  &TfrmMain::FIds73,
-    &TfrmMain::FIds74,   &TfrmMain::FIds77,  &TfrmMain::FIds78,   &TfrmMain::FIds79,  &TfrmMain::FIds190,
-    &TfrmMain::FIds83,   &TfrmMain::FIds84,  &TfrmMain::FIds49,   &TfrmMain::FIds85,  &TfrmMain::FIds184,
-    &TfrmMain::FIds103,  &TfrmMain::FIds183, &TfrmMain::FIds106,  &TfrmMain::FIds108, &TfrmMain::FIds188,
-    &TfrmMain::FIds187,  &TfrmMain::FIds111, &TfrmMain::FIds92,   &TfrmMain::FIds93,  &TfrmMain::FIds94,
-    &TfrmMain::FIds95,   &TfrmMain::FIds117, &TfrmMain::FIds123,  &TfrmMain::FIds118, &TfrmMain::FIds119,
-    &TfrmMain::FIds120,  &TfrmMain::FIds121, &TfrmMain::FIds122,  &TfrmMain::FIds124, &TfrmMain::FIds125,
-    &TfrmMain::FIds126,  &TfrmMain::FIds127, &TfrmMain::FIds128,  &TfrmMain::FIds98,  &TfrmMain::FIds99,
-    &TfrmMain::FIds129,  &TfrmMain::FIds96,  &TfrmMain::FIds97,   &TfrmMain::FIds137, &TfrmMain::FIds133,
-    &TfrmMain::FIds134,  &TfrmMain::FIds181, &TfrmMain::FIds182,  &TfrmMain::FIds206, &TfrmMain::FIds207,
-    &TfrmMain::FIds208,  &TfrmMain::FIds209, &TfrmMain::FIds194,  &TfrmMain::FIds193, &TfrmMain::FIds180,
-    &TfrmMain::FIds179,  &TfrmMain::FIds178, &TfrmMain::FIds177,  &TfrmMain::FIds176, &TfrmMain::FIds175,
-    &TfrmMain::FIds174,  &TfrmMain::FIds172, &TfrmMain::FIds171,  &TfrmMain::FIds170, &TfrmMain::FIds169,
-    &TfrmMain::FIds173,  &TfrmMain::FIds203, &TfrmMain::FIds204,  &TfrmMain::FIds205, &TfrmMain::FIds210,
-    &TfrmMain::FIds235,  &TfrmMain::FIds236, &TfrmMain::FIds211,  &TfrmMain::FIds136, &TfrmMain::FIds63,
-    &TfrmMain::FIds262,  &TfrmMain::FIds264, &TfrmMain::FIds263,  &TfrmMain::FIds265,
+std::string TfrmMain::*const kTextMembers[] = {
+    &TfrmMain::FIds11Sp, &TfrmMain::FIds53,  &TfrmMain::FIds21,  &TfrmMain::FIds17,   &TfrmMain::FIds18,
+    &TfrmMain::FIds20,   &TfrmMain::FIds12,  &TfrmMain::FIds14,  &TfrmMain::FIds15,   &TfrmMain::FIds16,
+    &TfrmMain::FIds29,   &TfrmMain::FIds30,  &TfrmMain::FIds31,  &TfrmMain::FIds32,   &TfrmMain::FIds33Sp,
+    &TfrmMain::FIds192,  &TfrmMain::FIds100, &TfrmMain::FIds101, &TfrmMain::FIds35Sp, &TfrmMain::FIds36,
+    &TfrmMain::FIds88,   &TfrmMain::FIds89,  &TfrmMain::FIds90,  &TfrmMain::FIds91,   &TfrmMain::FIds102,
+    &TfrmMain::FIds38,   &TfrmMain::FIds41,  &TfrmMain::FIds42,  &TfrmMain::FIds43,   &TfrmMain::FIds44,
+    &TfrmMain::FIds47,   &TfrmMain::FIds48,  &TfrmMain::FIds56,  &TfrmMain::FIds57,   &TfrmMain::FIds58,
+    &TfrmMain::FIds104,  &TfrmMain::FIds59,  &TfrmMain::FIds60,  &TfrmMain::FIds61,   &TfrmMain::FIds62,
+    &TfrmMain::FIds69,   &TfrmMain::FIds70,  &TfrmMain::FIds40,  &TfrmMain::FIds72,   &TfrmMain::FIds73,
+    &TfrmMain::FIds74,   &TfrmMain::FIds77,  &TfrmMain::FIds78,  &TfrmMain::FIds79,   &TfrmMain::FIds190,
+    &TfrmMain::FIds83,   &TfrmMain::FIds84,  &TfrmMain::FIds49,  &TfrmMain::FIds85,   &TfrmMain::FIds184,
+    &TfrmMain::FIds103,  &TfrmMain::FIds183, &TfrmMain::FIds106, &TfrmMain::FIds108,  &TfrmMain::FIds188,
+    &TfrmMain::FIds187,  &TfrmMain::FIds111, &TfrmMain::FIds92,  &TfrmMain::FIds93,   &TfrmMain::FIds94,
+    &TfrmMain::FIds95,   &TfrmMain::FIds117, &TfrmMain::FIds123, &TfrmMain::FIds118,  &TfrmMain::FIds119,
+    &TfrmMain::FIds120,  &TfrmMain::FIds121, &TfrmMain::FIds122, &TfrmMain::FIds124,  &TfrmMain::FIds125,
+    &TfrmMain::FIds126,  &TfrmMain::FIds127, &TfrmMain::FIds128, &TfrmMain::FIds98,   &TfrmMain::FIds99,
+    &TfrmMain::FIds129,  &TfrmMain::FIds96,  &TfrmMain::FIds97,  &TfrmMain::FIds137,  &TfrmMain::FIds133,
+    &TfrmMain::FIds134,  &TfrmMain::FIds181, &TfrmMain::FIds182, &TfrmMain::FIds206,  &TfrmMain::FIds207,
+    &TfrmMain::FIds208,  &TfrmMain::FIds209, &TfrmMain::FIds194, &TfrmMain::FIds193,  &TfrmMain::FIds180,
+    &TfrmMain::FIds179,  &TfrmMain::FIds178, &TfrmMain::FIds177, &TfrmMain::FIds176,  &TfrmMain::FIds175,
+    &TfrmMain::FIds174,  &TfrmMain::FIds172, &TfrmMain::FIds171, &TfrmMain::FIds170,  &TfrmMain::FIds169,
+    &TfrmMain::FIds173,  &TfrmMain::FIds203, &TfrmMain::FIds204, &TfrmMain::FIds205,  &TfrmMain::FIds210,
+    &TfrmMain::FIds235,  &TfrmMain::FIds236, &TfrmMain::FIds211, &TfrmMain::FIds136,  &TfrmMain::FIds63,
+    &TfrmMain::FIds262,  &TfrmMain::FIds264, &TfrmMain::FIds263, &TfrmMain::FIds265,
 };
 static_assert(std::size(kTextMembers) == std::size(textids::MainWindow));
 
@@ -171,7 +171,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     QCoreApplication::processEvents();
 
     FHelpViewer = std::make_unique<CHelpViewer>();
-    FHelpViewer->HelpFile = QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadString(persisted::value::HelpPath, "");
+    FHelpViewer->HelpFile =
+        QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadString(persisted::value::HelpPath, "");
 
     const QColor stepColour = Label5->palette().color(QPalette::WindowText);
     for (QLabel* l : {Label48, lblStepUp, lblStepDown}) {
@@ -201,7 +202,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     FWasPlaying = false;
 
     cmbVideoCodec->clear();
-    const char* containers[] = {"AVI", "3GP (GSM)", "3G2 (CDMA)", "MP4 (ISO)", "MP4 (Sony PS)", "MP4 (iPod)", "MOV", "WMV"};
+    const char* containers[] = {"AVI",           "3GP (GSM)",  "3G2 (CDMA)", "MP4 (ISO)",
+                                "MP4 (Sony PS)", "MP4 (iPod)", "MOV",        "WMV"};
     for (int code = 1; code <= 8; ++code) cmbVideoCodec->addItem(QString::fromLatin1(containers[code - 1]), code);
 
     setWindowTitle(QString::fromStdString(FIds21));
@@ -233,8 +235,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     FPresetCount = GetPresetCount(FPresetsFile);
     LoadDeviceProfiles();
 
-    FMinimizeRestoreServer = std::make_unique<MinimizeRestoreServer>(
-        FDeviceMode, [this](int wParam) { WMMinimizeRestore(wParam); });
+    FMinimizeRestoreServer =
+        std::make_unique<MinimizeRestoreServer>(FDeviceMode, [this](int wParam) { WMMinimizeRestore(wParam); });
     qorvel::shell::Seam<qorvel::shell::MountWatcher>::current().watch(
         [this](const qorvel::shell::MountEvent& event) { WMDeviceChange(event); });
 
@@ -347,7 +349,8 @@ void TfrmMain::FormClose()
         const QStringList chosen =
             OpenDialog1->result() == QDialog::Accepted ? OpenDialog1->selectedFiles() : QStringList();
         const std::string file = chosen.isEmpty() ? std::string() : chosen.first().toStdString();
-        const std::string folder = file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+        const std::string folder =
+            file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
         const auto drive = folder.empty() ? std::nullopt : qorvel::shell::DriveInfo::platformDefault().volumeOf(folder);
         const bool onOptical = drive && drive->kind == qorvel::shell::DriveKind::Optical;
         const bool network = file.rfind("//", 0) == 0 || (drive && drive->kind == qorvel::shell::DriveKind::Network);
@@ -393,7 +396,8 @@ TfrmMain::~TfrmMain()
         const QString path = cmbFileLocation->itemData(i, kDirPathRole).toString();
         user.WriteString(persisted::value::Path(++written), path.toStdString());
     }
-    for (int n = written + 1; user.ValueExists(persisted::value::Path(n)); ++n) user.DeleteValue(persisted::value::Path(n));
+    for (int n = written + 1; user.ValueExists(persisted::value::Path(n)); ++n)
+        user.DeleteValue(persisted::value::Path(n));
 
     FTitleDurations.clear();
     FCustomSettings.reset();

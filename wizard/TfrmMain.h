@@ -260,21 +260,21 @@ public:
     QToolButton* btnSelectAll;
 
     // Components without a window
-    QTimer* StartTimer;  // one-shot; 50 ms at start-up, 20 ms for the completion stage
+    QTimer* StartTimer;     // one-shot; 50 ms at start-up, 20 ms for the completion stage
     int StartTimerTag = 0;  // 0 start-up work, 2 completion stage
-    QTimer* PlayTimer;   // 200 ms
+    QTimer* PlayTimer;      // 200 ms
     std::unique_ptr<TCQorvelSimpleConverter> SimpleConverter;
     qorvel::lang::TsiLang siLangTLV1;
     QFileDialog* OpenDialog1;
     // Picture lists, filled by the steps that show them.
-    QList<QPixmap> spPNGImageList1;     // device pictures, 64 x 64
-    QList<QPixmap> spDeviceImageList;   // the same, 16 x 16
-    QList<QPixmap> ilPlay;              // play, pause, mark_in, mark_out, prev, next, play_select, select_all
-    QList<QPixmap> ilFormats;           // ir, bluetooth, usb, disk
+    QList<QPixmap> spPNGImageList1;    // device pictures, 64 x 64
+    QList<QPixmap> spDeviceImageList;  // the same, 16 x 16
+    QList<QPixmap> ilPlay;             // play, pause, mark_in, mark_out, prev, next, play_select, select_all
+    QList<QPixmap> ilFormats;          // ir, bluetooth, usb, disk
     QList<QPixmap> spPlusMinusImageList;
     QList<QPixmap> PlusMinusImageList;
-    QList<QPixmap> ilSmall;             // folder icons of cmbFileLocation
-    QList<QPixmap> ImageList4;          // images of lvSummary
+    QList<QPixmap> ilSmall;     // folder icons of cmbFileLocation
+    QList<QPixmap> ImageList4;  // images of lvSummary
 
     // Replaces whatever Next runs on a click: btnNextClick normally, StopConversionClick while a
     // conversion runs.
@@ -348,7 +348,6 @@ private:
     bool FRemovalPending = false;
 
 public:
-
     // ===== TfrmMainPreview.cpp: preview, trim bar, keys and drops, play timer =====
     void ShowFrameAt(double ms);
     double GetCursorTime();
@@ -637,7 +636,8 @@ public:
     bool FPlayingSelection = false;
     bool FSourceAccepted = true;
     bool FSingleThreadSource = false;
-    int8_t FDeviceMode = -1;  // -1 all devices, else the edition: 1 iPod, 2 PSP, 5 Zen, 6 Archos, 7 BlackBerry, 8 PS3, 9 Xbox
+    int8_t FDeviceMode =
+        -1;  // -1 all devices, else the edition: 1 iPod, 2 PSP, 5 Zen, 6 Archos, 7 BlackBerry, 8 PS3, 9 Xbox
     std::string FCommandLineSource;
     std::vector<std::string> FTempOutputFiles;
     std::unique_ptr<qorvel::shell::NamedLock> FInstanceMutex;
@@ -662,17 +662,16 @@ public:
     bool FPresetApplied = false;
 
     // The localised texts, read once by the constructor.
-    std::string FIds11Sp, FIds53, FIds21, FIds17, FIds18, FIds20, FIds12, FIds14, FIds15, FIds16, FIds29,
-        FIds30, FIds31, FIds32, FIds33Sp, FIds192, FIds100, FIds101, FIds35Sp, FIds36, FIds88, FIds89, FIds90,
-        FIds91, FIds102, FIds38, FIds41, FIds42, FIds43, FIds44, FIds47, FIds48, FIds56, FIds57, FIds58,
-        FIds104, FIds59, FIds60, FIds61, FIds62, FIds69, FIds70, FIds40, FIds72, FIds73, FIds74, FIds77,
-        FIds78, FIds79, FIds190, FIds83, FIds84, FIds49, FIds85, FIds184, FIds103, FIds183, FIds106, FIds108,
-        FIds188, FIds187, FIds111, FIds92, FIds93, FIds94, FIds95, FIds117, FIds123, FIds118, FIds119, FIds120,
-        FIds121, FIds122, FIds124, FIds125, FIds126, FIds127, FIds128, FIds98, FIds99, FIds129, FIds96, FIds97,
-        FIds137, FIds133, FIds134, FIds181, FIds182, FIds206, FIds207, FIds208, FIds209, FIds194, FIds193,
-        FIds180, FIds179, FIds178, FIds177, FIds176, FIds175, FIds174, FIds172, FIds171, FIds170, FIds169,
-        FIds173, FIds203, FIds204, FIds205, FIds210, FIds235, FIds236, FIds211, FIds136, FIds63, FIds262,
-        FIds264, FIds263, FIds265;
+    std::string FIds11Sp, FIds53, FIds21, FIds17, FIds18, FIds20, FIds12, FIds14, FIds15, FIds16, FIds29, FIds30,
+        FIds31, FIds32, FIds33Sp, FIds192, FIds100, FIds101, FIds35Sp, FIds36, FIds88, FIds89, FIds90, FIds91, FIds102,
+        FIds38, FIds41, FIds42, FIds43, FIds44, FIds47, FIds48, FIds56, FIds57, FIds58, FIds104, FIds59, FIds60, FIds61,
+        FIds62, FIds69, FIds70, FIds40, FIds72, FIds73, FIds74, FIds77, FIds78, FIds79, FIds190, FIds83, FIds84, FIds49,
+        FIds85, FIds184, FIds103, FIds183, FIds106, FIds108, FIds188, FIds187, FIds111, FIds92, FIds93, FIds94, FIds95,
+        FIds117, FIds123, FIds118, FIds119, FIds120, FIds121, FIds122, FIds124, FIds125, FIds126, FIds127, FIds128,
+        FIds98, FIds99, FIds129, FIds96, FIds97, FIds137, FIds133, FIds134, FIds181, FIds182, FIds206, FIds207, FIds208,
+        FIds209, FIds194, FIds193, FIds180, FIds179, FIds178, FIds177, FIds176, FIds175, FIds174, FIds172, FIds171,
+        FIds170, FIds169, FIds173, FIds203, FIds204, FIds205, FIds210, FIds235, FIds236, FIds211, FIds136, FIds63,
+        FIds262, FIds264, FIds263, FIds265;
 
     char FPlayState = 1;  // 1 stopped, 2 playing, 3 paused
     bool FCancelled = false;

@@ -52,7 +52,8 @@ void TfrmMain::LoadCategoryCaptions()
     spDeviceTreeView->setItemDelegate(new DeviceTreeDelegate(spDeviceTreeView, &spDeviceImageList, &PlusMinusImageList,
                                                              [this] { return spDevicePanel->width() - 6; }));
     new DeviceTreeGuard(
-        spDeviceTreeView, [](const QTreeWidgetItem* from, const QTreeWidgetItem* to) { return devicetree::MayMove(from, to); },
+        spDeviceTreeView,
+        [](const QTreeWidgetItem* from, const QTreeWidgetItem* to) { return devicetree::MayMove(from, to); },
         [this](QTreeWidgetItem* current) { AutoExpandCategory(current); }, [this] { spDeviceTreeViewClick(); });
 
     // The size per file of a device: whole megabytes up to what one output may hold.
@@ -86,7 +87,8 @@ void TfrmMain::FillPresetList()
     // always show the same profile.
     for (int32_t position : devicecatalogue::InNameOrder(FPresets, std::move(all))) {
         const CVideoSettings& profile = *FPresets[static_cast<size_t>(position)];
-        cmbVideoPreset->addItem(QString::fromStdString(profile.Name), static_cast<int>(static_cast<int8_t>(profile.Device)));
+        cmbVideoPreset->addItem(QString::fromStdString(profile.Name),
+                                static_cast<int>(static_cast<int8_t>(profile.Device)));
     }
 }
 
@@ -222,7 +224,10 @@ bool TfrmMain::spDeviceTreeViewKeyUp(int key)
     return false;
 }
 
-int8_t TfrmMain::GetEditionProfileId() { return static_cast<int8_t>(devicecatalogue::GetEditionProfileId(FDeviceMode)); }
+int8_t TfrmMain::GetEditionProfileId()
+{
+    return static_cast<int8_t>(devicecatalogue::GetEditionProfileId(FDeviceMode));
+}
 
 void TfrmMain::SelectEditionProfile()
 {

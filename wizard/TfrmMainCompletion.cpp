@@ -44,30 +44,30 @@ int TfrmMain::WriteOntoKind() const
 const std::string& TfrmMain::CompletionText(int id) const
 {
     switch (id) {
-    case 88: return FIds88;
-    case 89: return FIds89;
-    case 90: return FIds90;
-    case 91: return FIds91;
-    case 92: return FIds92;
-    case 93: return FIds93;
-    case 94: return FIds94;
-    case 95: return FIds95;
-    case 96: return FIds96;
-    case 97: return FIds97;
-    case 98: return FIds98;
-    case 99: return FIds99;
-    case 100: return FIds100;
-    case 101: return FIds101;
-    case 102: return FIds102;
-    case 187: return FIds187;
-    case 188: return FIds188;
-    case 206: return FIds206;
-    case 207: return FIds207;
-    case 208: return FIds208;
-    case 209: return FIds209;
-    case 235: return FIds235;
-    case 236: return FIds236;
-    default: return FEmptyText;
+        case 88: return FIds88;
+        case 89: return FIds89;
+        case 90: return FIds90;
+        case 91: return FIds91;
+        case 92: return FIds92;
+        case 93: return FIds93;
+        case 94: return FIds94;
+        case 95: return FIds95;
+        case 96: return FIds96;
+        case 97: return FIds97;
+        case 98: return FIds98;
+        case 99: return FIds99;
+        case 100: return FIds100;
+        case 101: return FIds101;
+        case 102: return FIds102;
+        case 187: return FIds187;
+        case 188: return FIds188;
+        case 206: return FIds206;
+        case 207: return FIds207;
+        case 208: return FIds208;
+        case 209: return FIds209;
+        case 235: return FIds235;
+        case 236: return FIds236;
+        default: return FEmptyText;
     }
 }
 
@@ -98,7 +98,8 @@ void TfrmMain::StartTimerTimer()
     const bool shutdownTicked = chShutdownAfterCompleteCheckBox->isChecked();
 
     if (FConverterError != 0) {
-        if (!FCancelled && shutdownTicked && OfferShutdown(resultfiles::FailureSettings(FConverterError), false)) return;
+        if (!FCancelled && shutdownTicked && OfferShutdown(resultfiles::FailureSettings(FConverterError), false))
+            return;
         ShowConversionError(FConverterError);
     } else {
         // A two-file job whose range fitted the first file wrote one: name and count that one.
@@ -136,10 +137,8 @@ void TfrmMain::StartTimerTimer()
                 const int answer = ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{}, &params);
                 if (answer == mrFirstCaption) {
                     const auto handOver = completion::HandOverFor(profileId, writeOnto, FOutputFormat);
-                    if (handOver.burn)
-                        StartDiscBurner();
-                    else
-                        StartDeviceUploader(handOver.uploadCode);
+                    if (handOver.burn) StartDiscBurner();
+                    else StartDeviceUploader(handOver.uploadCode);
                 } else if (answer == mrFirstCaption + 1) {
                     OpenOutputFolder();
                 }
@@ -153,12 +152,10 @@ void TfrmMain::StartTimerTimer()
                 if (FCancelled) {
                     tagTQorvelMsgDlgParams params;
                     params.ButtonCaptions = {CompletionText(offer->captionId), FIds111, FIds117};
-                    const int answer =
-                        ShowMessageEx(text + CompletionText(offer->messageId), mtInformation, TMsgDlgButtonsEx{}, &params);
-                    if (answer == mrFirstCaption)
-                        StartDeviceUploader(offer->uploadCode);
-                    else if (answer == mrFirstCaption + 1)
-                        OpenOutputFolder();
+                    const int answer = ShowMessageEx(text + CompletionText(offer->messageId), mtInformation,
+                                                     TMsgDlgButtonsEx{}, &params);
+                    if (answer == mrFirstCaption) StartDeviceUploader(offer->uploadCode);
+                    else if (answer == mrFirstCaption + 1) OpenOutputFolder();
                 } else {
                     StartDeviceUploader(offer->uploadCode);
                 }

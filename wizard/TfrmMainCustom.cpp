@@ -29,7 +29,6 @@ constexpr int kCustomEntryCode = 255;
 // Marks the custom entry apart from a preset whose profile id happens to be 255 too.
 constexpr int kCustomEntryRole = Qt::UserRole + 1;
 
-
 char DecimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
@@ -47,10 +46,7 @@ void LoadChoices(QComboBox* box, const ChoiceList& list)
     box->update();
 }
 
-double ChosenValue(const QComboBox* box)
-{
-    return box->currentData().toDouble();
-}
+double ChosenValue(const QComboBox* box) { return box->currentData().toDouble(); }
 
 std::vector<double> ListedValues(const QComboBox* box)
 {
@@ -76,17 +72,14 @@ void SetSilently(QSpinBox* spin, int64_t value)
 void SetLinkHover(QLabel* label, bool hover)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, label->parentWidget()->palette().color(hover ? QPalette::Highlight
-                                                                                          : QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     label->parentWidget()->palette().color(hover ? QPalette::Highlight : QPalette::WindowText));
     label->setPalette(palette);
 }
 
 }  // namespace
 
-int64_t TfrmMain::SelectionMs() const
-{
-    return static_cast<int64_t>(FSelectionDuration * 1000.0);
-}
+int64_t TfrmMain::SelectionMs() const { return static_cast<int64_t>(FSelectionDuration * 1000.0); }
 
 bool TfrmMain::IsCustomPresetChosen() const
 {
@@ -226,12 +219,13 @@ void TfrmMain::cmbVideoPresetClick()
     SetComboIndexSilently(p->Channels - 1, cmbAudioChannels);
 
     // No list offers "Original"; the entry at 25 stands for it, as profiles have always shown it.
-    SetComboIndexSilently(p->FrameSize == "Original" ? 25 : cmbFrameSize->findText(QString::fromStdString(p->FrameSize)),
-                          cmbFrameSize);
+    SetComboIndexSilently(
+        p->FrameSize == "Original" ? 25 : cmbFrameSize->findText(QString::fromStdString(p->FrameSize)), cmbFrameSize);
     FillFrameRates(static_cast<int8_t>(p->Device));
     int rate = 9;
     if (p->FrameRate != 255.0) {
-        rate = cmbFrameRate->findText(QString::fromStdString(GeneralNumberText(p->FrameRate, DecimalSeparator()) + " fps"));
+        rate = cmbFrameRate->findText(
+            QString::fromStdString(GeneralNumberText(p->FrameRate, DecimalSeparator()) + " fps"));
         if (rate < 0) rate = 7;
     }
     SetComboIndexSilently(rate, cmbFrameRate);
@@ -413,12 +407,9 @@ void TfrmMain::btnPresetAdvancedClick()
         SwitchToCustomPreset();
         dialog->SaveToSettings(*FCustomSettings);
     };
-    if (code == 1 || code == 262)
-        run(frmXVIDConfigure);
-    else if (code == 8)
-        run(frmSettingsH264);
-    else if (code == 255)
-        run(WMVAdvancedForm);
+    if (code == 1 || code == 262) run(frmXVIDConfigure);
+    else if (code == 8) run(frmSettingsH264);
+    else if (code == 255) run(WMVAdvancedForm);
 }
 
 void TfrmMain::FillVideoCodecTypes()

@@ -29,9 +29,9 @@ void TfrmMain::ApplySingleDeviceLayout()
     const Edition* edition = EditionOf(FDeviceMode);
     if (!edition) return;
 
-    for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label9, lblVideoSize, lblVideoFrameRate,
-                                                      lblAudioBitRate, lblAudioChannels, lblAudioFrequency,
-                                                      lblAudioDuration})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label4, Label5, Label9, lblVideoSize, lblVideoFrameRate, lblAudioBitRate,
+                                         lblAudioChannels, lblAudioFrequency, lblAudioDuration})
         w->hide();
     Label1->move(14, 52);
     lblVideoDuration->move(100, 52);
@@ -45,7 +45,8 @@ void TfrmMain::ApplySingleDeviceLayout()
     Label6->move(14, 78);
 
     // The output fields move onto the source page, which is the edition's only input page.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbFileLocation, txtExtension, txtFileName, udFileSize1, cmbQuality}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmbFileLocation, txtExtension, txtFileName, udFileSize1, cmbQuality}) {
         w->setParent(pnlStep1);
         w->show();
     }

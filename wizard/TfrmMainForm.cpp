@@ -234,8 +234,8 @@ void TfrmMain::CreateControls()
     Description = label(pnlStep31, "Description", "", 300, 88, 280, 74);
     Description->setWordWrap(true);
     Description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    spParamGroupBox = place(new QGroupBox(QStringLiteral("Conversion parameters:"), pnlStep31), "spParamGroupBox",
-                            300, 166, 280, 120);
+    spParamGroupBox = place(new QGroupBox(QStringLiteral("Conversion parameters:"), pnlStep31), "spParamGroupBox", 300,
+                            166, 280, 120);
     Label41 = label(spParamGroupBox, "Label41", "Convert with:", 10, 28);
     cmbQuality = combo(spParamGroupBox, "cmbQuality", 100, 24, 170,
                        {"Best quality", "Normal quality/Medium speed", "Maximal speed"});
@@ -397,8 +397,8 @@ void TfrmMain::CreateControls()
     lblFilePlayTime = label(pnlPlayControls, "lblFilePlayTime", "0:00:00.000", 184, 22, 74, 14);
     lblFilePlayTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ilPlay = PlayButtonPictures();
-    QToolButton* playButtons[] = {btnPlay,         btnBeginSelectionToCursor, btnEndSelectionToCursor,
-                                  btnBeginSelection, btnEndSelection,         btnPlaySelection,
+    QToolButton* playButtons[] = {btnPlay,           btnBeginSelectionToCursor, btnEndSelectionToCursor,
+                                  btnBeginSelection, btnEndSelection,           btnPlaySelection,
                                   btnSelectAll};
     const int playImages[] = {0, 2, 3, 4, 5, 6, 7};
     for (int i = 0; i < 7; ++i) {
@@ -438,20 +438,35 @@ void TfrmMain::FitTexts()
     // Source step
     FitRow({Label59, txtSourcePath, btnBrowse}, btnBrowse->x() + btnBrowse->width());
     for (QLabel* l : {Label4, Label5}) FitLabel(l);
-    FitColumn({{Label2, lblVideoSize}, {Label3, lblVideoFrameRate}, {Label1, lblVideoDuration}, {Label6, lblAudioBitRate},
-               {Label7, lblAudioChannels}, {Label8, lblAudioFrequency}, {Label9, lblAudioDuration},
-               {Label10, cmbLanguage}, {Label35, cmbSubtitles}});
+    FitColumn({{Label2, lblVideoSize},
+               {Label3, lblVideoFrameRate},
+               {Label1, lblVideoDuration},
+               {Label6, lblAudioBitRate},
+               {Label7, lblAudioChannels},
+               {Label8, lblAudioFrequency},
+               {Label9, lblAudioDuration},
+               {Label10, cmbLanguage},
+               {Label35, cmbSubtitles}});
 
     // Parameters step
     FitColumn({{Label41, cmbQuality}, {Label19, cmbDestinationDrive}, {Label42, cmbFileSize1}, {Label42, udFileSize1}});
-    Label43->move(std::max(Label43->x(), udFileSize1->x() + udFileSize1->width() + TextFitLayout::LabelGap), Label43->y());
+    Label43->move(std::max(Label43->x(), udFileSize1->x() + udFileSize1->width() + TextFitLayout::LabelGap),
+                  Label43->y());
     FitLabel(AdvancedMode);
-    FitColumn({{Label16, cmbVideoPreset}, {Label36, cmbVideoCodec}, {Label18, cmbVideoCodecType},
-               {Label54, udVideoBitrate}, {Label17, cmbFrameRate}, {Label14, cmbFrameSize}});
+    FitColumn({{Label16, cmbVideoPreset},
+               {Label36, cmbVideoCodec},
+               {Label18, cmbVideoCodecType},
+               {Label54, udVideoBitrate},
+               {Label17, cmbFrameRate},
+               {Label14, cmbFrameSize}});
     FitRow({Label16, cmbVideoPreset, btnPresetAdvanced}, btnPresetAdvanced->x() + btnPresetAdvanced->width());
     FitRow({btnLoadPreset, btnSavePreset, btnDeletePreset}, btnPresetAdvanced->x() + btnPresetAdvanced->width());
-    FitRow({Label36, cmbVideoCodec, Label50, cmbAdvFilesCount, Label51, udFileSize2}, udFileSize2->x() + udFileSize2->width());
-    FitColumn({{Label15, cmbAudioFormat}, {Label24, cmbAudioBitrate}, {Label21, cmbAudioFrequency}, {Label22, cmbAudioChannels}});
+    FitRow({Label36, cmbVideoCodec, Label50, cmbAdvFilesCount, Label51, udFileSize2},
+           udFileSize2->x() + udFileSize2->width());
+    FitColumn({{Label15, cmbAudioFormat},
+               {Label24, cmbAudioBitrate},
+               {Label21, cmbAudioFrequency},
+               {Label22, cmbAudioChannels}});
     for (QLabel* l : {Label23, Label55, SimpleMode}) FitLabel(l);
 
     // Destination step
@@ -459,16 +474,18 @@ void TfrmMain::FitTexts()
 
     // Progress step: the shutdown box's text wraps rather than reach the preview box.
     FitLabel(Label26);
-    FitColumn({{Label38, lblTask}, {Label34, lblFilesCount}, {Label27, lblElapsed}, {Label28, lblRemaining},
-               {Label29, lblComplete}, {Label57, ZEZLabel2}, {ZEZLabel1, ZEZLabel3}});
+    FitColumn({{Label38, lblTask},
+               {Label34, lblFilesCount},
+               {Label27, lblElapsed},
+               {Label28, lblRemaining},
+               {Label29, lblComplete},
+               {Label57, ZEZLabel2},
+               {ZEZLabel1, ZEZLabel3}});
     TextFit::FitWrapping(lbShutdownAfterCompleteLabel, chPreview->x() - TextFitLayout::LabelGap);
     FitLabel(Label47);
 }
 
-void TfrmMain::SetNextHandler(void (TfrmMain::*handler)())
-{
-    FNextHandler = handler;
-}
+void TfrmMain::SetNextHandler(void (TfrmMain::*handler)()) { FNextHandler = handler; }
 
 void TfrmMain::BindControls()
 {
@@ -524,7 +541,7 @@ void TfrmMain::BindControls()
     slPlayFile->OnChange = [this] { slPlayFileChange(); };
     slPlayFile->OnChangeSelection = [this](int index) { slPlayFileChangeSelection(index); };
     slPlayFile->OnChangingSelection = [this](int index, qorvel::controls::TQorvelTLSelChanging type, int begin, int end,
-                                      int fadeIn, int fadeOut) {
+                                             int fadeIn, int fadeOut) {
         return slPlayFileChangingSelection(index, type, begin, end, fadeIn, fadeOut);
     };
     slPlayFile->OnStartDragButton = [this] { slPlayFileStartDragButton(); };
@@ -546,10 +563,20 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->isEnabled() && widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            if (watched == Label25) { Label25Click(); return true; }
-            if (watched == Label48) { Label48Click(); return true; }
-            if (watched == AdvancedMode || watched == SimpleMode) { btnParametersModeClick(watched); return true; }
+        if (widget && widget->isEnabled() &&
+            widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            if (watched == Label25) {
+                Label25Click();
+                return true;
+            }
+            if (watched == Label48) {
+                Label48Click();
+                return true;
+            }
+            if (watched == AdvancedMode || watched == SimpleMode) {
+                btnParametersModeClick(watched);
+                return true;
+            }
         }
     }
     if (type == QEvent::Enter) {

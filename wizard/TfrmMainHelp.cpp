@@ -23,7 +23,7 @@ using Hive = QorvelRegistry::Hive;
 struct WarningText {
     int kind;
     std::string_view value;
-    std::string TfrmMain::* text;
+    std::string TfrmMain::*text;
     bool checkedAtFirst;
 };
 
@@ -48,7 +48,8 @@ CodecDialogPage visibleCodecDialog()
 void TfrmMain::ShowContextHelp(const std::string&)
 {
     if (!FHelpViewer || FHelpViewer->HelpFile.empty() || QORVELUTILS::FileExists(FHelpViewer->HelpFile) == 0) return;
-    const int helpType = QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadInteger(persisted::value::HelpType, 0);
+    const int helpType =
+        QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadInteger(persisted::value::HelpType, 0);
     const std::string topic = HelpTopic(helpType, FDeviceMode, FCurrentStep, FSimpleMode, visibleCodecDialog());
     FHelpViewer->Initialized = false;
     FHelpViewer->Show(topic);
@@ -62,7 +63,8 @@ void TfrmMain::Label48Click()
     const std::string licence = suite.ReadString(persisted::value::PathToLicence, "");
     const std::string helpPath = suite.ReadString(persisted::value::HelpPath, "");
     QorvelHelp::Initialize(helpPath, htWholeFile);
-    const std::string appPath = QorvelRegistry(Hive::LocalMachine, ProductRegistryKey).ReadString(persisted::value::AppPath, "");
+    const std::string appPath =
+        QorvelRegistry(Hive::LocalMachine, ProductRegistryKey).ReadString(persisted::value::AppPath, "");
     const std::string credits = appPath + std::string(persisted::beside::CreditsDocument);
 
     TFormAbout about(this);

@@ -39,7 +39,7 @@ tDirInfo UserFolderRecord(const std::string& path)
     record.DisplayName = path;
     record.FolderId = 0;
     record.ImageIndex = QFileInfo::exists(QString::fromStdString(path)) ? SystemImageList::IndexOf(path, false)
-                                                                          : SystemImageList::Folder;
+                                                                        : SystemImageList::Folder;
     return record;
 }
 
@@ -71,10 +71,7 @@ std::vector<tDirInfo> ShellFolderRecords()
     return records;
 }
 
-std::string BstrText(HRESULT hr, const com::Bstr& text)
-{
-    return SUCCEEDED(hr) ? text.toUtf8() : std::string();
-}
+std::string BstrText(HRESULT hr, const com::Bstr& text) { return SUCCEEDED(hr) ? text.toUtf8() : std::string(); }
 
 }  // namespace
 
@@ -140,7 +137,8 @@ void TfrmMain::cmbFileLocationClick()
     }
     const tDirInfo* start = FFolderList.At(FFileLocationIndex);
     std::string folder = start ? start->Path : std::string();
-    const bool chosen = SelectFolder ? SelectFolder(FIds40, &folder) : QORVELUTILS::SelectDirectory(FIds40, &folder, {}, this);
+    const bool chosen =
+        SelectFolder ? SelectFolder(FIds40, &folder) : QORVELUTILS::SelectDirectory(FIds40, &folder, {}, this);
     if (!chosen) {
         SetComboIndexSilently(FFolderList.Count() < 2 ? -1 : FFolderList.lastPicked, cmbFileLocation);
         ShowFolderToolTip();
@@ -148,15 +146,15 @@ void TfrmMain::cmbFileLocationClick()
     }
     const VolumeProbe probe = PlatformVolumeProbe();
     switch (RefusalFor(folder, probe)) {
-    case FolderRefusal::OpticalDrive:
-        ShowMessage(FIds194, mtWarning, {mbOK});
-        SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
-        return;
-    case FolderRefusal::RamDisk:
-        ShowMessage(FIds193, mtWarning, {mbOK});
-        SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
-        return;
-    case FolderRefusal::None: break;
+        case FolderRefusal::OpticalDrive:
+            ShowMessage(FIds194, mtWarning, {mbOK});
+            SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+            return;
+        case FolderRefusal::RamDisk:
+            ShowMessage(FIds193, mtWarning, {mbOK});
+            SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+            return;
+        case FolderRefusal::None: break;
     }
     if (CheckDiskSpace(folder, "", false, 0, FFilesCount * FDestinationFileMaxSize, probe) > 0)
         ShowMessage(FIds33Sp + VolumeNameOf(folder, probe), mtInformation, {mbOK});
@@ -193,7 +191,9 @@ bool TfrmMain::PrepareOutputFiles()
     OutputFileHooks hooks;
     hooks.ask = ShowMessage;
     hooks.shortenPath = [this](const std::string& path) {
-        return QFontMetrics(lblTask->font()).elidedText(QString::fromStdString(path), Qt::ElideMiddle, 300).toStdString();
+        return QFontMetrics(lblTask->font())
+            .elidedText(QString::fromStdString(path), Qt::ElideMiddle, 300)
+            .toStdString();
     };
     hooks.volume = PlatformVolumeProbe();
     hooks.wmaProfiles = [](const WmaProfileQuery& query) {

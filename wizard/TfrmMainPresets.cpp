@@ -52,8 +52,9 @@ void TfrmMain::btnSavePresetClick()
     frmSavePreset->FPresetList.clear();
     for (int i = 0; i < cmbVideoPreset->count(); ++i)
         frmSavePreset->FPresetList.push_back(
-            {cmbVideoPreset->itemText(i).toStdString(),
-             i < static_cast<int>(FPresets.size()) ? cmbVideoPreset->itemData(i).toInt() : presetnames::kCustomEntryCode});
+            {cmbVideoPreset->itemText(i).toStdString(), i < static_cast<int>(FPresets.size())
+                                                            ? cmbVideoPreset->itemData(i).toInt()
+                                                            : presetnames::kCustomEntryCode});
     if (frmSavePreset->exec() != QDialog::Accepted) return;
 
     const std::string name = frmSavePreset->FPresetName;

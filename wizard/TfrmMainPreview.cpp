@@ -103,10 +103,7 @@ double TfrmMain::GetCursorTime()
     return preview::UnitsToTime(slPlayFile->Value(), slPlayFile->MaxValue(), SourceDuration());
 }
 
-double TfrmMain::TimeToSliderPos(int ms)
-{
-    return preview::TimeToUnits(ms, slPlayFile->MaxValue(), SourceDuration());
-}
+double TfrmMain::TimeToSliderPos(int ms) { return preview::TimeToUnits(ms, slPlayFile->MaxValue(), SourceDuration()); }
 
 void TfrmMain::ShowFrameAt(double ms)
 {
@@ -128,35 +125,33 @@ void TfrmMain::UpdateSelectionHint()
 void TfrmMain::TogglePlayPause()
 {
     switch (FPlayState) {
-    case 1:
-    case 3:
-        FPlayState = 2;
-        SetPlayButtonImage(1);
-        if (FPlayer) FPlayer->Play();
-        PlayTimer->start();
-        btnPlay->setToolTip(q(FIds182));
-        EnableSourceControls(false);
-        break;
-    case 2:
-        FPlayState = 3;
-        SetPlayButtonImage(0);
-        // Paused before the timer stops: a tick meanwhile finds the panel no longer playing.
-        if (FPlayer) FPlayer->Pause();
-        PlayTimer->stop();
-        FPlayingSelection = false;
-        btnPlay->setToolTip(q(FIds181));
-        EnableSourceControls(true);
-        break;
-    default: ShowMessage("Incorrect value playState", mtError, {mbOK}); break;
+        case 1:
+        case 3:
+            FPlayState = 2;
+            SetPlayButtonImage(1);
+            if (FPlayer) FPlayer->Play();
+            PlayTimer->start();
+            btnPlay->setToolTip(q(FIds182));
+            EnableSourceControls(false);
+            break;
+        case 2:
+            FPlayState = 3;
+            SetPlayButtonImage(0);
+            // Paused before the timer stops: a tick meanwhile finds the panel no longer playing.
+            if (FPlayer) FPlayer->Pause();
+            PlayTimer->stop();
+            FPlayingSelection = false;
+            btnPlay->setToolTip(q(FIds181));
+            EnableSourceControls(true);
+            break;
+        default: ShowMessage("Incorrect value playState", mtError, {mbOK}); break;
     }
 }
 
 void TfrmMain::btnPlayClick()
 {
-    if (QORVELUTILS::FileExists(FSourcePath))
-        TogglePlayPause();
-    else
-        ShowMessage(FIds47, mtError, {mbOK});
+    if (QORVELUTILS::FileExists(FSourcePath)) TogglePlayPause();
+    else ShowMessage(FIds47, mtError, {mbOK});
 }
 
 void TfrmMain::StopPlayback()
@@ -363,114 +358,114 @@ void TfrmMain::OnPlayTimer()
 bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool press = event->type() == QEvent::KeyPress;
-        const int64_t kind = int64_t(key->key()) * 4 + int64_t(key->modifiers() >> 24) * 2 + (press ? 1 : 0);
-        if (!FKeyPressOnce.First(event, key->timestamp(), kind)) return false;
-        if (auto* tracked = dynamic_cast<preview::TrackedShiftSides*>(FShiftSides.get()))
-            tracked->Observe(press, key->nativeVirtualKey(), key->modifiers() & Qt::ShiftModifier);
-        if (!press) return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = event->type() == QEvent::KeyPress;
+            const int64_t kind = int64_t(key->key()) * 4 + int64_t(key->modifiers() >> 24) * 2 + (press ? 1 : 0);
+            if (!FKeyPressOnce.First(event, key->timestamp(), kind)) return false;
+            if (auto* tracked = dynamic_cast<preview::TrackedShiftSides*>(FShiftSides.get()))
+                tracked->Observe(press, key->nativeVirtualKey(), key->modifiers() & Qt::ShiftModifier);
+            if (!press) return false;
 
-        preview::KeyContext context;
-        context.sourceStep = FCurrentStep == 0;
-        context.hasSelection = slPlayFile->Selections().GetCount() > 0;
-        context.playing = FPlayState == 2;
-        context.trimBarFocused = slPlayFile->hasFocus();
-        const auto action = preview::ActionFor(key->key(), key->modifiers() & Qt::AltModifier, context);
-        switch (action) {
-        case preview::KeyAction::Help: ShowContextHelp({}); return false;
-        case preview::KeyAction::CancelDialogs:
-            if (frmXVIDConfigure && frmXVIDConfigure->isVisible()) frmXVIDConfigure->reject();
-            if (frmSettingsH264 && frmSettingsH264->isVisible()) frmSettingsH264->reject();
+            preview::KeyContext context;
+            context.sourceStep = FCurrentStep == 0;
+            context.hasSelection = slPlayFile->Selections().GetCount() > 0;
+            context.playing = FPlayState == 2;
+            context.trimBarFocused = slPlayFile->hasFocus();
+            const auto action = preview::ActionFor(key->key(), key->modifiers() & Qt::AltModifier, context);
+            switch (action) {
+                case preview::KeyAction::Help: ShowContextHelp({}); return false;
+                case preview::KeyAction::CancelDialogs:
+                    if (frmXVIDConfigure && frmXVIDConfigure->isVisible()) frmXVIDConfigure->reject();
+                    if (frmSettingsH264 && frmSettingsH264->isVisible()) frmSettingsH264->reject();
+                    return false;
+                case preview::KeyAction::GoToSelectionBegin: GoToSelectionBegin(); return false;
+                case preview::KeyAction::GoToSelectionEnd: GoToSelectionEnd(); return false;
+                case preview::KeyAction::BeginToCursor: SetSelectionBeginToCursor(); return false;
+                case preview::KeyAction::EndToCursor: SetSelectionEndToCursor(); return false;
+                case preview::KeyAction::TogglePlayPause: TogglePlayPause(); return false;
+                case preview::KeyAction::StepLeft:
+                case preview::KeyAction::StepRight: break;
+                case preview::KeyAction::None: return false;
+            }
+
+            const bool right = action == preview::KeyAction::StepRight;
+            const double step = TimeToSliderPos(500);
+            bool handled = false;
+            if (key->modifiers() & Qt::ControlModifier) {
+                if (auto value = preview::StepFrom(slPlayFile->Value(), slPlayFile->MaxValue(), step, right)) {
+                    slPlayFile->SetValue(*value);
+                    ShowFrameAt(GetCursorTime());
+                }
+                handled = true;
+            }
+            const bool shift = key->modifiers() & Qt::ShiftModifier;
+            auto* selection = slPlayFile->Selections().GetSelection(0);
+            // A Shift that the window did not see go down counts as the left one.
+            const bool leftShift = shift && FShiftSides && (FShiftSides->Left() || !FShiftSides->Right());
+            const bool rightShift = shift && FShiftSides && FShiftSides->Right();
+            if (leftShift && selection) {
+                if (auto begin = preview::StepFrom(selection->Begin(), slPlayFile->MaxValue(), step, right)) {
+                    selection->SetBegin(*begin);
+                    GoToSelectionBegin();
+                }
+                handled = true;
+            }
+            if (rightShift && (selection = slPlayFile->Selections().GetSelection(0))) {
+                if (auto end = preview::StepFrom(selection->End(), slPlayFile->MaxValue(), step, right)) {
+                    selection->SetEnd(*end);
+                    GoToSelectionEnd();
+                }
+                handled = true;
+            }
+            return handled;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (watched == txtSourcePath) {
+                auto* drag = static_cast<QDropEvent*>(event);
+                if (txtSourcePath->acceptDrops() && drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+                else drag->ignore();
+                return true;
+            }
             return false;
-        case preview::KeyAction::GoToSelectionBegin: GoToSelectionBegin(); return false;
-        case preview::KeyAction::GoToSelectionEnd: GoToSelectionEnd(); return false;
-        case preview::KeyAction::BeginToCursor: SetSelectionBeginToCursor(); return false;
-        case preview::KeyAction::EndToCursor: SetSelectionEndToCursor(); return false;
-        case preview::KeyAction::TogglePlayPause: TogglePlayPause(); return false;
-        case preview::KeyAction::StepLeft:
-        case preview::KeyAction::StepRight: break;
-        case preview::KeyAction::None: return false;
-        }
-
-        const bool right = action == preview::KeyAction::StepRight;
-        const double step = TimeToSliderPos(500);
-        bool handled = false;
-        if (key->modifiers() & Qt::ControlModifier) {
-            if (auto value = preview::StepFrom(slPlayFile->Value(), slPlayFile->MaxValue(), step, right)) {
-                slPlayFile->SetValue(*value);
-                ShowFrameAt(GetCursorTime());
+        case QEvent::Drop: {
+            if (watched != txtSourcePath) return false;
+            auto* drop = static_cast<QDropEvent*>(event);
+            // The box takes only names of files: the text of a drop never lands in it.
+            if (!txtSourcePath->acceptDrops() || !drop->mimeData()->hasUrls()) return true;
+            drop->acceptProposedAction();
+            const QList<QUrl> urls = drop->mimeData()->urls();
+            if (urls.isEmpty() || !urls.first().isLocalFile()) return true;
+            const std::string name = urls.first().toLocalFile().toStdString();
+            if (name.empty()) return true;
+            // A drop starts a new opening, as Browse does: a cancel left from an earlier one must
+            // not stop it.
+            FCancelled = false;
+            if (QFileInfo(QString::fromStdString(name)).isDir()) {
+                slPlayFile->Selections().Clear();
+                if (OpenDvd(name)) {
+                    ShowFrameAt(0);
+                    Label56->setText(q(FIds69));
+                    if (auto* model = spSkinHeaderControlSummaryList->model())
+                        model->setHeaderData(1, Qt::Horizontal, q(FIds83));
+                } else {
+                    ResetSource();
+                }
+            } else {
+                const std::string previous = FSourcePath;
+                FSourcePath = name;
+                if (name != previous) {
+                    slPlayFile->Selections().Clear();
+                    OpenVideoFile(FSourcePath);
+                }
             }
-            handled = true;
-        }
-        const bool shift = key->modifiers() & Qt::ShiftModifier;
-        auto* selection = slPlayFile->Selections().GetSelection(0);
-        // A Shift that the window did not see go down counts as the left one.
-        const bool leftShift = shift && FShiftSides && (FShiftSides->Left() || !FShiftSides->Right());
-        const bool rightShift = shift && FShiftSides && FShiftSides->Right();
-        if (leftShift && selection) {
-            if (auto begin = preview::StepFrom(selection->Begin(), slPlayFile->MaxValue(), step, right)) {
-                selection->SetBegin(*begin);
-                GoToSelectionBegin();
-            }
-            handled = true;
-        }
-        if (rightShift && (selection = slPlayFile->Selections().GetSelection(0))) {
-            if (auto end = preview::StepFrom(selection->End(), slPlayFile->MaxValue(), step, right)) {
-                selection->SetEnd(*end);
-                GoToSelectionEnd();
-            }
-            handled = true;
-        }
-        return handled;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (watched == txtSourcePath) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            if (txtSourcePath->acceptDrops() && drag->mimeData()->hasUrls()) drag->acceptProposedAction();
-            else drag->ignore();
             return true;
         }
-        return false;
-    case QEvent::Drop: {
-        if (watched != txtSourcePath) return false;
-        auto* drop = static_cast<QDropEvent*>(event);
-        // The box takes only names of files: the text of a drop never lands in it.
-        if (!txtSourcePath->acceptDrops() || !drop->mimeData()->hasUrls()) return true;
-        drop->acceptProposedAction();
-        const QList<QUrl> urls = drop->mimeData()->urls();
-        if (urls.isEmpty() || !urls.first().isLocalFile()) return true;
-        const std::string name = urls.first().toLocalFile().toStdString();
-        if (name.empty()) return true;
-        // A drop starts a new opening, as Browse does: a cancel left from an earlier one must
-        // not stop it.
-        FCancelled = false;
-        if (QFileInfo(QString::fromStdString(name)).isDir()) {
-            slPlayFile->Selections().Clear();
-            if (OpenDvd(name)) {
-                ShowFrameAt(0);
-                Label56->setText(q(FIds69));
-                if (auto* model = spSkinHeaderControlSummaryList->model())
-                    model->setHeaderData(1, Qt::Horizontal, q(FIds83));
-            } else {
-                ResetSource();
-            }
-        } else {
-            const std::string previous = FSourcePath;
-            FSourcePath = name;
-            if (name != previous) {
-                slPlayFile->Selections().Clear();
-                OpenVideoFile(FSourcePath);
-            }
-        }
-        return true;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return FCurrentStep == 0 && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-    default: return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return FCurrentStep == 0 && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        default: return false;
     }
 }

@@ -72,7 +72,8 @@ QTreeWidgetItem* TfrmMain::PresetsCategoryChild(int position) const
 {
     int absolute = 0;
     for (QTreeWidgetItemIterator it(spDeviceTreeView); *it; ++it, ++absolute)
-        if (absolute == FPresetsNodeIndex) return position >= 0 && position < (*it)->childCount() ? (*it)->child(position) : nullptr;
+        if (absolute == FPresetsNodeIndex)
+            return position >= 0 && position < (*it)->childCount() ? (*it)->child(position) : nullptr;
     return nullptr;
 }
 
@@ -100,12 +101,10 @@ bool TfrmMain::PrepareConversion()
         request.capacityBytes = truncated(udFileSize2->value() * double(kMegabyte));
     } else if (FDeviceMode < 0) {
         request.mode = Mode::SimpleAllDevices;
-        request.filesCount = deviceformat::DestinationFileCountOf(
-            static_cast<uint16_t>(cmbDestinationDrive->currentData().toInt()));
-        if (!cmbFileSize1->isHidden())
-            request.capacityBytes = int64_t(cmbFileSize1->currentData().toInt()) * kMegabyte;
-        else
-            request.capacityBytes = truncated(udFileSize1->value() * double(kMegabyte));
+        request.filesCount =
+            deviceformat::DestinationFileCountOf(static_cast<uint16_t>(cmbDestinationDrive->currentData().toInt()));
+        if (!cmbFileSize1->isHidden()) request.capacityBytes = int64_t(cmbFileSize1->currentData().toInt()) * kMegabyte;
+        else request.capacityBytes = truncated(udFileSize1->value() * double(kMegabyte));
     } else {
         request.mode = Mode::SimpleEdition;
         request.sizeMB = udFileSize1->value();
@@ -125,10 +124,7 @@ bool TfrmMain::PrepareConversion()
     return true;
 }
 
-void TfrmMain::RefuseJob()
-{
-    ShowMessage(FIds184, mtConfirmation, {mbOK});
-}
+void TfrmMain::RefuseJob() { ShowMessage(FIds184, mtConfirmation, {mbOK}); }
 
 bool TfrmMain::BuildConverterSettings()
 {
@@ -167,8 +163,8 @@ bool TfrmMain::BuildConverterSettings()
         selection.endMs = durationOfSource;
     }
 
-    const auto source =
-        conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), FSourceAudioFormat.get(), FSourceAudioBitrate, FSource.get());
+    const auto source = conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), FSourceAudioFormat.get(),
+                                                       FSourceAudioBitrate, FSource.get());
     outputbudget::Budget budget;
     budget.filesCount = FFilesCount;
     budget.bytesPerFile = FDestinationFileMaxSize;
@@ -291,7 +287,8 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
         FSource->get_audioTrackNumber(&FJob.audioTrack);
     }
     FJob.subpicture.reset();
-    if (FSourceIsDvd && FSource && cmbSubtitles->currentIndex() >= 0) FJob.subpicture = cmbSubtitles->currentData().toInt();
+    if (FSourceIsDvd && FSource && cmbSubtitles->currentIndex() >= 0)
+        FJob.subpicture = cmbSubtitles->currentData().toInt();
     ApplyOutputFormats();
     if (chPreview->isChecked()) ShowFrameAt(FSelectionBegin);
 
@@ -332,13 +329,14 @@ void TfrmMain::LogJob() const
     const ConversionJob& j = FJob;
     std::string destinations;
     for (const std::string& d : j.destinations) destinations += (destinations.empty() ? "" : "|") + d;
-    qInfo("Conversion: source %s [%.0f ms .. %.0f ms], destination %s, container %d, video codec %d %dx%d "
-          "%.3f fps %d kbps plug-in %d%s, audio format %d %.1f kbps %d Hz %d channels, %d file(s) of %lld bytes, %s",
-          j.source.c_str(), j.beginMs, j.endMs, destinations.c_str(), j.outputFormat, j.video.codecType, j.video.width,
-          j.video.height, j.video.frameRate, j.video.kbps, j.video.plugin,
-          j.cropScale.value_or(0) == 1 ? " between borders" : "", j.audio ? j.audio->format : 0,
-          j.audio ? j.audio->kbps : 0.0, j.audio ? j.audio->sampleRate : 0, j.audio ? j.audio->channels : 0,
-          j.filesCount, static_cast<long long>(j.bytesPerFile), j.oneThread ? "one thread" : "parallel pipeline");
+    qInfo(
+        "Conversion: source %s [%.0f ms .. %.0f ms], destination %s, container %d, video codec %d %dx%d "
+        "%.3f fps %d kbps plug-in %d%s, audio format %d %.1f kbps %d Hz %d channels, %d file(s) of %lld bytes, %s",
+        j.source.c_str(), j.beginMs, j.endMs, destinations.c_str(), j.outputFormat, j.video.codecType, j.video.width,
+        j.video.height, j.video.frameRate, j.video.kbps, j.video.plugin,
+        j.cropScale.value_or(0) == 1 ? " between borders" : "", j.audio ? j.audio->format : 0,
+        j.audio ? j.audio->kbps : 0.0, j.audio ? j.audio->sampleRate : 0, j.audio ? j.audio->channels : 0, j.filesCount,
+        static_cast<long long>(j.bytesPerFile), j.oneThread ? "one thread" : "parallel pipeline");
 }
 
 void TfrmMain::ApplyOutputFormats()
@@ -389,10 +387,7 @@ void TfrmMain::SimpleConverterNewDestinationFile(int32_t index)
         ZEZLabel2->setText(qs(fileNamePart(FOutputFiles[index])));
 }
 
-void TfrmMain::SimpleConverterError(int32_t code)
-{
-    FConverterError = code;
-}
+void TfrmMain::SimpleConverterError(int32_t code) { FConverterError = code; }
 
 void TfrmMain::SimpleConverterStop(int32_t)
 {
@@ -407,7 +402,8 @@ void TfrmMain::SimpleConverterStop(int32_t)
 void TfrmMain::ShowConversionError(int32_t code)
 {
     if (code == 0) return;
-    ShowMessage(runprogress::ConverterErrorMessage(code, FIds211, Text(405, runprogress::kInternalErrorPattern)), mtError, {mbOK});
+    ShowMessage(runprogress::ConverterErrorMessage(code, FIds211, Text(405, runprogress::kInternalErrorPattern)),
+                mtError, {mbOK});
 }
 
 void TfrmMain::SaveThumbnail(const std::string& file, double time)
@@ -449,7 +445,4 @@ void TfrmMain::RememberOutputFiles()
     outputbookkeeping::Remember(FTempOutputFiles, FOutputFiles, FOutputFormat, FOutputWidth, FOutputHeight);
 }
 
-void TfrmMain::DeleteTempOutputFiles()
-{
-    outputbookkeeping::DeleteListed(FTempOutputFiles);
-}
+void TfrmMain::DeleteTempOutputFiles() { outputbookkeeping::DeleteListed(FTempOutputFiles); }

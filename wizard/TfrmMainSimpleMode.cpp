@@ -83,9 +83,11 @@ void TfrmMain::spDeviceTreeViewClick()
         SetComboIndexSilently(-1, cmbDestinationDrive);
 
         const deviceformat::WriteOntoList writeOnto = deviceformat::WriteOntoItems(profile->Device);
-        for (const deviceformat::ListItem& item : writeOnto.items) cmbDestinationDrive->addItem(caption(item, *this), item.code);
+        for (const deviceformat::ListItem& item : writeOnto.items)
+            cmbDestinationDrive->addItem(caption(item, *this), item.code);
         Label43->setVisible(writeOnto.ownSize);
-        SelectDestination(static_cast<uint8_t>(profile->DriveType & 0xff), static_cast<uint8_t>(profile->FilesCount & 0xff));
+        SelectDestination(static_cast<uint8_t>(profile->DriveType & 0xff),
+                          static_cast<uint8_t>(profile->FilesCount & 0xff));
 
         cmbQuality->clear();
         if (profile->Quality < 0) {
@@ -105,7 +107,10 @@ void TfrmMain::spDeviceTreeViewClick()
     cmbDestinationDrive->update();
 }
 
-void TfrmMain::SelectDestination(uint8_t kind, uint8_t count) { SelectDestinationByCode(static_cast<uint16_t>(kind * 256 + count)); }
+void TfrmMain::SelectDestination(uint8_t kind, uint8_t count)
+{
+    SelectDestinationByCode(static_cast<uint16_t>(kind * 256 + count));
+}
 
 void TfrmMain::SelectDestinationByCode(uint16_t code)
 {
@@ -133,7 +138,8 @@ void TfrmMain::cmbDestinationDriveClick()
     } else if (kind == deviceformat::kMemoryCard || kind == deviceformat::kCompactDisc) {
         Label43->hide();
         const deviceformat::CapacityList capacities = deviceformat::CapacityItems(kind);
-        for (const deviceformat::ListItem& item : capacities.items) cmbFileSize1->addItem(caption(item, *this), item.code);
+        for (const deviceformat::ListItem& item : capacities.items)
+            cmbFileSize1->addItem(caption(item, *this), item.code);
         cmbFileSize1->setCurrentIndex(capacities.selected);
         cmbFileSize1Click();
     }
@@ -172,13 +178,15 @@ void TfrmMain::EstimateOutputSize()
     int video = 0;
     double audio = 0;
     tPreset record;
-    if (!CalcDeviceFormatByQuality(node->parent()->indexOfChild(node), cmbQuality->currentIndex(), video, audio, record))
+    if (!CalcDeviceFormatByQuality(node->parent()->indexOfChild(node), cmbQuality->currentIndex(), video, audio,
+                                   record))
         return;
     const int64_t size = ::FileSizeFromBitrate(static_cast<uint32_t>(std::max(video, 0)), audio, d);
     if (size > 0) udFileSize1->setValue(clampToSpin(udFileSize1, size + deviceformat::SizeReserveMegabytes(d)));
 }
 
-bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& videoKbps, double& audioKbps, tPreset& record)
+bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& videoKbps, double& audioKbps,
+                                         tPreset& record)
 {
     QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
     QTreeWidgetItem* row = node && node->parent() ? node->parent()->child(childIndex) : nullptr;
@@ -188,7 +196,8 @@ bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& video
     FProfileTables = std::make_unique<TProfileTables>(
         TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
     const auto result = deviceformat::CalcDeviceFormatByQuality(
-        profile, quality, conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
+        profile, quality,
+        conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
         [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
     if (!result) return false;
     videoKbps = result->videoKbps;
@@ -214,7 +223,8 @@ bool TfrmMain::CalcDeviceFormatBySize(CVideoSettings& profile, int quality, tPre
     FProfileTables = std::make_unique<TProfileTables>(
         TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
     const auto result = deviceformat::CalcDeviceFormatBySize(
-        profile, quality, totalBytes, durationMs, conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
+        profile, quality, totalBytes, durationMs,
+        conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
         [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
     if (!result) return false;
     record = result->record;

@@ -68,7 +68,8 @@ T readValue(Read read, T fallback, const char* what)
 // a file source need not be open when the steps ask, and would only fill the log.
 int32_t dvdTitleCount(IVideoFile3* source)
 {
-    if (readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type") != VideoFileType::Dvd)
+    if (readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type") !=
+        VideoFileType::Dvd)
         return 0;
     return readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks");
 }
@@ -138,9 +139,11 @@ void TfrmMain::mnuOpenFileClick()
     }
     OpenDialog1->setNameFilters(filters);
     OpenDialog1->setDefaultSuffix(QStringLiteral("avi"));
-    if (FOpenFilterIndex >= 1 && FOpenFilterIndex <= filters.size()) OpenDialog1->selectNameFilter(filters[FOpenFilterIndex - 1]);
+    if (FOpenFilterIndex >= 1 && FOpenFilterIndex <= filters.size())
+        OpenDialog1->selectNameFilter(filters[FOpenFilterIndex - 1]);
 
-    std::string initial = registryText(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey, persisted::value::InitialDir);
+    std::string initial =
+        registryText(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey, persisted::value::InitialDir);
     if (initial.empty())
         initial = registryText(QorvelRegistry::Hive::CurrentUser, persisted::key::ShellFolders,
                                persisted::value::PersonalFolder);
@@ -234,10 +237,8 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
     std::error_code ec;
     if (!fs::exists(FSourcePath, ec)) {
         ResetSourceNow();
-        if (FSourceOnDisc)
-            ShowMessage(volumeOf(folder) ? FIds42 : FIds43, mtError, {mbOK});
-        else
-            ShowMessage(FIds41, mtError, {mbOK});
+        if (FSourceOnDisc) ShowMessage(volumeOf(folder) ? FIds42 : FIds43, mtError, {mbOK});
+        else ShowMessage(FIds41, mtError, {mbOK});
         return finish(false);
     }
 
@@ -252,8 +253,7 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
         if (volume && volume->kind == qorvel::shell::DriveKind::Optical) {
             if (!volume->label.empty())
                 txtSourcePath->setText(QString::fromStdString("(" + volume->rootPath + ") " + volume->label));
-            else
-                txtSourcePath->setText(QString::fromStdString(folder.substr(0, folder.size() - 1)));
+            else txtSourcePath->setText(QString::fromStdString(folder.substr(0, folder.size() - 1)));
             txtFileName->setText(QString::fromStdString(volume->label));
         } else {
             txtSourcePath->setText(QString::fromStdString(folder.substr(0, folder.size() - 1)));
@@ -315,14 +315,16 @@ void TfrmMain::EnableOutputControls(bool enable)
 
 void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd)
 {
-    const SourceMessage message =
-        MessageForAnalysis(AnalysisResult(result), FCancelled, openingDvd, bool(FSourceVideoFormat), bool(FSourceAudioFormat));
+    const SourceMessage message = MessageForAnalysis(AnalysisResult(result), FCancelled, openingDvd,
+                                                     bool(FSourceVideoFormat), bool(FSourceAudioFormat));
     FCancelled = false;
     switch (message.kind) {
-    case SourceMessage::Kind::None: return;
-    case SourceMessage::Kind::Warning: ShowMessage(Text(message.textId) + message.suffix, mtWarning, {mbOK}); return;
-    case SourceMessage::Kind::Error: ShowMessage(Text(message.textId) + message.suffix, mtError, {mbOK}); return;
-    case SourceMessage::Kind::EncryptedDisc: break;
+        case SourceMessage::Kind::None: return;
+        case SourceMessage::Kind::Warning:
+            ShowMessage(Text(message.textId) + message.suffix, mtWarning, {mbOK});
+            return;
+        case SourceMessage::Kind::Error: ShowMessage(Text(message.textId) + message.suffix, mtError, {mbOK}); return;
+        case SourceMessage::Kind::EncryptedDisc: break;
     }
     tagTQorvelMsgDlgParams params;
     params.ButtonCaptions = {FIds129, FIds117};
@@ -358,8 +360,8 @@ void TfrmMain::ResetSourceNow()
                            btnEndSelectionToCursor, btnSelectAll})
         b->setEnabled(false);
     lblVideoDuration->setText(FDeviceMode < 0 ? QStringLiteral("--") : QStringLiteral("0:00:00"));
-    for (QLabel* l : {lblVideoSize, lblVideoFrameRate, lblAudioBitRate, lblAudioChannels, lblAudioFrequency,
-                      lblAudioDuration})
+    for (QLabel* l :
+         {lblVideoSize, lblVideoFrameRate, lblAudioBitRate, lblAudioChannels, lblAudioFrequency, lblAudioDuration})
         l->setText(QStringLiteral("--"));
     lblFilePlayTime->setText(QString::fromStdString(preview::PositionText(0)));
     for (QComboBox* c : {cmbLanguage, cmbSubtitles}) {
@@ -401,22 +403,25 @@ int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
         if (!dvd) return int(AnalysisResult::NotOpened);
         const int32_t discMask = readValue<int32_t>([&](int32_t* v) { return dvd->get_DVDRegionMask(v); }, 0, "region");
         dvd.reset();
-        const bool retry = CheckRegion ? CheckRegion(uint32_t(discMask), path)
-                                       : CheckDvdRegion(this, uint32_t(discMask), path);
+        const bool retry =
+            CheckRegion ? CheckRegion(uint32_t(discMask), path) : CheckDvdRegion(this, uint32_t(discMask), path);
         if (!retry) return int(AnalysisResult::RegionUnchanged);
         ShowAnalysisProgress(FIds137, true);
         return AnalyseSource(path, false);
     }
 
-    const int32_t videoTracks = readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks");
-    const int32_t audioTracks = readValue<int32_t>([&](int32_t* v) { return source->get_audioTracksCount(v); }, 0, "audio tracks");
+    const int32_t videoTracks =
+        readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks");
+    const int32_t audioTracks =
+        readValue<int32_t>([&](int32_t* v) { return source->get_audioTracksCount(v); }, 0, "audio tracks");
     FHasVideo = videoTracks > 0;
     FHasAudio = audioTracks > 0;
     if (!FHasVideo) {
         source->CloseFile();
         return int(FHasAudio ? AnalysisResult::AudioOnly : AnalysisResult::NoStreams);
     }
-    if (readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration") < kShortestSourceMs) {
+    if (readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration") <
+        kShortestSourceMs) {
         source->CloseFile();
         return int(AnalysisResult::TooShort);
     }
@@ -439,7 +444,8 @@ int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
     if (!FSourceSeekable) chPreview->setChecked(false);
 
     com::ComPtr<IUnknown> format;
-    if (SUCCEEDED(source->get_videoFormat(format.put())) && format) FSourceVideoFormat = format.as<IQorvelVideoFormat>();
+    if (SUCCEEDED(source->get_videoFormat(format.put())) && format)
+        FSourceVideoFormat = format.as<IQorvelVideoFormat>();
     if (!FSourceVideoFormat) {
         source->CloseFile();
         return int(AnalysisResult::NotOpened);
@@ -532,14 +538,16 @@ bool TfrmMain::ChooseDvdTitle(bool resetCursor)
     for (;;) {
         TfrmTitlesForm chooser(this);
         frmTitlesForm = &chooser;
-        const int32_t current = readValue<int32_t>([&](int32_t* v) { return source->get_videoTrackNumber(v); }, 0, "title");
+        const int32_t current =
+            readValue<int32_t>([&](int32_t* v) { return source->get_videoTrackNumber(v); }, 0, "title");
         chooser.FillTitles(current, count, FTitleDurations);
         const bool accepted = (ChooseTitle ? ChooseTitle(chooser) : chooser.exec()) == QDialog::Accepted;
         frmTitlesForm = nullptr;
         if (!accepted) break;
         QCoreApplication::processEvents();
         source->set_videoTrackNumber(chooser.GetSelectedTitle());
-        if (readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration") < kShortestSourceMs) {
+        if (readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration") <
+            kShortestSourceMs) {
             ShowMessage(FIds118, mtWarning, {mbOK});
             continue;
         }
@@ -569,9 +577,9 @@ bool TfrmMain::AskForDvdTitle()
     tagTQorvelMsgDlgParams params;
     params.ButtonCaptions = {FIds265, FIds264, FIds117};
     switch (ShowMessageEx(FIds263 + " " + FIds262, mtInformation, {}, &params)) {
-    case 21: ChooseDvdTitle(true); return false;
-    case 22: return false;
-    default: return true;
+        case 21: ChooseDvdTitle(true); return false;
+        case 22: return false;
+        default: return true;
     }
 }
 
@@ -607,7 +615,8 @@ void TfrmMain::ShowSourceInfo()
     FAudioTrack = 0;
 
     const int32_t type = readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type");
-    com::ComPtr<IDVDFile3> dvd = type == VideoFileType::Dvd ? internalInterface<IDVDFile3>(source) : com::ComPtr<IDVDFile3>();
+    com::ComPtr<IDVDFile3> dvd =
+        type == VideoFileType::Dvd ? internalInterface<IDVDFile3>(source) : com::ComPtr<IDVDFile3>();
 
     // A track's language in the language shown where the language file names it.
     const auto languageName = [this](int32_t code) {
@@ -617,12 +626,15 @@ void TfrmMain::ShowSourceInfo()
     if (dvd) {
         cmbSubtitles->setEnabled(true);
         cmbSubtitles->addItem(QString::fromStdString(FIds128), -1);
-        const int32_t current = readValue<int32_t>([&](int32_t* v) { return dvd->get_dataTrackNumber(v); }, -1, "subpicture");
+        const int32_t current =
+            readValue<int32_t>([&](int32_t* v) { return dvd->get_dataTrackNumber(v); }, -1, "subpicture");
         // Every stream gets an entry that carries its number, so that the list and the streams
         // never disagree; one without a known language is listed by its number.
-        for (int32_t i = 0; i < readValue<int32_t>([&](int32_t* v) { return dvd->get_dataTracksCount(v); }, 0, "subpictures"); ++i) {
+        for (int32_t i = 0;
+             i < readValue<int32_t>([&](int32_t* v) { return dvd->get_dataTracksCount(v); }, 0, "subpictures"); ++i) {
             dvd->set_dataTrackNumber(i);
-            const int32_t code = readValue<int32_t>([&](int32_t* v) { return dvd->get_subpictureLanguageCode(v); }, 0, "subpicture language");
+            const int32_t code = readValue<int32_t>([&](int32_t* v) { return dvd->get_subpictureLanguageCode(v); }, 0,
+                                                    "subpicture language");
             std::string name = languageName(code);
             if (name.empty()) name = Text(402, "Subtitle") + " " + std::to_string(i + 1);
             cmbSubtitles->addItem(QString::fromStdString(name), i);
@@ -634,8 +646,10 @@ void TfrmMain::ShowSourceInfo()
         cmbSubtitles->setEnabled(false);
     }
 
-    const int32_t currentAudio = readValue<int32_t>([&](int32_t* v) { return source->get_audioTrackNumber(v); }, 0, "audio track");
-    for (int32_t i = 0; i < readValue<int32_t>([&](int32_t* v) { return source->get_audioTracksCount(v); }, 0, "audio tracks"); ++i) {
+    const int32_t currentAudio =
+        readValue<int32_t>([&](int32_t* v) { return source->get_audioTrackNumber(v); }, 0, "audio track");
+    for (int32_t i = 0;
+         i < readValue<int32_t>([&](int32_t* v) { return source->get_audioTracksCount(v); }, 0, "audio tracks"); ++i) {
         source->set_audioTrackNumber(i);
         com::ComPtr<IUnknown> format;
         if (FAILED(source->get_audioFormat(format.put())) || !format) continue;
@@ -647,7 +661,8 @@ void TfrmMain::ShowSourceInfo()
         if (dvd)
             language = languageName(
                 readValue<int32_t>([&](int32_t* v) { return dvd->get_audioLanguageCode(v); }, 0, "audio language"));
-        cmbLanguage->addItem(QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language, Text(401, "Track"))), i);
+        cmbLanguage->addItem(
+            QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language, Text(401, "Track"))), i);
     }
     if (cmbLanguage->count() > 0) {
         const int entry = cmbLanguage->findData(currentAudio);
@@ -660,10 +675,7 @@ void TfrmMain::ShowSourceInfo()
     cmbLanguage->setEnabled(true);
 }
 
-void TfrmMain::cmbLanguageClick()
-{
-    ChooseAudioEntry(true);
-}
+void TfrmMain::cmbLanguageClick() { ChooseAudioEntry(true); }
 
 void TfrmMain::ChooseAudioEntry(bool mayFallBack)
 {
@@ -672,7 +684,8 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
     if (track == kNoAudioEntry) {
         for (QLabel* l : {lblAudioBitRate, lblAudioChannels, lblAudioFrequency, lblAudioDuration})
             l->setText(QStringLiteral("--"));
-        for (QComboBox* c : {cmbAudioFormat, cmbAudioBitrate, cmbAudioFrequency, cmbAudioChannels}) c->setEnabled(false);
+        for (QComboBox* c : {cmbAudioFormat, cmbAudioBitrate, cmbAudioFrequency, cmbAudioChannels})
+            c->setEnabled(false);
         return;
     }
     for (QComboBox* c : {cmbAudioFormat, cmbAudioBitrate, cmbAudioFrequency, cmbAudioChannels}) c->setEnabled(true);
@@ -686,19 +699,25 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
 
     FSourceAudioFormat.reset();
     com::ComPtr<IUnknown> format;
-    if (SUCCEEDED(source->get_audioFormat(format.put())) && format) FSourceAudioFormat = format.as<IQorvelAudioFormat>();
+    if (SUCCEEDED(source->get_audioFormat(format.put())) && format)
+        FSourceAudioFormat = format.as<IQorvelAudioFormat>();
     if (FSourceAudioFormat) {
         FAudioTrack = track;
-        const int32_t bitrate = readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_Bitrate(v); }, 0, "bitrate");
+        const int32_t bitrate =
+            readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_Bitrate(v); }, 0, "bitrate");
         FSourceAudioBitrate = bitrate * 0.001;
         lblAudioBitRate->setText(QString::fromStdString(FormatFloatShortest(FSourceAudioBitrate) + " kbps"));
-        const int32_t channels = readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_Channels(v); }, 0, "channels");
-        const uint32_t mask = readValue<uint32_t>([&](uint32_t* v) { return FSourceAudioFormat->get_ChannelsMask(v); }, 0u, "channel mask");
+        const int32_t channels =
+            readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_Channels(v); }, 0, "channels");
+        const uint32_t mask = readValue<uint32_t>([&](uint32_t* v) { return FSourceAudioFormat->get_ChannelsMask(v); },
+                                                  0u, "channel mask");
         if (auto text = ChannelsText(channels, mask, Text(403, "Mono"), Text(404, "Stereo")))
             lblAudioChannels->setText(QString::fromStdString(*text));
-        const int32_t rate = readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_SampleRate(v); }, 0, "sample rate");
+        const int32_t rate =
+            readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_SampleRate(v); }, 0, "sample rate");
         lblAudioFrequency->setText(QStringLiteral("%1 Hz").arg(rate));
-        const double audioMs = readValue<double>([&](double* v) { return source->get_audioDuration(v); }, 0.0, "audio duration");
+        const double audioMs =
+            readValue<double>([&](double* v) { return source->get_audioDuration(v); }, 0.0, "audio duration");
         lblAudioDuration->setText(QString::fromStdString(FormatHms(audioMs)));
         return;
     }
@@ -713,11 +732,13 @@ void TfrmMain::cmbSubtitlesClick()
 {
     IVideoFile3* source = FSource.get();
     if (!source || cmbSubtitles->currentIndex() < 0) return;
-    if (readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type") != VideoFileType::Dvd)
+    if (readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type") !=
+        VideoFileType::Dvd)
         return;
     const int32_t stream = cmbSubtitles->currentData().toInt();
     if (IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr)
-        converter->SetAdditionalParam(AnsiToBstr(qorvel::converter::param::DVDSubPictureStreamIndex), com::Variant(stream));
+        converter->SetAdditionalParam(AnsiToBstr(qorvel::converter::param::DVDSubPictureStreamIndex),
+                                      com::Variant(stream));
     if (auto dvd = internalInterface<IDVDFile3>(source)) dvd->set_dataTrackNumber(stream);
 }
 
@@ -729,7 +750,8 @@ void TfrmMain::WMDeviceChange(const qorvel::shell::MountEvent& event)
     using Kind = qorvel::shell::MountEvent::Kind;
     if (event.mountPoint.empty()) return;
     // Only discs in a CD/DVD drive count, not sticks, network shares or virtual file systems.
-    const bool disc = event.fsType == "iso9660" || event.fsType == "udf" || qorvel::shell::isOpticalDevice(event.device);
+    const bool disc =
+        event.fsType == "iso9660" || event.fsType == "udf" || qorvel::shell::isOpticalDevice(event.device);
     if (!disc) return;
 
     if (event.kind == Kind::Arrival) {
@@ -763,7 +785,8 @@ void TfrmMain::SourceDiscRemoved()
     slPlayFile->SetValue(0);
     OpenDialog1->selectFile(QString());
     if (FPlayState == 2) btnPlayClick();
-    IQorvelSimpleConverter* converter = SimpleConverter && SimpleConverter->Connected() ? SimpleConverter->Converter() : nullptr;
+    IQorvelSimpleConverter* converter =
+        SimpleConverter && SimpleConverter->Connected() ? SimpleConverter->Converter() : nullptr;
     int32_t status = 0;
     if (converter && SUCCEEDED(converter->get_Status(&status)) && status != 0) {
         converter->Stop();

@@ -31,22 +31,22 @@ void TfrmMain::btnNextClick()
     {
         WaitCursor wait;
         switch (FCurrentStep) {
-        case 1:
-            if (ValidateSourceStep() && FSourceAccepted && FDeviceMode >= 0 && PrepareConversion() &&
-                PrepareOutputFiles()) {
-                FCurrentStep += 2;
+            case 1:
+                if (ValidateSourceStep() && FSourceAccepted && FDeviceMode >= 0 && PrepareConversion() &&
+                    PrepareOutputFiles()) {
+                    FCurrentStep += 2;
+                    StartConversionStep();
+                }
+                break;
+            case 2: PrepareConversion(); break;
+            case 3:
+                if (PrepareOutputFiles()) StartConversionStep();
+                break;
+            case 4:
+                --FCurrentStep;
                 StartConversionStep();
-            }
-            break;
-        case 2: PrepareConversion(); break;
-        case 3:
-            if (PrepareOutputFiles()) StartConversionStep();
-            break;
-        case 4:
-            --FCurrentStep;
-            StartConversionStep();
-            break;
-        default: break;
+                break;
+            default: break;
         }
         ShowStep();
     }
@@ -69,51 +69,51 @@ void TfrmMain::ShowStep()
 {
     const bool edition = FDeviceMode >= 0;
     auto stepLine = [&](int shownStep) {
-        lblStepUp->setText(QString::fromStdString(FIds11Sp + std::to_string(shownStep) + FIds35Sp +
-                                                  (edition ? "2" : "4")));
+        lblStepUp->setText(
+            QString::fromStdString(FIds11Sp + std::to_string(shownStep) + FIds35Sp + (edition ? "2" : "4")));
     };
     btnPrev->setEnabled(true);
     stepLine(FCurrentStep + 1);
     switch (FCurrentStep) {
-    case 0:
-        ZEZPanel1->setVisible(true);
-        if (ZEZPanel1->parentWidget() != pnlStep1) {
-            ZEZPanel1->setParent(pnlStep1);
-            ZEZPanel1->setGeometry(311, 46, ZEZPanel1->width(), 245);
-            ZEZPanel1->show();
-        }
-        btnNext->setEnabled(true);
-        btnPrev->setEnabled(false);
-        lblStepDown->setText(QString::fromStdString(FIds12));
-        btnNext->setText(QString::fromStdString(edition ? FIds18 : FIds17));
-        if (!FSourcePath.empty()) EnablePlayControls(true);
-        break;
-    case 1:
-        ZEZPanel1->setVisible(false);
-        lblStepDown->setText(QString::fromStdString(FIds14));
-        btnNext->setText(QString::fromStdString(FIds17));
-        break;
-    case 2:
-        ZEZPanel1->setVisible(false);
-        lblStepDown->setText(QString::fromStdString(FIds15));
-        btnNext->setText(QString::fromStdString(FIds18));
-        EnablePlayControls(true);
-        break;
-    case 3:
-        if (edition) stepLine(2);
-        ZEZPanel1->setVisible(true);
-        if (ZEZPanel1->parentWidget() != pnlStep5) {
-            ZEZPanel1->setParent(pnlStep5);
-            ZEZPanel1->move(311, 36);
-            pnlPlayControls->hide();
-            ZEZPanel1->show();
-            ZEZPanel1->lower();
-        }
-        lblStepDown->setText(QString::fromStdString(FIds16));
-        EnablePlayControls(false);
-        btnPrev->setEnabled(false);
-        break;
-    default: break;
+        case 0:
+            ZEZPanel1->setVisible(true);
+            if (ZEZPanel1->parentWidget() != pnlStep1) {
+                ZEZPanel1->setParent(pnlStep1);
+                ZEZPanel1->setGeometry(311, 46, ZEZPanel1->width(), 245);
+                ZEZPanel1->show();
+            }
+            btnNext->setEnabled(true);
+            btnPrev->setEnabled(false);
+            lblStepDown->setText(QString::fromStdString(FIds12));
+            btnNext->setText(QString::fromStdString(edition ? FIds18 : FIds17));
+            if (!FSourcePath.empty()) EnablePlayControls(true);
+            break;
+        case 1:
+            ZEZPanel1->setVisible(false);
+            lblStepDown->setText(QString::fromStdString(FIds14));
+            btnNext->setText(QString::fromStdString(FIds17));
+            break;
+        case 2:
+            ZEZPanel1->setVisible(false);
+            lblStepDown->setText(QString::fromStdString(FIds15));
+            btnNext->setText(QString::fromStdString(FIds18));
+            EnablePlayControls(true);
+            break;
+        case 3:
+            if (edition) stepLine(2);
+            ZEZPanel1->setVisible(true);
+            if (ZEZPanel1->parentWidget() != pnlStep5) {
+                ZEZPanel1->setParent(pnlStep5);
+                ZEZPanel1->move(311, 36);
+                pnlPlayControls->hide();
+                ZEZPanel1->show();
+                ZEZPanel1->lower();
+            }
+            lblStepDown->setText(QString::fromStdString(FIds16));
+            EnablePlayControls(false);
+            btnPrev->setEnabled(false);
+            break;
+        default: break;
     }
     QFrame* shown = FCurrentStep >= 0 && FCurrentStep < 4 ? FStepPanels[FCurrentStep] : nullptr;
     // Both parameters panels are hidden, whichever of them the step list holds at the moment.
@@ -224,7 +224,8 @@ void TfrmMain::EnableSourceControls(bool enable)
 {
     btnBrowse->setEnabled(enable);
     if (FSourceSeekable)
-        for (QToolButton* b : {btnBeginSelection, btnEndSelection, btnPlaySelection, btnSelectAll}) b->setEnabled(enable);
+        for (QToolButton* b : {btnBeginSelection, btnEndSelection, btnPlaySelection, btnSelectAll})
+            b->setEnabled(enable);
     txtSourcePath->setAcceptDrops(enable);
 }
 

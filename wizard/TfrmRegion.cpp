@@ -21,8 +21,12 @@ using namespace dialogcontrols;
 
 namespace {
 
-const char* const kRegionNames[6] = {"USA, Canada", "Europe, Japan, Middle East and South Africa", "South East Asia",
-                                     "Australia and South America", "Russia, Africa and Rest of Asia", "China"};
+const char* const kRegionNames[6] = {"USA, Canada",
+                                     "Europe, Japan, Middle East and South Africa",
+                                     "South East Asia",
+                                     "Australia and South America",
+                                     "Russia, Africa and Rest of Asia",
+                                     "China"};
 
 // The change window is this program's own: its texts are built in.
 const qorvel::lang::BuiltInText kChangeTexts[] = {
@@ -152,8 +156,8 @@ TfrmRegionChange::TfrmRegionChange(QWidget* owner, const std::vector<int>& regio
     cmbRegion = new ElidingComboBox(this);
     cmbRegion->setObjectName(QStringLiteral("cmbRegion"));
     for (int region : regions) {
-        QString name = QString::fromStdString(siLang1.Translate("lblDriveRgn" + std::to_string(region) + ".Caption",
-                                                                RegionName(region)));
+        QString name = QString::fromStdString(
+            siLang1.Translate("lblDriveRgn" + std::to_string(region) + ".Caption", RegionName(region)));
         cmbRegion->addItem(name.isEmpty() ? QString::number(region) : QString::number(region) + " - " + name);
     }
     lblChanges = Label(this, "lblChanges", "");

@@ -24,15 +24,22 @@ VideoPlayerWidget::VideoPlayerWidget(QWidget* parent)
             std::lock_guard lock(pictureMutex_);
             picture_ = image.copy();
         }
-        if (alive.lock()) QMetaObject::invokeMethod(self, [self] {
-            if (self) self->update();
-        }, Qt::QueuedConnection);
+        if (alive.lock())
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    if (self) self->update();
+                },
+                Qt::QueuedConnection);
     });
     player_->SetPlayStopSink([self, alive] {
         if (!alive.lock()) return;
-        QMetaObject::invokeMethod(self, [self] {
-            if (self && self->OnPlayStop) self->OnPlayStop(self);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self && self->OnPlayStop) self->OnPlayStop(self);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -90,10 +97,8 @@ void VideoPlayerWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QImage picture = CurrentPicture();
-    if (picture.isNull())
-        painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(rect(), picture);
+    if (picture.isNull()) painter.fillRect(rect(), Qt::black);
+    else painter.drawImage(rect(), picture);
 }
 
 void VideoPlayerWidget::resizeEvent(QResizeEvent*)

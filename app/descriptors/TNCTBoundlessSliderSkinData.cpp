@@ -18,7 +18,9 @@ void ownKeys(Self& d, const Keys& k)
 
 }  // namespace
 
-TNCTBoundlessSliderSkinData::TNCTBoundlessSliderSkinData(std::string name) : TspDataSkinCustomControl(std::move(name)) {}
+TNCTBoundlessSliderSkinData::TNCTBoundlessSliderSkinData(std::string name) : TspDataSkinCustomControl(std::move(name))
+{
+}
 
 void TNCTBoundlessSliderSkinData::LoadFromFile(const IniText& file)
 {

@@ -39,7 +39,10 @@ void ownKeys(Self& d, const Keys& k)
 
 }  // namespace
 
-TQorvelAudioSelectionSkinData::TQorvelAudioSelectionSkinData(std::string name) : TQorvelSelectionSkinData(std::move(name)) {}
+TQorvelAudioSelectionSkinData::TQorvelAudioSelectionSkinData(std::string name)
+    : TQorvelSelectionSkinData(std::move(name))
+{
+}
 
 void TQorvelAudioSelectionSkinData::LoadFromFile(const IniText& file)
 {

@@ -44,7 +44,9 @@ void ownKeys(Self& d, const Keys& k)
 
 }  // namespace
 
-TQorvelScaleSliderSkinData3::TQorvelScaleSliderSkinData3(std::string name) : TspDataSkinCustomControl(std::move(name)) {}
+TQorvelScaleSliderSkinData3::TQorvelScaleSliderSkinData3(std::string name) : TspDataSkinCustomControl(std::move(name))
+{
+}
 
 void TQorvelScaleSliderSkinData3::LoadFromFile(const IniText& file)
 {

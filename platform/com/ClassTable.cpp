@@ -115,10 +115,8 @@ ScopedClassOverride::ScopedClassOverride(REFCLSID clsid, ClassFactoryFn factory)
 ScopedClassOverride::~ScopedClassOverride()
 {
     std::lock_guard lock(table().mutex);
-    if (previous_)
-        table().classes[clsid_] = std::move(previous_);
-    else
-        table().classes.erase(clsid_);
+    if (previous_) table().classes[clsid_] = std::move(previous_);
+    else table().classes.erase(clsid_);
 }
 
 ComPtr<IClassFactory> makeClassFactory(ClassFactoryFn factory)

@@ -41,17 +41,18 @@ constexpr const IID& iidOf()
 
 namespace detail {
 template <typename I>
-concept HasBase = requires { typename I::Base; };
+concept HasBase = requires
+{
+    typename I::Base;
+};
 
 // The interface pointer for `iid` along I's chain of bases, or nullptr.
 template <typename I>
 void* castAlongChain(I* self, REFIID iid)
 {
     if (iid == I::iid) return self;
-    if constexpr (HasBase<I>)
-        return castAlongChain<typename I::Base>(static_cast<typename I::Base*>(self), iid);
-    else
-        return nullptr;
+    if constexpr (HasBase<I>) return castAlongChain<typename I::Base>(static_cast<typename I::Base*>(self), iid);
+    else return nullptr;
 }
 }  // namespace detail
 

@@ -34,16 +34,11 @@ void translate(const TsiLang& lang, QWidget* widget, bool isForm)
     const QString name = widget->objectName();
     if (name.isEmpty()) return;
     if (auto caption = textOf(lang, name, "Caption")) {
-        if (isForm)
-            widget->setWindowTitle(*caption);
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(*caption);
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            label->setText(*caption);
-        else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            group->setTitle(*caption);
-        else if (auto* tabs = tabsOf(widget))
-            tabs->setTabText(tabs->indexOf(widget), *caption);
+        if (isForm) widget->setWindowTitle(*caption);
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(*caption);
+        else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(*caption);
+        else if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(*caption);
+        else if (auto* tabs = tabsOf(widget)) tabs->setTabText(tabs->indexOf(widget), *caption);
     }
     if (auto hint = textOf(lang, name, "Hint")) widget->setToolTip(*hint);
     if (auto text = textOf(lang, name, "Text"))

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QString>
 
-
 Q_LOGGING_CATEGORY(lcLang, "qorvel.lang")
 
 namespace qorvel::lang {
@@ -42,7 +41,8 @@ std::vector<std::string_view> splitTabs(std::string_view line)
 
 void logSkipped(int lineNumber, const char* why)
 {
-    qCWarning(lcLang).noquote() << QStringLiteral("language file line %1 skipped: %2").arg(lineNumber).arg(QLatin1String(why));
+    qCWarning(lcLang).noquote()
+        << QStringLiteral("language file line %1 skipped: %2").arg(lineNumber).arg(QLatin1String(why));
 }
 
 }  // namespace
@@ -54,15 +54,15 @@ std::string LanguageFile::escape(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case ' ':
-            // Blanks at either end are spelled out: editors strip them, and some texts need them.
-            out += (i == 0 || i + 1 == text.size()) ? "\\s" : " ";
-            break;
-        default: out += c;
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case ' ':
+                // Blanks at either end are spelled out: editors strip them, and some texts need them.
+                out += (i == 0 || i + 1 == text.size()) ? "\\s" : " ";
+                break;
+            default: out += c;
         }
     }
     return out;
@@ -78,14 +78,12 @@ std::string LanguageFile::unescape(std::string_view text)
             continue;
         }
         switch (text[++i]) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 's': out += ' '; break;
-        case '\\': out += '\\'; break;
-        default:
-            out += '\\';
-            out += text[i];
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 's': out += ' '; break;
+            case '\\': out += '\\'; break;
+            default: out += '\\'; out += text[i];
         }
     }
     return out;

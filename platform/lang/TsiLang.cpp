@@ -31,10 +31,7 @@ std::optional<std::string> TsiLang::lookup(std::string_view key) const
     return std::nullopt;
 }
 
-std::string TsiLang::GetTextOrDefault(std::string_view key) const
-{
-    return lookup(key).value_or(std::string());
-}
+std::string TsiLang::GetTextOrDefault(std::string_view key) const { return lookup(key).value_or(std::string()); }
 
 std::string TsiLang::Translate(std::string_view key, std::string_view designText) const
 {
@@ -42,9 +39,6 @@ std::string TsiLang::Translate(std::string_view key, std::string_view designText
     return text ? std::move(*text) : std::string(designText);
 }
 
-bool TsiLang::HasText(std::string_view key) const
-{
-    return lookup(key).has_value();
-}
+bool TsiLang::HasText(std::string_view key) const { return lookup(key).has_value(); }
 
 }  // namespace qorvel::lang

@@ -4,7 +4,7 @@ namespace qorvel::lang {
 
 const std::vector<std::string>& TsiLangDispatcher::StandardLanguages()
 {
-    static const std::vector<std::string> names = {"English", "Russian", "German", "French",
+    static const std::vector<std::string> names = {"English", "Russian", "German",  "French",
                                                    "Spanish", "Italian", "Japanese"};
     return names;
 }

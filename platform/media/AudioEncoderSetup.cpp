@@ -14,7 +14,7 @@ namespace qorvel::media {
 namespace {
 
 constexpr std::array<int, 9> kMp3Rates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-constexpr std::array<int, 12> kAacRates = {8000, 11025, 12000, 16000, 22050, 24000,
+constexpr std::array<int, 12> kAacRates = {8000,  11025, 12000, 16000, 22050, 24000,
                                            32000, 44100, 48000, 64000, 88200, 96000};
 constexpr std::array<int, 2> kPspAacRates = {24000, 48000};
 constexpr std::array<int, 7> kWmaRates = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
@@ -42,12 +42,12 @@ Codec codecOf(IUnknown* format, int32_t tag)
     if (object.as<IQorvelMPEG3AudioFormat>()) return Codec::Mp3;
     if (object.as<IQorvelMPEG4AudioFormat>()) return Codec::Aac;
     switch (tag) {
-    case AudioFormatTag::Mp3: return Codec::Mp3;
-    case AudioFormatTag::Aac: return Codec::Aac;
-    case AudioFormatTag::AmrNarrowband: return Codec::Amr;
-    case AudioFormatTag::Wma: return Codec::Wma;
-    case 0: return object.as<IQorvelWMAAudioFormat>() ? Codec::Wma : Codec::None;
-    default: return Codec::None;
+        case AudioFormatTag::Mp3: return Codec::Mp3;
+        case AudioFormatTag::Aac: return Codec::Aac;
+        case AudioFormatTag::AmrNarrowband: return Codec::Amr;
+        case AudioFormatTag::Wma: return Codec::Wma;
+        case 0: return object.as<IQorvelWMAAudioFormat>() ? Codec::Wma : Codec::None;
+        default: return Codec::None;
     }
 }
 
@@ -68,36 +68,36 @@ HRESULT AudioEncoderSetup::fromFormat(IUnknown* format, const OutputContainer& c
     s.bitrate = bitrate > 0 ? bitrate : kDefaultBitrate;
     const int wantedRate = rate > 0 ? rate : 44100;
     switch (codecOf(format, tag)) {
-    case Codec::Mp3:
-        s.encoder = "libmp3lame";
-        s.codecId = AV_CODEC_ID_MP3;
-        s.sampleRate = nearest(kMp3Rates, wantedRate);
-        break;
-    case Codec::Aac:
-        s.encoder = "aac";
-        s.codecId = AV_CODEC_ID_AAC;
-        // The PSP plays AAC at 24000 and 48000 Hz only.
-        s.sampleRate = container.isPsp() ? nearest(kPspAacRates, wantedRate) : nearest(kAacRates, wantedRate);
-        break;
-    case Codec::Amr: {
-        s.encoder = "libopencore_amrnb";
-        s.codecId = AV_CODEC_ID_AMR_NB;
-        s.sampleRate = kAmrRate;
-        s.channels = 1;
-        // The highest of the eight AMR modes that does not exceed the bitrate asked for.
-        int mode = kAmrBitrates.front();
-        for (int b : kAmrBitrates)
-            if (b <= s.bitrate) mode = b;
-        s.bitrate = mode;
-        break;
-    }
-    case Codec::Wma:
-        s.encoder = "wmav2";
-        s.codecId = AV_CODEC_ID_WMAV2;
-        s.sampleRate = nearest(kWmaRates, wantedRate);
-        s.bitrate = std::max(s.bitrate, kWmaMinBitrate);
-        break;
-    case Codec::None: return MEDIA_E_UNSUPPORTED;
+        case Codec::Mp3:
+            s.encoder = "libmp3lame";
+            s.codecId = AV_CODEC_ID_MP3;
+            s.sampleRate = nearest(kMp3Rates, wantedRate);
+            break;
+        case Codec::Aac:
+            s.encoder = "aac";
+            s.codecId = AV_CODEC_ID_AAC;
+            // The PSP plays AAC at 24000 and 48000 Hz only.
+            s.sampleRate = container.isPsp() ? nearest(kPspAacRates, wantedRate) : nearest(kAacRates, wantedRate);
+            break;
+        case Codec::Amr: {
+            s.encoder = "libopencore_amrnb";
+            s.codecId = AV_CODEC_ID_AMR_NB;
+            s.sampleRate = kAmrRate;
+            s.channels = 1;
+            // The highest of the eight AMR modes that does not exceed the bitrate asked for.
+            int mode = kAmrBitrates.front();
+            for (int b : kAmrBitrates)
+                if (b <= s.bitrate) mode = b;
+            s.bitrate = mode;
+            break;
+        }
+        case Codec::Wma:
+            s.encoder = "wmav2";
+            s.codecId = AV_CODEC_ID_WMAV2;
+            s.sampleRate = nearest(kWmaRates, wantedRate);
+            s.bitrate = std::max(s.bitrate, kWmaMinBitrate);
+            break;
+        case Codec::None: return MEDIA_E_UNSUPPORTED;
     }
     out = std::move(s);
     return S_OK;

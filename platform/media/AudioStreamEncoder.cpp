@@ -73,7 +73,7 @@ HRESULT AudioStreamEncoder::queue(uint8_t** data, int sampleCount)
     }
     if (sampleCount <= 0) return S_OK;
     return av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(data), sampleCount) < sampleCount ? E_OUTOFMEMORY
-                                                                                                   : S_OK;
+                                                                                                       : S_OK;
 }
 
 HRESULT AudioStreamEncoder::flushResampler()

@@ -18,11 +18,19 @@ public:
     // For containers that cannot tell a player to skip the encoder's start-up samples (AVI,
     // ASF): the first `initial_padding` input samples are left out, so the decoded sound lines
     // up with time 0 once packets are stamped from 0 (primingShift() is what to add to them).
-    void skipPriming() { skip_ = ctx_ ? ctx_->initial_padding : 0; shift_ = skip_; }
+    void skipPriming()
+    {
+        skip_ = ctx_ ? ctx_->initial_padding : 0;
+        shift_ = skip_;
+    }
     // For containers whose players drop sound stamped before 0 (ASF): one frame of silence
     // goes first and every packet is stamped a frame earlier, so the frame the decoder cannot
     // rebuild falls before 0 and the source's first samples are heard at their time.
-    void leadWithSilence() { lead_ = ctx_ ? frameSize_ : 0; shift_ = -lead_; }
+    void leadWithSilence()
+    {
+        lead_ = ctx_ ? frameSize_ : 0;
+        shift_ = -lead_;
+    }
     int64_t primingShift() const { return shift_; }
 
     HRESULT write(const int16_t* samples, int sampleCount, int sampleRate, int channels, const PacketSink& sink);

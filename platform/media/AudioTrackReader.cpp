@@ -97,8 +97,9 @@ HRESULT AudioTrackReader::makeResampler(const AVFrame* frame)
     AVChannelLayout out{};
     av_channel_layout_default(&out, outChannels_);
     SwrContext* raw = nullptr;
-    int err = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, outRate_, const_cast<AVChannelLayout*>(&frame->ch_layout),
-                                  AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    int err =
+        swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, outRate_, const_cast<AVChannelLayout*>(&frame->ch_layout),
+                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&out);
     swr_.reset(raw);
     if (err < 0 || (err = swr_init(raw)) < 0) {
@@ -115,12 +116,14 @@ HRESULT AudioTrackReader::makeResampler(const AVFrame* frame)
 HRESULT AudioTrackReader::convert(const AVFrame* frame)
 {
     int capacity = frame ? int(av_rescale_rnd(swr_get_delay(swr_.get(), outRate_) + frame->nb_samples, outRate_,
-                                              frame->sample_rate, AV_ROUND_UP)) + 32
+                                              frame->sample_rate, AV_ROUND_UP)) +
+                               32
                          : int(swr_get_delay(swr_.get(), outRate_)) + 32;
     std::vector<int16_t> buffer(size_t(capacity) * size_t(outChannels_));
     uint8_t* out = reinterpret_cast<uint8_t*>(buffer.data());
-    int made = swr_convert(swr_.get(), &out, capacity, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                           frame ? frame->nb_samples : 0);
+    int made =
+        swr_convert(swr_.get(), &out, capacity, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                    frame ? frame->nb_samples : 0);
     if (made < 0) return hresultFromAv(made);
     int skip = int(std::min<int64_t>(toDrop_, made));
     toDrop_ -= skip;
@@ -158,10 +161,8 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
             }
             checkLanding_ = false;
             aligned_ = true;
-            if (lead < 0)
-                toDrop_ = std::llround(-lead * outRate_ / 1000.0);
-            else if (lead < kMaxLeadingSilenceMs)
-                silence_ = std::llround(lead * outRate_ / 1000.0);
+            if (lead < 0) toDrop_ = std::llround(-lead * outRate_ / 1000.0);
+            else if (lead < kMaxLeadingSilenceMs) silence_ = std::llround(lead * outRate_ / 1000.0);
         }
         if (FAILED(hr = makeResampler(frame.get())) || FAILED(hr = convert(frame.get()))) return hr;
     }

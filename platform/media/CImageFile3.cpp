@@ -21,8 +21,8 @@ HRESULT toJpegPixels(const PictureView& view, FramePtr& out)
     out->width = view.width;
     out->height = view.height;
     if (av_frame_get_buffer(out.get(), 32) < 0) return E_OUTOFMEMORY;
-    SwsContextPtr sws(sws_getContext(view.width, view.height, view.format, view.width, view.height,
-                                     AV_PIX_FMT_YUVJ420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    SwsContextPtr sws(sws_getContext(view.width, view.height, view.format, view.width, view.height, AV_PIX_FMT_YUVJ420P,
+                                     SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws) return MEDIA_E_UNSUPPORTED;
     if (sws_scale(sws.get(), view.data, view.linesize, 0, view.height, out->data, out->linesize) <= 0)
         return MEDIA_E_LIBRARY;

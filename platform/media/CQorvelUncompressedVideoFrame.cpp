@@ -18,40 +18,40 @@ com::ComPtr<CQorvelUncompressedVideoFrame> makeFrameObject()
 int32_t CQorvelUncompressedVideoFrame::colorSpaceOf(AVPixelFormat format)
 {
     switch (format) {
-    case AV_PIX_FMT_YUV420P:
-    case AV_PIX_FMT_YUVJ420P: return ColorSpace::I420;
-    case AV_PIX_FMT_YUYV422: return ColorSpace::YUY2;
-    case AV_PIX_FMT_BGRA:
-    case AV_PIX_FMT_BGR0: return ColorSpace::RGB32;
-    case AV_PIX_FMT_BGR24: return ColorSpace::RGB24;
-    case AV_PIX_FMT_RGB565LE: return ColorSpace::RGB565;
-    default: return 0;
+        case AV_PIX_FMT_YUV420P:
+        case AV_PIX_FMT_YUVJ420P: return ColorSpace::I420;
+        case AV_PIX_FMT_YUYV422: return ColorSpace::YUY2;
+        case AV_PIX_FMT_BGRA:
+        case AV_PIX_FMT_BGR0: return ColorSpace::RGB32;
+        case AV_PIX_FMT_BGR24: return ColorSpace::RGB24;
+        case AV_PIX_FMT_RGB565LE: return ColorSpace::RGB565;
+        default: return 0;
     }
 }
 
 AVPixelFormat CQorvelUncompressedVideoFrame::pixelFormatOf(int32_t colorSpace)
 {
     switch (colorSpace & ~ColorSpace::BottomUp) {
-    case ColorSpace::I420:
-    case ColorSpace::YV12: return AV_PIX_FMT_YUV420P;
-    case ColorSpace::YUY2: return AV_PIX_FMT_YUYV422;
-    case ColorSpace::RGB32: return AV_PIX_FMT_BGRA;
-    case ColorSpace::RGB24: return AV_PIX_FMT_BGR24;
-    case ColorSpace::RGB565: return AV_PIX_FMT_RGB565LE;
-    default: return AV_PIX_FMT_NONE;
+        case ColorSpace::I420:
+        case ColorSpace::YV12: return AV_PIX_FMT_YUV420P;
+        case ColorSpace::YUY2: return AV_PIX_FMT_YUYV422;
+        case ColorSpace::RGB32: return AV_PIX_FMT_BGRA;
+        case ColorSpace::RGB24: return AV_PIX_FMT_BGR24;
+        case ColorSpace::RGB565: return AV_PIX_FMT_RGB565LE;
+        default: return AV_PIX_FMT_NONE;
     }
 }
 
 int CQorvelUncompressedVideoFrame::planeCount(int32_t colorSpace)
 {
     switch (colorSpace & ~ColorSpace::BottomUp) {
-    case ColorSpace::I420:
-    case ColorSpace::YV12: return 3;
-    case ColorSpace::YUY2:
-    case ColorSpace::RGB32:
-    case ColorSpace::RGB24:
-    case ColorSpace::RGB565: return 1;
-    default: return 0;
+        case ColorSpace::I420:
+        case ColorSpace::YV12: return 3;
+        case ColorSpace::YUY2:
+        case ColorSpace::RGB32:
+        case ColorSpace::RGB24:
+        case ColorSpace::RGB565: return 1;
+        default: return 0;
     }
 }
 
@@ -94,14 +94,16 @@ com::ComPtr<CQorvelUncompressedVideoFrame> CQorvelUncompressedVideoFrame::alloca
         std::memset(frame->buf[i]->data, 0, frame->buf[i]->size);
     if (format == AV_PIX_FMT_YUV420P) {
         // Black in YUV is 16 / 128 / 128, not zero.
-        for (int y = 0; y < height; ++y) std::memset(frame->data[0] + ptrdiff_t(y) * frame->linesize[0], 16, size_t(width));
+        for (int y = 0; y < height; ++y)
+            std::memset(frame->data[0] + ptrdiff_t(y) * frame->linesize[0], 16, size_t(width));
         for (int p = 1; p < 3; ++p)
             for (int y = 0; y < (height + 1) / 2; ++y)
                 std::memset(frame->data[p] + ptrdiff_t(y) * frame->linesize[p], 128, size_t((width + 1) / 2));
     }
     auto object = wrap(std::move(frame), 0.0, 0.0);
     if (object) object->colorSpace_ = colorSpace;
-    if (object && (colorSpace & ~ColorSpace::BottomUp) == ColorSpace::YV12) std::swap(object->planes_[1], object->planes_[2]);
+    if (object && (colorSpace & ~ColorSpace::BottomUp) == ColorSpace::YV12)
+        std::swap(object->planes_[1], object->planes_[2]);
     return object;
 }
 
@@ -128,7 +130,10 @@ HRESULT CQorvelUncompressedVideoFrame::set_Duration(double ms)
     duration_ = ms;
     return S_OK;
 }
-HRESULT CQorvelUncompressedVideoFrame::get_ColorSpace(int32_t* value) { return detail::readProperty(value, colorSpace_); }
+HRESULT CQorvelUncompressedVideoFrame::get_ColorSpace(int32_t* value)
+{
+    return detail::readProperty(value, colorSpace_);
+}
 HRESULT CQorvelUncompressedVideoFrame::set_ColorSpace(int32_t value)
 {
     // The buffer's layout cannot change; only the bottom-up mark and the U/V order may.
@@ -150,13 +155,19 @@ HRESULT CQorvelUncompressedVideoFrame::set_Height(int32_t value)
     height_ = value;
     return S_OK;
 }
-HRESULT CQorvelUncompressedVideoFrame::get_AspectRatioX(int32_t* value) { return detail::readProperty(value, aspectX_); }
+HRESULT CQorvelUncompressedVideoFrame::get_AspectRatioX(int32_t* value)
+{
+    return detail::readProperty(value, aspectX_);
+}
 HRESULT CQorvelUncompressedVideoFrame::set_AspectRatioX(int32_t value)
 {
     aspectX_ = value;
     return S_OK;
 }
-HRESULT CQorvelUncompressedVideoFrame::get_AspectRatioY(int32_t* value) { return detail::readProperty(value, aspectY_); }
+HRESULT CQorvelUncompressedVideoFrame::get_AspectRatioY(int32_t* value)
+{
+    return detail::readProperty(value, aspectY_);
+}
 HRESULT CQorvelUncompressedVideoFrame::set_AspectRatioY(int32_t value)
 {
     aspectY_ = value;

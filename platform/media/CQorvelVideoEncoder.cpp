@@ -42,8 +42,7 @@ struct CQorvelVideoEncoder::State {
 
     IQorvelVideoFrameTransform* frameTransform()
     {
-        if (!transform)
-            transform = com::createInstance<IQorvelVideoFrameTransform>(CLSID_CQorvelVideoFrameTransform);
+        if (!transform) transform = com::createInstance<IQorvelVideoFrameTransform>(CLSID_CQorvelVideoFrameTransform);
         return transform.get();
     }
 

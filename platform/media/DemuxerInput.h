@@ -10,7 +10,7 @@ namespace qorvel::media {
 // Where a demuxer reads from: a file by its path, or (DVD) any byte source behind a custom
 // I/O context made afresh for every demuxer opened on it.
 struct InputSpec {
-    std::string url;  // a path: FFmpeg reads it with its "file" protocol, whatever it looks like
+    std::string url;                        // a path: FFmpeg reads it with its "file" protocol, whatever it looks like
     const AVInputFormat* format = nullptr;  // null: FFmpeg probes
     std::function<IoContextPtr()> makeIo;   // null: FFmpeg opens `url` itself
     // Take the container's stated stream ends as they are instead of decoding each stream's
@@ -45,7 +45,7 @@ private:
 
     InterruptCheck interrupt_;
     AVFormatContext* raw_ = nullptr;  // the context, also while avformat_open_input runs
-    IoContextPtr io_;  // outlives the context that reads through it
+    IoContextPtr io_;                 // outlives the context that reads through it
     InputFormatPtr context_;
 };
 

@@ -19,8 +19,8 @@ inline int64_t msToDvdTicks(double ms) { return int64_t(ms * double(kDvdClock) /
 struct DvdCell {
     uint32_t firstSector = 0;
     uint32_t lastSector = 0;
-    int64_t start = 0;     // offset of the cell in the title, 90 kHz
-    int64_t duration = 0;  // 90 kHz
+    int64_t start = 0;                 // offset of the cell in the title, 90 kHz
+    int64_t duration = 0;              // 90 kHz
     std::vector<uint32_t> vobuStarts;  // first sector of each VOBU in the cell, ascending
 };
 
@@ -45,17 +45,17 @@ struct DvdSubpictureStream {
 };
 
 struct DvdTitle {
-    int number = 0;     // 1-based, as the disc's title table counts
-    int titleSet = 0;   // VTS number whose VOBs hold the cells
+    int number = 0;        // 1-based, as the disc's title table counts
+    int titleSet = 0;      // VTS number whose VOBs hold the cells
     int64_t duration = 0;  // 90 kHz
     double frameRate = 25.0;
     bool wide = false;  // 16:9 display
     std::vector<DvdCell> cells;
     std::vector<DvdChapter> chapters;
-    std::vector<DvdAudioStream> audio;              // in IFO order
-    std::vector<DvdSubpictureStream> subpictures;   // in IFO order
-    std::array<uint32_t, 16> palette{};             // 0x00YYCrCb, from the program chain
-    bool complete = true;  // every cell lies inside the VOB data present
+    std::vector<DvdAudioStream> audio;             // in IFO order
+    std::vector<DvdSubpictureStream> subpictures;  // in IFO order
+    std::array<uint32_t, 16> palette{};            // 0x00YYCrCb, from the program chain
+    bool complete = true;                          // every cell lies inside the VOB data present
 };
 
 struct DvdDisc {

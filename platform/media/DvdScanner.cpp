@@ -69,12 +69,30 @@ DvdAudioStream audioStream(const audio_attr_t& attr, int number)
 {
     DvdAudioStream a;
     switch (attr.audio_format) {
-    case 0: a.coding = DvdAudioCoding::Ac3; a.streamId = 0x80 + number; break;
-    case 2: a.coding = DvdAudioCoding::Mpeg1; a.streamId = 0x1C0 + number; break;
-    case 3: a.coding = DvdAudioCoding::Mpeg2; a.streamId = 0x1C0 + number; break;
-    case 4: a.coding = DvdAudioCoding::Lpcm; a.streamId = 0xA0 + number; break;
-    case 6: a.coding = DvdAudioCoding::Dts; a.streamId = 0x88 + number; break;
-    default: a.coding = DvdAudioCoding::Other; a.streamId = 0; break;
+        case 0:
+            a.coding = DvdAudioCoding::Ac3;
+            a.streamId = 0x80 + number;
+            break;
+        case 2:
+            a.coding = DvdAudioCoding::Mpeg1;
+            a.streamId = 0x1C0 + number;
+            break;
+        case 3:
+            a.coding = DvdAudioCoding::Mpeg2;
+            a.streamId = 0x1C0 + number;
+            break;
+        case 4:
+            a.coding = DvdAudioCoding::Lpcm;
+            a.streamId = 0xA0 + number;
+            break;
+        case 6:
+            a.coding = DvdAudioCoding::Dts;
+            a.streamId = 0x88 + number;
+            break;
+        default:
+            a.coding = DvdAudioCoding::Other;
+            a.streamId = 0;
+            break;
     }
     a.channels = attr.channels + 1;
     a.sampleRate = attr.sample_frequency == 1 ? 96000 : 48000;

@@ -29,12 +29,12 @@ HRESULT handOut(IUnknown* object, IUnknown** out)
 AVCodecID codecOf(DvdAudioCoding coding)
 {
     switch (coding) {
-    case DvdAudioCoding::Ac3: return AV_CODEC_ID_AC3;
-    case DvdAudioCoding::Dts: return AV_CODEC_ID_DTS;
-    case DvdAudioCoding::Mpeg1:
-    case DvdAudioCoding::Mpeg2: return AV_CODEC_ID_MP2;
-    case DvdAudioCoding::Lpcm: return AV_CODEC_ID_PCM_DVD;
-    case DvdAudioCoding::Other: break;
+        case DvdAudioCoding::Ac3: return AV_CODEC_ID_AC3;
+        case DvdAudioCoding::Dts: return AV_CODEC_ID_DTS;
+        case DvdAudioCoding::Mpeg1:
+        case DvdAudioCoding::Mpeg2: return AV_CODEC_ID_MP2;
+        case DvdAudioCoding::Lpcm: return AV_CODEC_ID_PCM_DVD;
+        case DvdAudioCoding::Other: break;
     }
     return AV_CODEC_ID_NONE;
 }

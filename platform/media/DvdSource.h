@@ -70,7 +70,7 @@ private:
 
     com::ComPtr<CDVDFile3> dvd_;
     DvdDisc disc_;
-    DvdReaderPtr reader_;                   // outlives title_, which reads through it
+    DvdReaderPtr reader_;                    // outlives title_, which reads through it
     std::unique_ptr<DvdTitleReader> title_;  // null for an unreadable title
     int titleNumber_ = 0;                    // the title played (1-based); 0 before open
     int32_t videoTrack_ = -1;

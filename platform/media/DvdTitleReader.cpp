@@ -286,10 +286,8 @@ int64_t DvdTitleReader::positionBefore(int64_t ticks, int vobusBack)
             vobusBack += 2;
             break;
         }
-        if (*t <= within)
-            lo = mid;
-        else
-            hi = mid - 1;
+        if (*t <= within) lo = mid;
+        else hi = mid - 1;
     }
     return stream_->sectorOffset(cell, vobus[std::max(lo - vobusBack, 0)]);
 }

@@ -59,7 +59,7 @@ private:
         std::unique_ptr<DecoderThreadShare> share;
         CodecContextPtr decoder;
         std::deque<PacketPtr> queue;
-        bool drained = false;  // the decoder was told the stream ended
+        bool drained = false;   // the decoder was told the stream ended
         int64_t skipUntil = 0;  // frames before this title time are dropped (after a seek)
         int64_t next = 0;       // expected time of the next frame, for frames without one
     };
@@ -76,7 +76,7 @@ private:
     DvdTitle title_;
     std::unique_ptr<DvdTitleStream> stream_;
     InputFormatPtr format_;
-    std::vector<std::optional<uint32_t>> cellPtm_;  // the stream clock at each cell's start
+    std::vector<std::optional<uint32_t>> cellPtm_;         // the stream clock at each cell's start
     std::map<uint32_t, std::optional<uint32_t>> vobuPtm_;  // NAV packs read while seeking
 
     Track video_;
@@ -85,9 +85,9 @@ private:
     int subpictureChoice_ = -1;
     std::unique_ptr<SubpictureBurner> burner_;
 
-    bool ended_ = false;       // the demuxer reached the end of the title
-    int64_t demuxedUpTo_ = 0;  // latest title time demuxed
-    int64_t ignoreBefore_ = 0; // after a seek: audio and video packets before this byte are dropped
+    bool ended_ = false;            // the demuxer reached the end of the title
+    int64_t demuxedUpTo_ = 0;       // latest title time demuxed
+    int64_t ignoreBefore_ = 0;      // after a seek: audio and video packets before this byte are dropped
     std::vector<int64_t> lastPos_;  // per demuxer stream: byte position of its last packet
 };
 

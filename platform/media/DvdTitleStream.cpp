@@ -8,8 +8,7 @@
 
 namespace qorvel::media {
 
-DvdTitleStream::DvdTitleStream(dvd_reader_t* reader, const DvdTitle& title)
-    : reader_(reader), titleSet_(title.titleSet)
+DvdTitleStream::DvdTitleStream(dvd_reader_t* reader, const DvdTitle& title) : reader_(reader), titleSet_(title.titleSet)
 {
     cellFirst_.push_back(0);
     for (const DvdCell& cell : title.cells) {
@@ -120,11 +119,11 @@ int64_t DvdTitleStream::seekStream(void* opaque, int64_t offset, int whence)
     auto* self = static_cast<DvdTitleStream*>(opaque);
     int64_t target;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return self->size();
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = self->pos_ + offset; break;
-    case SEEK_END: target = self->size() + offset; break;
-    default: return AVERROR(EINVAL);
+        case AVSEEK_SIZE: return self->size();
+        case SEEK_SET: target = offset; break;
+        case SEEK_CUR: target = self->pos_ + offset; break;
+        case SEEK_END: target = self->size() + offset; break;
+        default: return AVERROR(EINVAL);
     }
     if (target < 0) return AVERROR(EINVAL);
     self->pos_ = std::min(target, self->size());

@@ -44,8 +44,8 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
     videoTrack = track;
     if (track < 0) return S_OK;
     const SourceTrack& t = source.videoTracks[size_t(track)];
-    auto reader = std::make_unique<VideoTrackReader>(videoInput, t.streamIndex, source.originMs, t.frameRate,
-                                                     t.endMs, source.seekable);
+    auto reader = std::make_unique<VideoTrackReader>(videoInput, t.streamIndex, source.originMs, t.frameRate, t.endMs,
+                                                     source.seekable);
     AVStream* stream = videoInput->streams[t.streamIndex];
     DecodingJob job;
     job.codec = stream->codecpar->codec_id;

@@ -59,8 +59,7 @@ struct FileWriter::State {
     }
     IQorvelVideoFrameTransform* frameTransform()
     {
-        if (!transform)
-            transform = com::createInstance<IQorvelVideoFrameTransform>(CLSID_CQorvelVideoFrameTransform);
+        if (!transform) transform = com::createInstance<IQorvelVideoFrameTransform>(CLSID_CQorvelVideoFrameTransform);
         return transform.get();
     }
 };
@@ -94,13 +93,25 @@ HRESULT answer(int32_t* out, int32_t value)
 }  // namespace
 
 // One video and one audio track at most; track -1 leaves that track out, as for a reader.
-HRESULT FileWriter::setVideoTracksCount(int32_t count) { return storeTrackValue(isOpen(), count, 0, 1, state_->videoTracks); }
+HRESULT FileWriter::setVideoTracksCount(int32_t count)
+{
+    return storeTrackValue(isOpen(), count, 0, 1, state_->videoTracks);
+}
 HRESULT FileWriter::videoTracksCount(int32_t* count) const { return answer(count, state_->videoTracks); }
-HRESULT FileWriter::setAudioTracksCount(int32_t count) { return storeTrackValue(isOpen(), count, 0, 1, state_->audioTracks); }
+HRESULT FileWriter::setAudioTracksCount(int32_t count)
+{
+    return storeTrackValue(isOpen(), count, 0, 1, state_->audioTracks);
+}
 HRESULT FileWriter::audioTracksCount(int32_t* count) const { return answer(count, state_->audioTracks); }
-HRESULT FileWriter::setVideoTrackNumber(int32_t track) { return storeTrackValue(isOpen(), track, -1, 0, state_->videoTrack); }
+HRESULT FileWriter::setVideoTrackNumber(int32_t track)
+{
+    return storeTrackValue(isOpen(), track, -1, 0, state_->videoTrack);
+}
 HRESULT FileWriter::videoTrackNumber(int32_t* track) const { return answer(track, state_->videoTrack); }
-HRESULT FileWriter::setAudioTrackNumber(int32_t track) { return storeTrackValue(isOpen(), track, -1, 0, state_->audioTrack); }
+HRESULT FileWriter::setAudioTrackNumber(int32_t track)
+{
+    return storeTrackValue(isOpen(), track, -1, 0, state_->audioTrack);
+}
 HRESULT FileWriter::audioTrackNumber(int32_t* track) const { return answer(track, state_->audioTrack); }
 
 HRESULT FileWriter::setCompressedVideo(bool compressed)
@@ -130,7 +141,8 @@ HRESULT FileWriter::create(const std::string& path)
     if (isOpen()) return MEDIA_E_BUSY;
     State& s = *state_;
     if (s.fileType == VideoFileType::None) return E_UNEXPECTED;
-    auto container = OutputContainer::from(s.fileType, s.fileType == VideoFileType::QuickTime ? s.quickTime()->fileType() : 0);
+    auto container =
+        OutputContainer::from(s.fileType, s.fileType == VideoFileType::QuickTime ? s.quickTime()->fileType() : 0);
     if (!container) return MEDIA_E_UNSUPPORTED;
 
     OutputSession::Request request;

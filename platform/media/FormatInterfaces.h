@@ -111,22 +111,26 @@ protected:
 
 // The codec-specific objects add plain stores that the encoder applies. Their properties are
 // listed once here; the interfaces and the implementing classes are generated from the lists.
-#define QORVEL_DECLARE_INT_PROPERTY(name)                   \
+#define QORVEL_DECLARE_INT_PROPERTY(name)           \
     virtual HRESULT get_##name(int32_t* value) = 0; \
     virtual HRESULT set_##name(int32_t value) = 0;
-#define QORVEL_DECLARE_ZONE_PROPERTY(name)                              \
+#define QORVEL_DECLARE_ZONE_PROPERTY(name)                        \
     virtual HRESULT get_##name(int32_t zone, int32_t* value) = 0; \
     virtual HRESULT set_##name(int32_t zone, int32_t value) = 0;
 
 // MPEG-4 Part 2 (XviD and DivX forms). Flags are 1 or 0.
+// clang-format off
 #define QORVEL_MPEG4_INT_PROPERTIES(X)                                                             \
     X(MaxKeyInterval) X(InterlacingEnabled) X(LumimaskingEnabled) X(BVOPMaxFrames) X(BVOPQuantRatio) \
     X(BVOPQuantOffset) X(BVOPGlobalPacket) X(FrameDropRatio) X(ProfileLevel) X(QuantizationType)     \
     X(TurboMode) X(MotionSearchType) X(TrellisQuantization) X(VHQMode) X(VHQBMode) X(ChromaMotion)   \
     X(UseBVOP) X(QuarterPixel) X(GlobalMotionCompensation) X(Plugin) X(CPUFlags)
+// clang-format on
 // Per-zone settings (zone 0 is the whole clip).
+// clang-format off
 #define QORVEL_MPEG4_ZONE_PROPERTIES(X) \
     X(ZoneGrayscaleEnabled) X(ZoneCartoonModeEnabled) X(ZoneChromaOptimizerEnabled)
+// clang-format on
 
 struct IQorvelMPEG4VideoFormat : IQorvelVideoFormat {
     static constexpr IID iid = "{BD0D4FF6-F690-4184-B37A-48D383D13D9D}"_guid;
@@ -144,6 +148,7 @@ protected:
 };
 
 // H.264. Flags are 0 or -1.
+// clang-format off
 #define QORVEL_H264_INT_PROPERTIES(X)                                                                  \
     X(EncodingType) X(NumPass) X(Fast1Pass) X(DesiredQuant) X(NumThreads) X(NoiseReduction) X(RefMax)    \
     X(MaxKeyInterval) X(MinKeyInterval) X(SceneCutThreshold) X(QPMax) X(QPMin) X(QPStep)                  \
@@ -152,6 +157,7 @@ protected:
     X(DirectMode) X(PartitionDecision) X(MEMethod) X(MERange) X(BSub16x16) X(PSub16x16) X(PSub8x8)        \
     X(I4x4) X(I8x8) X(DCT8x8) X(MixedRef) X(LevelIDC) X(BVOPWeightedBipredictional) X(BVOPBidirectionalME) \
     X(SARX) X(SARY) X(VBVMaxBitrate)
+// clang-format on
 
 struct IQorvelH264VideoFormat : IQorvelVideoFormat {
     static constexpr IID iid = "{AB130AA7-AACE-4FDD-BC44-97455FB77522}"_guid;
@@ -169,9 +175,11 @@ protected:
 };
 
 // Windows Media video.
+// clang-format off
 #define QORVEL_WMV_INT_PROPERTIES(X)                                                             \
     X(BufferWindow) X(ColorSpace) X(Format) X(HasSMPTE) X(IsVBR) X(KeyInterval) X(MaxBitrate) \
     X(MaxBuffer) X(Mode) X(Quality) X(VBRQuality)
+// clang-format on
 
 struct IQorvelWMVVideoFormat : IQorvelVideoFormat {
     static constexpr IID iid = "{24DA753F-13AE-47E1-A86A-582DF4ECA9A6}"_guid;

@@ -53,19 +53,19 @@ HRESULT duplicate(const Derived& original, IUnknown** out)
 
 #define QORVEL_INT_FIELD(name) int32_t name = 0;
 #define QORVEL_ZONE_FIELD(name) std::array<int32_t, kZones> name{};
-#define QORVEL_IMPLEMENT_INT_PROPERTY(name)                                                                  \
+#define QORVEL_IMPLEMENT_INT_PROPERTY(name)                                                                          \
     HRESULT get_##name(int32_t* value) override { return qorvel::media::detail::readProperty(value, values_.name); } \
-    HRESULT set_##name(int32_t value) override                                                                   \
-    {                                                                                                            \
-        values_.name = value;                                                                                    \
-        return S_OK;                                                                                             \
+    HRESULT set_##name(int32_t value) override                                                                       \
+    {                                                                                                                \
+        values_.name = value;                                                                                        \
+        return S_OK;                                                                                                 \
     }
-#define QORVEL_IMPLEMENT_ZONE_PROPERTY(name)                                       \
-    HRESULT get_##name(int32_t zone, int32_t* value) override                      \
-    {                                                                              \
-        return qorvel::media::detail::readZone(zone, value, values_.name);         \
-    }                                                                              \
-    HRESULT set_##name(int32_t zone, int32_t value) override                       \
-    {                                                                              \
-        return qorvel::media::detail::writeZone(zone, value, values_.name);        \
+#define QORVEL_IMPLEMENT_ZONE_PROPERTY(name)                                \
+    HRESULT get_##name(int32_t zone, int32_t* value) override               \
+    {                                                                       \
+        return qorvel::media::detail::readZone(zone, value, values_.name);  \
+    }                                                                       \
+    HRESULT set_##name(int32_t zone, int32_t value) override                \
+    {                                                                       \
+        return qorvel::media::detail::writeZone(zone, value, values_.name); \
     }

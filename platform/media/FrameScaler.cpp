@@ -101,11 +101,10 @@ HRESULT FrameScaler::scale(const PictureView& in, int width, int height, int32_t
     // picture's displayed proportions (even-aligned, so chroma lines up).
     int x = 0, y = 0, w = width, h = height;
     if (mode == CropScale::Letterbox) {
-        double aspect = in.aspectX > 0 && in.aspectY > 0 ? double(in.aspectX) / in.aspectY : double(in.width) / in.height;
-        if (double(width) / height > aspect)
-            w = std::max(2, int(height * aspect) & ~1);
-        else
-            h = std::max(2, int(width / aspect) & ~1);
+        double aspect =
+            in.aspectX > 0 && in.aspectY > 0 ? double(in.aspectX) / in.aspectY : double(in.width) / in.height;
+        if (double(width) / height > aspect) w = std::max(2, int(height * aspect) & ~1);
+        else h = std::max(2, int(width / aspect) & ~1);
         w = std::min(w, width);
         h = std::min(h, height);
         x = ((width - w) / 2) & ~1;

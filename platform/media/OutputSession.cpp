@@ -321,8 +321,8 @@ HRESULT OutputSession::close()
             1000.0 * double(std::max<int64_t>(audioEncoder_.primingShift(), 0)) / audioEncoder_.context()->sample_rate;
         const double missing = hasVideo_ ? videoMs() - audioMs_ + left : 0.0;
         if (missing > 0.0)
-            hr = fail(audioEncoder_.writeSilence(
-                std::llround(missing * audioEncoder_.context()->sample_rate / 1000.0), sink));
+            hr = fail(audioEncoder_.writeSilence(std::llround(missing * audioEncoder_.context()->sample_rate / 1000.0),
+                                                 sink));
         if (SUCCEEDED(hr)) hr = fail(audioEncoder_.finish(sink));
         // Audio encoded ahead of the video (a stopped conversion) ends with the picture.
         if (SUCCEEDED(hr)) hr = fail(releaseAudio(videoMs()));

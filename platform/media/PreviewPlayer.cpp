@@ -158,7 +158,7 @@ void PreviewPlayer::run()
     auto show = [&](IUnknown* frameUnknown, double ms) {
         com::ComPtr<IQorvelUncompressedVideoFrame> frame;
         if (!frameUnknown || FAILED(frameUnknown->QueryInterface(IQorvelUncompressedVideoFrame::iid,
-                                                                  reinterpret_cast<void**>(frame.put()))))
+                                                                 reinterpret_cast<void**>(frame.put()))))
             return;
         PictureView view;
         if (FAILED(FrameScaler::describe(frame.get(), view)) || e.width <= 0 || e.height <= 0) return;
@@ -176,8 +176,8 @@ void PreviewPlayer::run()
         h = std::max(1, h);
         int x = (e.width - w) / 2;
         int y = (e.height - h) / 2;
-        e.sws.reset(sws_getCachedContext(e.sws.release(), view.width, view.height, view.format, w, h,
-                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        e.sws.reset(sws_getCachedContext(e.sws.release(), view.width, view.height, view.format, w, h, AV_PIX_FMT_BGRA,
+                                         SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!e.sws) return;
         uint8_t* dst[4] = {e.pixels.data() + size_t(y) * stride + size_t(x) * 4, nullptr, nullptr, nullptr};
         int dstStride[4] = {int(stride), 0, 0, 0};
@@ -393,41 +393,41 @@ void PreviewPlayer::run()
 
     auto handle = [&](Command& c) {
         switch (c.kind) {
-        case Command::Open: open(c); break;
-        case Command::Close: closeSource(); break;
-        case Command::Play: play(); break;
-        case Command::Pause: pause(); break;
-        case Command::Seek: {
-            bool playing = state_ == Playing;
-            if (playing) stopAudio();
-            seekTo(c.ms);
-            if (playing) startClock(position_.load());
-            break;
-        }
-        case Command::AudioStream:
-            if (e.source && c.a >= 0 && c.a < e.source->audioTrackCount() &&
-                SUCCEEDED(e.source->selectAudioTrack(c.a))) {
-                e.hasAudio = true;
+            case Command::Open: open(c); break;
+            case Command::Close: closeSource(); break;
+            case Command::Play: play(); break;
+            case Command::Pause: pause(); break;
+            case Command::Seek: {
                 bool playing = state_ == Playing;
-                double at = playing ? clockNow() : position_.load();
-                if (playing) {
-                    stopAudio();
-                    e.source->seek(at);
-                    e.videoEnded = false;
-                    e.pending.reset();
-                    readNext();
-                    startClock(at);
-                } else {
-                    seekTo(at);
-                }
+                if (playing) stopAudio();
+                seekTo(c.ms);
+                if (playing) startClock(position_.load());
+                break;
             }
-            break;
-        case Command::Resize:
-            e.width = std::max(1, c.a);
-            e.height = std::max(1, c.b);
-            if (state_ != Playing && e.current) show(e.current.get(), position_.load());
-            break;
-        case Command::Quit: break;
+            case Command::AudioStream:
+                if (e.source && c.a >= 0 && c.a < e.source->audioTrackCount() &&
+                    SUCCEEDED(e.source->selectAudioTrack(c.a))) {
+                    e.hasAudio = true;
+                    bool playing = state_ == Playing;
+                    double at = playing ? clockNow() : position_.load();
+                    if (playing) {
+                        stopAudio();
+                        e.source->seek(at);
+                        e.videoEnded = false;
+                        e.pending.reset();
+                        readNext();
+                        startClock(at);
+                    } else {
+                        seekTo(at);
+                    }
+                }
+                break;
+            case Command::Resize:
+                e.width = std::max(1, c.a);
+                e.height = std::max(1, c.b);
+                if (state_ != Playing && e.current) show(e.current.get(), position_.load());
+                break;
+            case Command::Quit: break;
         }
     };
 
@@ -440,8 +440,7 @@ void PreviewPlayer::run()
                 if (state_ == Playing) {
                     double wait = 10.0;
                     if (e.pending) wait = std::clamp(e.pendingMs - clockNow(), 0.0, 10.0);
-                    if (wait > 0.0)
-                        wake_.wait_for(lock, std::chrono::duration<double, std::milli>(wait));
+                    if (wait > 0.0) wake_.wait_for(lock, std::chrono::duration<double, std::milli>(wait));
                 } else {
                     wake_.wait(lock, [&] { return !queue_.empty(); });
                 }

@@ -88,7 +88,8 @@ double statedEnd(const AVFormatContext* context, const AVStream* stream, double 
 HRESULT rewind(AVFormatContext* context)
 {
     int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
-    if (av_seek_frame(context, -1, start, AVSEEK_FLAG_BACKWARD) < 0 && av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+    if (av_seek_frame(context, -1, start, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
         return MEDIA_E_NOT_SEEKABLE;
     return S_OK;
 }
@@ -99,7 +100,8 @@ double originOf(AVFormatContext* context)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
-        if (usable(stream) && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream->start_time != AV_NOPTS_VALUE)
+        if (usable(stream) && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            stream->start_time != AV_NOPTS_VALUE)
             return toMs(stream->start_time, stream->time_base);
     }
     return context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;
@@ -144,7 +146,6 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         if (ends[i] != AV_NOPTS_VALUE) endMs[i] = toMs(ends[i], context->streams[i]->time_base) - originMs;
     return rewind(context);
 }
-
 
 // Where the container's index has the stream's last packet start, from the origin; 0 with no index.
 double indexedEnd(AVStream* stream, double originMs)
@@ -213,7 +214,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         if (cancelled) return true;
         // Asked on every check, also when the percent stays put: the caller may cancel anytime.
         int64_t size = input.size();
-        if (size > 0) lastPercent = std::max(lastPercent, int(kOpenShare * std::min<int64_t>(input.bytesRead(), size) / size));
+        if (size > 0)
+            lastPercent = std::max(lastPercent, int(kOpenShare * std::min<int64_t>(input.bytesRead(), size) / size));
         cancelled = !progress(lastPercent);
         return cancelled;
     };

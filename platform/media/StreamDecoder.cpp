@@ -120,20 +120,21 @@ HRESULT StreamDecoder::seekStage()
     while (err < 0 && stage_ != Stage::Accept) {
         landed_ = stage_;
         switch (stage_) {
-        case Stage::Time:
-            err = av_seek_frame(input_.get(), stream_->index, fromMs(target_ - lead_), AVSEEK_FLAG_BACKWARD);
-            if (err < 0) stage_ = Stage::StreamStart;
-            break;
-        case Stage::StreamStart:
-            err = av_seek_frame(input_.get(), stream_->index,
-                                stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0, AVSEEK_FLAG_BACKWARD);
-            if (err < 0) stage_ = Stage::FirstByte;
-            break;
-        case Stage::FirstByte:
-            err = av_seek_frame(input_.get(), -1, 0, AVSEEK_FLAG_BYTE);
-            if (err < 0) stage_ = Stage::Accept;
-            break;
-        case Stage::Accept: break;
+            case Stage::Time:
+                err = av_seek_frame(input_.get(), stream_->index, fromMs(target_ - lead_), AVSEEK_FLAG_BACKWARD);
+                if (err < 0) stage_ = Stage::StreamStart;
+                break;
+            case Stage::StreamStart:
+                err = av_seek_frame(input_.get(), stream_->index,
+                                    stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0,
+                                    AVSEEK_FLAG_BACKWARD);
+                if (err < 0) stage_ = Stage::FirstByte;
+                break;
+            case Stage::FirstByte:
+                err = av_seek_frame(input_.get(), -1, 0, AVSEEK_FLAG_BYTE);
+                if (err < 0) stage_ = Stage::Accept;
+                break;
+            case Stage::Accept: break;
         }
     }
     return err < 0 ? MEDIA_E_NOT_SEEKABLE : S_OK;
@@ -147,12 +148,12 @@ bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
         return false;
     }
     switch (stage_) {
-    case Stage::Time:
-        lead_ = std::max(lead_ * 4, 1000.0);
-        if (lead_ > kMaxLead || target_ - lead_ <= startMs()) stage_ = Stage::StreamStart;
-        break;
-    case Stage::StreamStart: stage_ = Stage::FirstByte; break;
-    default: stage_ = Stage::Accept; return false;
+        case Stage::Time:
+            lead_ = std::max(lead_ * 4, 1000.0);
+            if (lead_ > kMaxLead || target_ - lead_ <= startMs()) stage_ = Stage::StreamStart;
+            break;
+        case Stage::StreamStart: stage_ = Stage::FirstByte; break;
+        default: stage_ = Stage::Accept; return false;
     }
     hr = seekStage();
     return true;

@@ -27,12 +27,12 @@ com::Bstr codecName(AVCodecID id)
 int32_t internalCodecType(AVCodecID id)
 {
     switch (id) {
-    case AV_CODEC_ID_MPEG4:
-    case AV_CODEC_ID_MSMPEG4V1:
-    case AV_CODEC_ID_MSMPEG4V2:
-    case AV_CODEC_ID_MSMPEG4V3: return 1;
-    case AV_CODEC_ID_H264: return 8;
-    default: return 0;
+        case AV_CODEC_ID_MPEG4:
+        case AV_CODEC_ID_MSMPEG4V1:
+        case AV_CODEC_ID_MSMPEG4V2:
+        case AV_CODEC_ID_MSMPEG4V3: return 1;
+        case AV_CODEC_ID_H264: return 8;
+        default: return 0;
     }
 }
 

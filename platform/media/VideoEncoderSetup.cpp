@@ -46,27 +46,27 @@ constexpr int32_t kCodecTypeH264 = 8;
 std::optional<CodecChoice> chooseCodec(uint32_t fcc, int32_t codecType, IUnknown* format)
 {
     switch (upperFourcc(fcc)) {
-    case fourcc("H264"):
-    case fourcc("X264"):
-    case fourcc("AVC1"): return kH264;
-    case fourcc("XVID"): return kXvid;
-    case fourcc("FMP4"):
-    case fourcc("DIVX"):
-    case fourcc("DX50"): return kMpeg4;
-    case fourcc("MP4V"): return codecType == kCodecTypeFmp4 ? kMpeg4 : kXvid;
-    case fourcc("WMV1"):
-    case fourcc("WMV2"):
-    case fourcc("WMV3"): return kWmv;
-    case 0: break;
-    default: return std::nullopt;
+        case fourcc("H264"):
+        case fourcc("X264"):
+        case fourcc("AVC1"): return kH264;
+        case fourcc("XVID"): return kXvid;
+        case fourcc("FMP4"):
+        case fourcc("DIVX"):
+        case fourcc("DX50"): return kMpeg4;
+        case fourcc("MP4V"): return codecType == kCodecTypeFmp4 ? kMpeg4 : kXvid;
+        case fourcc("WMV1"):
+        case fourcc("WMV2"):
+        case fourcc("WMV3"): return kWmv;
+        case 0: break;
+        default: return std::nullopt;
     }
     com::ComPtr<IUnknown> object(format);
     if (object.as<IQorvelWMVVideoFormat>()) return kWmv;
     switch (codecType) {
-    case kCodecTypeH264: return kH264;
-    case kCodecTypeMpeg4: return kXvid;
-    case kCodecTypeFmp4: return kMpeg4;
-    default: return object.as<IQorvelH264VideoFormat>() ? std::optional(kH264) : std::nullopt;
+        case kCodecTypeH264: return kH264;
+        case kCodecTypeMpeg4: return kXvid;
+        case kCodecTypeFmp4: return kMpeg4;
+        default: return object.as<IQorvelH264VideoFormat>() ? std::optional(kH264) : std::nullopt;
     }
 }
 
@@ -88,19 +88,20 @@ std::optional<uint32_t> streamFourccOf(const CodecChoice& codec, uint32_t fcc, c
 {
     const uint32_t upper = upperFourcc(fcc);
     switch (codec.family) {
-    case VideoEncoderSetup::Family::Wmv:
-        if (!container.isAsf()) return std::nullopt;
-        return fourcc("WMV2");
-    case VideoEncoderSetup::Family::H264:
-        if (container.isQuickTime()) return fourcc("avc1");
-        if (!container.isAvi()) return std::nullopt;
-        return upper == fourcc("H264") || upper == fourcc("X264") ? fcc : fourcc("H264");
-    case VideoEncoderSetup::Family::Mpeg4:
-        if (container.isQuickTime()) return fourcc("mp4v");
-        if (!container.isAvi()) return std::nullopt;
-        if (upper == fourcc("XVID") || upper == fourcc("FMP4") || upper == fourcc("DIVX") || upper == fourcc("DX50"))
-            return fcc;
-        return std::string_view(codec.encoder) == kXvid.encoder ? fourcc("XVID") : fourcc("FMP4");
+        case VideoEncoderSetup::Family::Wmv:
+            if (!container.isAsf()) return std::nullopt;
+            return fourcc("WMV2");
+        case VideoEncoderSetup::Family::H264:
+            if (container.isQuickTime()) return fourcc("avc1");
+            if (!container.isAvi()) return std::nullopt;
+            return upper == fourcc("H264") || upper == fourcc("X264") ? fcc : fourcc("H264");
+        case VideoEncoderSetup::Family::Mpeg4:
+            if (container.isQuickTime()) return fourcc("mp4v");
+            if (!container.isAvi()) return std::nullopt;
+            if (upper == fourcc("XVID") || upper == fourcc("FMP4") || upper == fourcc("DIVX") ||
+                upper == fourcc("DX50"))
+                return fcc;
+            return std::string_view(codec.encoder) == kXvid.encoder ? fourcc("XVID") : fourcc("FMP4");
     }
     return std::nullopt;
 }
@@ -128,7 +129,8 @@ AVRational sampleAspectOf(int32_t width, int32_t height, int32_t aspectX, int32_
 int threadsFor(IUnknown* format, int fromSettings)
 {
     int32_t threads = 0;
-    if (auto encoding = com::ComPtr<IUnknown>(format).as<IQorvelVideoEncoding>()) encoding->get_EncoderThreads(&threads);
+    if (auto encoding = com::ComPtr<IUnknown>(format).as<IQorvelVideoEncoding>())
+        encoding->get_EncoderThreads(&threads);
     if (threads <= 0) threads = fromSettings > 1 ? fromSettings : availableProcessors();
     return std::clamp(int(threads), 1, kMaxThreads);
 }
@@ -191,22 +193,22 @@ HRESULT VideoEncoderSetup::fromFormat(IUnknown* format, const std::optional<Outp
 
     com::ComPtr<IUnknown> object(format);
     switch (s.family) {
-    case Family::H264: {
-        auto settings = H264EncoderSettings::read(object.as<IQorvelH264VideoFormat>().get());
-        s.threads = threadsFor(format, settings.NumThreads);
-        settings.applyTo(s);
-        break;
-    }
-    case Family::Mpeg4:
-        // FFmpeg's mpeg4 encoder splits frames into slices per thread, which changes the
-        // stream headers; one thread keeps every slice of a parallel conversion alike.
-        s.threads = s.encoder == "libxvid" ? threadsFor(format, 0) : 1;
-        Mpeg4EncoderSettings::read(object.as<IQorvelMPEG4VideoFormat>().get()).applyTo(s);
-        break;
-    case Family::Wmv:
-        s.threads = 1;
-        WmvEncoderSettings::read(object.as<IQorvelWMVVideoFormat>().get()).applyTo(s);
-        break;
+        case Family::H264: {
+            auto settings = H264EncoderSettings::read(object.as<IQorvelH264VideoFormat>().get());
+            s.threads = threadsFor(format, settings.NumThreads);
+            settings.applyTo(s);
+            break;
+        }
+        case Family::Mpeg4:
+            // FFmpeg's mpeg4 encoder splits frames into slices per thread, which changes the
+            // stream headers; one thread keeps every slice of a parallel conversion alike.
+            s.threads = s.encoder == "libxvid" ? threadsFor(format, 0) : 1;
+            Mpeg4EncoderSettings::read(object.as<IQorvelMPEG4VideoFormat>().get()).applyTo(s);
+            break;
+        case Family::Wmv:
+            s.threads = 1;
+            WmvEncoderSettings::read(object.as<IQorvelWMVVideoFormat>().get()).applyTo(s);
+            break;
     }
     // No encoder can aim at a rate of 0 or below (a size budget smaller than the audio gives
     // one); only quality-based WMV needs no rate. Refused, never replaced by another mode.

@@ -26,7 +26,7 @@ struct VideoEncoderSetup {
     OutputContainer container;
     bool globalHeader = false;  // parameter sets in the container, not in the stream
 
-    int width = 0;   // even; the transform scales every frame to this size
+    int width = 0;  // even; the transform scales every frame to this size
     int height = 0;
     AVRational frameRate{25, 1};
     AVRational sampleAspect{1, 1};

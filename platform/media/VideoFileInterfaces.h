@@ -25,15 +25,15 @@ namespace qorvel::media {
 namespace VideoFileType {
 constexpr int32_t None = 0;  // nothing open
 constexpr int32_t Avi = 1;
-constexpr int32_t Mpeg = 2;  // MPEG-1/2 program and transport streams, VOB and VRO files
+constexpr int32_t Mpeg = 2;          // MPEG-1/2 program and transport streams, VOB and VRO files
 constexpr int32_t WindowsMedia = 3;  // ASF, WMV, WMA, DVR-MS
 constexpr int32_t SingleThreadOnly = 4;
 constexpr int32_t QuickTime = 5;  // MOV, MP4, M4V, 3GP, 3G2
 constexpr int32_t Matroska = 6;
 constexpr int32_t Flash = 7;
 constexpr int32_t DigitalVideo = 8;  // DV
-constexpr int32_t Other = 9;  // any other container FFmpeg reads and can position
-constexpr int32_t Dvd = 11;  // a DVD-Video folder or IFO file: titles are the video tracks
+constexpr int32_t Other = 9;         // any other container FFmpeg reads and can position
+constexpr int32_t Dvd = 11;          // a DVD-Video folder or IFO file: titles are the video tracks
 }  // namespace VideoFileType
 
 }  // namespace qorvel::media

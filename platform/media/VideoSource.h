@@ -11,7 +11,7 @@ namespace qorvel::media {
 // How a reader should deliver: applied only while CVideoFile3's TransformEnable is on.
 struct ReadingFormats {
     bool transform = false;
-    int32_t width = 0;       // 0: the source's size
+    int32_t width = 0;  // 0: the source's size
     int32_t height = 0;
     int32_t sampleRate = 0;  // 0: the source's rate
     int32_t channels = 0;    // 0: the source's channel count

@@ -17,10 +17,7 @@ constexpr double kLead = 500.0;
 
 VideoTrackReader::VideoTrackReader(DemuxerInput& input, int streamIndex, double originMs, double frameRate,
                                    double endMs, bool seekable)
-    : decoder_(input, streamIndex, originMs),
-      nominalDuration_(1000.0 / frameRate),
-      endMs_(endMs),
-      seekable_(seekable)
+    : decoder_(input, streamIndex, originMs), nominalDuration_(1000.0 / frameRate), endMs_(endMs), seekable_(seekable)
 {
 }
 
@@ -143,10 +140,8 @@ HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
     // The frame lasts until the next one starts; the last one its nominal length, cut at the end.
     if (FAILED(hr = fill())) return hr;
     double duration = nominalDuration_;
-    if (pending_ && pendingMs_ > ms && pendingMs_ - ms < 10 * nominalDuration_)
-        duration = pendingMs_ - ms;
-    else if (!pending_ && endMs_ > ms + kTolerance)
-        duration = std::min(nominalDuration_, endMs_ - ms);
+    if (pending_ && pendingMs_ > ms && pendingMs_ - ms < 10 * nominalDuration_) duration = pendingMs_ - ms;
+    else if (!pending_ && endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
     position_ = pending_ ? pendingMs_ : ms + duration;
 
     com::ComPtr<CQorvelUncompressedVideoFrame> object;

@@ -18,19 +18,19 @@ void appendQuoted(std::string& out, std::string_view s)
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                out += "\\x";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += char(c);
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += char(c);
+                }
         }
     }
     out += '"';
@@ -62,18 +62,18 @@ std::optional<std::string> readQuoted(std::string_view line, size_t& pos)
         }
         if (++pos >= line.size()) return std::nullopt;
         switch (line[pos]) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'x': {
-            if (pos + 2 >= line.size()) return std::nullopt;
-            int hi = hexDigit(line[pos + 1]), lo = hexDigit(line[pos + 2]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            out += char(hi * 16 + lo);
-            pos += 2;
-            break;
-        }
-        default: out += line[pos];
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'x': {
+                if (pos + 2 >= line.size()) return std::nullopt;
+                int hi = hexDigit(line[pos + 1]), lo = hexDigit(line[pos + 2]);
+                if (hi < 0 || lo < 0) return std::nullopt;
+                out += char(hi * 16 + lo);
+                pos += 2;
+                break;
+            }
+            default: out += line[pos];
         }
     }
     return std::nullopt;
@@ -162,10 +162,8 @@ bool HiveData::deleteKey(std::string_view path)
     if (folded.empty() || !keys_.count(folded)) return false;
     std::string prefix = folded + '\\';
     for (auto it = keys_.begin(); it != keys_.end();) {
-        if (it->first == folded || it->first.starts_with(prefix))
-            it = keys_.erase(it);
-        else
-            ++it;
+        if (it->first == folded || it->first.starts_with(prefix)) it = keys_.erase(it);
+        else ++it;
     }
     return true;
 }
@@ -205,8 +203,8 @@ void HiveData::setValue(Key& key, std::string_view name, Value value)
 bool HiveData::removeValue(Key& key, std::string_view name)
 {
     std::string folded = fold(name);
-    auto it = std::find_if(key.values.begin(), key.values.end(),
-                           [&](const NamedValue& v) { return fold(v.name) == folded; });
+    auto it =
+        std::find_if(key.values.begin(), key.values.end(), [&](const NamedValue& v) { return fold(v.name) == folded; });
     if (it == key.values.end()) return false;
     key.values.erase(it);
     return true;
@@ -223,26 +221,26 @@ std::string HiveData::serialise() const
         out += '\n';
         for (const auto& v : key.values) {
             switch (v.value.type) {
-            case ValueType::String:
-                out += "s ";
-                appendQuoted(out, v.name);
-                out += ' ';
-                appendQuoted(out, v.value.text);
-                break;
-            case ValueType::DWord:
-                out += "d ";
-                appendQuoted(out, v.name);
-                out += ' ' + std::to_string(v.value.dword);
-                break;
-            case ValueType::Binary:
-                out += "b ";
-                appendQuoted(out, v.name);
-                out += ' ';
-                for (uint8_t b : v.value.binary) {
-                    out += hex[b >> 4];
-                    out += hex[b & 15];
-                }
-                break;
+                case ValueType::String:
+                    out += "s ";
+                    appendQuoted(out, v.name);
+                    out += ' ';
+                    appendQuoted(out, v.value.text);
+                    break;
+                case ValueType::DWord:
+                    out += "d ";
+                    appendQuoted(out, v.name);
+                    out += ' ' + std::to_string(v.value.dword);
+                    break;
+                case ValueType::Binary:
+                    out += "b ";
+                    appendQuoted(out, v.name);
+                    out += ' ';
+                    for (uint8_t b : v.value.binary) {
+                        out += hex[b >> 4];
+                        out += hex[b & 15];
+                    }
+                    break;
             }
             out += '\n';
         }
@@ -276,8 +274,7 @@ HiveData HiveData::parse(std::string_view text)
         } else if (line[0] == 'd') {
             uint32_t v = 0;
             auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
-            if (ec == std::errc() && ptr == rest.data() + rest.size())
-                setValue(*current, *first, Value::fromDWord(v));
+            if (ec == std::errc() && ptr == rest.data() + rest.size()) setValue(*current, *first, Value::fromDWord(v));
         } else if (line[0] == 'b') {
             if (auto bytes = readHex(rest)) setValue(*current, *first, Value::fromBinary(*bytes));
         }

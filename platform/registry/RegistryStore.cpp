@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 const char* hiveName(Hive hive)
 {
     switch (hive) {
-    case Hive::CurrentUser: return "HKEY_CURRENT_USER";
-    case Hive::LocalMachine: return "HKEY_LOCAL_MACHINE";
-    case Hive::ClassesRoot: return "HKEY_CLASSES_ROOT";
+        case Hive::CurrentUser: return "HKEY_CURRENT_USER";
+        case Hive::LocalMachine: return "HKEY_LOCAL_MACHINE";
+        case Hive::ClassesRoot: return "HKEY_CLASSES_ROOT";
     }
     return "HKEY_UNKNOWN";
 }
@@ -128,7 +128,8 @@ fs::path RegistryStore::standardFolder()
     if (const char* dir = std::getenv("CLIPRUNNER_REGISTRY_DIR"); dir && *dir) return dir;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
         return fs::path(config) / "Telvix" / "registry";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "Telvix" / "registry";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".config" / "Telvix" / "registry";
     // Never a shared folder: without HOME the account's own home.
     std::vector<char> buffer(16384);
     passwd entry{};

@@ -97,10 +97,7 @@ std::array<uint8_t, 12> sendRpcStructureCommand()
     return {kSendKey, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x08, kKeyFormatRpcStructure, 0};
 }
 
-std::array<uint8_t, 8> regionChangeParameters(uint8_t regionMask)
-{
-    return {0x00, 0x06, 0, 0, regionMask, 0, 0, 0};
-}
+std::array<uint8_t, 8> regionChangeParameters(uint8_t regionMask) { return {0x00, 0x06, 0, 0, regionMask, 0, 0, 0}; }
 
 DvdRegionDrive& DvdRegionDrive::platformDefault()
 {

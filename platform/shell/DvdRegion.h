@@ -14,9 +14,9 @@ namespace qorvel::shell {
 // A drive's region state (the RPC state of the MMC command set).
 struct RpcState {
     uint8_t regionMask = 0xFF;
-    int userChangesLeft = 0;    // 0 to 7; at 0 the drive's region is fixed for good
-    int vendorResetsLeft = 0;   // 0 to 7
-    int typeCode = 0;           // 0 region never set, 1 set, 2 last change used, 3 permanent
+    int userChangesLeft = 0;   // 0 to 7; at 0 the drive's region is fixed for good
+    int vendorResetsLeft = 0;  // 0 to 7
+    int typeCode = 0;          // 0 region never set, 1 set, 2 last change used, 3 permanent
 };
 
 // The 8-byte reply to REPORT KEY with key format 8; nothing when it is too short or its data

@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array kNetworkFileSystems = {"nfs",  "nfs4",       "cifs", "smb3",  "smbfs",     "sshfs", "fuse.sshfs",
-                                            "9p",   "afs",        "ceph", "davfs", "fuse.davfs", "glusterfs",
-                                            "fuse.glusterfs", "fuse.rclone"};
+constexpr std::array kNetworkFileSystems = {
+    "nfs", "nfs4", "cifs",  "smb3",       "smbfs",     "sshfs",          "fuse.sshfs", "9p",
+    "afs", "ceph", "davfs", "fuse.davfs", "glusterfs", "fuse.glusterfs", "fuse.rclone"};
 constexpr std::array kRamFileSystems = {"tmpfs", "ramfs"};
 
 template <typename List>

@@ -94,10 +94,8 @@ void LinuxHelpLauncher::reapFinished()
 {
     for (auto it = children_.begin(); it != children_.end();) {
         pid_t r = ::waitpid(*it, nullptr, WNOHANG);
-        if (r == *it || (r < 0 && errno == ECHILD))
-            it = children_.erase(it);
-        else
-            ++it;
+        if (r == *it || (r < 0 && errno == ECHILD)) it = children_.erase(it);
+        else ++it;
     }
 }
 

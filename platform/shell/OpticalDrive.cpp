@@ -33,7 +33,7 @@ bool isOpticalDevice(const std::string& devicePath)
     // for a disc.
     int fd = ::open(devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return sysfsSaysOptical(devicePath);
-    struct stat st{};
+    struct stat st {};
     bool optical = ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && ::ioctl(fd, CDROM_GET_CAPABILITY, 0) >= 0;
     ::close(fd);
     return optical;

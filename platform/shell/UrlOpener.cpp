@@ -22,7 +22,7 @@ bool isStartable(const std::string& program)
     if (program.empty()) return false;
     if (program.find('/') == std::string::npos)
         return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
-    struct stat st{};
+    struct stat st {};
     return ::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(program.c_str(), X_OK) == 0;
 }
 

@@ -55,10 +55,7 @@ IniText::~IniText() = default;
 IniText::IniText(IniText&&) noexcept = default;
 IniText& IniText::operator=(IniText&&) noexcept = default;
 
-IniText::IniText(const IniText& other)
-{
-    *this = other;
-}
+IniText::IniText(const IniText& other) { *this = other; }
 
 IniText& IniText::operator=(const IniText& other)
 {
@@ -157,10 +154,7 @@ IniText::Section& IniText::ensureSection(std::string_view name)
     return added;
 }
 
-bool IniText::sectionExists(std::string_view section) const
-{
-    return findSection(section) != nullptr;
-}
+bool IniText::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }
 
 bool IniText::valueExists(std::string_view section, std::string_view key) const
 {
@@ -214,10 +208,8 @@ void IniText::writeString(std::string_view section, std::string_view key, std::s
 {
     Section& target = ensureSection(section);
     auto it = target.keys.find(foldCase(key));
-    if (it != target.keys.end())
-        target.entries[it->second].value = std::string(value);
-    else
-        target.append(std::string(key), std::string(value));
+    if (it != target.keys.end()) target.entries[it->second].value = std::string(value);
+    else target.append(std::string(key), std::string(value));
 }
 
 void IniText::appendEntry(std::string_view section, std::string_view key, std::string_view value)

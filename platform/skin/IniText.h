@@ -33,8 +33,7 @@ public:
     // neither a header nor hold "=" are dropped. A repeated section header continues the first.
     static IniText fromText(std::string_view text);
     // Nullopt when the file cannot be read or is larger than `maxBytes`.
-    static std::optional<IniText> fromFile(const std::filesystem::path& path,
-                                           std::size_t maxBytes = 32u << 20);
+    static std::optional<IniText> fromFile(const std::filesystem::path& path, std::size_t maxBytes = 32u << 20);
 
     // Sections in order, each "[name]" then its "key=value" lines, a blank line between sections.
     std::string toText() const;

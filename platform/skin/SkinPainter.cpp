@@ -56,9 +56,9 @@ QImage SkinPainter::NinePartStretch(const QImage& picture, const PictureSet& set
 
 QImage SkinPainter::ControlImage(const TspSkinData& skin, const TspDataSkinCustomControl& ctrl, const QSize& size)
 {
-    return NinePartStretch(skin.Picture(ctrl.PictureIndex),
-                           PictureSet{ctrl.SkinRect, ctrl.ClRect, ctrl.LTPoint, ctrl.RTPoint, ctrl.LBPoint, ctrl.RBPoint},
-                           size);
+    return NinePartStretch(
+        skin.Picture(ctrl.PictureIndex),
+        PictureSet{ctrl.SkinRect, ctrl.ClRect, ctrl.LTPoint, ctrl.RTPoint, ctrl.LBPoint, ctrl.RBPoint}, size);
 }
 
 QImage SkinPainter::WithTransparentColor(const QImage& picture, SkinColor color)

@@ -15,7 +15,10 @@ namespace qorvel::skin {
 namespace {
 
 constexpr std::array<std::pair<FontStyle, std::string_view>, 4> kStyleNames = {{
-    {fsBold, "fsbold"}, {fsItalic, "fsitalic"}, {fsUnderline, "fsunderline"}, {fsStrikeOut, "fsstrikeout"},
+    {fsBold, "fsbold"},
+    {fsItalic, "fsitalic"},
+    {fsUnderline, "fsunderline"},
+    {fsStrikeOut, "fsstrikeout"},
 }};
 
 // A coordinate keeps only the digits of its part, so "-5" and " 5" both read as 5; a part
@@ -74,10 +77,7 @@ T readParsed(const IniText& file, std::string_view section, std::string_view key
 
 }  // namespace
 
-QRect Rect::toQRect() const
-{
-    return QRect(left, top, width(), height());
-}
+QRect Rect::toQRect() const { return QRect(left, top, width(), height()); }
 
 QColor toQColor(SkinColor color)
 {
@@ -86,15 +86,15 @@ QColor toQColor(SkinColor color)
         // The few system colours a skin uses, mapped onto the application palette.
         const QPalette palette = QGuiApplication::palette();
         switch (bits & 0xFFu) {
-        case 5: return palette.color(QPalette::Base);             // window background
-        case 8: return palette.color(QPalette::Text);             // window text
-        case 13: return palette.color(QPalette::Highlight);       // highlight
-        case 14: return palette.color(QPalette::HighlightedText);
-        case 15: return palette.color(QPalette::Button);          // button face
-        case 17: return palette.color(QPalette::Disabled, QPalette::Text);
-        case 18: return palette.color(QPalette::ButtonText);
-        case 19: return palette.color(QPalette::Inactive, QPalette::WindowText);
-        default: return palette.color(QPalette::Window);
+            case 5: return palette.color(QPalette::Base);        // window background
+            case 8: return palette.color(QPalette::Text);        // window text
+            case 13: return palette.color(QPalette::Highlight);  // highlight
+            case 14: return palette.color(QPalette::HighlightedText);
+            case 15: return palette.color(QPalette::Button);  // button face
+            case 17: return palette.color(QPalette::Disabled, QPalette::Text);
+            case 18: return palette.color(QPalette::ButtonText);
+            case 19: return palette.color(QPalette::Inactive, QPalette::WindowText);
+            default: return palette.color(QPalette::Window);
         }
     }
     return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
@@ -107,10 +107,7 @@ std::string formatRect(const Rect& rect)
            std::to_string(rect.bottom);
 }
 
-std::string formatPoint(const Point& point)
-{
-    return std::to_string(point.x) + ',' + std::to_string(point.y);
-}
+std::string formatPoint(const Point& point) { return std::to_string(point.x) + ',' + std::to_string(point.y); }
 
 std::string formatFontStyles(FontStyles styles)
 {

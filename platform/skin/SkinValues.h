@@ -42,7 +42,10 @@ using FontStyles = uint8_t;
 
 // A skin colour: 0x00BBGGRR, or a system colour with 0xFF in the high byte and its number below.
 using SkinColor = int32_t;
-constexpr SkinColor systemColor(int number) { return static_cast<SkinColor>(0xFF000000u | static_cast<uint32_t>(number)); }
+constexpr SkinColor systemColor(int number)
+{
+    return static_cast<SkinColor>(0xFF000000u | static_cast<uint32_t>(number));
+}
 QColor toQColor(SkinColor color);
 
 // Text forms of the value kinds. The parsers answer nullopt for text they cannot take.

@@ -22,10 +22,7 @@ TspDataSkinControl::TspDataSkinControl(std::string name) : IDName(std::move(name
 
 TspDataSkinControl::~TspDataSkinControl() = default;
 
-void TspDataSkinControl::LoadFromFile(const IniText& file)
-{
-    ownKeys(*this, SkinSectionReader(file, IDName));
-}
+void TspDataSkinControl::LoadFromFile(const IniText& file) { ownKeys(*this, SkinSectionReader(file, IDName)); }
 
 void TspDataSkinControl::SaveToFile(IniText& file) const
 {

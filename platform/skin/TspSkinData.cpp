@@ -181,7 +181,8 @@ void TspSkinData::announce()
     std::vector<int> ids;
     for (const auto& entry : book->entries) ids.push_back(entry.first);
     for (int id : ids) {
-        auto it = std::find_if(book->entries.begin(), book->entries.end(), [id](const auto& e) { return e.first == id; });
+        auto it =
+            std::find_if(book->entries.begin(), book->entries.end(), [id](const auto& e) { return e.first == id; });
         if (it == book->entries.end()) continue;
         const auto listener = it->second;
         listener();

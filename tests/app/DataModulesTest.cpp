@@ -20,15 +20,18 @@ namespace {
 
 void setCurLang(const std::optional<Value>& value)
 {
-    if (value) RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang, *value);
+    if (value)
+        RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang, *value);
 }
 
 // A language file whose texts say which file and which language they come from.
 std::string languageFile(const std::string& tag)
 {
     std::string line = "IDS_21";
-    for (const auto& language : qorvel::lang::TsiLangDispatcher::StandardLanguages()) line += "\t" + tag + " " + language;
-    return "[Languages]\nName\tEnglish\tRussian\tGerman\tFrench\tSpanish\tItalian\tJapanese\n[TfrmMain]\n" + line + "\n";
+    for (const auto& language : qorvel::lang::TsiLangDispatcher::StandardLanguages())
+        line += "\t" + tag + " " + language;
+    return "[Languages]\nName\tEnglish\tRussian\tGerman\tFrench\tSpanish\tItalian\tJapanese\n[TfrmMain]\n" + line +
+           "\n";
 }
 
 // Sets an environment variable for its lifetime.

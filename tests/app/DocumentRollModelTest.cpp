@@ -73,7 +73,11 @@ TEST(DocumentRollModel, WheelStepsLatchAtZeroAndClampAtMaxStep)
         std::vector<int> speeds;  // after each notch
     };
     const std::vector<Case> cases = {
-        {"slowing down stops, waits one notch, then runs backward", 3, 30, {-1, -1, -1, -1, -1, -1}, {2, 1, 0, 0, -1, -2}},
+        {"slowing down stops, waits one notch, then runs backward",
+         3,
+         30,
+         {-1, -1, -1, -1, -1, -1},
+         {2, 1, 0, 0, -1, -2}},
         {"the same going the other way", -2, 30, {1, 1, 1, 1}, {-1, 0, 0, 1}},
         {"a notch that reverses from 1 stops", 1, 30, {-1}, {0}},
         {"up to MaxStep and no further", 29, 30, {1, 1, 1}, {30, 30, 30}},

@@ -33,12 +33,13 @@ struct ShadowSkin {
         colour.fill(Qt::black);
         EXPECT_TRUE(mask.save(QString::fromStdString((dir / "mask.png").string())));
         EXPECT_TRUE(colour.save(QString::fromStdString((dir / "colour.png").string())));
-        skin.LoadFromText("[PICTURES]\ncount=2\n0=mask.png\n1=colour.png\n\n"
-                          "[SKINCONTROLS]\ncount=2\n0=DropShadow:formshadow\n1=Other:bevel\n\n"
-                          "[DropShadow]\npictureindex=0\nskinrect=0,0,40,30\nlefttoppoint=10,10\n"
-                          "rightbottompoint=30,20\nFormImageIndex=1\nLeftSpacing=10\nTopSpacing=10\n"
-                          "RightSpacing=10\nBottomSpacing=10\n",
-                          dir.path());
+        skin.LoadFromText(
+            "[PICTURES]\ncount=2\n0=mask.png\n1=colour.png\n\n"
+            "[SKINCONTROLS]\ncount=2\n0=DropShadow:formshadow\n1=Other:bevel\n\n"
+            "[DropShadow]\npictureindex=0\nskinrect=0,0,40,30\nlefttoppoint=10,10\n"
+            "rightbottompoint=30,20\nFormImageIndex=1\nLeftSpacing=10\nTopSpacing=10\n"
+            "RightSpacing=10\nBottomSpacing=10\n",
+            dir.path());
     }
 };
 
@@ -96,11 +97,13 @@ TEST(FormShadow, FollowsItsFormsMovesSizesAndStates)
 
     const qint64 rendered = window.Picture().cacheKey();
     form->move(300, 200);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.pos() == form->frameGeometry().topLeft() - QPoint(10, 10); }, kHangMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.pos() == form->frameGeometry().topLeft() - QPoint(10, 10); }, kHangMs));
     EXPECT_EQ(window.Picture().cacheKey(), rendered) << "a move does not render again";
 
     form->resize(260, 150);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Picture().size() == form->frameGeometry().size() + QSize(20, 20); }, kHangMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Picture().size() == form->frameGeometry().size() + QSize(20, 20); },
+                                kHangMs));
 
     form->setWindowState(Qt::WindowMaximized);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isHidden(); }, kHangMs));

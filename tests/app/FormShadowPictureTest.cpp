@@ -62,11 +62,11 @@ TEST(FormShadowPicture, StretchKeepsCornersAndRepeatsTheMiddle)
     auto from = [&](int x, int y) { return qAlpha(out.pixel(x, y)); };  // alpha = x + 10 y of the source
     EXPECT_EQ(from(0, 0), 0);
     EXPECT_EQ(from(2, 1), 2 + 10);
-    EXPECT_EQ(from(3, 0), 3);          // middle column is source column 3
-    EXPECT_EQ(from(10, 5), 3 + 10 * 2); // middle row is source row 2
-    EXPECT_EQ(from(19, 9), 7 + 50);    // bottom-right corner
-    EXPECT_EQ(from(18, 8), 6 + 20);  // the bottom band is one row short of the border
-    EXPECT_EQ(from(0, 9), 0 + 50);     // bottom-left: rows keep their distance from the bottom
+    EXPECT_EQ(from(3, 0), 3);            // middle column is source column 3
+    EXPECT_EQ(from(10, 5), 3 + 10 * 2);  // middle row is source row 2
+    EXPECT_EQ(from(19, 9), 7 + 50);      // bottom-right corner
+    EXPECT_EQ(from(18, 8), 6 + 20);      // the bottom band is one row short of the border
+    EXPECT_EQ(from(0, 9), 0 + 50);       // bottom-left: rows keep their distance from the bottom
 
     EXPECT_TRUE(picture.Render({0, 10}).isNull());
     EXPECT_TRUE(picture.Render({10, -1}).isNull());
@@ -78,7 +78,11 @@ TEST(FormShadowPicture, BordersFromADamagedSkinNeverReadOutsideThePicture)
     FormShadowPicture picture;
     ASSERT_TRUE(picture.Prepare(filled(4, 4, qRgb(255, 255, 255)), coordinateMask(4, 4), false, 255));
     const FormShadowPicture::Borders damaged[] = {
-        {-50, -50, -50, -50}, {100, 100, 100, 100}, {3, 3, 0, 0}, {0, 0, 9, 9}, {INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX},
+        {-50, -50, -50, -50},
+        {100, 100, 100, 100},
+        {3, 3, 0, 0},
+        {0, 0, 9, 9},
+        {INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX},
     };
     for (const auto& b : damaged) {
         picture.SetBorders(b);

@@ -51,7 +51,7 @@ TEST(CHelpViewer, EndsItsPreviousViewerBeforeStartingTheNext)
     viewer.Show("::/ipod/step1.htm");
     viewer.Show("::/ipod/step2.htm");
     EXPECT_EQ(f.children.starts, (std::vector<Start>{{1000, "helpviewer", {f.helpFile + "::/ipod/step1.htm"}},
-                                                      {1001, "helpviewer", {f.helpFile + "::/ipod/step2.htm"}}}));
+                                                     {1001, "helpviewer", {f.helpFile + "::/ipod/step2.htm"}}}));
     EXPECT_EQ(f.children.ended, std::vector<int>{1000});
     EXPECT_EQ(f.children.running, std::set<int>{1001});
     EXPECT_EQ(viewer.ProcessId, 1001);
@@ -103,8 +103,8 @@ TEST(QorvelHelp, ShowsTheFileWithTheTopicOnlyWhenTheTypeAsks)
     QorvelHelp::Show("/about.htm");
     QorvelHelp::Show("");
     EXPECT_EQ(f.children.starts, (std::vector<Start>{{1000, "helpviewer", {f.helpFile}},
-                                                      {1001, "helpviewer", {f.helpFile + "::/about.htm"}},
-                                                      {1002, "helpviewer", {f.helpFile}}}));
+                                                     {1001, "helpviewer", {f.helpFile + "::/about.htm"}},
+                                                     {1002, "helpviewer", {f.helpFile}}}));
     EXPECT_EQ(f.children.ended, (std::vector<int>{1000, 1001}));
     QorvelHelp::Deinitialize();
     EXPECT_TRUE(f.children.running.empty());

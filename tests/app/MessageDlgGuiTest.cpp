@@ -120,8 +120,8 @@ TEST(MessageDlg, CallerCaptionsAnswerFromTwentyAndTheDefaultButtonIsFocused)
     // The extended set: Cancel last of the set, Retry without dots, captions after it.
     TFormMessageDlg ex;
     ex.SetButtonsEx(TMsgDlgButtonsEx{mbCancel, mbRetry, mbSave, mbOpenFolder, mbYes}, &mine, 0);
-    EXPECT_EQ(captions(ex), (std::vector<std::string>{"Yes", "Save", "Open folder", "Retry", "Cancel", "Burn",
-                                                      "Open folder"}));
+    EXPECT_EQ(captions(ex),
+              (std::vector<std::string>{"Yes", "Save", "Open folder", "Retry", "Cancel", "Burn", "Open folder"}));
 }
 
 TEST(MessageDlg, CountdownShowsTheSecondsAndEndsWithCancel)
@@ -194,10 +194,15 @@ TEST(MessageDlg, CheckBoxStateComesBackThroughTheRecord)
 TEST(MessageDlg, EscapeAnswersCancelElseNoElseTheOnlyButton)
 {
     auto escape = [](TFormMessageDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); };
-    EXPECT_EQ(interact(escape, [] { return ShowMessageDlg("Stop?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}); }),
+    EXPECT_EQ(interact(escape,
+                       [] {
+                           return ShowMessageDlg("Stop?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo});
+                       }),
               mrNo);
     EXPECT_EQ(interact(escape,
-                       [] { return ShowMessageDlg("Stop?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}); }),
+                       [] {
+                           return ShowMessageDlg("Stop?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel});
+                       }),
               mrCancel);
     EXPECT_EQ(interact(escape, [] { return ShowMessageDlg("Oops.", mtError, TMsgDlgButtons{mbOK}); }), mrOk);
     tagTQorvelMsgDlgParams one;
@@ -233,7 +238,8 @@ TEST(MessageDlg, NoTypeMovesTheMessageLeftAndUsesTheApplicationTitle)
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Cliprunner"));
         EXPECT_EQ(d.edMsg->x(), 14);
         EXPECT_EQ(d.edMsg->width(), d.pnlMain->width() - 28);
-        for (auto* icon : {d.imgWarning, d.imgError, d.imgInformation, d.imgConfirmation}) EXPECT_TRUE(icon->isHidden());
+        for (auto* icon : {d.imgWarning, d.imgError, d.imgInformation, d.imgConfirmation})
+            EXPECT_TRUE(icon->isHidden());
     }
 }
 

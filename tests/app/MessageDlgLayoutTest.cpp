@@ -81,13 +81,13 @@ TEST(MessageDlgLayout, SizingStaysWithinTheFormLimits)
     // A one-word line narrows the design box to its minimum; a line too wide widens it.
     EXPECT_EQ(FitOneLine({307, 160}, 235, 30), QSize(280, 140));
     EXPECT_EQ(FitOneLine({307, 200}, 235, 200), QSize(280, 185));  // d = 28: 279 is below the minimum, 185.8
-    EXPECT_EQ(FitOneLine({307, 200}, 235, 300), QSize(379, 236));            // d = -72 -> height + 36.6
+    EXPECT_EQ(FitOneLine({307, 200}, 235, 300), QSize(379, 236));  // d = -72 -> height + 36.6
     EXPECT_EQ(FitOneLine({600, 400}, 500, 2000), QSize(640, 480));
 
     // Growth: half of what is missing (with 20 to spare), and the width follows the height.
-    EXPECT_EQ(GrowForMessage({307, 160}, 40, 0, 90), QSize(307, 160));   // fits: 40 - 90 + 20 < 0
-    EXPECT_EQ(GrowForMessage({307, 160}, 100, 0, 90), QSize(344, 175));  // a = 30: +15, 175 x 1.96875
-    EXPECT_EQ(GrowForMessage({307, 160}, 100, 18, 90), QSize(362, 184)); // the check box needs room too
+    EXPECT_EQ(GrowForMessage({307, 160}, 40, 0, 90), QSize(307, 160));    // fits: 40 - 90 + 20 < 0
+    EXPECT_EQ(GrowForMessage({307, 160}, 100, 0, 90), QSize(344, 175));   // a = 30: +15, 175 x 1.96875
+    EXPECT_EQ(GrowForMessage({307, 160}, 100, 18, 90), QSize(362, 184));  // the check box needs room too
     EXPECT_EQ(GrowForMessage({640, 480}, 2000, 0, 400), QSize(640, 480));
 
     EXPECT_EQ(ClampFormSize({0, 0}), MinFormSize);
@@ -100,12 +100,8 @@ TEST(MessageDlgLayout, MessageIsCentredAboveTheCheckBoxOrScrollsWhenTooTall)
         int content, check, panel;
         MessagePlacement expected;
     } cases[] = {
-        {14, 0, 90, {38, 14, false}},
-        {14, 18, 90, {29, 14, false}},
-        {90, 0, 90, {0, 90, false}},
-        {91, 0, 90, {8, 74, true}},
-        {900, 18, 434, {8, 400, true}},
-        {50, 0, 10, {8, 0, true}},
+        {14, 0, 90, {38, 14, false}}, {14, 18, 90, {29, 14, false}},  {90, 0, 90, {0, 90, false}},
+        {91, 0, 90, {8, 74, true}},   {900, 18, 434, {8, 400, true}}, {50, 0, 10, {8, 0, true}},
     };
     for (const auto& c : cases) {
         const auto got = PlaceMessage(c.content, c.check, c.panel);
@@ -149,8 +145,9 @@ TEST(MessageDlgResults, EscapeFocusAndCaption)
 
 TEST(MessageLinks, FindsAddressesAndOpensOnlyWebAndMail)
 {
-    const QString text = QStringLiteral("See https://example.com/a?b=1. Or www.example.org, mail "
-                                         "mailto:help@example.com (or http://x.y/z).\nNot ftp://files.example.com");
+    const QString text = QStringLiteral(
+        "See https://example.com/a?b=1. Or www.example.org, mail "
+        "mailto:help@example.com (or http://x.y/z).\nNot ftp://files.example.com");
     const auto links = MessageLinks::FindLinks(text);
     ASSERT_EQ(links.size(), 4u);
     EXPECT_EQ(text.mid(links[0].start, links[0].length), QStringLiteral("https://example.com/a?b=1"));

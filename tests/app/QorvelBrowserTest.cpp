@@ -50,7 +50,9 @@ TEST(OpenURLInBrowser, StartsTheRegisteredBrowserWithTheAddressAloneElseTheDeskt
         std::string url;
         std::vector<Launch> expected;
     } cases[] = {
-        {"quoted path with switches", Value::fromString("\"" + browser + "\" -osint -url \"%1\""), url,
+        {"quoted path with switches",
+         Value::fromString("\"" + browser + "\" -osint -url \"%1\""),
+         url,
          {{browser, {url}, ""}}},
         {"no registered command", std::nullopt, url, {{"xdg-open", {url}, ""}}},
         {"path that does not exist", Value::fromString("/nowhere/browser %1"), url, {{"xdg-open", {url}, ""}}},

@@ -93,8 +93,9 @@ TEST(DiskHelpers, ShutdownGoesThroughThePowerLayer)
     power.accept = false;
     EXPECT_FALSE(ShutdownWindows(false, false));
     using R = FakePowerControl::Request;
-    EXPECT_EQ(power.requests, (std::vector<R>{{PowerAction::PowerOff, true}, {PowerAction::Reboot, false},
-                                              {PowerAction::PowerOff, false}}));
+    EXPECT_EQ(
+        power.requests,
+        (std::vector<R>{{PowerAction::PowerOff, true}, {PowerAction::Reboot, false}, {PowerAction::PowerOff, false}}));
 }
 
 }  // namespace

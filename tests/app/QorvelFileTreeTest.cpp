@@ -65,7 +65,9 @@ TEST(CopyFile, RefusalsAndCancelsLeaveTheTargetAsItWas)
     ::mkfifo((dir / "pipe").c_str(), 0600);
     std::atomic<bool> cancelFlag{true};
     auto cancelAtOnce = [](const CopyProgress&) { return CopyAnswer::Cancel; };
-    auto cancelLater = [](const CopyProgress& p) { return p.fileTransferred > 0 ? CopyAnswer::Cancel : CopyAnswer::Continue; };
+    auto cancelLater = [](const CopyProgress& p) {
+        return p.fileTransferred > 0 ? CopyAnswer::Cancel : CopyAnswer::Continue;
+    };
 
     const struct {
         const char* what;

@@ -91,9 +91,8 @@ TEST(FileHelpers, NamesSizesAndTimes)
         const char* name;
         bool ok;
     } names[] = {
-        {"", true},          {"My clip.mp4", true}, {"a:b", false},  {"a/b", false},   {"a\\b", false},
-        {"what?", false},    {"star*", false},      {"\"q\"", false}, {"<x>", false},  {"a|b", false},
-        {"ünïcödé", true},   {"..", true},
+        {"", true},       {"My clip.mp4", true}, {"a:b", false}, {"a/b", false}, {"a\\b", false},   {"what?", false},
+        {"star*", false}, {"\"q\"", false},      {"<x>", false}, {"a|b", false}, {"ünïcödé", true}, {"..", true},
     };
     for (const auto& c : names) EXPECT_EQ(CheckFileName(c.name), c.ok) << c.name;
 
@@ -134,7 +133,8 @@ TEST(FileHelpers, GeneratedNamesKeepDotsAndSkipAnythingThere)
     fs::create_symlink(dir / "nowhere", dir / "clip_003.mp4");
     EXPECT_EQ(GenerateFileName(folder, "clip", ".mp4"), folder + "/clip_004.mp4");
 
-    for (int i = 4; i <= 99; ++i) writeFile(dir / ("clip_0" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".mp4"), "");
+    for (int i = 4; i <= 99; ++i)
+        writeFile(dir / ("clip_0" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".mp4"), "");
     EXPECT_EQ(GenerateFileName(folder, "clip", ".mp4"), "");
     EXPECT_EQ(GenerateFileName(folder, "clip", ".avi"), folder + "/clip_001.avi");
 }
@@ -155,7 +155,7 @@ TEST(FileHelpers, TemporaryFolderAndFiles)
     ASSERT_TRUE(GetTempFileNameA(b));
     EXPECT_NE(a, b);
     EXPECT_EQ(a.rfind(path + "Qorvel", 0), 0u) << a;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
     EXPECT_EQ(st.st_mode & 0077, 0u) << "only the user may read it";
@@ -164,10 +164,8 @@ TEST(FileHelpers, TemporaryFolderAndFiles)
     EXPECT_FALSE(GetTempPathA(path));
     EXPECT_FALSE(GetTempFileNameA(a));
 
-    if (old)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
 }
 
 TEST(WorkFolder, FollowsTheDataHomeAndIgnoresRelativeValues)

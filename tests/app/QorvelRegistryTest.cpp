@@ -28,7 +28,8 @@ TEST(QorvelRegistry, MissingKeysAndValuesGiveTheDefaultAndCreateNothing)
     EXPECT_FALSE(key.KeyExists("Sub"));
     EXPECT_FALSE(key.DeleteValue("Name"));
     EXPECT_FALSE(key.DeleteKey("Sub"));
-    EXPECT_FALSE(RegistryStore::standard().keyExists(Hive::CurrentUser, "Software\\Telvix")) << "reads left a key behind";
+    EXPECT_FALSE(RegistryStore::standard().keyExists(Hive::CurrentUser, "Software\\Telvix"))
+        << "reads left a key behind";
 
     // Present key, missing value: still the default.
     key.WriteString("Other", "x");
@@ -53,7 +54,8 @@ TEST(QorvelRegistry, WritesCreateTheKeyAndReadBackTyped)
     EXPECT_TRUE(other.ReadBool("ShowOneCPUWarning", false));
     EXPECT_EQ(other.ReadFloat("Ratio", 0), 1.0 / 3.0);
     EXPECT_EQ(other.ReadString("Path1", ""), "/home/u/Videos/ä ö");
-    EXPECT_EQ(other.ReadNames(), (std::vector<std::string>{"LastUsedDevice", "Index", "ShowOneCPUWarning", "Ratio", "Path1"}));
+    EXPECT_EQ(other.ReadNames(),
+              (std::vector<std::string>{"LastUsedDevice", "Index", "ShowOneCPUWarning", "Ratio", "Path1"}));
     EXPECT_TRUE(other.ValueExists("RATIO"));
 
     // The value types are the ones a reader of the store expects.

@@ -24,9 +24,9 @@ struct Drives {
 
     Drives()
     {
-        const std::pair<const char*, DriveKind> kinds[] = {{"fixed", DriveKind::Fixed},     {"usb", DriveKind::Removable},
-                                                           {"dvd", DriveKind::Optical},     {"ram", DriveKind::RamDisk},
-                                                           {"net", DriveKind::Network},     {"odd", DriveKind::Unknown}};
+        const std::pair<const char*, DriveKind> kinds[] = {{"fixed", DriveKind::Fixed}, {"usb", DriveKind::Removable},
+                                                           {"dvd", DriveKind::Optical}, {"ram", DriveKind::RamDisk},
+                                                           {"net", DriveKind::Network}, {"odd", DriveKind::Unknown}};
         for (auto [name, kind] : kinds) {
             fs::create_directories(dir / name / "sub");
             info.volumes.push_back({.rootPath = (dir / name).string(), .kind = kind});
@@ -47,12 +47,8 @@ TEST(SelectDirectory, RefusesFoldersByTheKindOfTheirDrive)
         const char* folder;
         bool byNone, byOutputStep, byAll;
     } cases[] = {
-        {"fixed/sub", true, true, true},
-        {"usb/sub", true, true, false},
-        {"dvd/sub", true, false, false},
-        {"ram/sub", true, false, false},
-        {"net/sub", true, true, false},
-        {"odd/sub", true, true, true},
+        {"fixed/sub", true, true, true}, {"usb/sub", true, true, false}, {"dvd/sub", true, false, false},
+        {"ram/sub", true, false, false}, {"net/sub", true, true, false}, {"odd/sub", true, true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QORVELUTILS::SelectDirectoryAccepts(d(c.folder), none), c.byNone) << c.folder;

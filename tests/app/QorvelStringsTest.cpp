@@ -24,10 +24,25 @@ TEST(StringToDouble, ReadsDigitsAndOneSeparatorAndStopsAtAnythingElse)
         const char* text;
         double expected;
     } cases[] = {
-        {"12,5", 12.5},   {"12.5", 12.5},    {"7", 7},          {"", 0},        {"1.25", 1.25},
-        {"0.1", 0.1},     {"12abc", 12},     {"12.5 MB", 12.5}, {"abc", 0},     {"-3", 0},
-        {"1.2.3", 1.2},   {".5", 0.5},       {"5.", 5},         {" 4", 0},      {"3e5", 3},
-        {"1,5x9", 1.5},   {"25.000", 25},    {"007", 7},        {"99999999999", 99999999999.0},
+        {"12,5", 12.5},
+        {"12.5", 12.5},
+        {"7", 7},
+        {"", 0},
+        {"1.25", 1.25},
+        {"0.1", 0.1},
+        {"12abc", 12},
+        {"12.5 MB", 12.5},
+        {"abc", 0},
+        {"-3", 0},
+        {"1.2.3", 1.2},
+        {".5", 0.5},
+        {"5.", 5},
+        {" 4", 0},
+        {"3e5", 3},
+        {"1,5x9", 1.5},
+        {"25.000", 25},
+        {"007", 7},
+        {"99999999999", 99999999999.0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(StringToDouble(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(StringToDouble("1.25"), 1.25) << "short decimals come out exact";
@@ -40,9 +55,8 @@ TEST(NumberFormatting, PadsAsAskedAndKeepsLargeValues)
         const char* suffix;
         const char* expected;
     } cases[] = {
-        {5, 2, ".", "05."},   {5, 3, "", "005"},   {42, 3, "", "042"},   {0, -1, "s", ""},
-        {7, -1, "s", "7s"},   {12, 2, "", "12"},   {123, 3, "", "123"},  {0, 2, ":", "00:"},
-        {100, 3, "x", "100x"}, {9, 1, "", "9"},
+        {5, 2, ".", "05."}, {5, 3, "", "005"},   {42, 3, "", "042"}, {0, -1, "s", ""},      {7, -1, "s", "7s"},
+        {12, 2, "", "12"},  {123, 3, "", "123"}, {0, 2, ":", "00:"}, {100, 3, "x", "100x"}, {9, 1, "", "9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LongToString(c.value, c.digits, c.suffix), c.expected) << c.value << " digits " << c.digits;
@@ -64,10 +78,10 @@ TEST(TextHelpers, FormatQuoteEscapeAndLastLine)
         const char* text;
         const char* expected;
     } quoted[] = {
-        {"abc", "\"abc\""},         {"", "\"\""},
-        {"\"abc\"", "\"abc\""},     {"a\"b", "\"a\"\"b\""},
+        {"abc", "\"abc\""},           {"", "\"\""},
+        {"\"abc\"", "\"abc\""},       {"a\"b", "\"a\"\"b\""},
         {"\"a\"\"b\"", "\"a\"\"b\""}, {"\"open", "\"open\""},
-        {"\"ab\"cd", "\"ab\""},     {"C:\\My Videos\\", "\"C:\\My Videos\\\""},
+        {"\"ab\"cd", "\"ab\""},       {"C:\\My Videos\\", "\"C:\\My Videos\\\""},
     };
     for (const auto& c : quoted) {
         EXPECT_EQ(MakeQuotedString(c.text), c.expected) << c.text;
@@ -101,7 +115,8 @@ TEST(ClipString, CutsWithAnEllipsisThatFits)
         {"abcdef", 0, "a"},
         {"äöüßéè", 50, "äö..."},  // cut between characters, not inside one
     };
-    for (const auto& c : cases) EXPECT_EQ(ClipString(c.text, kMeasure, c.width), c.expected) << c.text << " in " << c.width;
+    for (const auto& c : cases)
+        EXPECT_EQ(ClipString(c.text, kMeasure, c.width), c.expected) << c.text << " in " << c.width;
     const TextWidth throwing = [](std::string_view) -> long { throw std::runtime_error("no font"); };
     EXPECT_EQ(ClipString("text", throwing, 10), "");
 }
@@ -139,14 +154,21 @@ TEST(ClipString, CountsLinesCutAtAnyCharacter)
         const char* text;
         long width, maxLines, expected;
     } cases[] = {
-        {"short", 50, 5, 1}, {"abcdefghij", 40, 9, 3}, {"abcdefghij", 40, 2, 2}, {"abcdefghij", 15, 9, 1},
-        {"WWWW", 40, 9, 2},  {"aWa", 15, 9, 1},          {"", 0, 3, 1},
+        {"short", 50, 5, 1},
+        {"abcdefghij", 40, 9, 3},
+        {"abcdefghij", 40, 2, 2},
+        {"abcdefghij", 15, 9, 1},
+        {"WWWW", 40, 9, 2},
+        {"aWa", 15, 9, 1},
+        {"", 0, 3, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClipString(c.text, kMeasure, c.width, 0, c.maxLines), c.expected) << c.text << " " << c.width;
 
     // Wider than the line but "W" fits: each too-wide character takes a line, and the count ends.
-    const TextWidth wideX = [](std::string_view t) -> long { return long(t.size()) * (t.find('x') != t.npos ? 99 : 10); };
+    const TextWidth wideX = [](std::string_view t) -> long {
+        return long(t.size()) * (t.find('x') != t.npos ? 99 : 10);
+    };
     EXPECT_EQ(ClipString("xxx", wideX, 30, 0, 10), 3);
 }
 

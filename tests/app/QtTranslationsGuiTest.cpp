@@ -35,7 +35,8 @@ TEST(QtTranslations, FileDialogsSpeakTheLanguageShown)
             if (curLang == 0) EXPECT_EQ(lookIn->text(), english);
             else EXPECT_NE(lookIn->text(), english) << "CurLang " << curLang;
         }
-        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english) << "the module took its translations with it";
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english)
+            << "the module took its translations with it";
     }
 }
 

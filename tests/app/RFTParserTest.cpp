@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -46,45 +47,70 @@ TEST(RFTParser, SkipsDestinationsAndDrawsPlainTextWithTheWordLayout)
     const std::vector<Case> cases = {
         {"font table, font and size words, two words and a paragraph",
          R"({\rtf1\ansi{\fonttbl{\f0\fswiss Arial;}}\f0\fs24 Hello World \par})",
-         {{4, 0, "Hello "}, {40, 0, "World "}}, kLine},
+         {{4, 0, "Hello "}, {40, 0, "World "}},
+         kLine},
         {"no space before the paragraph break",
          R"({\rtf1{\fonttbl{\f0 Arial;}}\f0\fs24 Hello World\par})",
-         {{4, 0, "Hello "}, {40, 0, "World"}}, kLine},
+         {{4, 0, "Hello "}, {40, 0, "World"}},
+         kLine},
         {"a second space finds no word pending and starts a new line",
-         "{\\rtf1 ab  cd\\par}", {{4, 0, "ab "}, {4, kLine, "cd"}}, 2 * kLine},
+         "{\\rtf1 ab  cd\\par}",
+         {{4, 0, "ab "}, {4, kLine, "cd"}},
+         2 * kLine},
         {"a last word that nothing follows is drawn and counted",
-         "{\\rtf1 one two}", {{4, 0, "one "}, {28, 0, "two"}}, kLine},
+         "{\\rtf1 one two}",
+         {{4, 0, "one "}, {28, 0, "two"}},
+         kLine},
         {"text on the line after the last break counts",
-         "{\\rtf1 one\\par two}", {{4, 0, "one"}, {4, kLine, "two"}}, 2 * kLine},
+         "{\\rtf1 one\\par two}",
+         {{4, 0, "one"}, {4, kLine, "two"}},
+         2 * kLine},
         {"an empty document draws nothing", "{\\rtf1}", {}, 0},
         {"a leading paragraph break moves down one line", "{\\rtf1\\par x}", {{4, kLine, "x"}}, 2 * kLine},
         {"info, title, author, stylesheet, colour table and header are skipped",
          R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s0 Normal;}}{\colortbl;\red0;}{\header H}Body\par})",
-         {{4, 0, "Body"}}, kLine},
+         {{4, 0, "Body"}},
+         kLine},
         {"a picture with binary data is skipped, braces in the data included",
-         "{\\rtf1{\\pict\\bin4 {}\\x}after\\par}", {{4, 0, "after"}}, kLine},
+         "{\\rtf1{\\pict\\bin4 {}\\x}after\\par}",
+         {{4, 0, "after"}},
+         kLine},
         {"\\* before an unknown word skips its group",
-         R"({\rtf1{\*\generator Writer 1.0;}kept\par})", {{4, 0, "kept"}}, kLine},
+         R"({\rtf1{\*\generator Writer 1.0;}kept\par})",
+         {{4, 0, "kept"}},
+         kLine},
         {"\\* before a known word reads the group normally",
-         R"({\rtf1{\*\b bold }kept\par})", {{4, 0, "bold "}, {34, 0, "kept"}}, kLine},
-        {"\\* affects only the next control word",
-         R"({\rtf1{\*\b \foo shown}\par})", {{4, 0, "shown"}}, kLine},
+         R"({\rtf1{\*\b bold }kept\par})",
+         {{4, 0, "bold "}, {34, 0, "kept"}},
+         kLine},
+        {"\\* affects only the next control word", R"({\rtf1{\*\b \foo shown}\par})", {{4, 0, "shown"}}, kLine},
         {"unknown words are ignored, their parameters too",
-         R"({\rtf1\plain\cf2\highlight-3 a\line b\par})", {{4, 0, "ab"}}, kLine},
+         R"({\rtf1\plain\cf2\highlight-3 a\line b\par})",
+         {{4, 0, "ab"}},
+         kLine},
         {"escaped characters, quotes and tab",
          R"({\rtf1 \{x\}\\ \ldblquote q\rdblquote\tab t\par})",
-         {{4, 0, "{x}\\ "}, {34, 0, "\"q\"\tt"}}, kLine},
-        {"a hexadecimal escape gives one byte", R"({\rtf1 caf\'e9 \'41\'4a\par})",
-         {{4, 0, "caf\xe9 "}, {34, 0, "AJ"}}, kLine},
+         {{4, 0, "{x}\\ "}, {34, 0, "\"q\"\tt"}},
+         kLine},
+        {"a hexadecimal escape gives one byte",
+         R"({\rtf1 caf\'e9 \'41\'4a\par})",
+         {{4, 0, "caf\xe9 "}, {34, 0, "AJ"}},
+         kLine},
         {"binary data in a normal destination is drawn as characters",
-         "{\\rtf1 \\bin3 {\\}x\\par}", {{4, 0, "{\\}x"}}, kLine},
+         "{\\rtf1 \\bin3 {\\}x\\par}",
+         {{4, 0, "{\\}x"}},
+         kLine},
         {"\\bin0 announces no data", "{\\rtf1 \\bin0 {x}\\par}", {{4, 0, "x"}}, kLine},
-        {"a backslash before a line end is a paragraph break", "{\\rtf1 a\\\nb\\\r\nc}",
-         {{4, 0, "a"}, {4, kLine, "b"}, {4, 2 * kLine, "c"}}, 3 * kLine},
+        {"a backslash before a line end is a paragraph break",
+         "{\\rtf1 a\\\nb\\\r\nc}",
+         {{4, 0, "a"}, {4, kLine, "b"}, {4, 2 * kLine, "c"}},
+         3 * kLine},
         {"line ends in the text are ignored", "{\\rtf1 li\r\nne\n\\par}", {{4, 0, "line"}}, kLine},
         {"a space after a control word is its delimiter", "{\\rtf1\\b  x\\b0\\par}", {{4, kLine, "x"}}, 2 * kLine},
         {"properties restore at the end of a group without effect on text",
-         R"({\rtf1{\b\i\ul\qc\li720 in }out\par})", {{4, 0, "in "}, {22, 0, "out"}}, kLine},
+         R"({\rtf1{\b\i\ul\qc\li720 in }out\par})",
+         {{4, 0, "in "}, {22, 0, "out"}},
+         kLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,9 +162,9 @@ TEST(RFTParser, ReportsMalformedDocumentsApartFromTheHeightOfWhatItRead)
     }
     // A control word at the very end is complete: the file may end right after its letters.
     EXPECT_EQ(render("{\\rtf1 x}\\par").result, (RtfRenderResult{RtfStatus::Ok, kLine}));
-    EXPECT_EQ(render(std::string(RFTParser::kMaxGroupDepth, '{') + std::string(RFTParser::kMaxGroupDepth, '}'))
-                  .result.status,
-              RtfStatus::Ok);
+    EXPECT_EQ(
+        render(std::string(RFTParser::kMaxGroupDepth, '{') + std::string(RFTParser::kMaxGroupDepth, '}')).result.status,
+        RtfStatus::Ok);
 }
 
 TEST(RFTParser, OverlongControlWordsAndParametersAreReadToTheirEnd)
@@ -158,6 +184,14 @@ TEST(RFTParser, OverlongControlWordsAndParametersAreReadToTheirEnd)
     r = render("{\\rtf1 a \\bin" + longDigits + " }{\\}");
     EXPECT_EQ(r.result.status, RtfStatus::GroupNotClosed);
     EXPECT_EQ(textOf(r.words), "a }{\\}");
+
+    // A group closed inside a hexadecimal escape returns to it with both digits counted: the
+    // next digit ends the escape, and the digits after it are text, not a growing number.
+    r = render("{\\rtf1 \\'{\\'41}4" + longDigits + "}");
+    EXPECT_EQ(r.result.status, RtfStatus::Ok);
+    const std::string text = textOf(r.words);
+    EXPECT_EQ(text.substr(0, 1), "A");
+    EXPECT_TRUE(text.ends_with(longDigits));
 }
 
 TEST(RFTParser, RendersFilesAndStartsEveryRenderAfresh)
@@ -189,7 +223,8 @@ TEST(RFTParser, ShippedDocumentsReadCleanly)
         SCOPED_TRACE(name);
         RecordingDrawingSurface surface(436);
         RFTParser reader;
-        const RtfRenderResult r = reader.Render(std::string(CLIPRUNNER_BUILD_BIN_DIR) + "/" + name, surface);
+        const RtfRenderResult r =
+            reader.Render((std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / name).string(), surface);
         EXPECT_EQ(r.status, RtfStatus::Ok) << rtfStatusText(r.status);
         EXPECT_GT(r.height, 10 * kLine);
         EXPECT_EQ(surface.text().find('\\'), std::string::npos) << "no control word leaks into the text";

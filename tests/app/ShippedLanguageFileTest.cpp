@@ -74,7 +74,8 @@ TEST(ShippedLanguageFile, AgreesWithTheTextsWindowsCarryBuiltIn)
         for (const auto& text : table) {
             const auto* texts = file->find(form, text.key);
             ASSERT_TRUE(texts) << form << " " << text.key;
-            for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ((*texts)[i], text.texts[i]) << form << " " << text.key << " " << i;
+            for (std::size_t i = 0; i < 7; ++i)
+                EXPECT_EQ((*texts)[i], text.texts[i]) << form << " " << text.key << " " << i;
         }
 }
 

@@ -21,26 +21,27 @@ std::vector<std::pair<std::string, std::string>> namesAndTypes(const TspSkinData
 TEST(SkinControls, ReadsOneDescriptorPerKnownEntryInEntryOrder)
 {
     TspSkinData skin(SkinControls::Instance());
-    skin.LoadFromText("[SKINCONTROLS]\n"
-                      "count=12\n"
-                      "0=ZEZMultyTrim:multytrim\n"
-                      "1=two:colons:multytrim\n"
-                      "2=capital:Multytrim\n"
-                      "3=blank: multytrim\n"
-                      "4=no colon at all\n"
-                      "5=button:button\n"
-                      "6=ZEZRelationTV:relationTV\n"
-                      "7=lower:relationtv\n"
-                      "9=:selection\n"
-                      "10=toolmenubutton:menubutton\n"
-                      "11=unknown:frobnicator\n"
-                      "12=beyond the count:line\n"
-                      "[ZEZMultyTrim]\n"
-                      "SelectionRect=109,252,208,260\n",
-                      {});
+    skin.LoadFromText(
+        "[SKINCONTROLS]\n"
+        "count=12\n"
+        "0=ZEZMultyTrim:multytrim\n"
+        "1=two:colons:multytrim\n"
+        "2=capital:Multytrim\n"
+        "3=blank: multytrim\n"
+        "4=no colon at all\n"
+        "5=button:button\n"
+        "6=ZEZRelationTV:relationTV\n"
+        "7=lower:relationtv\n"
+        "9=:selection\n"
+        "10=toolmenubutton:menubutton\n"
+        "11=unknown:frobnicator\n"
+        "12=beyond the count:line\n"
+        "[ZEZMultyTrim]\n"
+        "SelectionRect=109,252,208,260\n",
+        {});
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"ZEZMultyTrim", "multytrim"}, {"button", "button"}, {"ZEZRelationTV", "relationTV"},
-        {"", "selection"},             {"toolmenubutton", "menubutton"},
+        {"ZEZMultyTrim", "multytrim"},    {"button", "button"}, {"ZEZRelationTV", "relationTV"}, {"", "selection"},
+        {"toolmenubutton", "menubutton"},
     };
     EXPECT_EQ(namesAndTypes(skin), expected);
     const auto* trim = skin.FindCtrl<TNCTMultyTrimSkinData>("ZEZMultyTrim");
@@ -111,8 +112,9 @@ TEST(SkinControls, DerivedClassesAreWrittenWithTheirOwnTypeNames)
 
 TEST(SkinControls, WritingReplacesTheWholeOldList)
 {
-    IniText file = IniText::fromText("[SKINCONTROLS]\ncount=10\n0=a:button\n1=b:button\n2=c:button\n3=d:button\n"
-                                     "4=e:button\n5=f:button\n6=g:button\n7=h:button\n8=i:button\n9=j:button\n");
+    IniText file = IniText::fromText(
+        "[SKINCONTROLS]\ncount=10\n0=a:button\n1=b:button\n2=c:button\n3=d:button\n"
+        "4=e:button\n5=f:button\n6=g:button\n7=h:button\n8=i:button\n9=j:button\n");
     TspSkinData skin(SkinControls::Instance());
     skin.LoadFromText("[SKINCONTROLS]\ncount=3\n0=x:edit\n1=y:multytrim\n2=z:formshadow\n", {});
     SkinControls::Instance().WriteCtrls(skin, file);

@@ -45,11 +45,12 @@ std::string otherValue(const std::string& key, const std::string& text, int seed
 {
     const auto commas = std::count(text.begin(), text.end(), ',');
     const std::string n = std::to_string(seed);
-    static const std::set<std::string> flags = {"stretcheffect", "leftstretch", "topstretch", "rightstretch",
-                                                "bottomstretch", "vertical", "buttontransparent"};
+    static const std::set<std::string> flags = {"stretcheffect", "leftstretch", "topstretch",       "rightstretch",
+                                                "bottomstretch", "vertical",    "buttontransparent"};
     if (flags.count(key)) return "1";
     if (text.find("fs") != std::string::npos || key.find("tyle") != std::string::npos) return "fsbold,fsunderline";
-    if (commas == 3) return n + "," + std::to_string(seed + 1) + "," + std::to_string(seed + 2) + "," + std::to_string(seed + 3);
+    if (commas == 3)
+        return n + "," + std::to_string(seed + 1) + "," + std::to_string(seed + 2) + "," + std::to_string(seed + 3);
     if (commas == 1) return n + "," + std::to_string(seed + 1);
     if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text.back())) || text == "-1")) return n;
     return "name" + n;
@@ -62,11 +63,11 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"multytrim", 24, 35},      {"formshadow", 15, 5},        {"boundlessslider", 15, 4}, {"selection", 15, 5},
-    {"audioselection", 15, 30}, {"line", 15, 26},             {"groupline", 15, 12},      {"timeline", 15, 7},
-    {"envelope", 15, 6},        {"scaleslider", 15, 12},      {"scaleslider3", 15, 30},   {"storyboard", 15, 46},
-    {"thumbnailbrowser", 15, 60}, {"relationTV", 15, 26},     {"videodevice", 15, 5},     {"diskinfo", 15, 16},
-    {"diskinfoview", 15, 2},    {"traffgraphic", 15, 8},      {"exttreeview", 9, 23},     {"panellistview", 15, 10},
+    {"multytrim", 24, 35},        {"formshadow", 15, 5},   {"boundlessslider", 15, 4}, {"selection", 15, 5},
+    {"audioselection", 15, 30},   {"line", 15, 26},        {"groupline", 15, 12},      {"timeline", 15, 7},
+    {"envelope", 15, 6},          {"scaleslider", 15, 12}, {"scaleslider3", 15, 30},   {"storyboard", 15, 46},
+    {"thumbnailbrowser", 15, 60}, {"relationTV", 15, 26},  {"videodevice", 15, 5},     {"diskinfo", 15, 16},
+    {"diskinfoview", 15, 2},      {"traffgraphic", 15, 8}, {"exttreeview", 9, 23},     {"panellistview", 15, 10},
     {"qorvelslider", 15, 9},
 };
 
@@ -90,7 +91,8 @@ TEST(SkinDescriptors, EachClassWritesItsBaseKeysThenItsOwnAndReadsThemBack)
 
         // A section with only the base's keys reads as the constructor's defaults.
         IniText baseOnly;
-        for (std::size_t i = 0; i < family.baseKeys; ++i) baseOnly.writeString("look", defaults[i].first, defaults[i].second);
+        for (std::size_t i = 0; i < family.baseKeys; ++i)
+            baseOnly.writeString("look", defaults[i].first, defaults[i].second);
         auto fromBase = create(family.type);
         fromBase->LoadFromFile(baseOnly);
         if (family.type != "diskinfo") {
@@ -143,8 +145,7 @@ TEST(SkinDescriptors, DefaultsThatAreNotZero)
             ASSERT_NE(it, section.end()) << type << " " << key;
             if (ctrl == read.get() && key == "fontheight")
                 EXPECT_EQ(it->second, "14") << "diskinfo reads a missing font height as 14";
-            else
-                EXPECT_EQ(it->second, value) << type << " " << key;
+            else EXPECT_EQ(it->second, value) << type << " " << key;
         }
     }
 }
@@ -156,9 +157,11 @@ TEST(SkinDescriptors, FormShadowWritesTheBaseThenItsFiveKeys)
     TNCTFormShadowSkinData("FormShadow").SaveToFile(file);
     const Section section = sectionOf(file, "FormShadow");
     ASSERT_EQ(section.size(), 20u) << "erased first, one copy of each key";
-    EXPECT_EQ(Section(section.end() - 5, section.end()),
-              (Section{{"FormImageIndex", "-1"}, {"LeftSpacing", "0"}, {"TopSpacing", "0"}, {"RightSpacing", "0"},
-                       {"BottomSpacing", "0"}}));
+    EXPECT_EQ(Section(section.end() - 5, section.end()), (Section{{"FormImageIndex", "-1"},
+                                                                  {"LeftSpacing", "0"},
+                                                                  {"TopSpacing", "0"},
+                                                                  {"RightSpacing", "0"},
+                                                                  {"BottomSpacing", "0"}}));
 }
 
 TEST(SkinDescriptors, MultyTrimFromBaseKeysOnlyIsAllZero)
@@ -177,9 +180,10 @@ TEST(SkinDescriptors, MultyTrimFromBaseKeysOnlyIsAllZero)
 
 TEST(SkinDescriptors, SelectionFamilyKeepsEveryFieldApart)
 {
-    IniText file = IniText::fromText("[l]\nRightLineRect=1,2,3,4\nDisRightLineRect=5,6,7,8\nSelRightLineRect=9,10,11,12\n"
-                                     "ActivedRect=1,1,2,2\nDrawOffset=4\n"
-                                     "[g]\nFadeColor=255\nHeaderRect=1,2,3,4\n");
+    IniText file = IniText::fromText(
+        "[l]\nRightLineRect=1,2,3,4\nDisRightLineRect=5,6,7,8\nSelRightLineRect=9,10,11,12\n"
+        "ActivedRect=1,1,2,2\nDrawOffset=4\n"
+        "[g]\nFadeColor=255\nHeaderRect=1,2,3,4\n");
     TQorvelLineSkinData line("l");
     line.LoadFromFile(file);
     EXPECT_EQ(line.RightLineRect, (Rect{1, 2, 3, 4}));
@@ -211,8 +215,9 @@ TEST(SkinDescriptors, SelectionFamilyKeepsEveryFieldApart)
 
 TEST(SkinDescriptors, ColoursStylesAndDamagedValues)
 {
-    IniText file = IniText::fromText("[t]\nActiveLineColor=0xFF000013\nfontstyle=fsitalic,fsbold\nExpand=1,2\n"
-                                     "NotExpand=3,4,5,6\nLineColor=grey\n");
+    IniText file = IniText::fromText(
+        "[t]\nActiveLineColor=0xFF000013\nfontstyle=fsitalic,fsbold\nExpand=1,2\n"
+        "NotExpand=3,4,5,6\nLineColor=grey\n");
     TNCTTreeViewSkinData tree("t");
     tree.LoadFromFile(file);
     EXPECT_EQ(tree.ActiveLineColor, systemColor(19));

@@ -16,8 +16,8 @@ TEST(Splash, ShowsThePictureOfTheEdition)
         int mode;
         const char* front;
     } cases[] = {
-        {1, "iPod"}, {2, "psp"}, {5, "zen"}, {6, "archos"}, {7, "blackberry"}, {8, "ps3"}, {9, "xbox"},
-        {-1, "imgGeneric"}, {0, "imgGeneric"}, {3, "imgGeneric"}, {4, "imgGeneric"}, {10, "imgGeneric"},
+        {1, "iPod"}, {2, "psp"},         {5, "zen"},        {6, "archos"},     {7, "blackberry"}, {8, "ps3"},
+        {9, "xbox"}, {-1, "imgGeneric"}, {0, "imgGeneric"}, {3, "imgGeneric"}, {4, "imgGeneric"}, {10, "imgGeneric"},
     };
     for (const auto& c : cases) {
         ShowSplash(c.mode);

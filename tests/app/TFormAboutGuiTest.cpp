@@ -7,6 +7,7 @@
 #include "tests/support/TempRegistry.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <QLabel>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -149,7 +150,8 @@ TEST(TFormAbout, TextsComeFromTheVersionAndTheActiveLanguage)
     EXPECT_EQ(form.btnClose->text(), QStringLiteral("Close")) << "no file: the design captions stay";
 
     // With the shipped language file the buttons follow too.
-    ASSERT_TRUE(f.language.LangDispatcher.LoadAllFromFile(std::string(CLIPRUNNER_BUILD_BIN_DIR) + "/Cliprunner.sib"));
+    ASSERT_TRUE(f.language.LangDispatcher.LoadAllFromFile(
+        (std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner.sib").string()));
     ASSERT_TRUE(f.language.LangDispatcher.SetActiveLanguage(3));
     form.LangChangeLanguage();
     EXPECT_EQ(form.btnLicense->text(), QStringLiteral("Lizenz"));

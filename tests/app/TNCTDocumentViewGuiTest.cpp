@@ -43,10 +43,7 @@ struct ViewFixture {
         view.resize(300, 120);
         view.show();
     }
-    void rollTo(double row)
-    {
-        const_cast<DocumentRollModel&>(view.rollModel()).setRollPosition(row);
-    }
+    void rollTo(double row) { const_cast<DocumentRollModel&>(view.rollModel()).setRollPosition(row); }
 };
 
 TEST(PainterDrawingSurface, DecodesUtf8ElseTheWindowsLatinCodePage)

@@ -60,12 +60,10 @@ TEST(BoundlessSliderModel, ThumbRowRestartsLeftOfTheControl)
         auto model = slider(100, 24);
         model.setSliderStyle(TNCTBlsSliderStyle::bsThumbs);
         model.setAutoThumbLength(autoLength);
-        if (!autoLength)
-            model.setThumbLength(30);
+        if (!autoLength) model.setThumbLength(30);
         EXPECT_EQ(model.gap(), 2);
         model.setRun(true);
-        do
-            model.tick();
+        do model.tick();
         while (model.rawPosition() >= 0);
         const int expected = autoLength ? 2 - 12 * 3 : 2 - 32 * 3;
         EXPECT_EQ(model.rawPosition(), expected) << autoLength;
@@ -76,8 +74,7 @@ TEST(BoundlessSliderModel, ThumbRowRestartsLeftOfTheControl)
 TEST(BoundlessSliderModel, RefusedValuesKeepTheState)
 {
     auto model = slider(200, 20);
-    for (int bad : {100, 150, 0, -3})
-        model.setInterval(bad);
+    for (int bad : {100, 150, 0, -3}) model.setInterval(bad);
     EXPECT_EQ(model.interval(), 2);
     model.setInterval(99);
     EXPECT_EQ(model.interval(), 99);
@@ -99,8 +96,7 @@ TEST(BoundlessSliderModel, ThumbLengthHasBounds)
     auto model = slider(200, 20);
     model.setThumbLength(500);
     EXPECT_EQ(model.thumbLength(), 198);
-    for (int tiny : {0, -40, 1})
-        model.setThumbLength(tiny);
+    for (int tiny : {0, -40, 1}) model.setThumbLength(tiny);
     EXPECT_EQ(model.thumbLength(), BoundlessSliderModel::kMinThumbLength);
     // A control too low for thumbs of its own height still gets visible ones.
     auto flat = slider(100, 4);
@@ -167,8 +163,7 @@ TEST(BoundlessSliderModel, CaptionTurnsWhiteAsTheThumbCrossesIt)
     // x0 = 100; the thumb spans [Position - 30, Position].
     std::vector<int> greys;
     for (int position : {98, 108, 116, 124, 140}) {
-        while (model.rawPosition() < position)
-            model.tick();
+        while (model.rawPosition() < position) model.tick();
         greys.push_back(model.captionGrey(100));
     }
     EXPECT_EQ(greys.front(), 0);
@@ -190,11 +185,9 @@ TEST(BoundlessSliderModel, SkinnedThumbWrapsItsPieces)
     EXPECT_EQ(model.bottomMargin(), 3);
     model.setRun(true);  // Position 0: the centre lies left of the track
     EXPECT_EQ(model.skinPieces(20), (std::vector<Piece>{{0, 14, 82}, {14, 20, 4}}));
-    while (model.rawPosition() < 50)
-        model.tick();
+    while (model.rawPosition() < 50) model.tick();
     EXPECT_EQ(model.skinPieces(20), (std::vector<Piece>{{0, 20, 40}}));
-    while (model.rawPosition() < 90)
-        model.tick();
+    while (model.rawPosition() < 90) model.tick();
     EXPECT_EQ(model.skinPieces(20), (std::vector<Piece>{{0, 16, 80}, {16, 20, 4}}));
     for (int i = 0; i < 4; ++i)  // 92, 94, 96, then 98 passes the track's right end (96)
         model.tick();

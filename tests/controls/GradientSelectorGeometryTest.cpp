@@ -9,31 +9,30 @@ namespace {
 using qorvel::controls::GradientSelectorGeometry;
 using qorvel::controls::TNCTGradientType;
 
-QPointF centroid(const std::array<QPoint, 3>& t)
-{
-    return QPointF(t[0] + t[1] + t[2]) / 3.0;
-}
+QPointF centroid(const std::array<QPoint, 3>& t) { return QPointF(t[0] + t[1] + t[2]) / 3.0; }
 
 TEST(GradientSelectorGeometry, GradientLineFollowsTheType)
 {
     const GradientSelectorGeometry g(100, 60);
     using P = std::pair<QPoint, QPoint>;
     const std::vector<std::pair<TNCTGradientType, P>> cases = {
-        {TNCTGradientType::fromTop, {{50, 0}, {50, 60}}},     {TNCTGradientType::fromTopRight, {{100, 0}, {0, 60}}},
-        {TNCTGradientType::fromRight, {{100, 30}, {0, 30}}},  {TNCTGradientType::fromDownRight, {{100, 60}, {0, 0}}},
-        {TNCTGradientType::fromDown, {{50, 60}, {50, 0}}},    {TNCTGradientType::fromDownLeft, {{0, 60}, {100, 0}}},
-        {TNCTGradientType::fromLeft, {{0, 30}, {100, 30}}},   {TNCTGradientType::fromTopLeft, {{0, 0}, {100, 60}}},
+        {TNCTGradientType::fromTop, {{50, 0}, {50, 60}}},
+        {TNCTGradientType::fromTopRight, {{100, 0}, {0, 60}}},
+        {TNCTGradientType::fromRight, {{100, 30}, {0, 30}}},
+        {TNCTGradientType::fromDownRight, {{100, 60}, {0, 0}}},
+        {TNCTGradientType::fromDown, {{50, 60}, {50, 0}}},
+        {TNCTGradientType::fromDownLeft, {{0, 60}, {100, 0}}},
+        {TNCTGradientType::fromLeft, {{0, 30}, {100, 30}}},
+        {TNCTGradientType::fromTopLeft, {{0, 0}, {100, 60}}},
         {static_cast<TNCTGradientType>(42), {{50, 0}, {50, 60}}},
     };
-    for (const auto& [type, points] : cases)
-        EXPECT_EQ(g.gradientPoints(type), points) << static_cast<int>(type);
+    for (const auto& [type, points] : cases) EXPECT_EQ(g.gradientPoints(type), points) << static_cast<int>(type);
 }
 
 TEST(GradientSelectorGeometry, EachTriangleAnswersItsOwnDirection)
 {
     const GradientSelectorGeometry g(100, 60);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(g.triangleAt(centroid(g.triangle(i))), static_cast<TNCTGradientType>(i)) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(g.triangleAt(centroid(g.triangle(i))), static_cast<TNCTGradientType>(i)) << i;
     EXPECT_EQ(g.triangleAt(QPointF(50, 30)), std::nullopt);
     EXPECT_EQ(g.triangleAt(QPointF(30, 3)), std::nullopt);
 }

@@ -17,10 +17,7 @@ namespace {
 using qorvel::controls::TNCTMaskSpin;
 using Field = qorvel::controls::TNCTMaskSpinSelection;
 
-constexpr int32_t ms(int h, int m, int s, int z)
-{
-    return ((h * 3600 + m * 60) + s) * 1000 + z;
-}
+constexpr int32_t ms(int h, int m, int s, int z) { return ((h * 3600 + m * 60) + s) * 1000 + z; }
 
 class MaskSpin : public ::testing::Test {
 protected:
@@ -184,10 +181,7 @@ std::unique_ptr<qorvel::skin::TspSkinData> spinSkin(const testsupport::TempDir& 
     return skin;
 }
 
-QColor topLeft(const QToolButton* button)
-{
-    return button->icon().pixmap(QSize(16, 8)).toImage().pixelColor(0, 0);
-}
+QColor topLeft(const QToolButton* button) { return button->icon().pixmap(QSize(16, 8)).toImage().pixelColor(0, 0); }
 
 TEST_F(MaskSpin, TakesTheSpinButtonsAndTheEditFontFromTheSkin)
 {

@@ -11,10 +11,7 @@ using qorvel::controls::MaskSpinModel;
 using qorvel::controls::timeFormat;
 using Field = qorvel::controls::TNCTMaskSpinSelection;
 
-constexpr int32_t ms(int h, int m, int s, int z)
-{
-    return ((h * 3600 + m * 60) + s) * 1000 + z;
-}
+constexpr int32_t ms(int h, int m, int s, int z) { return ((h * 3600 + m * 60) + s) * 1000 + z; }
 
 TEST(MaskSpinModel, NewModelAndBounds)
 {
@@ -133,10 +130,9 @@ TEST(MaskSpinModel, CaretChoosesTheField)
         bool showInEdit;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, Field::Hours, false},        {0, 4, 0, Field::Minutes, false},
-        {0, 8, 0, Field::Seconds, false},      {0, 12, 0, Field::Milliseconds, false},
-        {0, 0, 1, Field::Minutes, false},      {0, 3, 1, Field::Seconds, false},
-        {0, 6, 1, Field::Milliseconds, false}, {2, 0, 1, Field::Minutes, false},  // Up on the hours
+        {0, 0, 0, Field::Hours, false},         {0, 4, 0, Field::Minutes, false}, {0, 8, 0, Field::Seconds, false},
+        {0, 12, 0, Field::Milliseconds, false}, {0, 0, 1, Field::Minutes, false}, {0, 3, 1, Field::Seconds, false},
+        {0, 6, 1, Field::Milliseconds, false},  {2, 0, 1, Field::Minutes, false},  // Up on the hours
         {3, 0, 0, Field::Milliseconds, true},
     };
     for (const Case& c : cases) {
@@ -166,9 +162,9 @@ TEST(MaskSpinModel, TypedText)
         {timeFormat::hhmmsszzz, "01:02:03.004", true, "01:02:03.004"},
         {timeFormat::hhmmsszzz, "00:75:00.000", true, "00:15:00.000"},  // 75 minutes dropped
         {timeFormat::hhmmsszzz, "00:15:61.000", true, "00:15:00.000"},
-        {timeFormat::hhmmsszzz, "02:3", true, "02:03:00.000"},          // reading stops, what was read counts
+        {timeFormat::hhmmsszzz, "02:3", true, "02:03:00.000"},  // reading stops, what was read counts
         {timeFormat::hhmmsszzz, "::", false, "00:15:00.000"},
-        {timeFormat::hhmmsszz, "00:00:01.23", true, "00:00:01.23"},    // hundredths typed as tens
+        {timeFormat::hhmmsszz, "00:00:01.23", true, "00:00:01.23"},  // hundredths typed as tens
         {timeFormat::hhmmssz, "00:00:01.7", true, "00:00:01.7"},
         {timeFormat::hhmmsszzz, "99:59:59.9999", true, "99:59:59.999"},  // above the maximum
     };
@@ -185,8 +181,7 @@ TEST(MaskSpinModel, CharactersAndWheelUnits)
 {
     for (unsigned char c : std::string("0123456789+-.\b\x1b\x80\xff"))
         EXPECT_TRUE(MaskSpinModel::isValidChar(c, '.')) << int(c);
-    for (unsigned char c : std::string("aZ :,/\r"))
-        EXPECT_FALSE(MaskSpinModel::isValidChar(c, '.')) << int(c);
+    for (unsigned char c : std::string("aZ :,/\r")) EXPECT_FALSE(MaskSpinModel::isValidChar(c, '.')) << int(c);
     EXPECT_TRUE(MaskSpinModel::isValidChar(',', ','));
 
     EXPECT_EQ(MaskSpinModel::wheelUnits(120, false), 1);

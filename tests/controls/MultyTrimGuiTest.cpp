@@ -107,8 +107,7 @@ TEST_F(TrimBarLook, DrawnFromTheSkinDescriptor)
 TEST_F(TrimBarLook, DrawnWithTheShippedSkin)
 {
     const auto skinFile = TSkinData::SkinFileBeside(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner");
-    if (!std::filesystem::exists(skinFile))
-        GTEST_SKIP() << "no shipped skin at " << skinFile;
+    if (!std::filesystem::exists(skinFile)) GTEST_SKIP() << "no shipped skin at " << skinFile;
     qorvel::skin::TspSkinData skin(SkinControls::Instance());
     ASSERT_TRUE(skin.LoadFromFile(skinFile));
     bar.setSkinData(&skin);

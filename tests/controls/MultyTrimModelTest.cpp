@@ -24,10 +24,9 @@ void layOut(MultyTrimModel& m, int width = 261, int height = 12)
 
 TEST(MultyTrimModel, NearTakesHalvesTowardZero)
 {
-    const std::vector<std::pair<double, int>> cases = {{125.5, 125}, {125.51, 126}, {-125.5, -125},
-                                                       {-125.51, -126}, {0.49, 0}, {-0.2, 0}};
-    for (auto [r, expected] : cases)
-        EXPECT_EQ(nearHalfToZero(r), expected) << r;
+    const std::vector<std::pair<double, int>> cases = {{125.5, 125},    {125.51, 126}, {-125.5, -125},
+                                                       {-125.51, -126}, {0.49, 0},     {-0.2, 0}};
+    for (auto [r, expected] : cases) EXPECT_EQ(nearHalfToZero(r), expected) << r;
 }
 
 TEST(MultyTrimModel, SetValueClampsAndFiresOnlyOnChange)
@@ -113,21 +112,19 @@ TEST(MultyTrimModel, ValueToPixelTable)
     };
     // Track of the program's bar: left 5, width 251.
     const std::vector<Case> cases = {
-        {0, 10, 5, true, false, 130},   // 5 + near(125.5)
-        {0, 10, 0, true, false, 5},     {0, 10, 10, true, false, 256},
-        {0, 10, 12, true, false, 306},  {0, 10, 12, true, true, 256},
-        {0, 10, -2, true, true, 5},     {0, 10, 1, false, false, 25},  // a distance: near(25.1)
-        {0, 9000, 4500, true, false, 130},
-        {5, 5, 42, true, false, 42},    // empty range: the value itself
-        {-10, 0, -5, true, false, 0},   // MaxValue 0 maps everything to 0
+        {0, 10, 5, true, false, 130},  // 5 + near(125.5)
+        {0, 10, 0, true, false, 5},        {0, 10, 10, true, false, 256},
+        {0, 10, 12, true, false, 306},     {0, 10, 12, true, true, 256},
+        {0, 10, -2, true, true, 5},        {0, 10, 1, false, false, 25},  // a distance: near(25.1)
+        {0, 9000, 4500, true, false, 130}, {5, 5, 42, true, false, 42},   // empty range: the value itself
+        {-10, 0, -5, true, false, 0},                                     // MaxValue 0 maps everything to 0
     };
     for (const Case& c : cases) {
         MultyTrimModel m;
         m.setMaxValue(c.max);
         m.setMinValue(c.min);
         layOut(m);
-        EXPECT_EQ(m.valueToPixel(c.v, true, c.absolute, c.clamp), c.expected)
-            << c.min << ".." << c.max << " v " << c.v;
+        EXPECT_EQ(m.valueToPixel(c.v, true, c.absolute, c.clamp), c.expected) << c.min << ".." << c.max << " v " << c.v;
     }
 }
 
@@ -139,10 +136,9 @@ TEST(MultyTrimModel, PixelToValueTable)
         int expected;
     };
     const std::vector<Case> cases = {
-        {0, 9000, 15, true, 359},   // 10 pixels into a 251-pixel track
-        {0, 9000, 5, true, 0},      {0, 9000, 256, true, 9000},
-        {0, 9000, 10, false, 359},  // a distance
-        {0, 10, 130, true, 5},      {7, 7, 100, true, 0},  // empty range
+        {0, 9000, 15, true, 359},  // 10 pixels into a 251-pixel track
+        {0, 9000, 5, true, 0},    {0, 9000, 256, true, 9000}, {0, 9000, 10, false, 359},  // a distance
+        {0, 10, 130, true, 5},    {7, 7, 100, true, 0},                                   // empty range
     };
     for (const Case& c : cases) {
         MultyTrimModel m;

@@ -29,8 +29,8 @@ public:
         model.events.OnStartDragButton = [=] { log("start drag"); };
         model.events.OnChangeSelection = [=](int i) { log("change selection " + std::to_string(i)); };
         model.events.OnChangingSelection = [=, this](int i, TQorvelTLSelChanging type, int b, int e, int, int) {
-            log("changing " + std::to_string(i) + " " + std::to_string(static_cast<int>(type)) + " " + std::to_string(b)
-                + ".." + std::to_string(e));
+            log("changing " + std::to_string(i) + " " + std::to_string(static_cast<int>(type)) + " " +
+                std::to_string(b) + ".." + std::to_string(e));
             return accept;
         };
         model.events.OnMouseDown = [=](int, int) { log("mouse down"); };
@@ -215,8 +215,7 @@ TEST(MultyTrimMouse, StartDragOnlyForTheThumb)
     bar.model.insertSelection(50, 150);
     bar.press(50);
     bar.release(50);
-    for (const auto& event : bar.events)
-        EXPECT_NE(event, "start drag");
+    for (const auto& event : bar.events) EXPECT_NE(event, "start drag");
 }
 
 TEST(MultyTrimMouse, HoverShowsTheBoundAndItsCursor)
@@ -228,7 +227,7 @@ TEST(MultyTrimMouse, HoverShowsTheBoundAndItsCursor)
     s->SetFadeOut(120);
     const std::vector<std::tuple<int, int, TrimCursor>> cases = {
         {52, 50, TrimCursor::BeginEdge}, {148, 150, TrimCursor::EndEdge}, {85, 80, TrimCursor::FadeIn},
-        {115, 120, TrimCursor::FadeOut}, {100, -1, TrimCursor::Default}, {0, -1, TrimCursor::Hand},
+        {115, 120, TrimCursor::FadeOut}, {100, -1, TrimCursor::Default},  {0, -1, TrimCursor::Hand},
     };
     for (const auto& [at, hover, cursor] : cases) {
         bar.moveTo(at);
@@ -255,8 +254,8 @@ TEST(MultyTrimMouse, WheelStepsOnlyWhenFocusable)
     bar.mouse.wheel(-480, true);
     bar.mouse.wheel(-1, true);
     EXPECT_EQ(bar.model.value(), 11);
-    EXPECT_EQ(bar.events,
-              (std::vector<std::string>{"change 9", "last change", "change 10", "last change", "change 11", "last change"}));
+    EXPECT_EQ(bar.events, (std::vector<std::string>{"change 9", "last change", "change 10", "last change", "change 11",
+                                                    "last change"}));
 
     // With focus allowed a press asks for it.
     int focusRequests = 0;

@@ -41,8 +41,7 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
             dispatcher->waitAndPump(std::chrono::milliseconds(20));
         }
         return true;
@@ -150,8 +149,7 @@ TEST_F(ShellChangeNotify, OneSignalReportsTheChangedFilesLastRegisteredFirst)
     TNCTShellChangeNotify notify(dispatcher);
     Recorder seen;
     seen.attach(notify);
-    for (const char* name : {"one.txt", "two.txt", "three.txt"})
-        ASSERT_TRUE(notify.addFile((temp / name).string()));
+    for (const char* name : {"one.txt", "two.txt", "three.txt"}) ASSERT_TRUE(notify.addFile((temp / name).string()));
     ASSERT_EQ(notify.getDirElementsCount(), 1);
 
     writeFile(temp / "one.txt", "one again");
@@ -163,13 +161,11 @@ TEST_F(ShellChangeNotify, OneSignalReportsTheChangedFilesLastRegisteredFirst)
 
 TEST_F(ShellChangeNotify, WatchesStayWithTheirFoldersWhenOneGoes)
 {
-    for (const char* name : {"a", "b", "c"})
-        writeFile(temp / name / "f.txt", name);
+    for (const char* name : {"a", "b", "c"}) writeFile(temp / name / "f.txt", name);
     TNCTShellChangeNotify notify(dispatcher);
     Recorder seen;
     seen.attach(notify);
-    for (const char* name : {"a", "b", "c"})
-        ASSERT_TRUE(notify.addFile((temp / name / "f.txt").string()));
+    for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(notify.addFile((temp / name / "f.txt").string()));
     ASSERT_TRUE(notify.releaseFile((temp / "b" / "f.txt").string()));
     ASSERT_EQ(notify.getDirElementsCount(), 2);
 
@@ -178,8 +174,7 @@ TEST_F(ShellChangeNotify, WatchesStayWithTheirFoldersWhenOneGoes)
         writeFile(temp / name / "f.txt", std::string(name) + " changed");
         ASSERT_TRUE(pumpUntil([&] { return !seen.files.empty(); })) << name;
         EXPECT_EQ(seen.dirs.back(), folder(temp / name));
-        for (const auto& dir : seen.dirs)
-            EXPECT_EQ(dir, folder(temp / name));
+        for (const auto& dir : seen.dirs) EXPECT_EQ(dir, folder(temp / name));
     }
 
     // Cleared folders take their watches with them; registering again watches afresh.

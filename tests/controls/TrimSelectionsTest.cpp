@@ -17,10 +17,7 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
-Bounds boundsOf(const TNCTMTSelection& s)
-{
-    return {s.Begin(), s.End(), s.FadeIn(), s.FadeOut()};
-}
+Bounds boundsOf(const TNCTMTSelection& s) { return {s.Begin(), s.End(), s.FadeIn(), s.FadeOut()}; }
 
 std::ostream& operator<<(std::ostream& out, const Bounds& b)
 {

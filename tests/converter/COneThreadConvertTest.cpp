@@ -15,11 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using convertertest::FakeMedia;
-using testsupport::waitFor;
 using convertertest::FakeSource;
 using qorvel::converter::COneThreadConvert;
 using qorvel::converter::ConvertSettings;
 using qorvel::converter::CropRectangle;
+using testsupport::waitFor;
 namespace ConverterError = qorvel::converter::ConverterError;
 
 ConvertSettings baseSettings()
@@ -90,11 +90,9 @@ TEST(COneThreadConvert, TheRangeDecidesWhichFramesAndBlocksAreWritten)
         size_t frames;
         double firstFrame;
     } cases[] = {
-        {0, -1, 50, 0},
-        {0, 5000, 50, 0},       // beyond the duration: the end of the source
-        {400, 1000, 15, 400},   // the frame at 1000 ms is not written
-        {400, 1010, 16, 400},
-        {1900, -1, 2, 1920},    // the first frame at or after the begin
+        {0, -1, 50, 0},       {0, 5000, 50, 0},     // beyond the duration: the end of the source
+        {400, 1000, 15, 400},                       // the frame at 1000 ms is not written
+        {400, 1010, 16, 400}, {1900, -1, 2, 1920},  // the first frame at or after the begin
     };
     for (const auto& c : cases) {
         FakeMedia media;
@@ -288,7 +286,7 @@ TEST(COneThreadConvert, AStopClosesAShorterFile)
 TEST(COneThreadConvert, ProgressCountsFromTheBeginAcrossASplit)
 {
     FakeSource source;
-    source.frameCount = 500;  // 20 s
+    source.frameCount = 500;   // 20 s
     source.holdVideoAt = 290;  // 1.6 s into the range, while the second file is written
     FakeMedia media(source);
     ConvertSettings settings = baseSettings();
@@ -358,7 +356,8 @@ TEST(COneThreadConvert, NoSubpictureForAFileSource)
     COneThreadConvert worker;
     ASSERT_EQ(convert(baseSettings(), worker), ConverterError::None);
     EXPECT_EQ(media.readers().at(0).subpicture, -99);
-    EXPECT_EQ(media.writers().at(0).frameSizes.at(0), (std::pair<int32_t, int32_t>{64, 48})) << "no crop unless enabled";
+    EXPECT_EQ(media.writers().at(0).frameSizes.at(0), (std::pair<int32_t, int32_t>{64, 48}))
+        << "no crop unless enabled";
 }
 
 }  // namespace

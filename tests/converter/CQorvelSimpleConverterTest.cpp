@@ -301,7 +301,9 @@ TEST_F(ConverterObject, EveryMemberAnswersThroughInvoke)
     com::Variant result;
     EXPECT_EQ(dispatch->Invoke(DispId::Status, {}, &result), S_OK);
     EXPECT_EQ(result, com::Variant(int32_t(0)));
-    EXPECT_EQ(dispatch->Invoke(DispId::SetAdditionalParam, {com::Variant(AnsiToBstr("QTFileType")), com::Variant(int32_t(41))}, nullptr), S_OK);
+    EXPECT_EQ(dispatch->Invoke(DispId::SetAdditionalParam,
+                               {com::Variant(AnsiToBstr("QTFileType")), com::Variant(int32_t(41))}, nullptr),
+              S_OK);
     EXPECT_EQ(dispatch->Invoke(DispId::GetAdditionalParam, {com::Variant(AnsiToBstr("QTFileType"))}, &result), S_OK);
     EXPECT_EQ(result, com::Variant(int32_t(41)));
     EXPECT_EQ(dispatch->Invoke(DispId::VideoFormat, {com::Variant(makeVideoFormat())}, nullptr), S_OK);

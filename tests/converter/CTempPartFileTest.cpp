@@ -36,8 +36,8 @@ com::ComPtr<IUnknown> makeFrame(const FrameSpec& s)
 
 class PartFile : public ::testing::Test {
 protected:
-    PartFile() : frames_(qorvel::media::CLSID_CQorvelCompressedVideoFrame,
-                         com::factoryFor<CQorvelCompressedVideoFrame>())
+    PartFile()
+        : frames_(qorvel::media::CLSID_CQorvelCompressedVideoFrame, com::factoryFor<CQorvelCompressedVideoFrame>())
     {
     }
 

@@ -39,7 +39,8 @@ fs::path highProfile444()
     spec.videoCodec = "libx264";
     spec.audioCodec = "libmp3lame";
     spec.channels = 1;
-    spec.extraArgs = {"-pix_fmt", "yuv444p", "-preset", "ultrafast", "-bf", "3", "-g", "60", "-x264-params", "open_gop=1"};
+    spec.extraArgs = {"-pix_fmt", "yuv444p", "-preset", "ultrafast",    "-bf",
+                      "3",        "-g",      "60",      "-x264-params", "open_gop=1"};
     return ts::makeClip(spec);
 }
 
@@ -90,13 +91,19 @@ void expectSourcePictures(const std::vector<Range>& ranges)
     for (const Range& range : ranges) {
         if (!decoded.count(range.source)) decoded[range.source] = ts::decodePictures(range.source.string());
         for (bool oneThread : {true, false}) {
-            SCOPED_TRACE(range.name + " at " + std::to_string(range.begin) + " s" + (oneThread ? ", one thread" : ", parallel"));
+            SCOPED_TRACE(range.name + " at " + std::to_string(range.begin) + " s" +
+                         (oneThread ? ", one thread" : ", parallel"));
             ts::TempDir dir;
             const std::string out = (dir / "range.mp4").string();
-            std::vector<std::string> args = {"--source", range.source.string(), "--dest", out, "--container", "mp4",
-                                             "--size", range.size, "--fps", "20", "--vbitrate", "1500",
-                                             "--begin", std::to_string(std::lround(range.begin * 1000)),
-                                             "--end", std::to_string(std::lround((range.begin + kRangeSeconds) * 1000))};
+            std::vector<std::string> args = {
+                "--source",    range.source.string(),
+                "--dest",      out,
+                "--container", "mp4",
+                "--size",      range.size,
+                "--fps",       "20",
+                "--vbitrate",  "1500",
+                "--begin",     std::to_string(std::lround(range.begin * 1000)),
+                "--end",       std::to_string(std::lround((range.begin + kRangeSeconds) * 1000))};
             if (!oneThread) {
                 fs::create_directory(dir / "temp");
                 args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
@@ -125,9 +132,10 @@ TEST(CleanStart, ASyncPointThatIsNoCleanStartIsPassedBy)
     const fs::path pictureP444 = ts::withFalseSyncSample(highProfile444(), 'P', 4.4, &p444);
     const fs::path pictureMpeg4 = ts::withFalseSyncSample(mpeg4WithBFrames(), 'P', 4.4, &pMpeg4);
     const fs::path pictureI444 = ts::withFalseSyncSample(sceneCuts444(), 'I', 4.8, &i444);
-    expectSourcePictures({{"4:4:4 with a P picture marked as sync", pictureP444, p444 + 0.55, "320x180"},
-                          {"MPEG-4 with a P picture marked as sync", pictureMpeg4, pMpeg4 + 0.55, "320x240"},
-                          {"4:4:4 with an I picture that is no IDR marked as sync", pictureI444, i444 + 0.6, "320x180"}});
+    expectSourcePictures(
+        {{"4:4:4 with a P picture marked as sync", pictureP444, p444 + 0.55, "320x180"},
+         {"MPEG-4 with a P picture marked as sync", pictureMpeg4, pMpeg4 + 0.55, "320x240"},
+         {"4:4:4 with an I picture that is no IDR marked as sync", pictureI444, i444 + 0.6, "320x180"}});
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(ConverterEvents, AFailureRaisesOnErrorJustBeforeOnStop)
     ASSERT_TRUE(start());
     ASSERT_TRUE(pumpOneStep(*dispatcher));
     sink->take();
-    EXPECT_EQ(stepWith({3000, 3000, 0, true, 11}), (std::vector<Event>{OnProcess(3000), OnFileSave(3000), OnError(11), OnStop(11)}));
+    EXPECT_EQ(stepWith({3000, 3000, 0, true, 11}),
+              (std::vector<Event>{OnProcess(3000), OnFileSave(3000), OnError(11), OnStop(11)}));
     EXPECT_EQ(status(), 0);
 }
 

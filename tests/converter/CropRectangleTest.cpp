@@ -68,7 +68,8 @@ TEST_P(CropCases, MovesPlanesAndShrinksTheFrame)
     EXPECT_EQ(ay, c.newHeight);
     EXPECT_EQ(after.start[0] - before.start[0], ptrdiff_t(c.rows0) * before.stride[0] + c.bytes0);
     for (int i = 1; i < planes; ++i)
-        EXPECT_EQ(after.start[i] - before.start[i], ptrdiff_t(c.rows12) * before.stride[i] + c.bytes12) << "plane " << i;
+        EXPECT_EQ(after.start[i] - before.start[i], ptrdiff_t(c.rows12) * before.stride[i] + c.bytes12)
+            << "plane " << i;
 }
 
 constexpr int32_t kBottomUpRgb32 = ColorSpace::RGB32 | ColorSpace::BottomUp;
@@ -77,20 +78,61 @@ INSTANTIATE_TEST_SUITE_P(
     Crop, CropCases,
     ::testing::Values(
         CropCase{"Planar", ColorSpace::I420, 720, 576, 720, 576, {8, 4, 711, 571}, true, 704, 568, 4, 8, 2, 4},
-        CropCase{"PlanarOddEdgesRoundDown", ColorSpace::YV12, 720, 576, 720, 576, {9, 5, 710, 570}, true, 702, 566, 4, 8, 2, 4},
+        CropCase{"PlanarOddEdgesRoundDown",
+                 ColorSpace::YV12,
+                 720,
+                 576,
+                 720,
+                 576,
+                 {9, 5, 710, 570},
+                 true,
+                 702,
+                 566,
+                 4,
+                 8,
+                 2,
+                 4},
         CropCase{"BottomUp", kBottomUpRgb32, 720, 576, 720, 576, {8, 4, 711, 571}, true, 704, 568, 4, 32, 0, 0},
-        CropCase{"Rgb32OddLeftNotRounded", ColorSpace::RGB32, 64, 48, 64, 48, {3, 0, 40, 47}, true, 38, 48, 0, 12, 0, 0},
+        CropCase{
+            "Rgb32OddLeftNotRounded", ColorSpace::RGB32, 64, 48, 64, 48, {3, 0, 40, 47}, true, 38, 48, 0, 12, 0, 0},
         CropCase{"Rgb24", ColorSpace::RGB24, 64, 48, 64, 48, {2, 1, 33, 40}, true, 32, 40, 1, 6, 0, 0},
         CropCase{"PackedYuvRoundsToEven", ColorSpace::YUY2, 64, 48, 64, 48, {3, 3, 36, 36}, true, 34, 34, 2, 4, 0, 0},
-        CropCase{"OtherLayoutOnlyChangesSize", ColorSpace::RGB565, 64, 48, 64, 48, {4, 4, 35, 35}, true, 32, 32, 0, 0, 0, 0},
+        CropCase{
+            "OtherLayoutOnlyChangesSize", ColorSpace::RGB565, 64, 48, 64, 48, {4, 4, 35, 35}, true, 32, 32, 0, 0, 0, 0},
         CropCase{"ClippedToTheFrame", ColorSpace::I420, 64, 48, 64, 48, {16, 8, 200, 200}, true, 48, 40, 8, 16, 4, 8},
         CropCase{"TooNarrowAfterClipping", ColorSpace::I420, 64, 48, 64, 48, {62, 0, 200, 40}, false, 0, 0, 0, 0, 0, 0},
         CropCase{"TooShortAfterClipping", ColorSpace::I420, 64, 48, 64, 48, {0, 46, 40, 100}, false, 0, 0, 0, 0, 0, 0},
         CropCase{"RightUnset", ColorSpace::I420, 64, 48, 64, 48, {0, 0, -1, 40}, false, 0, 0, 0, 0, 0, 0},
         // Horizontal edges in displayed proportions: 4:3 shown from 48x48 pixels, k = 4/3.
-        CropCase{"NonSquarePixelsScaleHorizontally", ColorSpace::RGB32, 48, 48, 4, 3, {6, 0, 29, 47}, true, 32, 48, 0, 32, 0, 0},
+        CropCase{"NonSquarePixelsScaleHorizontally",
+                 ColorSpace::RGB32,
+                 48,
+                 48,
+                 4,
+                 3,
+                 {6, 0, 29, 47},
+                 true,
+                 32,
+                 48,
+                 0,
+                 32,
+                 0,
+                 0},
         // The scaled left edge lies further right than the given one: the cut still ends in the row.
-        CropCase{"ScaledCutStaysInsideTheRow", ColorSpace::RGB32, 48, 48, 4, 3, {24, 0, 47, 47}, true, 16, 48, 0, 128, 0, 0}),
+        CropCase{"ScaledCutStaysInsideTheRow",
+                 ColorSpace::RGB32,
+                 48,
+                 48,
+                 4,
+                 3,
+                 {24, 0, 47, 47},
+                 true,
+                 16,
+                 48,
+                 0,
+                 128,
+                 0,
+                 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CropRectangle, NormalizeOrdersEdgesAndClampsOnlyLeftAndTop)

@@ -20,8 +20,9 @@ const char* mode(bool oneThread) { return oneThread ? "one thread" : "parallel";
 
 ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneThread, const std::string& beginMs = "0")
 {
-    std::vector<std::string> args = {"--source", source.string(), "--dest", (dir / "out.mp4").string(), "--container",
-                                     "mp4", "--size", "160x120", "--vbitrate", "300", "--begin", beginMs};
+    std::vector<std::string> args = {"--source",    source.string(), "--dest",  (dir / "out.mp4").string(),
+                                     "--container", "mp4",           "--size",  "160x120",
+                                     "--vbitrate",  "300",           "--begin", beginMs};
     if (!oneThread) {
         fs::create_directory(dir / "temp");
         args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});

@@ -80,20 +80,19 @@ TEST(DestinationIsSource, EverySpellingOfTheSourceIsRefusedAndTheSourceKept)
         {"the same path", [](const fs::path&, const fs::path& s) { return s.string(); }},
         {"through ./", [](const fs::path& d, const fs::path& s) { return (d / "." / s.filename()).string(); }},
         {"with //", [](const fs::path& d, const fs::path& s) { return d.string() + "//" + s.filename().string(); }},
-        {"through ..", [](const fs::path& d, const fs::path& s) {
-             return (d / "sub" / ".." / s.filename()).string();
-         }},
-        {"a symbolic link", [](const fs::path& d, const fs::path& s) {
+        {"through ..", [](const fs::path& d, const fs::path& s) { return (d / "sub" / ".." / s.filename()).string(); }},
+        {"a symbolic link",
+         [](const fs::path& d, const fs::path& s) {
              fs::create_symlink(s, d / "link.mp4");
              return (d / "link.mp4").string();
          }},
-        {"a hard link", [](const fs::path& d, const fs::path& s) {
+        {"a hard link",
+         [](const fs::path& d, const fs::path& s) {
              fs::create_hard_link(s, d / "hard.mp4");
              return (d / "hard.mp4").string();
          }},
-        {"the second file of a split", [](const fs::path& d, const fs::path& s) {
-             return (d / "part1.mp4").string() + "|" + s.string();
-         }},
+        {"the second file of a split",
+         [](const fs::path& d, const fs::path& s) { return (d / "part1.mp4").string() + "|" + s.string(); }},
     };
     for (bool oneThread : {true, false}) {
         for (const Spelling& spelling : spellings) {

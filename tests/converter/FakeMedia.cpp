@@ -79,7 +79,10 @@ public:
         *v = reader_ >= 0 ? state_->source.videoFileType : 0;
         return S_OK;
     }
-    HRESULT set_VideoFileType(int32_t v) override { return writer([&](WriterLog& w) { w.fileType = v; }); }
+    HRESULT set_VideoFileType(int32_t v) override
+    {
+        return writer([&](WriterLog& w) { w.fileType = v; });
+    }
     HRESULT CloseFile() override
     {
         std::lock_guard lock(state_->mutex);
@@ -102,14 +105,20 @@ public:
     HRESULT GetAdditionalParam(const com::Bstr&, com::Variant*) override { return E_INVALIDARG; }
 
     HRESULT get_videoTracksCount(int32_t* v) override { return *v = 1, S_OK; }
-    HRESULT set_videoTracksCount(int32_t v) override { return writer([&](WriterLog& w) { w.videoTracks = v; }); }
+    HRESULT set_videoTracksCount(int32_t v) override
+    {
+        return writer([&](WriterLog& w) { w.videoTracks = v; });
+    }
     HRESULT get_audioTracksCount(int32_t* v) override
     {
         std::lock_guard lock(state_->mutex);
         *v = state_->source.audioTracks;
         return S_OK;
     }
-    HRESULT set_audioTracksCount(int32_t v) override { return writer([&](WriterLog& w) { w.audioTracks = v; }); }
+    HRESULT set_audioTracksCount(int32_t v) override
+    {
+        return writer([&](WriterLog& w) { w.audioTracks = v; });
+    }
     HRESULT get_videoTrackNumber(int32_t* v) override { return *v = 0, S_OK; }
     HRESULT set_videoTrackNumber(int32_t v) override
     {
@@ -125,21 +134,26 @@ public:
         return S_OK;
     }
     HRESULT get_videoFormat(IUnknown** out) override { return *out = nullptr, S_FALSE; }
-    HRESULT set_videoFormat(IUnknown* f) override { return writer([&](WriterLog& w) { w.videoFormat = f; }); }
+    HRESULT set_videoFormat(IUnknown* f) override
+    {
+        return writer([&](WriterLog& w) { w.videoFormat = f; });
+    }
     HRESULT get_audioFormat(IUnknown** out) override
     {
         std::lock_guard lock(state_->mutex);
         *out = state_->source.audioFormatKnown ? makeAudioFormat().detach() : nullptr;
         return *out ? S_OK : S_FALSE;
     }
-    HRESULT set_audioFormat(IUnknown* f) override { return writer([&](WriterLog& w) { w.audioFormat = f; }); }
+    HRESULT set_audioFormat(IUnknown* f) override
+    {
+        return writer([&](WriterLog& w) { w.audioFormat = f; });
+    }
     HRESULT get_videoCurrentTime(double* ms) override
     {
         std::lock_guard lock(state_->mutex);
         if (writer_ >= 0)
             *ms = double(state_->writers[size_t(writer_)].videoTimes.size()) * state_->source.frameDuration;
-        else
-            *ms = nextFrame_ * state_->source.frameDuration;
+        else *ms = nextFrame_ * state_->source.frameDuration;
         return S_OK;
     }
     HRESULT get_audioCurrentTime(double* ms) override
@@ -242,7 +256,10 @@ public:
     }
 
     HRESULT get_CompressedVideo(VARIANT_BOOL* v) override { return *v = VARIANT_FALSE, S_OK; }
-    HRESULT set_CompressedVideo(VARIANT_BOOL v) override { return writer([&](WriterLog& w) { w.compressed = v != 0; }); }
+    HRESULT set_CompressedVideo(VARIANT_BOOL v) override
+    {
+        return writer([&](WriterLog& w) { w.compressed = v != 0; });
+    }
     HRESULT CreateFile(const com::Bstr& path) override
     {
         HRESULT hr = S_OK;
@@ -420,11 +437,11 @@ FakeMedia::FakeMedia(FakeSource source) : state_(std::make_shared<State>())
             com::ComPtr<FakeVideoFile> file(new FakeVideoFile(state));
             return file->QueryInterface(iid, out);
         });
-    encoder_ = std::make_unique<com::ScopedClassOverride>(
-        media::CLSID_CQorvelVideoEncoder, [state](REFIID iid, void** out) -> HRESULT {
-            com::ComPtr<FakeEncoder> encoder(new FakeEncoder(state));
-            return encoder->QueryInterface(iid, out);
-        });
+    encoder_ = std::make_unique<com::ScopedClassOverride>(media::CLSID_CQorvelVideoEncoder,
+                                                          [state](REFIID iid, void** out) -> HRESULT {
+                                                              com::ComPtr<FakeEncoder> encoder(new FakeEncoder(state));
+                                                              return encoder->QueryInterface(iid, out);
+                                                          });
     compressedFrame_ = std::make_unique<com::ScopedClassOverride>(
         media::CLSID_CQorvelCompressedVideoFrame, com::factoryFor<media::CQorvelCompressedVideoFrame>());
 }

@@ -51,8 +51,8 @@ struct FakeSource {
     int framesBeforeEncodeFailure = -1;
     // Creating the n-th video file object (1 is the reader) fails.
     int failCreation = 0;
-    std::set<std::string> failCreate;       // CreateFile answers E_ACCESSDENIED for these paths
-    int videoWritesBeforeFailure = -1;      // then WriteVideo answers the disk-full code
+    std::set<std::string> failCreate;   // CreateFile answers E_ACCESSDENIED for these paths
+    int videoWritesBeforeFailure = -1;  // then WriteVideo answers the disk-full code
     HRESULT closeResult = S_OK;
 };
 

@@ -28,19 +28,25 @@ std::filesystem::path flashAndBeep()
 {
     const auto path = ts::testMediaDir() / "flash-and-beep-20min.mp4";
     const std::string seconds = std::to_string(kSeconds);
-    ts::makeOnce(path, {"-f", "lavfi", "-i", "color=black:s=64x48:r=25,drawbox=c=white:t=fill:enable='lt(mod(t\\,2)\\,0.04)'",
-                        "-f", "lavfi", "-i", "aevalsrc='if(lt(mod(t\\,2)\\,0.1)\\,sin(2*PI*1000*t)\\,0)':s=22050",
-                        "-t", seconds, "-c:v", "libx264", "-preset", "ultrafast", "-g", "250", "-c:a", "aac",
-                        "-b:a", "48k"});
+    ts::makeOnce(path, {"-f",      "lavfi",
+                        "-i",      "color=black:s=64x48:r=25,drawbox=c=white:t=fill:enable='lt(mod(t\\,2)\\,0.04)'",
+                        "-f",      "lavfi",
+                        "-i",      "aevalsrc='if(lt(mod(t\\,2)\\,0.1)\\,sin(2*PI*1000*t)\\,0)':s=22050",
+                        "-t",      seconds,
+                        "-c:v",    "libx264",
+                        "-preset", "ultrafast",
+                        "-g",      "250",
+                        "-c:a",    "aac",
+                        "-b:a",    "48k"});
     return path;
 }
 
 // Times (s) at which the picture turns white.
 std::vector<double> flashes(const std::string& file)
 {
-    auto r = ts::runProcess("ffprobe", {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats",
-                                        "-show_entries", "frame=best_effort_timestamp_time:frame_tags=lavfi.signalstats.YAVG",
-                                        "-of", "csv=p=0"});
+    auto r = ts::runProcess("ffprobe",
+                            {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats", "-show_entries",
+                             "frame=best_effort_timestamp_time:frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"});
     std::vector<double> out;
     bool lit = false;
     std::istringstream lines(r.output);
@@ -58,9 +64,9 @@ std::vector<double> flashes(const std::string& file)
 // as players drop it).
 std::vector<double> beeps(const std::string& file)
 {
-    auto r = ts::runProcess("ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af",
-                                       "aresample=async=1:first_pts=0", "-ac", "1", "-ar", std::to_string(kAnalysisRate),
-                                       "-f", "s16le", "-"});
+    auto r = ts::runProcess(
+        "ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af", "aresample=async=1:first_pts=0", "-ac",
+                   "1", "-ar", std::to_string(kAnalysisRate), "-f", "s16le", "-"});
     std::vector<double> out;
     const size_t count = r.output.size() / 2;
     int64_t lastLoud = -kAnalysisRate;
@@ -82,13 +88,19 @@ struct Container {
 const std::vector<Container>& containers()
 {
     static const std::vector<Container> all = {
-        {"iPod", "m4v", {"--container", "ipod", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--codec-set",
-                         "AppleCompatible=-1", "--codec-set", "LevelIDC=30"}},
-        {"PSP", "mp4", {"--container", "psp", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--rate", "48000",
-                        "--codec-set", "LevelIDC=30"}},
+        {"iPod",
+         "m4v",
+         {"--container", "ipod", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--codec-set",
+          "AppleCompatible=-1", "--codec-set", "LevelIDC=30"}},
+        {"PSP",
+         "mp4",
+         {"--container", "psp", "--codec", "h264", "--vbitrate", "200", "--audio", "aac", "--rate", "48000",
+          "--codec-set", "LevelIDC=30"}},
         {"XviD AVI", "avi", {"--container", "avi", "--codec", "mpeg4", "--vbitrate", "200", "--audio", "mp3"}},
-        {"3GP", "3gp", {"--container", "3gp", "--codec", "mpeg4", "--vbitrate", "100", "--audio", "amr", "--abitrate",
-                        "12.2", "--rate", "8000", "--channels", "1"}},
+        {"3GP",
+         "3gp",
+         {"--container", "3gp", "--codec", "mpeg4", "--vbitrate", "100", "--audio", "amr", "--abitrate", "12.2",
+          "--rate", "8000", "--channels", "1"}},
         {"WMV", "wmv", {"--container", "wmv", "--vbitrate", "200", "--audio", "wma", "--rate", "44100"}},
     };
     return all;

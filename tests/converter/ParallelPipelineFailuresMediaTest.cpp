@@ -104,7 +104,8 @@ TEST(ParallelPipelineFailures, AFullDiskEndsTheRunAtTheFirstWrite)
         }
     }
     run.settings.DestinationFile = (run.dir.path() / "small" / "out.mp4").string();
-    auto gate = std::make_shared<convertertest::EncoderGate>([](double, double, const std::vector<double>&) { return true; });
+    auto gate =
+        std::make_shared<convertertest::EncoderGate>([](double, double, const std::vector<double>&) { return true; });
     auto gated = convertertest::gatedEncoders(gate);
     CManagerThread manager;
     ASSERT_TRUE(manager.SetParams(run.settings));

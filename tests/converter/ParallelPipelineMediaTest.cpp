@@ -308,7 +308,8 @@ TEST(ParallelPipeline, StopBeforeTheFirstPartLeavesWhatWasEncodedInSync)
         const ConvertSettings settings = settingsFor(job);
         // Every encoder is held from 4 s of the source on: the stop comes while the first part
         // is being encoded.
-        auto gate = std::make_shared<EncoderGate>([](double, double t, const std::vector<double>&) { return t >= 4000; });
+        auto gate =
+            std::make_shared<EncoderGate>([](double, double t, const std::vector<double>&) { return t >= 4000; });
         auto gated = convertertest::gatedEncoders(gate);
         const int32_t error = convert(settings, [&](const CManagerThread&) {
             const auto held = gate->Held();
@@ -319,8 +320,7 @@ TEST(ParallelPipeline, StopBeforeTheFirstPartLeavesWhatWasEncodedInSync)
         EXPECT_GT(frames, 25);
         EXPECT_LT(frames, 1500);
         EXPECT_EQ(testsupport::decodeErrors(job.destination), "");
-        EXPECT_NEAR(streamDuration(job.destination, "a:0"), streamDuration(job.destination, "v:0"),
-                    c.audioFrameMs + 1);
+        EXPECT_NEAR(streamDuration(job.destination, "a:0"), streamDuration(job.destination, "v:0"), c.audioFrameMs + 1);
         EXPECT_TRUE(folderEmpty(job.tempFolder));
     }
 }

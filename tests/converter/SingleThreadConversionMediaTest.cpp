@@ -28,21 +28,46 @@ const std::vector<Output> kOutputs = {
     {"IpodM4v",
      {"--container", "ipod", "--codec", "h264", "--size", "320x240", "--vbitrate", "768", "--audio", "aac",
       "--codec-set", "AppleCompatible=-1", "--codec-set", "LevelIDC=30"},
-     "m4v", "mp4", "h264", "aac", 320, 240},
+     "m4v",
+     "mp4",
+     "h264",
+     "aac",
+     320,
+     240},
     {"PspMp4",
      {"--container", "psp", "--codec", "h264", "--size", "368x208", "--vbitrate", "768", "--audio", "aac", "--rate",
       "48000", "--codec-set", "LevelIDC=30"},
-     "mp4", "mp4", "h264", "aac", 368, 208},
+     "mp4",
+     "mp4",
+     "h264",
+     "aac",
+     368,
+     208},
     {"XvidAvi",
      {"--container", "avi", "--codec", "mpeg4", "--size", "320x240", "--vbitrate", "1200", "--audio", "mp3"},
-     "avi", "avi", "mpeg4", "mp3", 320, 240},
+     "avi",
+     "avi",
+     "mpeg4",
+     "mp3",
+     320,
+     240},
     {"ThreeGppAmr",
-     {"--container", "3gp", "--codec", "mpeg4", "--size", "176x144", "--vbitrate", "200", "--audio", "amr", "--abitrate",
-      "12.2", "--rate", "8000", "--channels", "1"},
-     "3gp", "3gp", "mpeg4", "amr_nb", 176, 144},
+     {"--container", "3gp", "--codec", "mpeg4", "--size", "176x144", "--vbitrate", "200", "--audio", "amr",
+      "--abitrate", "12.2", "--rate", "8000", "--channels", "1"},
+     "3gp",
+     "3gp",
+     "mpeg4",
+     "amr_nb",
+     176,
+     144},
     {"Wmv",
      {"--container", "wmv", "--size", "320x240", "--vbitrate", "800", "--audio", "wma", "--rate", "44100"},
-     "wmv", "asf", "wmv2", "wmav2", 320, 240},
+     "wmv",
+     "asf",
+     "wmv2",
+     "wmav2",
+     320,
+     240},
 };
 
 struct QcconvRun {
@@ -112,8 +137,8 @@ void convertDvdTitle(const Output& o, const std::vector<std::string>& mode)
     ts::TempDir dir;
     const std::string out = (dir / (std::string("dvd.") + o.extension)).string();
     // Video track 2 is the disc's second title, 6 s with a subtitle stream, burnt into the picture.
-    std::vector<std::string> args = {"--source",      ts::makeDvdFolder().string(), "--dest", out,
-                                     "--video-track", "2", "--subpicture", "0"};
+    std::vector<std::string> args = {
+        "--source", ts::makeDvdFolder().string(), "--dest", out, "--video-track", "2", "--subpicture", "0"};
     args.insert(args.end(), o.args.begin(), o.args.end());
     args.insert(args.end(), mode.begin(), mode.end());
     QcconvRun run = qcconv(args);
@@ -155,7 +180,8 @@ TEST(SingleThreadConversion, ARangeOfTenSeconds)
     ts::TempDir dir;
     const std::string out = (dir / "range.m4v").string();
     const Output& o = kOutputs[0];
-    std::vector<std::string> args = {"--source", clip(20.0).string(), "--dest", out, "--begin", "5000", "--end", "15000"};
+    std::vector<std::string> args = {"--source", clip(20.0).string(), "--dest", out, "--begin", "5000", "--end",
+                                     "15000"};
     args.insert(args.end(), o.args.begin(), o.args.end());
     QcconvRun run = qcconv(args);
     EXPECT_EQ(run.events.back(), "OnStop 0");
@@ -182,8 +208,8 @@ TEST(SingleThreadConversion, SplitIntoTwoFilesUnderASizeLimit)
         const std::string first = (dir / "part1.avi").string(), second = (dir / "part2.avi").string();
         const Output& o = kOutputs[2];
         // 1200 + 128 kbit/s and the overhead fill 1000 KB in about 6 s of the 12 s clip.
-        std::vector<std::string> args = {"--source", clip(12.0).string(), "--dest", first, "--dest", second,
-                                         "--max-size", "1000"};
+        std::vector<std::string> args = {"--source", clip(12.0).string(), "--dest", first, "--dest",
+                                         second,     "--max-size",        "1000"};
         args.insert(args.end(), o.args.begin(), o.args.end());
         if (!oneThread) {
             auto mode = parallel(dir);
@@ -211,11 +237,12 @@ TEST(SingleThreadConversion, SplitIntoTwoFilesUnderASizeLimit)
 // Mean brightness of the top and bottom halves of the output's 10th picture.
 std::pair<double, double> topAndBottom(const std::string& file, int width, int height)
 {
-    auto grey = ts::runProcess("ffmpeg", {"-v", "error", "-i", file, "-vf", "select=eq(n\\,10)", "-frames:v", "1",
-                                          "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    auto grey = ts::runProcess("ffmpeg", {"-v", "error", "-i", file, "-vf", "select=eq(n\\,10)", "-frames:v", "1", "-f",
+                                          "rawvideo", "-pix_fmt", "gray", "-"});
     if (grey.output.size() != size_t(width) * size_t(height)) return {-1, -1};
     double top = 0, bottom = 0;
-    for (size_t i = 0; i < grey.output.size(); ++i) (i < grey.output.size() / 2 ? top : bottom) += uint8_t(grey.output[i]);
+    for (size_t i = 0; i < grey.output.size(); ++i)
+        (i < grey.output.size() / 2 ? top : bottom) += uint8_t(grey.output[i]);
     const double half = double(grey.output.size()) / 2;
     return {top / half, bottom / half};
 }

@@ -105,7 +105,7 @@ TEST(SlicePlan, SlicesHoldWholeFramesAndTheRangeHoldsExactlyItsFrames)
         {25, 1500, 200000, 5000},
         {30000.0 / 1001, 1798, 120120, 3600},
         {30000.0 / 1001, 1798, 300000, 8992},  // frame 8991 starts 0.3 ms before the end
-        {24, 1440, 150020, 3601},               // a last frame that starts 20 ms before the end
+        {24, 1440, 150020, 3601},              // a last frame that starts 20 ms before the end
         {15, 900, 95000, 1425},
     };
     for (const auto& c : cases) {
@@ -129,8 +129,8 @@ TEST(SlicePlan, SlicesHoldWholeFramesAndTheRangeHoldsExactlyItsFrames)
 
 TEST(SlicePlan, UnusableFrameRatesFallBackTo25)
 {
-    for (double rate : {0.0, -30.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity(), 1e9}) {
+    for (double rate :
+         {0.0, -30.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e9}) {
         SlicePlan plan(0, 150000, rate);
         EXPECT_EQ(plan.FrameRate(), 25.0);
         EXPECT_EQ(plan.FramesPerSlice(), 1500);

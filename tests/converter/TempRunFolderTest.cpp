@@ -49,7 +49,8 @@ TEST(TempRunFolder, AFolderThatCannotHoldOneIsRefused)
 {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "file", "x");
-    for (const std::string& parent : std::vector<std::string>{std::string(), (dir / "missing").string(), (dir / "file").string()}) {
+    for (const std::string& parent :
+         std::vector<std::string>{std::string(), (dir / "missing").string(), (dir / "file").string()}) {
         TempRunFolder folder;
         EXPECT_FALSE(folder.Create(parent)) << parent;
         EXPECT_FALSE(folder.IsCreated());

@@ -32,15 +32,17 @@ TEST(WorkerPlan, LargePicturesGetFewerEncodersThatDecodeWithMoreThreads)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const WorkerPlan plan = WorkerPlan::For(c.processors, c.slices, c.sourceWidth, c.sourceHeight,
-                                                c.outputWidth, c.outputHeight);
+        const WorkerPlan plan =
+            WorkerPlan::For(c.processors, c.slices, c.sourceWidth, c.sourceHeight, c.outputWidth, c.outputHeight);
         EXPECT_EQ(plan.Encoders, c.encoders);
         EXPECT_EQ(plan.DecoderThreads, c.decoderThreads);
         EXPECT_EQ(plan.EncoderThreads, c.encoderThreads);
         if (c.encoders > 1) {
-            const double source = double(c.sourceWidth > 0 && c.sourceHeight > 0 ? c.sourceWidth * c.sourceHeight : 1920 * 1080);
+            const double source =
+                double(c.sourceWidth > 0 && c.sourceHeight > 0 ? c.sourceWidth * c.sourceHeight : 1920 * 1080);
             const double output = double(c.outputWidth * c.outputHeight);
-            EXPECT_LE(plan.Encoders * WorkerPlan::WorkerBytes(plan.DecoderThreads, source, output), WorkerPlan::Budget())
+            EXPECT_LE(plan.Encoders * WorkerPlan::WorkerBytes(plan.DecoderThreads, source, output),
+                      WorkerPlan::Budget())
                 << "several encoders stay within the budget";
         }
     }

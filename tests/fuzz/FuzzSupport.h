@@ -27,9 +27,9 @@ inline const std::filesystem::path& scratch()
     }();
     static const bool removedAtExit = [] {
         return std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }) == 0;
+                   std::error_code ignored;
+                   std::filesystem::remove_all(folder, ignored);
+               }) == 0;
     }();
     (void)removedAtExit;
     return folder;

@@ -18,8 +18,8 @@ namespace {
 
 bool same(const Report& a, const Report& b)
 {
-    return a.kind == b.kind && a.errorCode == b.errorCode && a.profileId == b.profileId &&
-           a.writeOnto == b.writeOnto && a.container == b.container && a.outputs == b.outputs;
+    return a.kind == b.kind && a.errorCode == b.errorCode && a.profileId == b.profileId && a.writeOnto == b.writeOnto &&
+           a.container == b.container && a.outputs == b.outputs;
 }
 
 }  // namespace

@@ -36,10 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(second.ImageIndex == 5 && second.Use);
     check(second.AudioType == first.AudioType && second.Frequency == first.Frequency &&
           second.Channels == first.Channels && second.AudioBitrate == first.AudioBitrate);
-    check(second.CodecNum == first.CodecNum && second.Device == first.Device &&
-          second.FilesCount == first.FilesCount && second.FileSize == first.FileSize &&
-          second.VideoBitrate == first.VideoBitrate && second.FrameSize == first.FrameSize &&
-          second.FrameRate == first.FrameRate);
+    check(second.CodecNum == first.CodecNum && second.Device == first.Device && second.FilesCount == first.FilesCount &&
+          second.FileSize == first.FileSize && second.VideoBitrate == first.VideoBitrate &&
+          second.FrameSize == first.FrameSize && second.FrameRate == first.FrameRate);
     check(fuzzsupport::sameCodecFields(first, second));
     return 0;
 }

@@ -5,7 +5,8 @@
 namespace {
 
 // A catalogue-like profile with `rows` resolutions whose levels carry distinct values.
-void giveTable(CVideoSettings& profile, int rows) {
+void giveTable(CVideoSettings& profile, int rows)
+{
     profile.Resolutions.assign(rows, tResolution{});
     profile.PresetQuals.assign(rows * 3, tPreset{});
     for (int i = 0; i < rows * 3; ++i) {
@@ -19,7 +20,8 @@ void giveTable(CVideoSettings& profile, int rows) {
     for (int r = 0; r < rows; ++r) profile.Resolutions[r] = {320 + r, 240 + r, 320 + r, 240 + r, 76800};
 }
 
-TEST(CVideoSettings, NewProfileCarriesTheDefaults) {
+TEST(CVideoSettings, NewProfileCarriesTheDefaults)
+{
     CVideoSettings p;
     EXPECT_EQ(p.Quality, -1);
     EXPECT_EQ(p.Device, 255);
@@ -56,7 +58,8 @@ TEST(CVideoSettings, NewProfileCarriesTheDefaults) {
     EXPECT_TRUE(p.Categories.empty());
 }
 
-TEST(CVideoSettings, AssignFromTableTakesTheChosenLevelButNotItsBitrate) {
+TEST(CVideoSettings, AssignFromTableTakesTheChosenLevelButNotItsBitrate)
+{
     CVideoSettings source;
     giveTable(source, 2);
     source.ResolutionIndex = 1;
@@ -80,7 +83,8 @@ TEST(CVideoSettings, AssignFromTableTakesTheChosenLevelButNotItsBitrate) {
     EXPECT_EQ(target.ResolutionIndex, 0);
 }
 
-TEST(CVideoSettings, AssignFromTableNeverReadsOutsideIt) {
+TEST(CVideoSettings, AssignFromTableNeverReadsOutsideIt)
+{
     struct Case {
         int rows, resolutionIndex, quality;
     };
@@ -96,7 +100,8 @@ TEST(CVideoSettings, AssignFromTableNeverReadsOutsideIt) {
     }
 }
 
-TEST(CVideoSettings, AssignKeepsTheDestinationsOwnFields) {
+TEST(CVideoSettings, AssignKeepsTheDestinationsOwnFields)
+{
     CVideoSettings source;
     source.Use = false;
     source.CustomBitrate = false;
@@ -138,7 +143,8 @@ TEST(CVideoSettings, AssignKeepsTheDestinationsOwnFields) {
     }
 }
 
-TEST(CVideoSettings, CopyAllTakesTableAndCategoriesAsSeparateCopies) {
+TEST(CVideoSettings, CopyAllTakesTableAndCategoriesAsSeparateCopies)
+{
     CVideoSettings source;
     giveTable(source, 2);
     source.Categories = {"1", "3"};
@@ -171,17 +177,18 @@ TEST(CVideoSettings, CopyAllTakesTableAndCategoriesAsSeparateCopies) {
     EXPECT_EQ(target.Preset.VBitrate, 8000);
 }
 
-TEST(CVideoSettings, ParseResolutionKeepsAllDigits) {
+TEST(CVideoSettings, ParseResolutionKeepsAllDigits)
+{
     struct Case {
         const char* text;
         bool ok;
         int32_t width, height;
     };
-    for (Case c : {Case{"720*480", true, 720, 480}, Case{"1280*1024", true, 1280, 1024},
-                   Case{"1920*1080", true, 1920, 1080}, Case{" 352 * 288 ", true, 352, 288}, Case{"0", false, 0, 0},
-                   Case{"", false, 0, 0}, Case{"720x480", false, 0, 0}, Case{"720*", false, 0, 0},
-                   Case{"*480", false, 0, 0}, Case{"72a*480", false, 0, 0}, Case{"-720*480", false, 0, 0},
-                   Case{"99999999999*1", false, 0, 0}}) {
+    for (Case c :
+         {Case{"720*480", true, 720, 480}, Case{"1280*1024", true, 1280, 1024}, Case{"1920*1080", true, 1920, 1080},
+          Case{" 352 * 288 ", true, 352, 288}, Case{"0", false, 0, 0}, Case{"", false, 0, 0},
+          Case{"720x480", false, 0, 0}, Case{"720*", false, 0, 0}, Case{"*480", false, 0, 0},
+          Case{"72a*480", false, 0, 0}, Case{"-720*480", false, 0, 0}, Case{"99999999999*1", false, 0, 0}}) {
         int32_t width = -7, height = -7;
         EXPECT_EQ(CVideoSettings::ParseResolution(c.text, width, height), c.ok) << c.text;
         if (c.ok) {

@@ -30,44 +30,53 @@ const char* const kQualParams = R"(
 
 // One preset element; each section can be replaced or left out.
 struct PresetText {
-    std::string device = "<Device><Categories>11</Categories><Name>Player</Name><Description>A player</Description>"
-                         "<CategoriesDescription>Players</CategoriesDescription><ImageIndex>3</ImageIndex>"
-                         "<Use>true</Use></Device>";
-    std::string audio = "<AudioSettings><Type>2</Type><Frequency>48000</Frequency><Channels>2</Channels>"
-                        "<Bitrate>160</Bitrate><CustomBitrate>false</CustomBitrate></AudioSettings>";
-    std::string codecs = "<Codec><CodecType>8</CodecType><DesiredQuant>30</DesiredQuant><QPMin>12</QPMin>"
-                         "<Cabac>0</Cabac><LevelIDC>30</LevelIDC><NumPass>2</NumPass></Codec>";
+    std::string device =
+        "<Device><Categories>11</Categories><Name>Player</Name><Description>A player</Description>"
+        "<CategoriesDescription>Players</CategoriesDescription><ImageIndex>3</ImageIndex>"
+        "<Use>true</Use></Device>";
+    std::string audio =
+        "<AudioSettings><Type>2</Type><Frequency>48000</Frequency><Channels>2</Channels>"
+        "<Bitrate>160</Bitrate><CustomBitrate>false</CustomBitrate></AudioSettings>";
+    std::string codecs =
+        "<Codec><CodecType>8</CodecType><DesiredQuant>30</DesiredQuant><QPMin>12</QPMin>"
+        "<Cabac>0</Cabac><LevelIDC>30</LevelIDC><NumPass>2</NumPass></Codec>";
     std::string qualParams = kQualParams;
-    std::string scalars = "<CodecNum>6</CodecNum><FilesCount>1</FilesCount><FileSize>700</FileSize>"
-                          "<FrameRate>29.97</FrameRate><Quality>1</Quality><DriveType>2</DriveType>"
-                          "<Device>19</Device>";
+    std::string scalars =
+        "<CodecNum>6</CodecNum><FilesCount>1</FilesCount><FileSize>700</FileSize>"
+        "<FrameRate>29.97</FrameRate><Quality>1</Quality><DriveType>2</DriveType>"
+        "<Device>19</Device>";
     bool video = true;
 
-    std::string xml() const {
+    std::string xml() const
+    {
         std::string text = "<preset>" + device + audio;
-        if (video) text += "<VideoSettings><CodecSettings>" + codecs + qualParams + "</CodecSettings>" + scalars +
-                           "</VideoSettings>";
+        if (video)
+            text += "<VideoSettings><CodecSettings>" + codecs + qualParams + "</CodecSettings>" + scalars +
+                    "</VideoSettings>";
         return text + "</preset>";
     }
 };
 
 class CatalogueFile : public ::testing::Test {
 protected:
-    std::filesystem::path write(const std::vector<PresetText>& presets) {
+    std::filesystem::path write(const std::vector<PresetText>& presets)
+    {
         std::string text = "<presets>";
         for (const auto& p : presets) text += p.xml();
         testsupport::writeFile(dir_ / "preset.xml", text + "</presets>");
         return dir_ / "preset.xml";
     }
     // Loads profile 0 of a one-profile catalogue; the error text when it fails.
-    std::string loadOne(const PresetText& preset, CVideoSettings& profile) {
+    std::string loadOne(const PresetText& preset, CVideoSettings& profile)
+    {
         std::string error;
         return profile.LoadPresetFromFile(write({preset}), 0, &error) ? std::string() : error;
     }
     TempDir dir_;
 };
 
-TEST_F(CatalogueFile, ReadsEverySectionOfAProfile) {
+TEST_F(CatalogueFile, ReadsEverySectionOfAProfile)
+{
     CVideoSettings p;
     ASSERT_EQ(loadOne(PresetText{}, p), "");
     EXPECT_EQ(p.Name, "Player");
@@ -131,7 +140,8 @@ TEST_F(CatalogueFile, ReadsEverySectionOfAProfile) {
     EXPECT_EQ(p.PresetQuals[5].LevelIDC, 31);
 }
 
-TEST_F(CatalogueFile, IndexesCountThePresetElements) {
+TEST_F(CatalogueFile, IndexesCountThePresetElements)
+{
     auto path = write({PresetText{}, PresetText{}, PresetText{}});
     EXPECT_EQ(CVideoSettings::CountCatalogueProfiles(path), 3);
     for (int i = 0; i < 3; ++i) {
@@ -145,7 +155,8 @@ TEST_F(CatalogueFile, IndexesCountThePresetElements) {
     EXPECT_FALSE(beyond.LoadPresetFromFile(path, -1));
 }
 
-TEST_F(CatalogueFile, UnreadableFilesGiveNoProfile) {
+TEST_F(CatalogueFile, UnreadableFilesGiveNoProfile)
+{
     struct Case {
         const char* name;
         const char* text;
@@ -164,19 +175,19 @@ TEST_F(CatalogueFile, UnreadableFilesGiveNoProfile) {
     EXPECT_FALSE(p.LoadPresetFromFile(dir_ / "missing.xml", 0));
 }
 
-TEST_F(CatalogueFile, CategoriesAreABitSetOfThirtyCategories) {
+TEST_F(CatalogueFile, CategoriesAreABitSetOfThirtyCategories)
+{
     struct Case {
         std::string element;
         std::vector<std::string> categories;
     };
     std::vector<std::string> all;
     for (int k = 1; k <= 30; ++k) all.push_back(std::to_string(k));
-    for (const Case& c : {Case{"<Categories>5</Categories>", {"1", "3"}}, Case{"<Categories>0</Categories>", {}},
-                          Case{"", {}}, Case{"<Categories>-3</Categories>", {}},
-                          Case{"<Categories>536870912</Categories>", {"30"}},
-                          // Beyond the thirty categories: the high bits are ignored, quickly.
-                          Case{"<Categories>2147483647</Categories>", all},
-                          Case{"<Categories>1073741825</Categories>", {"1"}}}) {
+    for (const Case& c :
+         {Case{"<Categories>5</Categories>", {"1", "3"}}, Case{"<Categories>0</Categories>", {}}, Case{"", {}},
+          Case{"<Categories>-3</Categories>", {}}, Case{"<Categories>536870912</Categories>", {"30"}},
+          // Beyond the thirty categories: the high bits are ignored, quickly.
+          Case{"<Categories>2147483647</Categories>", all}, Case{"<Categories>1073741825</Categories>", {"1"}}}) {
         PresetText preset;
         preset.device = "<Device>" + c.element + "<Use>1</Use></Device>";
         CVideoSettings p;
@@ -185,7 +196,8 @@ TEST_F(CatalogueFile, CategoriesAreABitSetOfThirtyCategories) {
     }
 }
 
-TEST_F(CatalogueFile, MissingElementsReadAsZero) {
+TEST_F(CatalogueFile, MissingElementsReadAsZero)
+{
     PresetText noName;
     noName.device = "<Device><Use>true</Use></Device>";
     CVideoSettings a;
@@ -226,7 +238,8 @@ TEST_F(CatalogueFile, MissingElementsReadAsZero) {
     EXPECT_TRUE(e.PresetQuals.empty());
 }
 
-TEST_F(CatalogueFile, CodecElementsFillTheirFamily) {
+TEST_F(CatalogueFile, CodecElementsFillTheirFamily)
+{
     PresetText preset;
     preset.codecs =
         "<Codec><CodecType>8</CodecType><QPMin>12</QPMin></Codec>"
@@ -252,7 +265,8 @@ TEST_F(CatalogueFile, CodecElementsFillTheirFamily) {
     EXPECT_EQ(p.WMV.MaxBitrate, 0);
 }
 
-TEST_F(CatalogueFile, TypedValues) {
+TEST_F(CatalogueFile, TypedValues)
+{
     struct Case {
         std::string scalars;
         int device;
@@ -288,7 +302,8 @@ struct CommaPunct : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
-TEST_F(CatalogueFile, DecimalsIgnoreTheUsersLocale) {
+TEST_F(CatalogueFile, DecimalsIgnoreTheUsersLocale)
+{
     // A C++ global locale with a decimal comma always; a C locale with one when installed.
     const char* previous = std::setlocale(LC_ALL, nullptr);
     std::string saved = previous ? previous : "C";
@@ -307,7 +322,8 @@ TEST_F(CatalogueFile, DecimalsIgnoreTheUsersLocale) {
     EXPECT_DOUBLE_EQ(p.AudioBitrate, 12.2);
 }
 
-TEST_F(CatalogueFile, BadValueDropsOnlyItsProfileAndNamesTheElement) {
+TEST_F(CatalogueFile, BadValueDropsOnlyItsProfileAndNamesTheElement)
+{
     struct Case {
         const char* what;
         PresetText preset;
@@ -331,13 +347,15 @@ TEST_F(CatalogueFile, BadValueDropsOnlyItsProfileAndNamesTheElement) {
         p.qualParams = "<QualParams><resolution ntsc=\"320*240\" imagesize=\"1\"/></QualParams>";
     });
     add("short row", "presetqual", [](PresetText& p) {
-        p.qualParams = "<QualParams><resolution ntsc=\"320*240\" pal=\"320*240\" imagesize=\"1\">"
-                       "<presetqual CodecType=\"8\"/></resolution></QualParams>";
+        p.qualParams =
+            "<QualParams><resolution ntsc=\"320*240\" pal=\"320*240\" imagesize=\"1\">"
+            "<presetqual CodecType=\"8\"/></resolution></QualParams>";
     });
     add("level", "resolution/presetqual@VBitrate", [](PresetText& p) {
-        p.qualParams = "<QualParams><resolution ntsc=\"320*240\" pal=\"320*240\" imagesize=\"1\">"
-                       "<presetqual CodecType=\"8\" VBitrate=\"x\"/><presetqual/><presetqual/>"
-                       "</resolution></QualParams>";
+        p.qualParams =
+            "<QualParams><resolution ntsc=\"320*240\" pal=\"320*240\" imagesize=\"1\">"
+            "<presetqual CodecType=\"8\" VBitrate=\"x\"/><presetqual/><presetqual/>"
+            "</resolution></QualParams>";
     });
     add("codec key", "Codec/Cabac",
         [](PresetText& p) { p.codecs = "<Codec><CodecType>8</CodecType><Cabac>65535</Cabac></Codec>"; });

@@ -29,8 +29,8 @@ TEST(H264DialogRules, EncodingTypeListBothWays)
         int item;
     };
     const Case shown[] = {
-        {0, 1, 0, 0}, {0, 2, -1, 0}, {1, 1, 0, 1},  {1, 2, -1, 1},  {2, 1, 0, 2},
-        {2, 1, -1, 3}, {2, 2, 0, 4}, {2, 2, -1, 3}, {7, 1, 0, 2},   {-1, 5, 0, 4},
+        {0, 1, 0, 0},  {0, 2, -1, 0}, {1, 1, 0, 1},  {1, 2, -1, 1}, {2, 1, 0, 2},
+        {2, 1, -1, 3}, {2, 2, 0, 4},  {2, 2, -1, 3}, {7, 1, 0, 2},  {-1, 5, 0, 4},
     };
     for (const Case& c : shown) {
         tH264Settings record;
@@ -62,8 +62,9 @@ TEST(H264DialogRules, EnabledControlsFollowTheRecord)
 {
     // The built-in defaults: single pass by bitrate, no B-frames, one reference, no 8x8
     // transform, hexagonal search.
-    const Names defaults = {"edStatFile", "lblStatFile", "chkI8x8", "chkBSub16x16", "chkBVOPReference",
-                            "chkBVOPWeightedBipredictional", "spMERange", "chkMixedRef"};
+    const Names defaults = {"edStatFile",   "lblStatFile",      "chkI8x8",
+                            "chkBSub16x16", "chkBVOPReference", "chkBVOPWeightedBipredictional",
+                            "spMERange",    "chkMixedRef"};
     struct Case {
         const char* name;
         std::function<void(tH264Settings&)> change;
@@ -72,12 +73,16 @@ TEST(H264DialogRules, EnabledControlsFollowTheRecord)
     };
     const std::vector<Case> cases = {
         {"defaults", [](tH264Settings&) {}, {}, {}},
-        {"quantizer mode", [](tH264Settings& r) { r.EncodingType = 1; }, {},
+        {"quantizer mode",
+         [](tH264Settings& r) { r.EncodingType = 1; },
+         {},
          {"spCurveComp", "spQPMin", "spQPMax", "spQPStep"}},
         {"multipass", [](tH264Settings& r) { r.EncodingType = 2; }, {"edStatFile", "lblStatFile"}, {}},
         {"one B-frame", [](tH264Settings& r) { r.BVOPMaxFrames = 1; }, {"chkBSub16x16"}, {}},
-        {"two B-frames", [](tH264Settings& r) { r.BVOPMaxFrames = 2; },
-         {"chkBSub16x16", "chkBVOPReference", "chkBVOPWeightedBipredictional"}, {}},
+        {"two B-frames",
+         [](tH264Settings& r) { r.BVOPMaxFrames = 2; },
+         {"chkBSub16x16", "chkBVOPReference", "chkBVOPWeightedBipredictional"},
+         {}},
         {"8x8 transform", [](tH264Settings& r) { r.DCT8x8 = -1; }, {"chkI8x8"}, {}},
         {"no P 16x16 search", [](tH264Settings& r) { r.PSub16x16 = 0; }, {}, {"chkPSub8x8"}},
         {"B-frames not adaptive", [](tH264Settings& r) { r.BVOPAdaptive = 0; }, {}, {"spBias"}},
@@ -108,7 +113,8 @@ TEST(H264DialogRules, ListsShowOutOfRangeValuesAsTheFirstItem)
 
 TEST(XvidDialogRules, ProfileLevelsOutsideTheListShowUnrestricted)
 {
-    for (auto [level, item] : std::vector<std::pair<int32_t, int>>{{0, 0}, {13, 13}, {14, 14}, {15, 14}, {20, 14}, {-1, 14}})
+    for (auto [level, item] :
+         std::vector<std::pair<int32_t, int>>{{0, 0}, {13, 13}, {14, 14}, {15, 14}, {20, 14}, {-1, 14}})
         EXPECT_EQ(xvidrules::ProfileLevelItem(level), item) << level;
 }
 
@@ -147,8 +153,14 @@ TEST(WMVDialogRules, VbrChainEnablesByType)
         {"quality", {true, wmvrules::Quality, true, 100}, true, true, false, false, false, true},
         {"constrained with a buffer", {true, wmvrules::Constrained, false, 100}, true, false, true, true, true, true},
         {"constrained without a buffer", {true, wmvrules::Constrained, true, 0}, true, false, true, false, true, false},
-        {"unconstrained: none of the spins", {true, wmvrules::Unconstrained, true, 100}, true, false, false, false,
-         false, true},
+        {"unconstrained: none of the spins",
+         {true, wmvrules::Unconstrained, true, 100},
+         true,
+         false,
+         false,
+         false,
+         false,
+         true},
         {"no type shown", {true, -1, false, 100}, true, false, false, false, false, false},
     };
     for (const Case& c : cases) {

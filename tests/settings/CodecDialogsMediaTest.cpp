@@ -91,14 +91,15 @@ FrameTypes frameTypes(const std::string& file)
 // the stream has none.
 int h264Header(const std::string& file, const std::string& element)
 {
-    auto r = testsupport::runProcess("ffmpeg", {"-hide_banner", "-i", file, "-c", "copy", "-bsf:v", "trace_headers",
-                                                "-f", "null", "-"});
+    auto r = testsupport::runProcess(
+        "ffmpeg", {"-hide_banner", "-i", file, "-c", "copy", "-bsf:v", "trace_headers", "-f", "null", "-"});
     // "[trace_headers @ 0x...] 48          max_num_ref_frames          00101 = 4"
     std::istringstream lines(r.errors);
     for (std::string line; std::getline(lines, line);) {
         const size_t at = line.find(" " + element + " ");
         const size_t equals = line.rfind(" = ");
-        if (at != std::string::npos && equals != std::string::npos && equals > at) return std::stoi(line.substr(equals + 3));
+        if (at != std::string::npos && equals != std::string::npos && equals > at)
+            return std::stoi(line.substr(equals + 3));
     }
     return -1;
 }
@@ -223,7 +224,8 @@ TEST(CodecDialogsMedia, WmvQualityModeFollowsTheQualitySpin)
         ASSERT_TRUE(dialog.SaveToSettings(profile));
         ASSERT_TRUE(dialog.ApplyToVideoFormat(profile, ""));
         const std::string name = "quality" + std::to_string(quality) + ".wmv";
-        sizes.push_back(std::filesystem::file_size(encode(dialog.VideoFormat(), "WMV3", VideoFileType::WindowsMedia, dir, name)));
+        sizes.push_back(
+            std::filesystem::file_size(encode(dialog.VideoFormat(), "WMV3", VideoFileType::WindowsMedia, dir, name)));
     }
     EXPECT_GT(sizes[0], sizes[1] * 2) << "quality 100 keeps far more detail than quality 10";
 }

@@ -23,8 +23,7 @@ TEST(PresetNameRules, NameChecksInOrder)
     // Two built-in profiles, two user presets (one of them with the Device 255 that custom
     // settings carry), and the custom entry.
     const std::vector<PresetListEntry> list = {
-        {"PSP", 1},         {"Zen:Vision", 10}, {"Mine", 5}, {"Ghost", 255},
-        {"Custom ...", presetnames::kCustomEntryCode},
+        {"PSP", 1}, {"Zen:Vision", 10}, {"Mine", 5}, {"Ghost", 255}, {"Custom ...", presetnames::kCustomEntryCode},
     };
     struct Case {
         const char* name;

@@ -10,11 +10,13 @@ namespace {
 using testsupport::builtProgram;
 using testsupport::runProcess;
 
-bool hasLine(const std::string& output, const std::string& line) {
+bool hasLine(const std::string& output, const std::string& line)
+{
     return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
 }
 
-TEST(PresetTool, PrintsWhatTheReadersRead) {
+TEST(PresetTool, PrintsWhatTheReadersRead)
+{
     std::string catalogue = builtProgram("presets") + "/preset.xml";
     auto one = runProcess(builtProgram("presettool"), {"dump-catalogue", catalogue, "0"});
     EXPECT_EQ(one.exitCode, 0) << one.errors;

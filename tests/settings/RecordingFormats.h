@@ -44,15 +44,12 @@ public:
     HRESULT set_CodecName(const com::Bstr& v) override { return record("CodecName", v.toUtf8()); }
 };
 
-#define RECORDING_INT_PROPERTY(name)                                              \
-    HRESULT get_##name(int32_t*) override { return E_NOTIMPL; }                    \
+#define RECORDING_INT_PROPERTY(name)                            \
+    HRESULT get_##name(int32_t*) override { return E_NOTIMPL; } \
     HRESULT set_##name(int32_t v) override { return record(#name, v); }
-#define RECORDING_ZONE_PROPERTY(name)                                             \
-    HRESULT get_##name(int32_t, int32_t*) override { return E_NOTIMPL; }           \
-    HRESULT set_##name(int32_t zone, int32_t v) override                           \
-    {                                                                              \
-        return record(#name "[" + std::to_string(zone) + "]", v);                  \
-    }
+#define RECORDING_ZONE_PROPERTY(name)                                    \
+    HRESULT get_##name(int32_t, int32_t*) override { return E_NOTIMPL; } \
+    HRESULT set_##name(int32_t zone, int32_t v) override { return record(#name "[" + std::to_string(zone) + "]", v); }
 
 class RecordingH264Format final : public RecordingFormat<IQorvelH264VideoFormat> {
 public:

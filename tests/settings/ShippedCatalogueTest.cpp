@@ -16,10 +16,11 @@ namespace {
 
 // Profile id -> catalogue position of the built-in profile (-1: no profile), as the wizard
 // counts usage and selects edition profiles.
-constexpr int kCataloguePosition[35] = {29, 0,  27, 28, 32, -1, 30, 31, 3,  12, 18, 21, 17, 8,  9,  7,  1, 25,
-                                        26, 2,  4,  5,  6,  10, 11, 13, 14, 15, 16, -1, 19, 20, 22, 23, 24};
+constexpr int kCataloguePosition[35] = {29, 0, 27, 28, 32, -1, 30, 31, 3,  12, 18, 21, 17, 8,  9,  7,  1, 25,
+                                        26, 2, 4,  5,  6,  10, 11, 13, 14, 15, 16, -1, 19, 20, 22, 23, 24};
 
-std::filesystem::path cataloguePath() {
+std::filesystem::path cataloguePath()
+{
     return std::filesystem::path(testsupport::builtProgram("presets")) / "preset.xml";
 }
 
@@ -28,7 +29,8 @@ struct Catalogue {
     std::map<int, const CVideoSettings*> byId;
 };
 
-const Catalogue& shipped() {
+const Catalogue& shipped()
+{
     static const Catalogue catalogue = [] {
         Catalogue c;
         int count = CVideoSettings::CountCatalogueProfiles(cataloguePath());
@@ -47,7 +49,8 @@ const Catalogue& shipped() {
 using Limit = testsupport::CatalogueLimit;
 std::vector<Limit> limitLines() { return testsupport::catalogueLimitLines(cataloguePath().string()); }
 
-TEST(ShippedCatalogue, LoadsCompletelyWithEachProfileAtItsPosition) {
+TEST(ShippedCatalogue, LoadsCompletelyWithEachProfileAtItsPosition)
+{
     const Catalogue& c = shipped();
     ASSERT_EQ(c.profiles.size(), 33u);
     for (int id = 0; id < 35; ++id) {
@@ -70,7 +73,8 @@ TEST(ShippedCatalogue, LoadsCompletelyWithEachProfileAtItsPosition) {
     for (const auto& p : c.profiles) EXPECT_TRUE(names.insert(p->Name).second) << p->Name;
 }
 
-TEST(ShippedCatalogue, EditionsFindTheirModels) {
+TEST(ShippedCatalogue, EditionsFindTheirModels)
+{
     const Catalogue& c = shipped();
     struct Edition {
         int id;
@@ -89,7 +93,8 @@ TEST(ShippedCatalogue, EditionsFindTheirModels) {
     }
 }
 
-TEST(ShippedCatalogue, CategoriesWriteOntoAndHandOverAgree) {
+TEST(ShippedCatalogue, CategoriesWriteOntoAndHandOverAgree)
+{
     const Catalogue& c = shipped();
     std::set<std::string> used;
     for (const auto& p : c.profiles) {
@@ -129,7 +134,8 @@ TEST(ShippedCatalogue, CategoriesWriteOntoAndHandOverAgree) {
     EXPECT_EQ(used.size(), 10u);
 }
 
-TEST(ShippedCatalogue, CategoriesDescriptionsUseTheTreeCaptions) {
+TEST(ShippedCatalogue, CategoriesDescriptionsUseTheTreeCaptions)
+{
     // The English captions IDS_251 .. IDS_260 of the device tree's categories 1 .. 10.
     std::map<std::string, std::string> captions;
     std::istringstream language(testsupport::readFile(testsupport::builtProgram("Cliprunner.sib")));
@@ -149,16 +155,15 @@ TEST(ShippedCatalogue, CategoriesDescriptionsUseTheTreeCaptions) {
     }
 }
 
-TEST(ShippedCatalogue, EveryProfileLiesWithinItsDeviceLimits) {
+TEST(ShippedCatalogue, EveryProfileLiesWithinItsDeviceLimits)
+{
     const Catalogue& c = shipped();
     std::map<int, Limit> device;
     std::map<std::pair<int, std::string>, Limit> codec;
     for (const Limit& l : limitLines()) {
         int id = std::stoi(l.at("id"));
-        if (l.count("codec"))
-            codec[{id, l.at("codec")}] = l;
-        else
-            device[id] = l;
+        if (l.count("codec")) codec[{id, l.at("codec")}] = l;
+        else device[id] = l;
     }
     ASSERT_EQ(device.size(), 33u);
 

@@ -28,7 +28,8 @@ struct SaveFixture {
     {
         dialog.FPresetsFolder = dir.path().string() + "/";
         dialog.FCatalogueCount = 2;
-        dialog.FPresetList = {{"PSP", 1}, {"Zen:Vision", 10}, {"Mine", 255}, {"Custom ...", presetnames::kCustomEntryCode}};
+        dialog.FPresetList = {
+            {"PSP", 1}, {"Zen:Vision", 10}, {"Mine", 255}, {"Custom ...", presetnames::kCustomEntryCode}};
         dialog.ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
             messages.push_back(std::to_string(type) + ":" + text);
             return buttons.Contains(mbYes) ? answer : int(mrOk);

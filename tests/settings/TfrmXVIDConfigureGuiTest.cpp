@@ -73,12 +73,30 @@ TEST(TfrmXVIDConfigure, ApplySendsTheWholeSequenceIntoItsOwnFormat)
     fillEdited(profile);
     ASSERT_TRUE(f.dialog.ApplyToVideoFormat(profile, "/home/u/.local/share/Telvix/Cliprunner/xvid.pass2"));
     const std::vector<std::string> expected = {
-        "InternalCodecType=262", "MaxKeyInterval=250", "ZoneGrayscaleEnabled[0]=1", "InterlacingEnabled=1",
-        "LumimaskingEnabled=1", "BVOPMaxFrames=2", "BVOPQuantRatio=160", "BVOPQuantOffset=90",
-        "BVOPGlobalPacket=0", "FrameDropRatio=5", "ProfileLevel=9", "QuantizationType=1",
-        "ZoneCartoonModeEnabled[0]=1", "TurboMode=1", "MotionSearchType=4", "TrellisQuantization=0", "VHQMode=3",
-        "ChromaMotion=0", "UseBVOP=1", "QuarterPixel=0", "GlobalMotionCompensation=1",
-        "ZoneChromaOptimizerEnabled[0]=0", "Plugin=20", "Pass1FileName=/home/u/.local/share/Telvix/Cliprunner/xvid.pass2",
+        "InternalCodecType=262",
+        "MaxKeyInterval=250",
+        "ZoneGrayscaleEnabled[0]=1",
+        "InterlacingEnabled=1",
+        "LumimaskingEnabled=1",
+        "BVOPMaxFrames=2",
+        "BVOPQuantRatio=160",
+        "BVOPQuantOffset=90",
+        "BVOPGlobalPacket=0",
+        "FrameDropRatio=5",
+        "ProfileLevel=9",
+        "QuantizationType=1",
+        "ZoneCartoonModeEnabled[0]=1",
+        "TurboMode=1",
+        "MotionSearchType=4",
+        "TrellisQuantization=0",
+        "VHQMode=3",
+        "ChromaMotion=0",
+        "UseBVOP=1",
+        "QuarterPixel=0",
+        "GlobalMotionCompensation=1",
+        "ZoneChromaOptimizerEnabled[0]=0",
+        "Plugin=20",
+        "Pass1FileName=/home/u/.local/share/Telvix/Cliprunner/xvid.pass2",
         "CPUFlags=11",
     };
     EXPECT_EQ(f.format().calls, expected);
@@ -95,8 +113,8 @@ TEST(TfrmXVIDConfigure, OpensInItsDesignState)
     EXPECT_EQ(f.dialog.cmbVHQMode->currentIndex(), 0);
     EXPECT_EQ(f.dialog.udMaxKeyInterval->value(), 300);
     EXPECT_EQ(f.dialog.udFrameDropRatio->value(), 100);
-    for (QCheckBox* box : {f.dialog.chChromaOptimizer, f.dialog.chChromaMotion, f.dialog.chGlobalMotionCompensation,
-                           f.dialog.chUseBVOP})
+    for (QCheckBox* box :
+         {f.dialog.chChromaOptimizer, f.dialog.chChromaMotion, f.dialog.chGlobalMotionCompensation, f.dialog.chUseBVOP})
         EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_TRUE(f.dialog.rbOptimAuto->isChecked());
     EXPECT_EQ(optimizationBoxes(f.dialog, false), std::vector<bool>(6, true));

@@ -14,7 +14,8 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 
 // Gives every listed field a distinct value away from its default (flags alternate).
-void fillFields(CVideoSettings& profile, std::span<const profilefields::Field> fields, int seed) {
+void fillFields(CVideoSettings& profile, std::span<const profilefields::Field> fields, int seed)
+{
     int i = seed;
     for (const auto& field : fields) {
         auto ref = profilefields::refer(profile, field.member);
@@ -23,8 +24,8 @@ void fillFields(CVideoSettings& profile, std::span<const profilefields::Field> f
     }
 }
 
-void expectSameFields(CVideoSettings& a, CVideoSettings& b, std::span<const profilefields::Field> fields,
-                      uint8_t uses) {
+void expectSameFields(CVideoSettings& a, CVideoSettings& b, std::span<const profilefields::Field> fields, uint8_t uses)
+{
     for (const auto& field : fields) {
         if (!(field.uses & uses)) continue;
         EXPECT_EQ(profilefields::valueOf(profilefields::refer(a, field.member)),
@@ -33,14 +34,16 @@ void expectSameFields(CVideoSettings& a, CVideoSettings& b, std::span<const prof
     }
 }
 
-CVideoSettings* roundTrip(CVideoSettings& saved, const TempDir& dir, CVideoSettings& loaded) {
+CVideoSettings* roundTrip(CVideoSettings& saved, const TempDir& dir, CVideoSettings& loaded)
+{
     std::string error;
     EXPECT_TRUE(saved.SavePreset(dir / "p.xml", &error)) << error;
     EXPECT_TRUE(loaded.LoadUserPreset(dir / "p.xml", &error)) << error;
     return &loaded;
 }
 
-void fillScalars(CVideoSettings& p) {
+void fillScalars(CVideoSettings& p)
+{
     p.Name = "Mine & yours <1>";
     p.Description = "Two\nlines";
     p.CategoriesDescription = "cat";
@@ -57,7 +60,8 @@ void fillScalars(CVideoSettings& p) {
     p.Device = 1;
 }
 
-void expectScalars(const CVideoSettings& p) {
+void expectScalars(const CVideoSettings& p)
+{
     EXPECT_EQ(p.Name, "Mine & yours <1>");
     EXPECT_EQ(p.Description, "Two\nlines");
     EXPECT_EQ(p.CategoriesDescription, "cat");
@@ -82,7 +86,8 @@ void expectScalars(const CVideoSettings& p) {
     EXPECT_EQ(p.ResolutionCount(), 0);
 }
 
-TEST(UserPresetFile, H264RoundTrip) {
+TEST(UserPresetFile, H264RoundTrip)
+{
     TempDir dir;
     CVideoSettings saved, loaded;
     fillScalars(saved);
@@ -112,7 +117,8 @@ TEST(UserPresetFile, H264RoundTrip) {
     EXPECT_EQ(loaded.Uid, saved.Uid);
 }
 
-TEST(UserPresetFile, Mpeg4RoundTrip) {
+TEST(UserPresetFile, Mpeg4RoundTrip)
+{
     for (int codecType : {1, 262}) {
         TempDir dir;
         CVideoSettings saved, loaded;
@@ -133,7 +139,8 @@ TEST(UserPresetFile, Mpeg4RoundTrip) {
     }
 }
 
-TEST(UserPresetFile, WmvRoundTrip) {
+TEST(UserPresetFile, WmvRoundTrip)
+{
     TempDir dir;
     CVideoSettings saved, loaded;
     fillScalars(saved);
@@ -150,7 +157,8 @@ TEST(UserPresetFile, WmvRoundTrip) {
     EXPECT_EQ(loaded.WMV.MaxBitrate, 1000000);
 }
 
-TEST(UserPresetFile, OtherCodecTypeCarriesOnlyTheScalars) {
+TEST(UserPresetFile, OtherCodecTypeCarriesOnlyTheScalars)
+{
     TempDir dir;
     CVideoSettings saved, loaded;
     fillScalars(saved);
@@ -164,7 +172,8 @@ TEST(UserPresetFile, OtherCodecTypeCarriesOnlyTheScalars) {
     EXPECT_EQ(loaded.WMV.Quality, 100);
 }
 
-TEST(UserPresetFile, DeviceAndFileSizeCoding) {
+TEST(UserPresetFile, DeviceAndFileSizeCoding)
+{
     struct Case {
         uint8_t device;
         int64_t fileSize;
@@ -186,7 +195,8 @@ TEST(UserPresetFile, DeviceAndFileSizeCoding) {
     }
 }
 
-TEST(UserPresetFile, WriterOrderIsFixed) {
+TEST(UserPresetFile, WriterOrderIsFixed)
+{
     TempDir dir;
     CVideoSettings p;
     p.Name = "N";
@@ -289,11 +299,13 @@ TEST(UserPresetFile, WriterOrderIsFixed) {
               "TwoPassBitrateEnabled ProfileLevel CartoonMode TurboMode HalfPixel QuarterPixel BufferDeep Plugin "
               "MotionSearchType VHQMode TrellisQuantisation ChromaMotion ChromaOptimizer QuantizationType CPUFlags "
               "UseBVOP GlobalMotionCompensation ");
-    EXPECT_EQ(namesOf(255), "CodecType BufferWindow ColorSpace Format HasSMPTE IsVBR KeyInterval MaxBitrate "
-                            "MaxBuffer Mode Quality ");
+    EXPECT_EQ(namesOf(255),
+              "CodecType BufferWindow ColorSpace Format HasSMPTE IsVBR KeyInterval MaxBitrate "
+              "MaxBuffer Mode Quality ");
 }
 
-TEST(UserPresetFile, EachSaveRenewsTheUid) {
+TEST(UserPresetFile, EachSaveRenewsTheUid)
+{
     TempDir dir;
     CVideoSettings p;
     ASSERT_TRUE(p.SavePreset(dir / "a.xml"));
@@ -308,7 +320,8 @@ TEST(UserPresetFile, EachSaveRenewsTheUid) {
     EXPECT_EQ(back.Uid, first);
 }
 
-TEST(UserPresetFile, SaveReplacesAtomicallyAndReportsFailure) {
+TEST(UserPresetFile, SaveReplacesAtomicallyAndReportsFailure)
+{
     TempDir dir;
     CVideoSettings p;
     p.Name = "old";
@@ -333,7 +346,8 @@ TEST(UserPresetFile, SaveReplacesAtomicallyAndReportsFailure) {
     EXPECT_EQ(entries, 2);  // p.xml and taken.xml
 }
 
-TEST(UserPresetFile, LenientReading) {
+TEST(UserPresetFile, LenientReading)
+{
     TempDir dir;
     writeFile(dir / "p.xml",
               "<presets><preset><AudioSettings><Type>2</Type><Bitrate>96.5</Bitrate></AudioSettings>"
@@ -352,7 +366,8 @@ TEST(UserPresetFile, LenientReading) {
     EXPECT_EQ(p.FrameSize, "Original");
 }
 
-TEST(UserPresetFile, DamagedPresetsAreRefused) {
+TEST(UserPresetFile, DamagedPresetsAreRefused)
+{
     const std::string audio = "<AudioSettings/>";
     const std::string codec = "<CodecSettings><CodecType>1</CodecType></CodecSettings>";
     struct Case {
@@ -373,8 +388,9 @@ TEST(UserPresetFile, DamagedPresetsAreRefused) {
               "<presets><preset><AudioSettings><Channels>two</Channels></AudioSettings></preset></presets>",
               "AudioSettings/Channels"},
              {"bad flag",
-              "<presets><preset>" + audio + "<VideoSettings><CodecSettings><CodecType>1</CodecType>"
-              "<TurboMode>maybe</TurboMode></CodecSettings></VideoSettings></preset></presets>",
+              "<presets><preset>" + audio +
+                  "<VideoSettings><CodecSettings><CodecType>1</CodecType>"
+                  "<TurboMode>maybe</TurboMode></CodecSettings></VideoSettings></preset></presets>",
               "CodecSettings/TurboMode"},
              {"bad frame size",
               "<presets><preset>" + audio + "<VideoSettings>" + codec +

@@ -37,8 +37,9 @@ TEST(UserPresetList, ListsReadablePresetsOnly)
     savePreset(dir / "folder.xml" / "inner.xml", "In a folder");
     testsupport::writeFile(dir / "damaged.xml", "<presets><preset uid=\"1\"><Device>");
     testsupport::writeFile(dir / "no-audio.xml", "<presets><preset uid=\"1\"><VideoSettings/></preset></presets>");
-    testsupport::writeFile(dir / "bad-number.xml",
-                           "<presets><preset uid=\"x\"><AudioSettings><Type>one</Type></AudioSettings></preset></presets>");
+    testsupport::writeFile(
+        dir / "bad-number.xml",
+        "<presets><preset uid=\"x\"><AudioSettings><Type>one</Type></AudioSettings></preset></presets>");
     testsupport::writeFile(dir / "empty.xml", "");
     testsupport::writeFile(dir / ".xml", "<presets/>");
 

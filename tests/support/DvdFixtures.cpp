@@ -75,10 +75,20 @@ fs::path makeDvdFolder(const DvdSpec& spec)
         fs::path mpg = work / ("title" + std::to_string(t + 1) + ".mpg");
         std::string video = std::string("testsrc2=size=720x576:rate=25,drawtext=fontfile=") + kFont +
                             ":text=%{n}:fontsize=60:fontcolor=white:box=1:boxcolor=black:x=20:y=20";
-        makeOnce(mpg, {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-f",
-                       "lavfi", "-i", "sine=frequency=880:sample_rate=48000", "-t", std::to_string(seconds), "-map",
-                       "0:v", "-map", "1:a", "-map", "2:a", "-target", "pal-dvd", "-c:a", "ac3", "-b:a", "192k",
-                       "-ac", "2"});
+        makeOnce(mpg, {"-f",      "lavfi",
+                       "-i",      video,
+                       "-f",      "lavfi",
+                       "-i",      "sine=frequency=440:sample_rate=48000",
+                       "-f",      "lavfi",
+                       "-i",      "sine=frequency=880:sample_rate=48000",
+                       "-t",      std::to_string(seconds),
+                       "-map",    "0:v",
+                       "-map",    "1:a",
+                       "-map",    "2:a",
+                       "-target", "pal-dvd",
+                       "-c:a",    "ac3",
+                       "-b:a",    "192k",
+                       "-ac",     "2"});
         bool withSubtitle = spec.subtitles && t + 1 == spec.titleSeconds.size();
         if (withSubtitle) {
             fs::path png = work / "sub.png";
@@ -90,8 +100,9 @@ fs::path makeDvdFolder(const DvdSpec& spec)
                                core + ")':a='255*between(X,100,599)*between(Y,450,509)'",
                            "-frames:v", "1", "-pix_fmt", "rgba"});
             fs::path xml = work / "sub.xml";
-            writeText(xml, "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"00:00:05.00\" image=\"" +
-                               png.string() + "\" force=\"yes\" /></stream></subpictures>\n");
+            writeText(xml,
+                      "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"00:00:05.00\" image=\"" +
+                          png.string() + "\" force=\"yes\" /></stream></subpictures>\n");
             fs::path withSubs = work / ("title" + std::to_string(t + 1) + "s.mpg");
             runSpumux(xml, mpg, withSubs);
             mpg = withSubs;
@@ -118,7 +129,8 @@ fs::path makeDvdFolder(const DvdSpec& spec)
     std::error_code ec;
     fs::rename(staging, target, ec);  // a parallel maker may have won; its folder is as good
     fs::remove_all(work, ec);
-    if (!fs::exists(target / "VIDEO_TS" / "VIDEO_TS.IFO")) throw std::runtime_error("no DVD folder at " + target.string());
+    if (!fs::exists(target / "VIDEO_TS" / "VIDEO_TS.IFO"))
+        throw std::runtime_error("no DVD folder at " + target.string());
     return target;
 }
 

@@ -65,9 +65,8 @@ void makeOnce(const fs::path& target, const std::vector<std::string>& ffmpegArgs
 fs::path makeClip(const ClipSpec& spec)
 {
     std::string key = specKey(spec);
-    fs::path target = testMediaDir() /
-                      ("clip_" + std::to_string(std::hash<std::string>()(key)) + "_" + safeName(key).substr(0, 60) +
-                       "." + spec.container);
+    fs::path target = testMediaDir() / ("clip_" + std::to_string(std::hash<std::string>()(key)) + "_" +
+                                        safeName(key).substr(0, 60) + "." + spec.container);
     std::vector<std::string> args;
     std::string seconds = std::to_string(spec.seconds);
     if (!spec.videoCodec.empty()) {

@@ -16,7 +16,7 @@ struct ClipSpec {
     std::string audioCodec = "aac";    // empty for no audio
     int sampleRate = 44100;
     int channels = 2;
-    std::string container = "mp4";     // the file's extension; ffmpeg picks the muxer from it
+    std::string container = "mp4";       // the file's extension; ffmpeg picks the muxer from it
     std::vector<std::string> extraArgs;  // further output options, e.g. {"-g", "12"}
 };
 

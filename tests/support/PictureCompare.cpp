@@ -29,8 +29,8 @@ double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 DecodedPictures decodePictures(const std::string& file, int width, int height)
 {
     // showinfo reports each picture's time on the error output, beside the raw pictures.
-    const std::string filter = "scale=" + std::to_string(width) + ":" + std::to_string(height) +
-                               ":flags=area,format=gray,showinfo";
+    const std::string filter =
+        "scale=" + std::to_string(width) + ":" + std::to_string(height) + ":flags=area,format=gray,showinfo";
     const ProcessResult r = runProcess("ffmpeg", {"-hide_banner", "-nostats", "-copyts", "-i", file, "-map", "0:v:0",
                                                   "-vf", filter, "-fps_mode", "passthrough", "-f", "rawvideo", "-"});
     if (r.exitCode != 0) throw std::runtime_error("ffmpeg cannot decode " + file + ": " + r.errors);

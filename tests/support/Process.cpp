@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 extern char** environ;
 
@@ -19,10 +20,8 @@ void drain(int fd, std::string& into, bool& open)
 {
     char buf[65536];
     ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0)
-        into.append(buf, size_t(n));
-    else if (n == 0 || errno != EINTR)
-        open = false;
+    if (n > 0) into.append(buf, size_t(n));
+    else if (n == 0 || errno != EINTR) open = false;
 }
 
 }  // namespace
@@ -113,6 +112,9 @@ long countVideoFrames(const std::string& file)
     return std::strtol(r.output.c_str(), nullptr, 10);
 }
 
-std::string builtProgram(const std::string& name) { return std::string(CLIPRUNNER_BUILD_BIN_DIR) + "/" + name; }
+std::string builtProgram(const std::string& name)
+{
+    return (std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / name).string();
+}
 
 }  // namespace testsupport

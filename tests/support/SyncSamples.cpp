@@ -92,7 +92,8 @@ void remuxMarking(const fs::path& source, const fs::path& target, int64_t marked
     while (av_read_frame(in.context, packet.packet) >= 0) {
         AVPacket* p = packet.packet;
         if (p->stream_index == video && p->pts == marked) p->flags |= AV_PKT_FLAG_KEY;
-        av_packet_rescale_ts(p, in.context->streams[p->stream_index]->time_base, out->streams[p->stream_index]->time_base);
+        av_packet_rescale_ts(p, in.context->streams[p->stream_index]->time_base,
+                             out->streams[p->stream_index]->time_base);
         if (av_interleaved_write_frame(out, p) < 0) throw std::runtime_error("cannot write " + target.string());
     }
     if (av_write_trailer(out) < 0) throw std::runtime_error("cannot complete " + target.string());
@@ -106,7 +107,8 @@ fs::path withFalseSyncSample(const fs::path& source, char pictureType, double at
     AVRational timeBase{};
     {
         Input in(source);
-        timeBase = in.context->streams[av_find_best_stream(in.context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)]->time_base;
+        timeBase =
+            in.context->streams[av_find_best_stream(in.context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)]->time_base;
     }
     int64_t marked = AV_NOPTS_VALUE;
     for (const auto& [pts, type] : types)

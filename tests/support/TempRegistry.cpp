@@ -16,10 +16,8 @@ TempRegistry::TempRegistry()
 
 TempRegistry::~TempRegistry()
 {
-    if (previous_)
-        ::setenv(kVariable, previous_->c_str(), 1);
-    else
-        ::unsetenv(kVariable);
+    if (previous_) ::setenv(kVariable, previous_->c_str(), 1);
+    else ::unsetenv(kVariable);
 }
 
 }  // namespace testsupport

@@ -16,12 +16,10 @@ TEST(BitrateMath, VideoBitrateFromSizeFillsTheBudget)
     };
     const int64_t mb = 1048576;
     const Case cases[] = {
-        {128.0, 5400000, 700 * mb, 905},
-        {128.0, 5400000, 1400 * mb, 1938},
-        {192.0, 5400000, 4000 * mb, 5711},
-        {128.0, 5400000, 40000 * mb, 8000},  // capped
-        {128.0, 5400000, 1 * mb, -127},      // too small for the audio: no lower bound here
-        {128.0, 0, 700 * mb, 0},             // no duration: nothing to divide by
+        {128.0, 5400000, 700 * mb, 905},   {128.0, 5400000, 1400 * mb, 1938},
+        {192.0, 5400000, 4000 * mb, 5711}, {128.0, 5400000, 40000 * mb, 8000},  // capped
+        {128.0, 5400000, 1 * mb, -127},  // too small for the audio: no lower bound here
+        {128.0, 0, 700 * mb, 0},         // no duration: nothing to divide by
         {128.0, -5, 700 * mb, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(VideoBitrateFromSize(c.audio, c.ms, c.bytes), c.expected) << c.bytes;

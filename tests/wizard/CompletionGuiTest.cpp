@@ -37,7 +37,9 @@ protected:
         window().StartTimerTag = 2;
         window().StartTimer->setInterval(1);
         window().StartTimer->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0 && !inCountdown_; }, testsupport::kHangMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0 && !inCountdown_; },
+            testsupport::kHangMs));
         QCoreApplication::processEvents();
     }
     // Answers the countdown window, when it comes, with a click on one of its buttons.

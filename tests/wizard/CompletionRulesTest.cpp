@@ -135,12 +135,12 @@ TEST(CompletionTables, NextStepAndHandOver)
         unsigned upload;
     };
     const Case cases[] = {
-        {1, 2, 5, 88, 89, false, 1},      {6, 1, 2, 90, 91, false, 6},      {7, 1, 4, 90, 91, false, 9},
-        {19, 2, 6, 188, 187, false, 8},   {9, 2, 1, 94, 95, false, 9},      {27, 2, 4, 94, 95, false, 9},
-        {10, 2, 4, 0, 102, false, 10},    {31, 2, 4, 0, 102, false, 10},    {33, 2, 4, 98, 99, false, 11},
-        {12, 2, 4, 96, 97, false, 12},    {14, 4, 4, 100, 101, true, 0},    {15, 1, 4, 235, 236, false, 15},
-        {17, 1, 4, 208, 206, false, 17},  {18, 1, 4, 209, 207, false, 18},  {2, 4, 1, 100, 101, true, 0},
-        {3, 4, 1, 0, 102, true, 0},       {2, 4, 4, 0, 102, true, 0},       {14, 2, 5, 235, 236, false, 14},
+        {1, 2, 5, 88, 89, false, 1},     {6, 1, 2, 90, 91, false, 6},     {7, 1, 4, 90, 91, false, 9},
+        {19, 2, 6, 188, 187, false, 8},  {9, 2, 1, 94, 95, false, 9},     {27, 2, 4, 94, 95, false, 9},
+        {10, 2, 4, 0, 102, false, 10},   {31, 2, 4, 0, 102, false, 10},   {33, 2, 4, 98, 99, false, 11},
+        {12, 2, 4, 96, 97, false, 12},   {14, 4, 4, 100, 101, true, 0},   {15, 1, 4, 235, 236, false, 15},
+        {17, 1, 4, 208, 206, false, 17}, {18, 1, 4, 209, 207, false, 18}, {2, 4, 1, 100, 101, true, 0},
+        {3, 4, 1, 0, 102, true, 0},      {2, 4, 4, 0, 102, true, 0},      {14, 2, 5, 235, 236, false, 14},
     };
     for (const auto& c : cases) {
         const auto step = NextStepFor(c.id, c.writeOnto, c.container, 102);
@@ -158,7 +158,7 @@ TEST(CompletionTables, NextStepAndHandOver)
         int mode, caption, message;
         unsigned code;
     };
-    const Edition editions[] = {{1, 188, 187, 8}, {2, 88, 89, 1},   {5, 92, 93, 10}, {6, 94, 95, 9},
+    const Edition editions[] = {{1, 188, 187, 8}, {2, 88, 89, 1},    {5, 92, 93, 10},  {6, 94, 95, 9},
                                 {7, 96, 97, 12},  {8, 235, 236, 14}, {9, 235, 236, 15}};
     for (const auto& e : editions) {
         const auto offer = completion::EditionOfferFor(e.mode);
@@ -208,10 +208,8 @@ TEST(AfterShutdownStart, EntryIsWrittenAndRemoved)
     EXPECT_TRUE(aftershutdown::Unregister());
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(aftershutdown::Unregister());
-    if (previous)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    if (previous) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

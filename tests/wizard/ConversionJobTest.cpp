@@ -104,7 +104,7 @@ void expectWithinLimits(const ConversionJob& job, const std::map<std::string, te
     media::VideoEncoderSetup video;
     const auto container = media::OutputContainer::from(job.destinationType, job.qtFileType.value_or(0));
     ASSERT_EQ(media::VideoEncoderSetup::fromFormat(MakeVideoFormat(job.video).get(), container, video), S_OK);
-    const char* family = video.family == media::VideoEncoderSetup::Family::H264   ? "h264"
+    const char* family = video.family == media::VideoEncoderSetup::Family::H264  ? "h264"
                          : video.family == media::VideoEncoderSetup::Family::Wmv ? "wmv"
                                                                                  : "mpeg4";
     ASSERT_EQ(limits.count(family), 1u) << "the device takes no " << family;
@@ -164,8 +164,8 @@ TEST_F(ConversionJobs, EveryDeviceAtEveryQualityMeetsItsLimitsForRoomyAndTightBu
                 SCOPED_TRACE(profile->Name + " quality " + std::to_string(quality) + ", " + std::to_string(bytes) +
                              " bytes");
                 profile->Quality = quality;
-                const auto built = conversionjob::BuildConversionJob(landscapeSource(), deviceSelection(*profile),
-                                                                     {1, bytes});
+                const auto built =
+                    conversionjob::BuildConversionJob(landscapeSource(), deviceSelection(*profile), {1, bytes});
                 ASSERT_TRUE(std::holds_alternative<ConversionJob>(built))
                     << "refused with " << std::get<Refusal>(built).messageId;
                 ASSERT_EQ(limits.count(profile->Device), 1u);
@@ -194,7 +194,8 @@ TEST_F(ConversionJobs, RefusalsSayWhichTextAndAShortTwoPassJobAsksFirst)
     const Case cases[] = {
         {"no profile", [](auto& s, auto&, auto&) { s.profile = nullptr; }, 184, false},
         {"no bytes for the files", [](auto&, auto&, auto& b) { b.bytesPerFile = 0; }, 184, false},
-        {"a long source in a small file", [](auto& s, auto&, auto& b) { s.selectionSeconds = 36000, b.bytesPerFile = 1 << 20; }, 184, false},
+        {"a long source in a small file",
+         [](auto& s, auto&, auto& b) { s.selectionSeconds = 36000, b.bytesPerFile = 1 << 20; }, 184, false},
         {"a low bitrate loses much of a good source",
          [](auto& s, auto&, auto& b) { s.selectionSeconds = 600, b.bytesPerFile = int64_t(15) << 20; }, 184, false},
         {"a low bitrate from a poor source is no loss",
@@ -203,12 +204,22 @@ TEST_F(ConversionJobs, RefusalsSayWhichTextAndAShortTwoPassJobAsksFirst)
              src.videoBitrateBps = 50000, src.info.video->bitrate = 50000;
          },
          0, false},
-        {"two passes over a short custom selection", [&](auto& s, auto&, auto&) { s.profile = &custom, s.kind = ProfileKind::CustomEntry; }, 78, true},
-        {"agreed to one pass", [&](auto& s, auto&, auto&) { s.profile = &custom, s.kind = ProfileKind::CustomEntry, s.onePassAgreed = true; }, 0, false},
+        {"two passes over a short custom selection",
+         [&](auto& s, auto&, auto&) { s.profile = &custom, s.kind = ProfileKind::CustomEntry; }, 78, true},
+        {"agreed to one pass",
+         [&](auto& s, auto&, auto&) { s.profile = &custom, s.kind = ProfileKind::CustomEntry, s.onePassAgreed = true; },
+         0, false},
         {"a built-in PSP preset below 100 kbps",
-         [&](auto& s, auto&, auto&) { s.profile = &custom, s.kind = ProfileKind::PresetEntry, s.builtInPresetEntry = true, s.panelOutputFormat = 5, s.panelVideoKbps = 90; },
+         [&](auto& s, auto&, auto&) {
+             s.profile = &custom, s.kind = ProfileKind::PresetEntry, s.builtInPresetEntry = true,
+             s.panelOutputFormat = 5, s.panelVideoKbps = 90;
+         },
          184, false},
-        {"an unreadable frame size", [&](auto& s, auto&, auto&) { custom.FrameSize = "big", s.profile = &custom, s.kind = ProfileKind::CustomEntry, s.onePassAgreed = true; }, 184, false},
+        {"an unreadable frame size",
+         [&](auto& s, auto&, auto&) {
+             custom.FrameSize = "big", s.profile = &custom, s.kind = ProfileKind::CustomEntry, s.onePassAgreed = true;
+         },
+         184, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,10 +249,10 @@ TEST_F(ConversionJobs, APictureOfAnotherShapeThanTheFrameGetsBordersInEveryDevic
         {720, 1280, 640, 480, media::CropScale::Letterbox},  // a portrait phone clip, shown upright
         {640, 360, 480, 272, media::CropScale::Stretch},     // 16:9 in the PSP's frame
         {640, 480, 320, 240, media::CropScale::Stretch},
-        {853, 480, 320, 176, media::CropScale::Stretch},     // a wide DVD in a phone's wide frame
-        {640, 360, 176, 144, media::CropScale::Letterbox},   // 16:9 in an 11:9 frame
+        {853, 480, 320, 176, media::CropScale::Stretch},    // a wide DVD in a phone's wide frame
+        {640, 360, 176, 144, media::CropScale::Letterbox},  // 16:9 in an 11:9 frame
         {1280, 720, 320, 240, media::CropScale::Letterbox},
-        {0, 0, 320, 240, media::CropScale::Stretch},          // proportions unknown
+        {0, 0, 320, 240, media::CropScale::Stretch},  // proportions unknown
     };
     for (const Shape& s : shapes)
         EXPECT_EQ(conversionjob::CropScaleFor(s.displayWidth, s.displayHeight, s.width, s.height), s.cropScale)
@@ -254,7 +265,8 @@ TEST_F(ConversionJobs, APictureOfAnotherShapeThanTheFrameGetsBordersInEveryDevic
     for (auto& profile : profiles) {
         SCOPED_TRACE(profile->Name);
         profile->Quality = 1;
-        const auto built = conversionjob::BuildConversionJob(portrait, deviceSelection(*profile), {1, int64_t(1) << 30});
+        const auto built =
+            conversionjob::BuildConversionJob(portrait, deviceSelection(*profile), {1, int64_t(1) << 30});
         ASSERT_TRUE(std::holds_alternative<ConversionJob>(built));
         const auto& job = std::get<ConversionJob>(built);
         expectWithinLimits(job, limits.at(profile->Device));
@@ -262,7 +274,8 @@ TEST_F(ConversionJobs, APictureOfAnotherShapeThanTheFrameGetsBordersInEveryDevic
         EXPECT_EQ(job.cropScale, media::CropScale::Letterbox) << job.video.width << "x" << job.video.height;
     }
     profiles[0]->Quality = 1;
-    const auto psp = conversionjob::BuildConversionJob(landscapeSource(), deviceSelection(*profiles[0]), {1, int64_t(1) << 30});
+    const auto psp =
+        conversionjob::BuildConversionJob(landscapeSource(), deviceSelection(*profiles[0]), {1, int64_t(1) << 30});
     EXPECT_EQ(std::get<ConversionJob>(psp).cropScale, media::CropScale::Stretch);
 }
 
@@ -275,7 +288,8 @@ TEST(ConversionJobFormats, TheContainerPicksTheEncoderAndSettingsMadeForAnotherA
         const char* fourcc;
     };
     const Case cases[] = {
-        {6, 8, 0, 8, "avc1"}, {1, 262, 1, 262, "FMP4"}, {1, 1, 1, 1, "XVID"}, {8, 255, 2, 0, "WMV2"}, {2, 1, 1, 1, "mp4v"},
+        {6, 8, 0, 8, "avc1"},   {1, 262, 1, 262, "FMP4"}, {1, 1, 1, 1, "XVID"},
+        {8, 255, 2, 0, "WMV2"}, {2, 1, 1, 1, "mp4v"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.container);

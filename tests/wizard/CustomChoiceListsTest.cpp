@@ -6,10 +6,7 @@
 
 namespace {
 
-std::vector<double> Values(const ChoiceList& list)
-{
-    return ChoiceValues(list);
-}
+std::vector<double> Values(const ChoiceList& list) { return ChoiceValues(list); }
 
 std::vector<std::string> Texts(const ChoiceList& list)
 {
@@ -27,9 +24,8 @@ TEST(CustomChoiceLists, CodecTypesAndAudioFormatsByContainer)
         std::vector<double> audioFormats;
     };
     const Case cases[] = {
-        {1, {1, 262, 8}, 0, {1}},  {2, {1}, 0, {2, 3}},    {3, {1}, 0, {2, 3}}, {4, {1}, 0, {2, 3}},
-        {5, {1, 8}, 1, {2}},       {6, {1, 8}, 1, {2}},    {7, {1, 8}, 1, {2}}, {8, {255}, 0, {4, 5}},
-        {0, {}, -1, {}},           {9, {}, -1, {}},
+        {1, {1, 262, 8}, 0, {1}}, {2, {1}, 0, {2, 3}}, {3, {1}, 0, {2, 3}},   {4, {1}, 0, {2, 3}}, {5, {1, 8}, 1, {2}},
+        {6, {1, 8}, 1, {2}},      {7, {1, 8}, 1, {2}}, {8, {255}, 0, {4, 5}}, {0, {}, -1, {}},     {9, {}, -1, {}},
     };
     for (const auto& c : cases) {
         const ChoiceList types = VideoCodecTypeChoices(c.container);
@@ -78,7 +74,7 @@ TEST(CustomChoiceLists, Mp3SampleRatesFollowTheBitrate)
         {128, {48000, 44100, 32000, 24000, 22050, 16000, 12000}},
         {192, {48000, 44100, 32000}},
         {150, {48000, 44100, 32000, 24000, 22050, 16000, 12000}},  // off the table: as 128
-        {4, {8000}},                                                // below it: as 8
+        {4, {8000}},                                               // below it: as 8
         {1000, {48000, 44100, 32000}},
     };
     for (const auto& c : cases) EXPECT_EQ(Values(AudioFrequencyChoices(1, c.bitrate, 0, -1)), c.rates) << c.bitrate;
@@ -94,16 +90,14 @@ TEST(CustomChoiceLists, SampleRateChoiceKeepsThePreviousOne)
         int chosen;
     };
     const Case cases[] = {
-        {1, 128, 0, -1, -1},         // nothing was chosen before
-        {1, 128, 22050, 4, 4},       // still offered: kept by rate
-        {1, 192, 22050, 4, 1},       // gone: the second entry, 44100 Hz
-        {1, 8, 22050, 4, -1},        // gone, and there is no second entry
-        {1, 8, 8000, 0, 0},
-        {2, 0, 0, -1, 0},            // AAC: the first when none was chosen
-        {2, 0, 22050, 4, 4},         // AAC keeps the position
-        {4, 0, 12000, 5, -1},        // position 5 of AAC lies beyond the three WMA rates
-        {4, 0, 44100, 1, 1},
-        {3, 0, 44100, 1, 0},         // AMR: its only rate
+        {1, 128, 0, -1, -1},                         // nothing was chosen before
+        {1, 128, 22050, 4, 4},                       // still offered: kept by rate
+        {1, 192, 22050, 4, 1},                       // gone: the second entry, 44100 Hz
+        {1, 8, 22050, 4, -1},                        // gone, and there is no second entry
+        {1, 8, 8000, 0, 0},    {2, 0, 0, -1, 0},     // AAC: the first when none was chosen
+        {2, 0, 22050, 4, 4},                         // AAC keeps the position
+        {4, 0, 12000, 5, -1},                        // position 5 of AAC lies beyond the three WMA rates
+        {4, 0, 44100, 1, 1},   {3, 0, 44100, 1, 0},  // AMR: its only rate
         {0, 0, 44100, 1, -1},
     };
     for (const auto& c : cases)

@@ -128,7 +128,8 @@ TEST_F(CustomParameters, Mp3BitrateNarrowsTheSampleRates)
     Pick(w.cmbAudioBitrate, at16);
     w.cmbAudioBitrateClick();
     std::vector<std::string> rates;
-    for (int i = 0; i < w.cmbAudioFrequency->count(); ++i) rates.push_back(w.cmbAudioFrequency->itemText(i).toStdString());
+    for (int i = 0; i < w.cmbAudioFrequency->count(); ++i)
+        rates.push_back(w.cmbAudioFrequency->itemText(i).toStdString());
     EXPECT_EQ(rates, (std::vector<std::string>{"22050 Hz", "16000 Hz", "12000 Hz", "11025 Hz", "8000 Hz"}));
     EXPECT_EQ(Chosen(w.cmbAudioFrequency), "22050 Hz");
 

@@ -153,10 +153,16 @@ TEST(DeviceCatalogue, Editions)
         std::string_view model;
     };
     const Case cases[] = {
-        {1, 19, "Apple iPod Classic"},  {2, 1, "Sony PSP Handheld"},
-        {5, 10, "Creative Zen"},        {6, 9, "Archos 404"},
-        {7, 12, "BlackBerry 81xx Series (Pearl)"}, {8, 14, "Sony PlayStation 3"},
-        {9, 15, "Microsoft Xbox 360"},  {-1, -1, ""}, {3, -1, ""}, {0, -1, ""},
+        {1, 19, "Apple iPod Classic"},
+        {2, 1, "Sony PSP Handheld"},
+        {5, 10, "Creative Zen"},
+        {6, 9, "Archos 404"},
+        {7, 12, "BlackBerry 81xx Series (Pearl)"},
+        {8, 14, "Sony PlayStation 3"},
+        {9, 15, "Microsoft Xbox 360"},
+        {-1, -1, ""},
+        {3, -1, ""},
+        {0, -1, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetEditionProfileId(c.mode), c.id) << c.mode;

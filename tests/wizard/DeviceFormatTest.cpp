@@ -12,8 +12,13 @@ using namespace deviceformat;
 struct SnapRecorder {
     int calls = 0;
     bool ten = false, five = false;
-    SnapAudio fn() {
-        return [this](double&, bool t, bool f) { ++calls; ten = t; five = f; };
+    SnapAudio fn()
+    {
+        return [this](double&, bool t, bool f) {
+            ++calls;
+            ten = t;
+            five = f;
+        };
     }
 };
 
@@ -65,10 +70,16 @@ TEST(DeviceFormat, WriteOntoListsByProfileId)
         bool ownSize;
     };
     const Case cases[] = {
-        {1, {0x201}, false},  {6, {0x201}, false},  {7, {0x201}, false},  {12, {0x201}, false},
-        {14, {0x201, 0x401, 0x402}, false},          {15, {0x201, 0x401, 0x402}, false},
-        {0, {0x401, 0x402}, false},                  {2, {0x401, 0x402}, false},
-        {19, {0x101, 0x102}, true},                  {255, {0x101, 0x102}, true},
+        {1, {0x201}, false},
+        {6, {0x201}, false},
+        {7, {0x201}, false},
+        {12, {0x201}, false},
+        {14, {0x201, 0x401, 0x402}, false},
+        {15, {0x201, 0x401, 0x402}, false},
+        {0, {0x401, 0x402}, false},
+        {2, {0x401, 0x402}, false},
+        {19, {0x101, 0x102}, true},
+        {255, {0x101, 0x102}, true},
         {-1, {0x101, 0x102}, true},
     };
     for (const Case& c : cases) {
@@ -89,10 +100,9 @@ TEST(DeviceFormat, StoredKindAndCountFindTheirItem)
         int index;
     };
     const Case cases[] = {
-        {14, 0x402, 2},  // two CDs
-        {14, 0x401, 1},  {14, 0x201, 0},
-        {1, 0x101, 0},   // the profile's own size is not offered: first item
-        {19, 0x102, 1},  {0, 0x201, 0}, {0, 0x402, 1},
+        {14, 0x402, 2},                                 // two CDs
+        {14, 0x401, 1}, {14, 0x201, 0}, {1, 0x101, 0},  // the profile's own size is not offered: first item
+        {19, 0x102, 1}, {0, 0x201, 0},  {0, 0x402, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(FindWriteOntoItem(codesOf(WriteOntoItems(c.id)), c.stored), c.index) << c.id;
     EXPECT_EQ(FindWriteOntoItem({}, 0x101), -1);
@@ -118,7 +128,7 @@ TEST(DeviceFormat, SizeReserve)
         int64_t ms, mb;
     };
     const Case cases[] = {{5400000, 29}, {8100000, 44}, {5400001, 30}, {5399999, 29}, {2700000, 14},
-                          {180000, 0},   {180001, 1},   {1, 0},        {0, 0},         {-5, 0}};
+                          {180000, 0},   {180001, 1},   {1, 0},        {0, 0},        {-5, 0}};
     for (const Case& c : cases) EXPECT_EQ(SizeReserveMegabytes(c.ms), c.mb) << c.ms;
 }
 
@@ -209,9 +219,9 @@ TEST(DeviceFormat, AspectClassFromTheDisplaySize)
         int32_t width, height, expected;
     };
     const Case cases[] = {
-        {1920, 1080, 16}, {853, 480, 16},  // a 16:9 NTSC DVD: 720 pixels 32:27 wide
-        {1024, 576, 16},  {640, 480, 4},  {320, 240, 4}, {768, 576, 4},  // a 4:3 PAL DVD
-        {720, 480, 720},  {1920, 800, 1920}, {16, 9, 16}, {4, 3, 4},    {0, 0, 0}, {640, 0, 640},
+        {1920, 1080, 16}, {853, 480, 16},                                   // a 16:9 NTSC DVD: 720 pixels 32:27 wide
+        {1024, 576, 16},  {640, 480, 4},     {320, 240, 4}, {768, 576, 4},  // a 4:3 PAL DVD
+        {720, 480, 720},  {1920, 800, 1920}, {16, 9, 16},   {4, 3, 4},     {0, 0, 0}, {640, 0, 640},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AspectClass(c.width, c.height), c.expected) << c.width << "x" << c.height;
@@ -282,7 +292,8 @@ TEST(DeviceFormat, SelectionResults)
     plain.FrameSize = "400*224";
     plain.Preset.VBitrate = 777;
     plain.ResolutionIndex = 3;
-    const auto own = CalcDeviceFormatBySize(plain, -1, 1 << 30, 60000, source(900000, 16, 640, 360, 0, 60000), snap.fn());
+    const auto own =
+        CalcDeviceFormatBySize(plain, -1, 1 << 30, 60000, source(900000, 16, 640, 360, 0, 60000), snap.fn());
     ASSERT_TRUE(own);
     EXPECT_EQ(own->width, 400);
     EXPECT_EQ(own->height, 224);

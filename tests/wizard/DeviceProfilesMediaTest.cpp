@@ -82,13 +82,13 @@ double streamKbps(const std::string& file, const std::string& stream)
 const char* extensionOf(int container)
 {
     switch (container) {
-    case 1: return ".avi";
-    case 2: return ".3gp";
-    case 3: return ".3g2";
-    case 6: return ".m4v";
-    case 7: return ".mov";
-    case 8: return ".wmv";
-    default: return ".mp4";
+        case 1: return ".avi";
+        case 2: return ".3gp";
+        case 3: return ".3g2";
+        case 6: return ".m4v";
+        case 7: return ".mov";
+        case 8: return ".wmv";
+        default: return ".mp4";
     }
 }
 
@@ -116,7 +116,8 @@ std::vector<Job> oneJobPerKind(TfrmMain& w)
             const auto built = conversionjob::BuildConversionJob(facts, selection, {1, int64_t(1) << 30});
             const auto* job = std::get_if<ConversionJob>(&built);
             if (!job) continue;
-            const auto kind = std::make_tuple(job->outputFormat, job->video.values.index(), job->audio ? job->audio->format : 0);
+            const auto kind =
+                std::make_tuple(job->outputFormat, job->video.values.index(), job->audio ? job->audio->format : 0);
             if (kinds.insert(kind).second) jobs.push_back({p, q});
         }
         profile.Quality = quality;
@@ -130,10 +131,10 @@ std::vector<Job> oneJobPerKind(TfrmMain& w)
 double pictureSimilarity(const std::string& output, const std::filesystem::path& source, const std::string& crop)
 {
     const std::string sampled = ",fps=5,scale=160:90:flags=bicubic,setsar=1,setpts=N/TB";
-    const std::string graph = "[0:v]" + (crop.empty() ? "null" : "crop=" + crop) + sampled + "[a];[1:v]null" + sampled +
-                              "[b];[a][b]ssim";
-    const auto r = testsupport::runProcess(
-        "ffmpeg", {"-hide_banner", "-nostats", "-i", output, "-i", source.string(), "-lavfi", graph, "-f", "null", "-"});
+    const std::string graph =
+        "[0:v]" + (crop.empty() ? "null" : "crop=" + crop) + sampled + "[a];[1:v]null" + sampled + "[b];[a][b]ssim";
+    const auto r = testsupport::runProcess("ffmpeg", {"-hide_banner", "-nostats", "-i", output, "-i", source.string(),
+                                                      "-lavfi", graph, "-f", "null", "-"});
     const auto at = r.errors.rfind("All:");
     return at == std::string::npos ? 0 : std::stod(r.errors.substr(at + 4));
 }
@@ -220,9 +221,10 @@ protected:
             return false;
         }
         s.device = profile.Device;
-        s.output = (root / "out" / (std::to_string(job.position) + "-" + std::to_string(job.quality) +
-                                    extensionOf(int(w.FOutputFormat))))
-                       .string();
+        s.output =
+            (root / "out" /
+             (std::to_string(job.position) + "-" + std::to_string(job.quality) + extensionOf(int(w.FOutputFormat))))
+                .string();
         w.FOutputFiles = {s.output};
         w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((root / "tmp").string() + "/"));
         w.FCurrentStep = 3;
@@ -263,13 +265,13 @@ void expectWithinLimits(const Started& s, const std::map<std::string, Limit>& li
         "ffprobe", {"-v", "error", "-show_entries", "format_tags=major_brand", "-of", "default=nw=1:nk=1", out});
     const std::string brand = tags.output.substr(0, tags.output.find('\n'));
     switch (s.container) {
-    case 1: EXPECT_EQ(format, "avi"); break;
-    case 8: EXPECT_EQ(format, "asf"); break;
-    case 2: EXPECT_EQ(brand.substr(0, 3), "3gp"); break;
-    case 3: EXPECT_EQ(brand.substr(0, 3), "3g2"); break;
-    case 5: EXPECT_TRUE(brand == "MSNV" || brand.substr(0, 3) == "mp4" || brand == "isom") << brand; break;
-    case 6: EXPECT_TRUE(brand == "M4V " || brand == "M4V" || brand == "M4VH") << brand; break;
-    default: EXPECT_TRUE(brand.substr(0, 3) == "mp4" || brand == "isom") << brand; break;
+        case 1: EXPECT_EQ(format, "avi"); break;
+        case 8: EXPECT_EQ(format, "asf"); break;
+        case 2: EXPECT_EQ(brand.substr(0, 3), "3gp"); break;
+        case 3: EXPECT_EQ(brand.substr(0, 3), "3g2"); break;
+        case 5: EXPECT_TRUE(brand == "MSNV" || brand.substr(0, 3) == "mp4" || brand == "isom") << brand; break;
+        case 6: EXPECT_TRUE(brand == "M4V " || brand == "M4V" || brand == "M4VH") << brand; break;
+        default: EXPECT_TRUE(brand.substr(0, 3) == "mp4" || brand == "isom") << brand; break;
     }
 
     const std::string codec = probeValue(out, "v:0", "codec_name");

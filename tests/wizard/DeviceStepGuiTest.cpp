@@ -41,10 +41,7 @@ protected:
         return w;
     }
 
-    QTreeWidgetItem* category(int k)
-    {
-        return window->CategoryNode(k);
-    }
+    QTreeWidgetItem* category(int k) { return window->CategoryNode(k); }
     QTreeWidgetItem* selected()
     {
         const auto items = window->spDeviceTreeView->selectedItems();
@@ -130,11 +127,12 @@ TEST_F(DeviceStep, UsedProfilesFormTheMostUsedCategory)
     EXPECT_EQ(position(mostUsed->child(0)), 3);
     EXPECT_EQ(position(mostUsed->child(1)), 9);
     EXPECT_EQ(position(mostUsed->child(2)), 20);
-    EXPECT_EQ(w.FPresetsNodeIndex, 11 + [&] {
-        int rows = 0;
-        for (int k = 0; k < 11; ++k) rows += category(k)->childCount();
-        return rows;
-    }());
+    EXPECT_EQ(
+        w.FPresetsNodeIndex, 11 + [&] {
+            int rows = 0;
+            for (int k = 0; k < 11; ++k) rows += category(k)->childCount();
+            return rows;
+        }());
 }
 
 TEST_F(DeviceStep, ACounterFileWithANonNumberIsRepairedAtStart)
@@ -164,7 +162,8 @@ TEST_F(DeviceStep, AProfileListedUnderTwoCategoriesCarriesOnePosition)
         for (int k = 1; k <= 11; ++k)
             for (int c = 0; c < category(k)->childCount(); ++c)
                 if (category(k)->child(c)->text(0).toStdString() == nameAt(p)) rows.push_back(category(k)->child(c));
-        EXPECT_EQ(static_cast<int>(rows.size()), static_cast<int>(w.FPresets[static_cast<size_t>(p)]->Categories.size()) + 1)
+        EXPECT_EQ(static_cast<int>(rows.size()),
+                  static_cast<int>(w.FPresets[static_cast<size_t>(p)]->Categories.size()) + 1)
             << nameAt(p);
         for (QTreeWidgetItem* row : rows) EXPECT_EQ(position(row), p);
     }
@@ -189,7 +188,8 @@ TEST_F(DeviceStep, ClickingAnotherCategorySelectsItsFirstDevice)
     ASSERT_GT(target->childCount(), 0);
     w.spDeviceTreeView->scrollToItem(target);
     QCoreApplication::processEvents();
-    QTest::mouseClick(w.spDeviceTreeView->viewport(), Qt::LeftButton, {}, w.spDeviceTreeView->visualItemRect(target).center());
+    QTest::mouseClick(w.spDeviceTreeView->viewport(), Qt::LeftButton, {},
+                      w.spDeviceTreeView->visualItemRect(target).center());
     EXPECT_EQ(selected(), target->child(0));
     EXPECT_EQ(w.DeviceName->text(), target->child(0)->text(0));
     EXPECT_FALSE(category(11)->isExpanded());
@@ -369,7 +369,8 @@ TEST_F(DeviceStep, EditionEstimatesTheOutputSizeForTheChosenQuality)
 // picture index outside the picture list.
 std::string alteredCatalogue()
 {
-    std::string text = testsupport::readFile(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "presets" / "preset.xml");
+    std::string text =
+        testsupport::readFile(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "presets" / "preset.xml");
     const size_t first = text.find("<preset>");
     text.replace(text.find("<Use>true</Use>", first), 15, "<Use>false</Use>");
     const size_t second = text.find("<preset>", first + 1);

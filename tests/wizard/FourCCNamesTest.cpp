@@ -56,17 +56,17 @@ TEST(FourCCNames, CodesMatchWhateverTheCaseOfTheirLetters)
 
 TEST(FourCCNames, UnknownCodeStopsAtItsFirstZeroByte)
 {
-    EXPECT_EQ(GetFourCCDescription(0x00007A71u), "qz");        // third byte 0
-    EXPECT_EQ(GetFourCCDescription(0x41420000u), "");          // lowest byte 0
+    EXPECT_EQ(GetFourCCDescription(0x00007A71u), "qz");  // third byte 0
+    EXPECT_EQ(GetFourCCDescription(0x41420000u), "");    // lowest byte 0
     EXPECT_EQ(GetFourCCDescription(0x20435644u), "MainConcept DV Codec");
     EXPECT_EQ(GetFourCCDescription(0x44495658u), "XviD MPEG-4 Codec");
 }
 
 TEST(FourCCNames, EveryFamilyMemberHasADescriptionOfItsOwn)
 {
-    const char* members[] = {"DIV4", "FVFW", "RMP4", "X264", "AEMI", "PIM1", "CDVC", "IPDV", "ADVJ", "XJPG", "BLZ0",
-                             "NAVI", "DIV1", "DIV2", "COL1", "CVID", "IR21", "RT21", "IV39", "D263", "VIVO",
-                             "S263", "LJPG", "PIMJ"};
+    const char* members[] = {"DIV4", "FVFW", "RMP4", "X264", "AEMI", "PIM1", "CDVC", "IPDV",
+                             "ADVJ", "XJPG", "BLZ0", "NAVI", "DIV1", "DIV2", "COL1", "CVID",
+                             "IR21", "RT21", "IV39", "D263", "VIVO", "S263", "LJPG", "PIMJ"};
     for (const char* code : members) {
         EXPECT_NE(GetFourCCCodecFamily(fcc(code)), 0) << code;
         EXPECT_NE(GetFourCCDescription(fcc(code)), code) << code;

@@ -36,12 +36,15 @@ TEST(LanguageNames, ExactLowerCaseCodesGiveTheProgramsOwnNames)
 TEST(LanguageNames, TheProgramsLanguagesAreNamedInTheLanguageShown)
 {
     const auto german = [](int language) {
-        static const char* const names[] = {"Englisch", "Russisch", "Deutsch", "Französisch", "Spanisch", "", "Japanisch"};
+        static const char* const names[] = {"Englisch", "Russisch", "Deutsch",  "Französisch",
+                                            "Spanisch", "",         "Japanisch"};
         return std::string(names[language]);
     };
     const std::pair<const char*, const char*> cases[] = {
-        {"en", "Englisch"}, {"de", "Deutsch"}, {"ja", "Japanisch"},
-        {"it", "Italian"},  // no text for it: the program's own name
+        {"en", "Englisch"},
+        {"de", "Deutsch"},
+        {"ja", "Japanisch"},
+        {"it", "Italian"},             // no text for it: the program's own name
         {"nl", "Dutch (Nederlands)"},  // not one of the program's languages
         {"xx", ""},
     };

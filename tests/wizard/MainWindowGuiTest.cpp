@@ -28,8 +28,8 @@
 
 namespace {
 
-using wizardtest::WizardWindowFixture;
 using wizardtest::kExecutable;
+using wizardtest::WizardWindowFixture;
 namespace fs = std::filesystem;
 
 using MainWindow = WizardWindowFixture;
@@ -169,8 +169,8 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
     EXPECT_EQ(w.FDeviceMode, 2);
     EXPECT_EQ(w.FIds21, w.Text(23));
     EXPECT_EQ(w.windowTitle().toStdString(), w.Text(23));
-    for (QWidget* field : std::initializer_list<QWidget*>{w.txtFileName, w.txtExtension, w.cmbFileLocation,
-                                                          w.udFileSize1, w.cmbQuality})
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{w.txtFileName, w.txtExtension, w.cmbFileLocation, w.udFileSize1, w.cmbQuality})
         EXPECT_EQ(field->parentWidget(), w.pnlStep1) << field->objectName().toStdString();
     EXPECT_EQ(w.txtExtension->text().toStdString(), ".mp4");
     EXPECT_EQ(w.txtFileName->geometry(), QRect(100, 154, 163, 21));
@@ -205,11 +205,12 @@ TEST_F(MainWindow, UserFoldersAreRenumberedAndStaleNumbersRemoved)
         const char* path;
         int folderId;
     };
-    const Entry entries[] = {{"", -1}, {"/home/u/Videos", 14}, {"/data/a", 0}, {"/home/u/Music", 13},
+    const Entry entries[] = {{"", -1},       {"/home/u/Videos", 14}, {"/data/a", 0}, {"/home/u/Music", 13},
                              {"/data/b", 0}, {"/data/c", 0}};
     for (const Entry& e : entries) {
         w.cmbFileLocation->addItem(QString::fromUtf8(e.path));
-        w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, QString::fromUtf8(e.path), TfrmMain::kDirPathRole);
+        w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, QString::fromUtf8(e.path),
+                                       TfrmMain::kDirPathRole);
         w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, e.folderId, TfrmMain::kDirFolderIdRole);
     }
     w.cmbFileLocation->setCurrentIndex(4);
@@ -321,7 +322,7 @@ TEST_F(MainWindow, EditionOutputChecksRefuseInTheirOrder)
     const std::string ids28 = w.Text(28);
     const Case cases[] = {
         {"taken", 1, folder + "/taken.mp4", mrOk, w.FIds79},  // before the overwrite question
-        {"", 0, "/elsewhere/a.avi", mrOk, ids28},           // before the empty-name check
+        {"", 0, "/elsewhere/a.avi", mrOk, ids28},             // before the empty-name check
         {"", 1, "/elsewhere/a.avi", mrOk, w.FIds183},
         {"a:b", 1, "/elsewhere/a.avi", mrOk, w.FIds29 + " ' < > : \" / \\ | * ? ' " + w.FIds30},
         {"taken", 1, "/elsewhere/a.avi", mrNo, w.FIds31},

@@ -124,9 +124,9 @@ TEST(CheckDiskSpace, ComparesWithTheVolumesFreeSpace)
         int expected;
     };
     const Case cases[] = {
-        {"/a/x", "", false, 0, 1000, 0},   {"/a/x", "", false, 0, 1001, 1},
+        {"/a/x", "", false, 0, 1000, 0},      {"/a/x", "", false, 0, 1001, 1},
         {"/nowhere", "", false, 0, 0, 1},  // unknown volume: -1 bytes free
-        {"/a/x", "/a/y", true, 600, 400, 0}, {"/a/x", "/a/y", true, 601, 400, 3},
+        {"/a/x", "/a/y", true, 600, 400, 0},  {"/a/x", "/a/y", true, 601, 400, 3},
         {"/a/x", "/b/y", true, 500, 1000, 0}, {"/a/x", "/b/y", true, 501, 1000, 2},
         {"/a/x", "/b/y", true, 0, 1001, 1},
     };

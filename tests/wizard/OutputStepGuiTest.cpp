@@ -46,7 +46,8 @@ protected:
 
     void remember(int n, const std::string& path)
     {
-        QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey).WriteString(persisted::value::Path(n), path);
+        QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey)
+            .WriteString(persisted::value::Path(n), path);
     }
 
     // A window whose first folder entry is `out`, ready to fix the names of a job.

@@ -26,10 +26,26 @@ const fs::path kExecutable = fs::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner";
 fs::path makePortraitClip(const fs::path& dir)
 {
     const fs::path coded = dir / "coded.mp4", turned = dir / "portrait.mp4";
-    auto r = testsupport::runProcess(
-        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=20:duration=6", "-f", "lavfi",
-                   "-i", "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "libx264", "-preset", "veryfast",
-                   "-pix_fmt", "yuv420p", "-c:a", "aac", coded.string()});
+    auto r = testsupport::runProcess("ffmpeg", {"-v",
+                                                "error",
+                                                "-y",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "testsrc2=size=1280x720:rate=20:duration=6",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "sine=frequency=440:sample_rate=44100:duration=6",
+                                                "-c:v",
+                                                "libx264",
+                                                "-preset",
+                                                "veryfast",
+                                                "-pix_fmt",
+                                                "yuv420p",
+                                                "-c:a",
+                                                "aac",
+                                                coded.string()});
     if (r.exitCode != 0) throw std::runtime_error("ffmpeg: " + r.errors);
     r = testsupport::runProcess("ffmpeg", {"-v", "error", "-y", "-i", coded.string(), "-c", "copy", "-metadata:s:v",
                                            "rotate=90", turned.string()});
@@ -41,8 +57,8 @@ fs::path makePortraitClip(const fs::path& dir)
 // the whole file: width and height.
 std::pair<int, int> pictureInsideBorders(const std::string& file)
 {
-    const auto r = testsupport::runProcess(
-        "ffmpeg", {"-hide_banner", "-nostats", "-i", file, "-vf", "cropdetect=limit=24:round=2:reset=0", "-f", "null", "-"});
+    const auto r = testsupport::runProcess("ffmpeg", {"-hide_banner", "-nostats", "-i", file, "-vf",
+                                                      "cropdetect=limit=24:round=2:reset=0", "-f", "null", "-"});
     static const std::regex crop("crop=(\\d+):(\\d+):");
     std::smatch last;
     for (std::sregex_iterator it(r.errors.begin(), r.errors.end(), crop), end; it != end; ++it) last = *it;
@@ -56,9 +72,11 @@ protected:
     {
         for (const char* sub : {"home", "data", "config", "tmp", "run"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all);
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-                 {"HOME", "home"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"},
-                 {"TMPDIR", "tmp"}, {"XDG_RUNTIME_DIR", "run"}}) {
+        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{{"HOME", "home"},
+                                                                                        {"XDG_DATA_HOME", "data"},
+                                                                                        {"XDG_CONFIG_HOME", "config"},
+                                                                                        {"TMPDIR", "tmp"},
+                                                                                        {"XDG_RUNTIME_DIR", "run"}}) {
             const char* old = std::getenv(name);
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
             ::setenv(name, (root_ / sub).c_str(), 1);
@@ -68,10 +86,8 @@ protected:
     {
         program_.reset();
         for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
         }
     }
 

@@ -16,7 +16,10 @@ struct Members {
     int progress = 0;
     int shownProgress = 0;
     bool progressMoved = true;
-    ConversionClockState state() { return {startTick, lastTimerTick, remainingMs, progress, shownProgress, progressMoved}; }
+    ConversionClockState state()
+    {
+        return {startTick, lastTimerTick, remainingMs, progress, shownProgress, progressMoved};
+    }
 };
 
 TEST(ClockTexts, DayFractionAndUnwrappedHours)
@@ -25,9 +28,10 @@ TEST(ClockTexts, DayFractionAndUnwrappedHours)
         double ms;
         const char* clock;
     } cases[] = {
-        {0, "0:00:00"},          {999.9, "0:00:01"},   {59'999, "0:00:59"},          {3'600'000, "1:00:00"},
-        {90'061'000, "1:01:01"}, {86'400'000, "0:00:00"}, {-1000, "0:00:01"},
-        {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
+        {0, "0:00:00"},          {999.9, "0:00:01"},
+        {59'999, "0:00:59"},     {3'600'000, "1:00:00"},
+        {90'061'000, "1:01:01"}, {86'400'000, "0:00:00"},
+        {-1000, "0:00:01"},      {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(ClockText(c.ms), c.clock) << c.ms;
     EXPECT_EQ(RemainingText(90'061'000), "25:01:01");
@@ -39,8 +43,12 @@ TEST(ClockTexts, DayFractionAndUnwrappedHours)
         double ms;
         const char* text;
     } positions[] = {
-        {0, "0:00:00.000"},        {40, "0:00:00.040"},           {1001.4, "0:00:01.001"},
-        {999.9, "0:00:01.000"},    {3'723'456, "1:02:03.456"},    {86'400'040, "0:00:00.040"},
+        {0, "0:00:00.000"},
+        {40, "0:00:00.040"},
+        {1001.4, "0:00:01.001"},
+        {999.9, "0:00:01.000"},
+        {3'723'456, "1:02:03.456"},
+        {86'400'040, "0:00:00.040"},
         {std::numeric_limits<double>::infinity(), "0:00:00.000"},
     };
     for (const auto& p : positions) EXPECT_EQ(PositionText(p.ms), p.text) << p.ms;

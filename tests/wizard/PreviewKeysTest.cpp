@@ -58,7 +58,7 @@ TEST(PreviewKeys, OnePressIsSeenOnce)
     EXPECT_FALSE(once.First(&a, 10, 1));  // the same press on its way to a parent
     EXPECT_TRUE(once.First(&a, 11, 1));   // a new press in the same place
     EXPECT_TRUE(once.First(&b, 11, 1));
-    EXPECT_TRUE(once.First(&b, 11, 2));   // another key sent at the same moment
+    EXPECT_TRUE(once.First(&b, 11, 2));  // another key sent at the same moment
 }
 
 TEST(PreviewKeys, ShiftSidesFollowTheirKeys)

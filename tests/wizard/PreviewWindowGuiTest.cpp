@@ -176,8 +176,8 @@ TEST_F(PreviewWindow, ClickAndWheelLeaveTheCursorWhereItIs)
 
     w.slPlayFile->setFocus();
     for (int delta : {120, -120}) {
-        QWheelEvent wheel(QPointF(100, 6), w.slPlayFile->mapToGlobal(QPointF(100, 6)), {}, {0, delta},
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(100, 6), w.slPlayFile->mapToGlobal(QPointF(100, 6)), {}, {0, delta}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(w.slPlayFile, &wheel);
         EXPECT_EQ(w.slPlayFile->Value(), 40) << delta;
     }
@@ -189,8 +189,8 @@ TEST_F(PreviewWindow, PlayButtonsShowTheirPictures)
 {
     TfrmMain& w = openWindow();
     ASSERT_EQ(w.ilPlay.size(), 8);
-    QToolButton* buttons[] = {w.btnPlay,         w.btnBeginSelectionToCursor, w.btnEndSelectionToCursor,
-                              w.btnBeginSelection, w.btnEndSelection,         w.btnPlaySelection,
+    QToolButton* buttons[] = {w.btnPlay,           w.btnBeginSelectionToCursor, w.btnEndSelectionToCursor,
+                              w.btnBeginSelection, w.btnEndSelection,           w.btnPlaySelection,
                               w.btnSelectAll};
     const int images[] = {0, 2, 3, 4, 5, 6, 7};
     auto shows = [](const QToolButton* b, const QPixmap& picture) {
@@ -311,7 +311,8 @@ TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
     EXPECT_EQ(w.TimeToSliderPos(500), 0.0);
     w.FSourceFrameRate = 0;
     w.ShowFrameAt(w.FPlayer->GetDuration());  // no frame rate: no step back, no crash
-    EXPECT_TRUE(w.lblFilePlayTime->text().startsWith(QStringLiteral("0:00:03."))) << w.lblFilePlayTime->text().toStdString();
+    EXPECT_TRUE(w.lblFilePlayTime->text().startsWith(QStringLiteral("0:00:03.")))
+        << w.lblFilePlayTime->text().toStdString();
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ public:
 
     void fire(DISPID event, int32_t value)
     {
-        events_->forEachSink([&](_IQorvelSimpleConverterEvents* sink) { sink->Invoke(event, {com::Variant(value)}, nullptr); });
+        events_->forEachSink(
+            [&](_IQorvelSimpleConverterEvents* sink) { sink->Invoke(event, {com::Variant(value)}, nullptr); });
     }
     void forget() { calls.clear(); }
 
@@ -45,13 +46,19 @@ public:
     HRESULT get_SourceFileEndTime(double*) override { return E_NOTIMPL; }
     HRESULT put_SourceFileEndTime(double v) override { return record("SourceFileEndTime " + number(v)); }
     HRESULT get_SourceFileAudioStream(int32_t*) override { return E_NOTIMPL; }
-    HRESULT put_SourceFileAudioStream(int32_t v) override { return record("SourceFileAudioStream " + std::to_string(v)); }
+    HRESULT put_SourceFileAudioStream(int32_t v) override
+    {
+        return record("SourceFileAudioStream " + std::to_string(v));
+    }
     HRESULT get_DestinationFile(com::Bstr*) override { return E_NOTIMPL; }
     HRESULT put_DestinationFile(const com::Bstr& v) override { return record("DestinationFile " + BstrToAnsi(v)); }
     HRESULT get_DestinationFileType(int32_t*) override { return E_NOTIMPL; }
     HRESULT put_DestinationFileType(int32_t v) override { return record("DestinationFileType " + std::to_string(v)); }
     HRESULT get_DestinationFileMaxSize(int32_t*) override { return E_NOTIMPL; }
-    HRESULT put_DestinationFileMaxSize(int32_t v) override { return record("DestinationFileMaxSize " + std::to_string(v)); }
+    HRESULT put_DestinationFileMaxSize(int32_t v) override
+    {
+        return record("DestinationFileMaxSize " + std::to_string(v));
+    }
     HRESULT get_VideoFormat(IUnknown**) override { return E_NOTIMPL; }
     HRESULT put_VideoFormat(IUnknown* v) override
     {
@@ -88,7 +95,10 @@ public:
         status = 0;
         return record("Stop");
     }
-    HRESULT get_FileSaveBegined(VARIANT_BOOL* v) override { return *v = saveBegun ? VARIANT_TRUE : VARIANT_FALSE, S_OK; }
+    HRESULT get_FileSaveBegined(VARIANT_BOOL* v) override
+    {
+        return *v = saveBegun ? VARIANT_TRUE : VARIANT_FALSE, S_OK;
+    }
     HRESULT SetAdditionalParam(const com::Bstr& name, const com::Variant& value) override
     {
         return record("SetAdditionalParam " + BstrToAnsi(name) + " " + std::to_string(value.toInt()));

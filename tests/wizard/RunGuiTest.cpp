@@ -90,7 +90,8 @@ TEST_F(WizardRun, RefusedStartsSayWhyAndGiveTheWizardBack)
         bool start;
         const char* message;
     };
-    const Case cases[] = {{1, true, "Internal error. (code: 0x00001035)"}, {0, false, "Internal error. (code: 0x00001034)"}};
+    const Case cases[] = {{1, true, "Internal error. (code: 0x00001035)"},
+                          {0, false, "Internal error. (code: 0x00001034)"}};
     for (const auto& c : cases) {
         messages.clear();
         rec().status = c.status;

@@ -136,7 +136,8 @@ TEST_F(WizardRunMedia, CatalogueJobForThePspTakesItsRatesFromTheProfile)
     spec.sampleRate = 22050;
     spec.channels = 1;
     openSource(testsupport::makeClip(spec));
-    const auto found = w.spDeviceTreeView->findItems(QStringLiteral("Sony PSP Handheld"), Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found =
+        w.spDeviceTreeView->findItems(QStringLiteral("Sony PSP Handheld"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(found.isEmpty());
     w.spDeviceTreeView->setCurrentItem(found.front());
     w.spDeviceTreeViewClick();

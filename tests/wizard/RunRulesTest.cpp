@@ -70,16 +70,11 @@ TEST(JobMapping, ContainersGiveTypeBrandEncoderAndFourcc)
         const char* fourcc;
     };
     const Case cases[] = {
-        {1, 1, 1, std::nullopt, VideoEncoder::Xvid, "XVID"},
-        {1, 262, 1, std::nullopt, VideoEncoder::Xvid, "FMP4"},
-        {1, 8, 1, std::nullopt, VideoEncoder::H264, "H264"},
-        {2, 1, 5, 21, VideoEncoder::Xvid, "mp4v"},
-        {3, 1, 5, 24, VideoEncoder::Xvid, "mp4v"},
-        {4, 8, 5, 32, VideoEncoder::H264, "avc1"},
-        {5, 1, 5, 41, VideoEncoder::Xvid, "mp4v"},
-        {6, 8, 5, 51, VideoEncoder::H264, "avc1"},
-        {7, 8, 5, 11, VideoEncoder::H264, "avc1"},
-        {8, 255, 3, std::nullopt, VideoEncoder::Wmv, "WMV2"},
+        {1, 1, 1, std::nullopt, VideoEncoder::Xvid, "XVID"}, {1, 262, 1, std::nullopt, VideoEncoder::Xvid, "FMP4"},
+        {1, 8, 1, std::nullopt, VideoEncoder::H264, "H264"}, {2, 1, 5, 21, VideoEncoder::Xvid, "mp4v"},
+        {3, 1, 5, 24, VideoEncoder::Xvid, "mp4v"},           {4, 8, 5, 32, VideoEncoder::H264, "avc1"},
+        {5, 1, 5, 41, VideoEncoder::Xvid, "mp4v"},           {6, 8, 5, 51, VideoEncoder::H264, "avc1"},
+        {7, 8, 5, 11, VideoEncoder::H264, "avc1"},           {8, 255, 3, std::nullopt, VideoEncoder::Wmv, "WMV2"},
         {0, 8, 5, std::nullopt, VideoEncoder::H264, "avc1"},
     };
     for (const auto& c : cases) {
@@ -109,8 +104,8 @@ TEST(JobMapping, AudioObjectsAndBitrateSnaps)
         double in, out;
     };
     const Case cases[] = {
-        {BitrateSnap::TenValues, 150, 128}, {BitrateSnap::TenValues, 128, 128}, {BitrateSnap::TenValues, 400, 320},
-        {BitrateSnap::TenValues, 50, 64},   {BitrateSnap::FiveValues, 300, 256}, {BitrateSnap::FiveValues, 50, 64},
+        {BitrateSnap::TenValues, 150, 128},  {BitrateSnap::TenValues, 128, 128},  {BitrateSnap::TenValues, 400, 320},
+        {BitrateSnap::TenValues, 50, 64},    {BitrateSnap::FiveValues, 300, 256}, {BitrateSnap::FiveValues, 50, 64},
         {BitrateSnap::FiveValues, 224, 192}, {BitrateSnap::None, 12.2, 12.2},
     };
     for (const auto& c : cases) EXPECT_EQ(SnappedAudioBitrate(c.in, c.table), c.out) << c.in;
@@ -156,9 +151,9 @@ TEST(JobMapping, ChannelsAndThreads)
         bool singleSource, expected;
     };
     const Case cases[] = {
-        {true, false, true, 8, false, true},    // "-th:1" even for WMV
+        {true, false, true, 8, false, true},  // "-th:1" even for WMV
         {true, true, true, 4, false, true},
-        {false, true, false, 8, true, false},   // "-th:2" on one processor, WMV, demanding source
+        {false, true, false, 8, true, false},  // "-th:2" on one processor, WMV, demanding source
         {false, false, true, 4, false, false},
         {false, false, false, 4, false, true},
         {false, false, true, 8, false, true},
@@ -190,7 +185,10 @@ TEST(RunProgress, CheckpointEstimate)
         {"once per band",
          7,
          true,
-         {{150, 20000, 7, true}, {500, 30000, 7, true}, {1000, 40000, 9000 * 40, false}, {1020, 41000, 9000 * 40, false}}},
+         {{150, 20000, 7, true},
+          {500, 30000, 7, true},
+          {1000, 40000, 9000 * 40, false},
+          {1020, 41000, 9000 * 40, false}}},
         {"re-armed between bands",
          7,
          false,
@@ -224,19 +222,27 @@ TEST(RunProgress, GaugePercentAndErrorTexts)
         const char* line;
     };
     const Case cases[] = {
-        {1, "Internal error. (code: 0x00011001)"},   {4, "Internal error. (code: 0x00011004)"},
-        {10, "Internal error. (code: 0x00011010)"},  {11, "Internal error. (code: 0x00011011)"},
-        {20, "Internal error. (code: 0x00011020)"},  {30, "Internal error. (code: 0x00011030)"},
-        {31, "Internal error. (code: 0x00011031)"},  {40, "Internal error. (code: 0x00011040)"},
-        {42, "Internal error. (code: 0x00011042)"},  {100, "Internal error. (code: 0x00011100)"},
-        {50, ""}, {5, ""}, {-1, ""},
+        {1, "Internal error. (code: 0x00011001)"},
+        {4, "Internal error. (code: 0x00011004)"},
+        {10, "Internal error. (code: 0x00011010)"},
+        {11, "Internal error. (code: 0x00011011)"},
+        {20, "Internal error. (code: 0x00011020)"},
+        {30, "Internal error. (code: 0x00011030)"},
+        {31, "Internal error. (code: 0x00011031)"},
+        {40, "Internal error. (code: 0x00011040)"},
+        {42, "Internal error. (code: 0x00011042)"},
+        {100, "Internal error. (code: 0x00011100)"},
+        {50, ""},
+        {5, ""},
+        {-1, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(runprogress::ConverterErrorLine(c.code), c.line) << c.code;
     EXPECT_EQ(runprogress::ConverterErrorMessage(30, "Failed."), "Failed.\n\nInternal error. (code: 0x00011030)");
     EXPECT_EQ(runprogress::ConverterErrorMessage(50, "Failed."), "Failed.\n\n");
     EXPECT_EQ(runprogress::ConverterErrorMessage(0, "Failed."), "");
     // The line in the language shown, and the start codes in it.
-    EXPECT_EQ(runprogress::ConverterErrorLine(30, "Interner Fehler. (Code: %1)"), "Interner Fehler. (Code: 0x00011030)");
+    EXPECT_EQ(runprogress::ConverterErrorLine(30, "Interner Fehler. (Code: %1)"),
+              "Interner Fehler. (Code: 0x00011030)");
     EXPECT_EQ(runprogress::ConverterErrorMessage(4, "Échec.", "Erreur interne. (code : %1)"),
               "Échec.\n\nErreur interne. (code : 0x00011004)");
     EXPECT_EQ(runprogress::InternalErrorText(runprogress::kInternalErrorPattern, runprogress::kStartRefused),

@@ -49,10 +49,8 @@ protected:
     }
     static void restore(const char* name, const std::optional<std::string>& value)
     {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
     }
 
     TempDir dir_;
@@ -116,8 +114,7 @@ TEST_F(ShutdownForm, SuccessReportHandsOverToTheUploaderAndRemovesTheAutostart)
     QTest::mouseClick(form.spSkinButton1, Qt::LeftButton);
     ASSERT_EQ(launcher.launches.size(), 1u);
     EXPECT_EQ(launcher.launches[0].program, uploader);
-    const std::vector<std::string> expected = {"archos", "auto", output,
-                                               "-hp:" + std::to_string(handle)};
+    const std::vector<std::string> expected = {"archos", "auto", output, "-hp:" + std::to_string(handle)};
     EXPECT_EQ(launcher.launches[0].arguments, expected);
     EXPECT_FALSE(form.isVisible());
 }

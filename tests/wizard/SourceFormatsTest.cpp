@@ -10,15 +10,11 @@ namespace {
 TEST(SourceFormats, DurationsReadHoursMinutesAndWholeSeconds)
 {
     const std::pair<double, const char*> cases[] = {
-        {0.0, "0:00:00"},
-        {999.0, "0:00:00"},
-        {1000.0, "0:00:01"},
-        {59999.9, "0:00:59"},
-        {3600000.0, "1:00:00"},
-        {5025000.0, "1:23:45"},
+        {0.0, "0:00:00"},         {999.0, "0:00:00"},
+        {1000.0, "0:00:01"},      {59999.9, "0:00:59"},
+        {3600000.0, "1:00:00"},   {5025000.0, "1:23:45"},
         {90000000.0, "25:00:00"},  // past a day the hours go on
-        {-5.0, "0:00:00"},
-        {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
+        {-5.0, "0:00:00"},        {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(FormatHms(ms), text) << ms;
 }
@@ -55,9 +51,9 @@ TEST(SourceFormats, ChannelTextDependsOnTheLowFrequencyBit)
         uint32_t mask;
         const char* text;  // null: the label keeps its text
     } cases[] = {
-        {1, 0x4, "1 (Mono)"}, {1, 0x8, "1 (Mono)"},   {2, 0x3, "2 (Stereo)"}, {2, 0xC, "1.1"},
-        {3, 0xB, "2.1 (Stereo)"}, {3, 0x7, "3"},   {6, 0x3F, "5.1"},       {6, 0x637, "6"},
-        {8, 0x63F, "7.1"},     {8, 0x637, nullptr}, {0, 0, nullptr},        {9, 0x8, nullptr},
+        {1, 0x4, "1 (Mono)"},     {1, 0x8, "1 (Mono)"}, {2, 0x3, "2 (Stereo)"}, {2, 0xC, "1.1"},
+        {3, 0xB, "2.1 (Stereo)"}, {3, 0x7, "3"},        {6, 0x3F, "5.1"},       {6, 0x637, "6"},
+        {8, 0x63F, "7.1"},        {8, 0x637, nullptr},  {0, 0, nullptr},        {9, 0x8, nullptr},
     };
     for (const Case& c : cases) {
         auto text = ChannelsText(c.channels, c.mask);

@@ -51,7 +51,7 @@ TEST(SourcePaths, DvdFolderNameIsTheCopiedDiscsFolder)
         {"/home/u/Movies/./Holiday/", "/", "Holiday"},
         {"/", "/", ""},
         {"/VIDEO_TS/", "/", ""},
-        {"/media/u/STICK/", "/media/u/STICK", ""},      // a copy at a volume's root
+        {"/media/u/STICK/", "/media/u/STICK", ""},  // a copy at a volume's root
         {"/media/u/STICK/VIDEO_TS/", "/media/u/STICK/", ""},
         {"/media/u/STICK/Film/", "/media/u/STICK", "Film"},
         {"/home/u/Film/", "", "Film"},

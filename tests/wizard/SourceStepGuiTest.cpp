@@ -142,7 +142,8 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     w.FSourceIsDvd = true;
     ASSERT_TRUE(w.OpenDvd(dvd.string()));
 
-    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Title 1", "0:00:03"}, {"Title 2", "0:00:06"}}));
+    EXPECT_EQ(listed,
+              (std::vector<std::pair<std::string, std::string>>{{"Title 1", "0:00:03"}, {"Title 2", "0:00:06"}}));
     EXPECT_EQ(w.txtSourcePath->text().toStdString(), dvd.string());
     EXPECT_EQ(w.txtFileName->text().toStdString(), dvd.filename().string());
     EXPECT_TRUE(w.txtFileName->isEnabled());
@@ -232,7 +233,8 @@ TEST_F(SourceStep, EveryContainerFillsTheSourcePanel)
         EXPECT_EQ(text(w.lblVideoDuration), "0:00:04") << c.name;
         std::string size = std::to_string(c.spec.width) + "*" + std::to_string(c.spec.height);
         for (size_t i = 0; i + 1 < c.spec.extraArgs.size(); ++i)
-            if (c.spec.extraArgs[i] == "-s") size = QString::fromStdString(c.spec.extraArgs[i + 1]).replace('x', '*').toStdString();
+            if (c.spec.extraArgs[i] == "-s")
+                size = QString::fromStdString(c.spec.extraArgs[i + 1]).replace('x', '*').toStdString();
         EXPECT_EQ(text(w.lblVideoSize), size) << c.name;
         EXPECT_EQ(text(w.lblVideoFrameRate), "25 frames/second") << c.name;
         EXPECT_NE(text(w.lblAudioFrequency), "--") << c.name;
@@ -327,7 +329,8 @@ TEST_F(SourceStep, ScrambledVobIsAnEncryptedDiscWhoseHelpIsOnlyAWebPage)
     EXPECT_EQ(args.back().rfind("https://", 0), 0u) << args.back();
 
     // A value of the wrong type counts as none.
-    QorvelRegistry(QorvelRegistry::Hive::LocalMachine, ProductRegistryKey).WriteInteger(persisted::value::IEncryptedDVD, 7);
+    QorvelRegistry(QorvelRegistry::Hive::LocalMachine, ProductRegistryKey)
+        .WriteInteger(persisted::value::IEncryptedDVD, 7);
     answers = {20};
     EXPECT_FALSE(w.OpenVideoFile(vob.string()));
     ASSERT_EQ(launcher.launches.size(), 2u);
@@ -341,10 +344,10 @@ TEST_F(SourceStep, DiscRemovedDuringTheAnalysisEndsItAfterwardsAndArrivalsAreIgn
     fs::create_directories(mount);
     fs::copy(ts::makeDvdFolder() / "VIDEO_TS", mount / "VIDEO_TS");
     qorvel::shell::FakeDriveInfo drives;
-    drives.volumes.push_back({"/", "/dev/sda1", "ext4", "", 1 << 30, 1 << 30, 1 << 30, false,
-                              qorvel::shell::DriveKind::Fixed});
-    drives.volumes.push_back({mount.string(), "/dev/sr0", "udf", "DISC", 0, 0, 1 << 30, true,
-                              qorvel::shell::DriveKind::Optical});
+    drives.volumes.push_back(
+        {"/", "/dev/sda1", "ext4", "", 1 << 30, 1 << 30, 1 << 30, false, qorvel::shell::DriveKind::Fixed});
+    drives.volumes.push_back(
+        {mount.string(), "/dev/sr0", "udf", "DISC", 0, 0, 1 << 30, true, qorvel::shell::DriveKind::Optical});
     qorvel::shell::ScopedFake<qorvel::shell::DriveInfo> fake(drives);
 
     TfrmMain& w = openWindow();
@@ -368,8 +371,8 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     fs::create_directories(mount);
     fs::copy(ts::makeDvdFolder() / "VIDEO_TS", mount / "VIDEO_TS");
     qorvel::shell::FakeDriveInfo drives;
-    drives.volumes.push_back({mount.string(), "/dev/sr0", "udf", "MY_FILM", 0, 0, 1 << 30, true,
-                              qorvel::shell::DriveKind::Optical});
+    drives.volumes.push_back(
+        {mount.string(), "/dev/sr0", "udf", "MY_FILM", 0, 0, 1 << 30, true, qorvel::shell::DriveKind::Optical});
     qorvel::shell::ScopedFake<qorvel::shell::DriveInfo> fake(drives);
 
     TfrmMain& w = openWindow();
@@ -464,7 +467,8 @@ TEST_F(SourceStep, BrowseOffersTheSourceFiltersAndCancelOpensNothing)
         offered = w.OpenDialog1->nameFilters();
         folder = w.OpenDialog1->directory().absolutePath();
         caseSensitive = w.OpenDialog1->filter().testFlag(QDir::CaseSensitive);
-        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS")) w.OpenDialog1->grab().save(QString(dir) + "/open.png");
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"))
+            w.OpenDialog1->grab().save(QString(dir) + "/open.png");
         w.OpenDialog1->reject();
     });
     w.btnBrowseClick();
@@ -517,8 +521,8 @@ TEST_F(SourceStep, DvdThatWillNotOpenFromADiscDriveGoesThroughTheRegionCheckOnce
     qorvel::shell::FakeDriveInfo drives;
     drives.volumes.push_back({root.path().string(), "/dev/sda1", "ext4", "", 1 << 30, 1 << 30, 1 << 30, false,
                               qorvel::shell::DriveKind::Fixed});
-    drives.volumes.push_back({mount.string(), "/dev/sr0", "udf", "DISC", 0, 0, 1 << 30, true,
-                              qorvel::shell::DriveKind::Optical});
+    drives.volumes.push_back(
+        {mount.string(), "/dev/sr0", "udf", "DISC", 0, 0, 1 << 30, true, qorvel::shell::DriveKind::Optical});
     qorvel::shell::ScopedFake<qorvel::shell::DriveInfo> fake(drives);
 
     TfrmMain& w = openWindow();

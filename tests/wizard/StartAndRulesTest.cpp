@@ -30,7 +30,7 @@ TEST(StartArguments, EachArgumentCountsForTheFirstOptionItContains)
     const Case cases[] = {
         {{"/usr/bin/Cliprunner"}, false, false, -1},
         {{"/usr/bin/Cliprunner", "-md:ipod", "-md:xbox"}, false, false, 9},  // the last edition wins
-        {{"/usr/bin/Cliprunner", "-restart-md:psp"}, true, false, -1},      // one argument, first option
+        {{"/usr/bin/Cliprunner", "-restart-md:psp"}, true, false, -1},       // one argument, first option
         {{"/films/old-restart", "x"}, true, false, -1},                      // the program path counts too
         {{"/opt/-md:psp/Cliprunner"}, false, false, 2},
         {{"/usr/bin/Cliprunner", "-MD:PSP", "-RESTART"}, false, false, -1},  // case-sensitive
@@ -71,7 +71,8 @@ TEST(StartArguments, RestartWaitRetriesWithPausesAndGivesUpAfterItsTime)
     tries = 0;
     pauses.clear();
     auto freeOnThird = [&]() -> std::unique_ptr<qorvel::shell::NamedLock> {
-        return ++tries < 3 ? nullptr : qorvel::shell::NamedLock::tryAcquire("T", qorvel::shell::NamedLock::Mode::Exclusive);
+        return ++tries < 3 ? nullptr
+                           : qorvel::shell::NamedLock::tryAcquire("T", qorvel::shell::NamedLock::Mode::Exclusive);
     };
     EXPECT_TRUE(WaitForRestartLock(60s, 5ms, freeOnThird, sleep, now));
     EXPECT_EQ(tries, 3);
@@ -84,7 +85,8 @@ TEST(StartArguments, RestartWaitTakesTheRealLockOnlyWhenNobodyHoldsIt)
     testsupport::TempDir dir;
     ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
     {
-        auto previous = qorvel::shell::NamedLock::tryAcquire(kRestartLockName, qorvel::shell::NamedLock::Mode::Exclusive);
+        auto previous =
+            qorvel::shell::NamedLock::tryAcquire(kRestartLockName, qorvel::shell::NamedLock::Mode::Exclusive);
         ASSERT_TRUE(previous);
         EXPECT_FALSE(WaitForRestartLock(30ms, 5ms));
     }
@@ -235,7 +237,7 @@ TEST(MinimizeRestore, RequestsAreOneDecimalNumber)
         bool ok;
         int value;
     };
-    const Case cases[] = {{"1", true, 1}, {"0", true, 0}, {"2", true, 2}, {"-3", true, -3},
+    const Case cases[] = {{"1", true, 1}, {"0", true, 0},   {"2", true, 2},  {"-3", true, -3},
                           {"", false, 0}, {"1x", false, 0}, {"x", false, 0}, {"99999999999", false, 0}};
     for (const Case& c : cases) {
         int value = 0;

@@ -77,7 +77,8 @@ void checkCombo(const QComboBox* combo, std::vector<std::string>& cuts)
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     const QString text = combo->currentText();
     const int needed = advance(combo, text) + 2;
     if (!text.isEmpty() && needed > field.width() && combo->toolTip() != text)
@@ -100,14 +101,13 @@ std::vector<std::string> cutTexts(QWidget* root)
         if (!w->isVisibleTo(root) && w != root) continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
-            if (label->wordWrap())
-                report(w, label->text(), label->heightForWidth(label->width()), label->height());
-            else
-                report(w, label->text(), label->sizeHint().width(), label->width());
+            if (label->wordWrap()) report(w, label->text(), label->heightForWidth(label->width()), label->height());
+            else report(w, label->text(), label->sizeHint().width(), label->width());
         } else if (auto* push = qobject_cast<QPushButton*>(w)) {
             if (push->text().isEmpty()) continue;
             const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
-            report(w, push->text(), advance(push, push->text()) + icon + 2 * TextFitLayout::ButtonPadding, push->width());
+            report(w, push->text(), advance(push, push->text()) + icon + 2 * TextFitLayout::ButtonPadding,
+                   push->width());
         } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
             if (tool->text().isEmpty() || !tool->icon().isNull()) continue;
             report(w, tool->text(), advance(tool, tool->text()) + 4, tool->width());
@@ -124,7 +124,8 @@ std::vector<std::string> cutTexts(QWidget* root)
             // The value shown, in the spin box's edit field beside its arrows.
             if (auto* field = spin->findChild<QLineEdit*>())
                 report(w, spin->text(), advance(spin, spin->text()) + 4, field->width());
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w);
+                   edit && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
             const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
             // A path the user chose may be longer than any box; the whole of it is the tool tip.
             if (text.isEmpty() || edit->toolTip() == text) continue;

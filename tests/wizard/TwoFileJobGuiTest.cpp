@@ -28,7 +28,8 @@ protected:
         window().StartTimerTag = 2;
         window().StartTimer->setInterval(1);
         window().StartTimer->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0; }, testsupport::kHangMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0; },
+                                    testsupport::kHangMs));
     }
     std::string countShown;
 };

@@ -61,9 +61,11 @@ protected:
         for (const char* sub : {"home", "data", "config", "tmp", "run"}) fs::create_directories(root_ / sub);
         fs::permissions(root_ / "run", fs::perms::owner_all);
         // The output folder a user gets by default lies in the home folder.
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-                 {"HOME", "home"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"},
-                 {"TMPDIR", "tmp"}, {"XDG_RUNTIME_DIR", "run"}}) {
+        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{{"HOME", "home"},
+                                                                                        {"XDG_DATA_HOME", "data"},
+                                                                                        {"XDG_CONFIG_HOME", "config"},
+                                                                                        {"TMPDIR", "tmp"},
+                                                                                        {"XDG_RUNTIME_DIR", "run"}}) {
             const char* old = std::getenv(name);
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
             ::setenv(name, (root_ / sub).c_str(), 1);
@@ -86,7 +88,8 @@ protected:
         EXPECT_EQ(probeValue(out, "v:0", "width"), std::to_string(w.FOutputWidth)) << out;
         EXPECT_EQ(probeValue(out, "v:0", "height"), std::to_string(w.FOutputHeight)) << out;
         EXPECT_NEAR(rate(probeValue(out, "v:0", "avg_frame_rate")), w.FFrameRate, 0.05) << out;
-        EXPECT_EQ(probeValue(out, "a:0", "sample_rate"), std::to_string(audioRate ? audioRate : w.FAudioFrequency)) << out;
+        EXPECT_EQ(probeValue(out, "a:0", "sample_rate"), std::to_string(audioRate ? audioRate : w.FAudioFrequency))
+            << out;
         EXPECT_EQ(probeValue(out, "a:0", "channels"), std::to_string(w.FAudioChannels)) << out;
         const double video = streamSeconds(out, "v:0");
         const double audio = streamSeconds(out, "a:0");
@@ -106,9 +109,8 @@ protected:
     {
         const std::string d = probeValue(file, stream, "duration");
         if (!d.empty() && d != "N/A") return std::stod(d);
-        const auto r = testsupport::runProcess(
-            "ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "packet=pts_time,duration_time",
-                        "-of", "csv=p=0", file});
+        const auto r = testsupport::runProcess("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries",
+                                                           "packet=pts_time,duration_time", "-of", "csv=p=0", file});
         double end = 0;
         std::istringstream lines(r.output);
         for (std::string line; std::getline(lines, line);) {
@@ -147,8 +149,8 @@ private:
 
 std::string containerTag(const std::string& file, const std::string& tag)
 {
-    const auto r = testsupport::runProcess(
-        "ffprobe", {"-v", "error", "-show_entries", "format_tags=" + tag, "-of", "default=noprint_wrappers=1:nokey=1", file});
+    const auto r = testsupport::runProcess("ffprobe", {"-v", "error", "-show_entries", "format_tags=" + tag, "-of",
+                                                       "default=noprint_wrappers=1:nokey=1", file});
     return r.output.substr(0, r.output.find('\n'));
 }
 
@@ -213,8 +215,8 @@ class WizardDrivenAsUser : public DrivenWizard, public ::testing::WithParamInter
 // The strongest tone in the first second of the file's audio, by counting zero crossings.
 double toneHz(const std::string& file)
 {
-    const auto r = testsupport::runProcess(
-        "ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-t", "1", "-ac", "1", "-ar", "16000", "-f", "s16le", "-"});
+    const auto r = testsupport::runProcess("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-t", "1", "-ac", "1",
+                                                      "-ar", "16000", "-f", "s16le", "-"});
     const size_t samples = r.output.size() / 2;
     if (samples < 1000) return 0;
     int crossings = 0;
@@ -365,7 +367,8 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
     wizarddriver::WizardDriver user(w);
     try {
         openIpodInCustomMode(user, w);
-        if (w.cmbVideoPreset->findText(name) >= 0) throw std::runtime_error("the preset is listed before it was loaded");
+        if (w.cmbVideoPreset->findText(name) >= 0)
+            throw std::runtime_error("the preset is listed before it was loaded");
         bool loaded = false;
         user.modals().expect([&](QWidget* modal) {
             auto* form = qobject_cast<TfrmLoadPreset*>(modal);
@@ -380,7 +383,8 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
         });
         user.click(w.btnLoadPreset);
         if (!loaded) throw std::runtime_error("the load preset form did not list the saved preset");
-        if (w.cmbVideoPreset->currentText() != name) throw std::runtime_error("the loaded preset is not the chosen one");
+        if (w.cmbVideoPreset->currentText() != name)
+            throw std::runtime_error("the loaded preset is not the chosen one");
         user.convertAs(QStringLiteral("preset"), 300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
@@ -470,18 +474,28 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
 INSTANTIATE_TEST_SUITE_P(
     DeviceFamilies, WizardDrivenAsUser,
     ::testing::Values(
-        UserJob{"ipod", QStringLiteral("Apple iPod Classic"), QStringLiteral(".m4v"),
+        UserJob{"ipod",
+                QStringLiteral("Apple iPod Classic"),
+                QStringLiteral(".m4v"),
                 {"mov,mp4,m4a,3gp,3g2,mj2", "M4V ", "h264", {"Constrained Baseline", "Baseline"}, "aac"}},
-        UserJob{"psp", QStringLiteral("Sony PSP Handheld"), QStringLiteral(".mp4"),
+        UserJob{"psp",
+                QStringLiteral("Sony PSP Handheld"),
+                QStringLiteral(".mp4"),
                 {"mov,mp4,m4a,3gp,3g2,mj2", "", "h264", {"Constrained Baseline", "Baseline", "Main"}, "aac"}},
-        UserJob{"ps3_two_cds", QStringLiteral("Sony PlayStation 3"), QStringLiteral(".mp4"),
-                {"mov,mp4,m4a,3gp,3g2,mj2", "", "h264", {"High", "Main", "Constrained Baseline"}, "aac", 48000}, QStringLiteral("2 CDs"), 2},
-        UserJob{"xbox360", QStringLiteral("Microsoft Xbox 360"), QStringLiteral(".wmv"),
-                {"asf", "", "wmv2", {}, "wmav2"}},
-        UserJob{"phone_3gp", QStringLiteral("Mobile Phone (3GP, GSM)"), QStringLiteral(".3gp"),
+        UserJob{"ps3_two_cds",
+                QStringLiteral("Sony PlayStation 3"),
+                QStringLiteral(".mp4"),
+                {"mov,mp4,m4a,3gp,3g2,mj2", "", "h264", {"High", "Main", "Constrained Baseline"}, "aac", 48000},
+                QStringLiteral("2 CDs"),
+                2},
+        UserJob{
+            "xbox360", QStringLiteral("Microsoft Xbox 360"), QStringLiteral(".wmv"), {"asf", "", "wmv2", {}, "wmav2"}},
+        UserJob{"phone_3gp",
+                QStringLiteral("Mobile Phone (3GP, GSM)"),
+                QStringLiteral(".3gp"),
                 {"mov,mp4,m4a,3gp,3g2,mj2", "3gp4", "mpeg4", {}, "amr_nb"}},
-        UserJob{"dvd_player", QStringLiteral("DivX DVD Player"), QStringLiteral(".avi"),
-                {"avi", "", "mpeg4", {}, "mp3"}}),
+        UserJob{
+            "dvd_player", QStringLiteral("DivX DVD Player"), QStringLiteral(".avi"), {"avi", "", "mpeg4", {}, "mp3"}}),
     [](const ::testing::TestParamInfo<UserJob>& job) { return std::string(job.param.name); });
 
 }  // namespace

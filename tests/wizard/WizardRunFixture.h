@@ -72,10 +72,8 @@ protected:
         dialogs_.reset();
         apartment_.reset();
         for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-            else
-                ::unsetenv(name);
+            if (value) ::setenv(name, value->c_str(), 1);
+            else ::unsetenv(name);
         }
     }
 

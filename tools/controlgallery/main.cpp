@@ -31,14 +31,13 @@ int main(int argc, char** argv)
     QString shotFolder;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--skin")
-            skinPath = args[i + 1];
-        else if (args[i] == "--shot")
-            shotFolder = args[i + 1];
+        if (args[i] == "--skin") skinPath = args[i + 1];
+        else if (args[i] == "--shot") shotFolder = args[i + 1];
     }
     if (skinPath.isEmpty())
         skinPath = QString::fromStdString(
-            TSkinData::SkinFileBeside(std::filesystem::path(QCoreApplication::applicationFilePath().toStdString())).string());
+            TSkinData::SkinFileBeside(std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()))
+                .string());
     qorvel::skin::TspSkinData skin(SkinControls::Instance());
     const bool skinned = skin.LoadFromFile(skinPath.toStdString());
 
@@ -54,16 +53,14 @@ int main(int argc, char** argv)
     auto programBar = [&](bool withSkin) {
         auto* bar = new TNCTMultyTrim;
         bar->setFixedSize(261, 12);
-        if (withSkin)
-            bar->setSkinData(&skin);
+        if (withSkin) bar->setSkinData(&skin);
         bar->SetMaxValue(250);
         bar->InsertSelection(40, 180);
         bar->SetValue(120);
         return bar;
     };
     add("trim-builtin", programBar(false));
-    if (skinned)
-        add("trim-skin", programBar(true));
+    if (skinned) add("trim-skin", programBar(true));
 
     auto* rich = new TNCTMultyTrim;
     rich->setFixedSize(400, 36);
@@ -131,8 +128,7 @@ int main(int argc, char** argv)
     add("maskspin-hundredths", spinShort);
 
     window.show();
-    if (shotFolder.isEmpty())
-        return app.exec();
+    if (shotFolder.isEmpty()) return app.exec();
 
     QTimer::singleShot(400, [&] {
         QDir().mkpath(shotFolder);

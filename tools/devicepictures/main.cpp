@@ -194,58 +194,63 @@ Drawing with(const Family& f, std::function<void(const Artist&)> draw)
 // In the order of DevicePictureNames.
 const Drawing kPictures[32] = {
     // DVDP: a DVD player with an open tray and a disc.
-    with(kHome, [](const Artist& a) {
-        a.body(QRectF(4, 30, 56, 18), 3);
-        a.slot(QRectF(9, 35, 26, 4));
-        a.screen(QRectF(40, 34, 14, 6), 1);
-        a.button(QPointF(12, 43), 1.6);
-        a.button(QPointF(18, 43), 1.6);
-        a.disc(QPointF(24, 20), 12);
-    }),
+    with(kHome,
+         [](const Artist& a) {
+             a.body(QRectF(4, 30, 56, 18), 3);
+             a.slot(QRectF(9, 35, 26, 4));
+             a.screen(QRectF(40, 34, 14, 6), 1);
+             a.button(QPointF(12, 43), 1.6);
+             a.button(QPointF(18, 43), 1.6);
+             a.disc(QPointF(24, 20), 12);
+         }),
     // SonyPSP: a wide handheld with rounded ends, pad left and buttons right.
-    with(kSony, [](const Artist& a) {
-        a.body(QRectF(2, 19, 60, 26), 13);
-        a.screen(QRectF(17, 22, 30, 20));
-        a.key(QRectF(6, 30, 7, 2.4));
-        a.key(QRectF(8.3, 27.6, 2.4, 7));
-        a.button(QPointF(55, 28), 1.7);
-        a.button(QPointF(51, 32), 1.7);
-        a.button(QPointF(59, 32), 1.7);
-        a.button(QPointF(55, 36), 1.7);
-    }),
+    with(kSony,
+         [](const Artist& a) {
+             a.body(QRectF(2, 19, 60, 26), 13);
+             a.screen(QRectF(17, 22, 30, 20));
+             a.key(QRectF(6, 30, 7, 2.4));
+             a.key(QRectF(8.3, 27.6, 2.4, 7));
+             a.button(QPointF(55, 28), 1.7);
+             a.button(QPointF(51, 32), 1.7);
+             a.button(QPointF(59, 32), 1.7);
+             a.button(QPointF(55, 36), 1.7);
+         }),
     // PDP: a portable DVD player opened like a clamshell.
-    with(kHome, [](const Artist& a) {
-        a.body(QRectF(8, 6, 48, 32), 3);
-        a.screen(QRectF(12, 10, 40, 24));
-        QPainterPath base;
-        base.moveTo(8, 40);
-        base.lineTo(56, 40);
-        base.lineTo(62, 56);
-        base.lineTo(2, 56);
-        base.closeSubpath();
-        a.bodyPath(base);
-        a.disc(QPointF(32, 48), 6);
-        a.button(QPointF(50, 50), 1.6);
-    }),
+    with(kHome,
+         [](const Artist& a) {
+             a.body(QRectF(8, 6, 48, 32), 3);
+             a.screen(QRectF(12, 10, 40, 24));
+             QPainterPath base;
+             base.moveTo(8, 40);
+             base.lineTo(56, 40);
+             base.lineTo(62, 56);
+             base.lineTo(2, 56);
+             base.closeSubpath();
+             a.bodyPath(base);
+             a.disc(QPointF(32, 48), 6);
+             a.button(QPointF(50, 50), 1.6);
+         }),
     // PMP: a portable media player, landscape, screen left and a pad right.
-    with(kHome, [](const Artist& a) {
-        a.body(QRectF(4, 16, 56, 32), 6);
-        a.screen(QRectF(8, 20, 34, 24));
-        a.wheel(QPointF(51, 32), 6);
-    }),
+    with(kHome,
+         [](const Artist& a) {
+             a.body(QRectF(4, 16, 56, 32), 6);
+             a.screen(QRectF(8, 20, 34, 24));
+             a.wheel(QPointF(51, 32), 6);
+         }),
     // PC: a monitor on its stand.
-    with(kHome, [](const Artist& a) {
-        a.body(QRectF(4, 6, 56, 38), 3);
-        a.screen(QRectF(8, 10, 48, 30), 1);
-        QPainterPath stand;
-        stand.moveTo(27, 44);
-        stand.lineTo(37, 44);
-        stand.lineTo(40, 54);
-        stand.lineTo(24, 54);
-        stand.closeSubpath();
-        a.bodyPath(stand);
-        a.body(QRectF(16, 54, 32, 5), 2);
-    }),
+    with(kHome,
+         [](const Artist& a) {
+             a.body(QRectF(4, 6, 56, 38), 3);
+             a.screen(QRectF(8, 10, 48, 30), 1);
+             QPainterPath stand;
+             stand.moveTo(27, 44);
+             stand.lineTo(37, 44);
+             stand.lineTo(40, 54);
+             stand.lineTo(24, 54);
+             stand.closeSubpath();
+             a.bodyPath(stand);
+             a.body(QRectF(16, 54, 32, 5), 2);
+         }),
     // user: the picture of every user preset: a person over a settings sheet.
     [](QPainter& p) {
         const Family amber{QColor(0xf2, 0xb2, 0x3c), false};
@@ -267,147 +272,162 @@ const Drawing kPictures[32] = {
     // gsm: a keypad phone.
     with(kPhone, [](const Artist& a) { keypadPhone(a, false); }),
     // cdma: a flip phone, opened, with its antenna.
-    with(kPhone, [](const Artist& a) {
-        a.body(QRectF(38, 2, 4, 8), 2);
-        a.body(QRectF(21, 6, 22, 26), 5);
-        a.screen(QRectF(25, 10, 14, 18));
-        a.body(QRectF(21, 33, 22, 28), 5);
-        a.keypad(QRectF(24, 37, 16, 20), 3, 4);
-    }),
+    with(kPhone,
+         [](const Artist& a) {
+             a.body(QRectF(38, 2, 4, 8), 2);
+             a.body(QRectF(21, 6, 22, 26), 5);
+             a.screen(QRectF(25, 10, 14, 18));
+             a.body(QRectF(21, 33, 22, 28), 5);
+             a.keypad(QRectF(24, 37, 16, 20), 3, 4);
+         }),
     // ipodcl: a classic wheel player.
     with(kApple, [](const Artist& a) { wheelPlayer(a, QRectF(16, 4, 32, 56), 22, 10); }),
     // archos: a landscape player, screen left, buttons right.
     with(kArchos, [](const Artist& a) { widePlayer(a, QRectF(4, 18, 56, 30), 0.78, true, 3); }),
     // zen: a small player with a vertical pad beside the screen.
-    with(kCreative, [](const Artist& a) {
-        a.body(QRectF(8, 14, 48, 36), 7);
-        a.screen(QRectF(12, 18, 30, 28));
-        a.body(QRectF(46, 18, 6, 28), 3);
-        a.button(QPointF(49, 24), 1.4);
-        a.button(QPointF(49, 40), 1.4);
-    }),
+    with(kCreative,
+         [](const Artist& a) {
+             a.body(QRectF(8, 14, 48, 36), 7);
+             a.screen(QRectF(12, 18, 30, 28));
+             a.body(QRectF(46, 18, 6, 28), 3);
+             a.button(QPointF(49, 24), 1.4);
+             a.button(QPointF(49, 40), 1.4);
+         }),
     // epson2000: a photo viewer.
     with(kEpson, [](const Artist& a) { photoViewer(a, 46, 4, false); }),
     // bb: a phone with a full keyboard and a trackball.
-    with(kPhone, [](const Artist& a) {
-        a.body(QRectF(16, 4, 32, 56), 6);
-        a.screen(QRectF(20, 8, 24, 20));
-        a.button(QPointF(32, 32), 2.2);
-        a.keypad(QRectF(19, 37, 26, 19), 5, 4);
-    }),
+    with(kPhone,
+         [](const Artist& a) {
+             a.body(QRectF(16, 4, 32, 56), 6);
+             a.screen(QRectF(20, 8, 24, 20));
+             a.button(QPointF(32, 32), 2.2);
+             a.keypad(QRectF(19, 37, 26, 19), 5, 4);
+         }),
     // apple: a small square media box with its remote.
-    with(kApple, [](const Artist& a) {
-        a.body(QRectF(4, 26, 40, 22), 5);
-        a.light(QPointF(38, 42), 1.5);
-        a.body(QRectF(50, 14, 8, 38), 3);
-        a.wheel(QPointF(54, 22), 3);
-    }),
+    with(kApple,
+         [](const Artist& a) {
+             a.body(QRectF(4, 26, 40, 22), 5);
+             a.light(QPointF(38, 42), 1.5);
+             a.body(QRectF(50, 14, 8, 38), 3);
+             a.wheel(QPointF(54, 22), 3);
+         }),
     // ps3: a console with a curved top and a disc slot.
-    with(kSony, [](const Artist& a) {
-        QPainterPath box;
-        box.moveTo(4, 50);
-        box.lineTo(4, 30);
-        box.cubicTo(4, 18, 60, 18, 60, 30);
-        box.lineTo(60, 50);
-        box.closeSubpath();
-        a.bodyPath(box);
-        a.slot(QRectF(14, 34, 36, 3));
-        a.light(QPointF(54, 44), 1.4);
-        a.body(QRectF(2, 50, 60, 5), 2);
-    }),
+    with(kSony,
+         [](const Artist& a) {
+             QPainterPath box;
+             box.moveTo(4, 50);
+             box.lineTo(4, 30);
+             box.cubicTo(4, 18, 60, 18, 60, 30);
+             box.lineTo(60, 50);
+             box.closeSubpath();
+             a.bodyPath(box);
+             a.slot(QRectF(14, 34, 36, 3));
+             a.light(QPointF(54, 44), 1.4);
+             a.body(QRectF(2, 50, 60, 5), 2);
+         }),
     // xbox: an upright console with concave sides and a ring button.
-    with(kMicrosoft, [](const Artist& a) {
-        QPainterPath box;
-        box.moveTo(18, 4);
-        box.lineTo(46, 4);
-        box.quadTo(40, 32, 46, 60);
-        box.lineTo(18, 60);
-        box.quadTo(24, 32, 18, 4);
-        box.closeSubpath();
-        a.bodyPath(box);
-        a.slot(QRectF(27, 10, 10, 2.5));
-        a.painter().setPen(QPen(QColor(0x8d, 0xe0, 0x5a), 1.6));
-        a.painter().setBrush(Qt::NoBrush);
-        a.painter().drawEllipse(QPointF(32, 44), 4.5, 4.5);
-    }),
+    with(kMicrosoft,
+         [](const Artist& a) {
+             QPainterPath box;
+             box.moveTo(18, 4);
+             box.lineTo(46, 4);
+             box.quadTo(40, 32, 46, 60);
+             box.lineTo(18, 60);
+             box.quadTo(24, 32, 18, 4);
+             box.closeSubpath();
+             a.bodyPath(box);
+             a.slot(QRectF(27, 10, 10, 2.5));
+             a.painter().setPen(QPen(QColor(0x8d, 0xe0, 0x5a), 1.6));
+             a.painter().setBrush(Qt::NoBrush);
+             a.painter().drawEllipse(QPointF(32, 44), 4.5, 4.5);
+         }),
     // zune: a player with a square pad below the screen.
-    with(kMicrosoft, [](const Artist& a) {
-        a.body(QRectF(16, 4, 32, 56), 6);
-        a.screen(QRectF(20, 8, 24, 28));
-        a.body(QRectF(25, 41, 14, 14), 4);
-        a.key(QRectF(30, 46, 4, 4));
-    }),
+    with(kMicrosoft,
+         [](const Artist& a) {
+             a.body(QRectF(16, 4, 32, 56), 6);
+             a.screen(QRectF(20, 8, 24, 28));
+             a.body(QRectF(25, 41, 14, 14), 4);
+             a.key(QRectF(30, 46, 4, 4));
+         }),
     // pocketpc: a handheld computer with its stylus.
-    with(kPhone, [](const Artist& a) {
-        a.body(QRectF(12, 4, 34, 56), 4);
-        a.screen(QRectF(16, 8, 26, 34));
-        for (int i = 0; i < 4; ++i) a.button(QPointF(19 + i * 6.7, 51), 2.2);
-        a.body(QRectF(50, 8, 3, 48), 1.5);
-    }),
+    with(kPhone,
+         [](const Artist& a) {
+             a.body(QRectF(12, 4, 34, 56), 4);
+             a.screen(QRectF(16, 8, 26, 34));
+             for (int i = 0; i < 4; ++i) a.button(QPointF(19 + i * 6.7, 51), 2.2);
+             a.body(QRectF(50, 8, 3, 48), 1.5);
+         }),
     // smartphone: a slim phone with a large screen and a few keys.
-    with(kPhone, [](const Artist& a) {
-        a.body(QRectF(20, 4, 24, 56), 5);
-        a.screen(QRectF(24, 9, 16, 24));
-        a.key(QRectF(24, 36, 7, 3));
-        a.key(QRectF(33, 36, 7, 3));
-        a.keypad(QRectF(24, 41, 16, 15), 3, 3);
-    }),
+    with(kPhone,
+         [](const Artist& a) {
+             a.body(QRectF(20, 4, 24, 56), 5);
+             a.screen(QRectF(24, 9, 16, 24));
+             a.key(QRectF(24, 36, 7, 3));
+             a.key(QRectF(33, 36, 7, 3));
+             a.keypad(QRectF(24, 41, 16, 15), 3, 3);
+         }),
     // ipodtch: a touch player, all screen, one button.
-    with(kApple, [](const Artist& a) {
-        a.body(QRectF(17, 2, 30, 60), 6);
-        a.screen(QRectF(20, 9, 24, 44));
-        a.button(QPointF(32, 57.5), 2.2);
-    }),
+    with(kApple,
+         [](const Artist& a) {
+             a.body(QRectF(17, 2, 30, 60), 6);
+             a.screen(QRectF(20, 9, 24, 44));
+             a.button(QPointF(32, 57.5), 2.2);
+         }),
     // iphone: a touch phone with an earpiece and one button.
-    with(kApple, [](const Artist& a) {
-        a.body(QRectF(16, 2, 32, 60), 7);
-        a.key(QRectF(28, 5, 8, 1.6));
-        a.screen(QRectF(19, 9, 26, 43));
-        a.button(QPointF(32, 57), 2.6);
-    }),
+    with(kApple,
+         [](const Artist& a) {
+             a.body(QRectF(16, 2, 32, 60), 7);
+             a.key(QRectF(28, 5, 8, 1.6));
+             a.screen(QRectF(19, 9, 26, 43));
+             a.button(QPointF(32, 57), 2.6);
+         }),
     // ipod5g: a wheel player with a wider video screen.
     with(kApple, [](const Artist& a) { wheelPlayer(a, QRectF(13, 4, 38, 56), 26, 10); }),
     // ipodnano: a slim wheel player.
     with(kApple, [](const Artist& a) { wheelPlayer(a, QRectF(21, 4, 22, 56), 18, 7.5); }),
     // archos704: a wide tablet with speakers on both sides.
-    with(kArchos, [](const Artist& a) {
-        a.body(QRectF(2, 16, 60, 32), 5);
-        a.screen(QRectF(10, 19, 44, 26));
-        for (int i = 0; i < 3; ++i) {
-            a.button(QPointF(6, 24 + i * 8), 1.3);
-            a.button(QPointF(58, 24 + i * 8), 1.3);
-        }
-    }),
+    with(kArchos,
+         [](const Artist& a) {
+             a.body(QRectF(2, 16, 60, 32), 5);
+             a.screen(QRectF(10, 19, 44, 26));
+             for (int i = 0; i < 3; ++i) {
+                 a.button(QPointF(6, 24 + i * 8), 1.3);
+                 a.button(QPointF(58, 24 + i * 8), 1.3);
+             }
+         }),
     // archos705: a wide tablet leaning on its stand.
-    with(kArchos, [](const Artist& a) {
-        QPainterPath stand;
-        stand.moveTo(40, 40);
-        stand.lineTo(54, 56);
-        stand.lineTo(48, 56);
-        stand.lineTo(34, 42);
-        stand.closeSubpath();
-        a.bodyPath(stand);
-        a.body(QRectF(3, 12, 58, 34), 5);
-        a.screen(QRectF(7, 15, 50, 28));
-    }),
+    with(kArchos,
+         [](const Artist& a) {
+             QPainterPath stand;
+             stand.moveTo(40, 40);
+             stand.lineTo(54, 56);
+             stand.lineTo(48, 56);
+             stand.lineTo(34, 42);
+             stand.closeSubpath();
+             a.bodyPath(stand);
+             a.body(QRectF(3, 12, 58, 34), 5);
+             a.screen(QRectF(7, 15, 50, 28));
+         }),
     // archosav500: a player with the screen left and a pad right.
-    with(kArchos, [](const Artist& a) {
-        a.body(QRectF(4, 16, 56, 32), 5);
-        a.screen(QRectF(8, 20, 34, 24));
-        a.wheel(QPointF(51, 27), 4.5);
-        a.key(QRectF(46, 37, 10, 3));
-        a.key(QRectF(46, 42, 10, 3));
-    }),
+    with(kArchos,
+         [](const Artist& a) {
+             a.body(QRectF(4, 16, 56, 32), 5);
+             a.screen(QRectF(8, 20, 34, 24));
+             a.wheel(QPointF(51, 27), 4.5);
+             a.key(QRectF(46, 37, 10, 3));
+             a.key(QRectF(46, 42, 10, 3));
+         }),
     // archosav700: a widescreen player with a column of buttons.
     with(kArchos, [](const Artist& a) { widePlayer(a, QRectF(2, 14, 60, 36), 0.84, false, 4); }),
     // zenm: a tiny upright player with a touch strip below the screen.
-    with(kCreative, [](const Artist& a) {
-        a.body(QRectF(20, 6, 24, 52), 6);
-        a.screen(QRectF(24, 11, 16, 16));
-        a.body(QRectF(29, 31, 6, 22), 3);
-        a.key(QRectF(23.5, 33, 3, 3));
-        a.key(QRectF(37.5, 33, 3, 3));
-    }),
+    with(kCreative,
+         [](const Artist& a) {
+             a.body(QRectF(20, 6, 24, 52), 6);
+             a.screen(QRectF(24, 11, 16, 16));
+             a.body(QRectF(29, 31, 6, 22), 3);
+             a.key(QRectF(23.5, 33, 3, 3));
+             a.key(QRectF(37.5, 33, 3, 3));
+         }),
     // zenw: a widescreen player with buttons right.
     with(kCreative, [](const Artist& a) { widePlayer(a, QRectF(3, 17, 58, 30), 0.8, true, 4); }),
     // epson3000, epson4000, epson5000: photo viewers, each larger with more controls.
@@ -479,7 +499,8 @@ int main(int argc, char** argv)
     }
     std::vector<QImage> larges, smalls;
     for (size_t i = 0; i < DevicePictureNames.size(); ++i) {
-        const QString file = QString::fromLatin1(DevicePictureNames[i].data(), qsizetype(DevicePictureNames[i].size())) + ".png";
+        const QString file =
+            QString::fromLatin1(DevicePictureNames[i].data(), qsizetype(DevicePictureNames[i].size())) + ".png";
         const QImage large = draw(kPictures[i]);
         // Drawn large and reduced, so the small icon keeps the outline of the large one.
         const QImage small = large.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -488,7 +509,8 @@ int main(int argc, char** argv)
         smalls.push_back(small);
     }
     for (size_t i = 0; i < CategoryPictureNames.size(); ++i) {
-        const QString file = QString::fromLatin1(CategoryPictureNames[i].data(), qsizetype(CategoryPictureNames[i].size())) + ".png";
+        const QString file =
+            QString::fromLatin1(CategoryPictureNames[i].data(), qsizetype(CategoryPictureNames[i].size())) + ".png";
         smalls.push_back(expander(i == 1));
         if (!save(smalls.back(), folder.filePath("small/" + file))) return 1;
     }

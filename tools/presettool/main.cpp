@@ -13,7 +13,8 @@
 
 namespace {
 
-std::string escaped(const std::string& text) {
+std::string escaped(const std::string& text)
+{
     std::string out;
     for (char c : text) {
         if (c == '\n') out += "\\n";
@@ -29,12 +30,14 @@ void line(const std::string& key, int64_t value) { line(key, numbertext::formatI
 void lineDecimal(const std::string& key, double value) { line(key, numbertext::formatDecimal(value)); }
 
 template <class Record>
-void printRecord(const std::string& prefix, Record& record, std::span<const profilefields::Field> fields) {
+void printRecord(const std::string& prefix, Record& record, std::span<const profilefields::Field> fields)
+{
     for (const auto& field : fields)
         line(prefix + field.name, profilefields::valueOf(profilefields::refer(record, field.member)));
 }
 
-void printProfile(CVideoSettings& p) {
+void printProfile(CVideoSettings& p)
+{
     line("Name", escaped(p.Name));
     line("Description", escaped(p.Description));
     line("CategoriesDescription", escaped(p.CategoriesDescription));
@@ -78,21 +81,24 @@ void printProfile(CVideoSettings& p) {
         printRecord("PresetQuals[" + std::to_string(i) + "].", p.PresetQuals[i], profilefields::presetFields());
 }
 
-int usage() {
+int usage()
+{
     std::cerr << "usage: presettool dump-catalogue FILE [INDEX]\n"
                  "       presettool dump-user FILE\n"
                  "       presettool codec-defaults h264|wmv\n";
     return 2;
 }
 
-bool readIndex(const char* text, int& index) {
+bool readIndex(const char* text, int& index)
+{
     auto value = numbertext::parseInteger(text);
     if (!value || *value < 0 || *value > INT32_MAX) return false;
     index = static_cast<int>(*value);
     return true;
 }
 
-int dumpCatalogue(const char* file, const char* indexText) {
+int dumpCatalogue(const char* file, const char* indexText)
+{
     int first = 0, count = 0;
     if (indexText) {
         if (!readIndex(indexText, first)) return usage();
@@ -116,7 +122,8 @@ int dumpCatalogue(const char* file, const char* indexText) {
     return failures == 0 && count > 0 ? 0 : 1;
 }
 
-int dumpUser(const char* file) {
+int dumpUser(const char* file)
+{
     CVideoSettings profile;
     std::string error;
     if (!profile.LoadUserPreset(file, &error)) {
@@ -127,7 +134,8 @@ int dumpUser(const char* file) {
     return 0;
 }
 
-int codecDefaults(const std::string& codec) {
+int codecDefaults(const std::string& codec)
+{
     if (codec == "h264") {
         tH264Settings record;
         InitH264Defaults(record);
@@ -144,7 +152,8 @@ int codecDefaults(const std::string& codec) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) return usage();
     std::string command = argv[1];
     if (command == "dump-catalogue" && argc <= 4) return dumpCatalogue(argv[2], argc == 4 ? argv[3] : nullptr);

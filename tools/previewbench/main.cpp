@@ -178,8 +178,9 @@ int main(int argc, char** argv)
     std::printf("file:            %s (%.1f s, %dx%d)\n", path.c_str(), duration / 1000.0, player.VideoWidth(),
                 player.VideoHeight());
     std::printf("open to picture: %.1f ms (target under 300 ms)\n", openMs);
-    std::printf("paused seek:     median %.1f ms, FFmpeg from the key frame %.1f ms, ratio %.2f (target 1.20 or less)\n",
-                mOurs, mTheirs, mTheirs > 0 ? mOurs / mTheirs : 0.0);
+    std::printf(
+        "paused seek:     median %.1f ms, FFmpeg from the key frame %.1f ms, ratio %.2f (target 1.20 or less)\n", mOurs,
+        mTheirs, mTheirs > 0 ? mOurs / mTheirs : 0.0);
     std::printf("playback:        %.1f s of picture in %.1f s, %d shown, %d dropped, %.2f cores (target under 2)\n",
                 played / 1000.0, wall / 1000.0, stats.shown, stats.dropped, cores);
     return 0;

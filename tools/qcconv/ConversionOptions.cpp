@@ -33,7 +33,7 @@ struct Container {
 };
 
 const std::map<std::string, Container> kContainers = {
-    {"avi", {1, std::nullopt}}, {"3gp", {5, 21}}, {"3g2", {5, 24}}, {"mp4", {5, 32}},
+    {"avi", {1, std::nullopt}}, {"3gp", {5, 21}},  {"3g2", {5, 24}}, {"mp4", {5, 32}},
     {"psp", {5, 41}},           {"ipod", {5, 51}}, {"mov", {5, 11}}, {"wmv", {3, std::nullopt}},
 };
 
@@ -136,10 +136,8 @@ std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& ar
         } else if (name == "--type") {
             integer(job.destinationType);
         } else if (name == "--qt-type") {
-            if (value == "none")
-                job.qtFileType.reset();
-            else
-                optionalInteger(job.qtFileType);
+            if (value == "none") job.qtFileType.reset();
+            else optionalInteger(job.qtFileType);
         } else if (name == "--max-size") {
             optionalInteger(job.sizeLimitKB);
         } else if (name == "--codec") {

@@ -40,12 +40,12 @@ const char* codecName(const ConversionJobVideo& video)
 const char* audioName(int format)
 {
     switch (format) {
-    case 1: return "mp3";
-    case 2: return "aac";
-    case 3: return "amr";
-    case 4: return "wma";
-    case 5: return "wmapro";
-    default: return "none";
+        case 1: return "mp3";
+        case 2: return "aac";
+        case 3: return "amr";
+        case 4: return "wma";
+        case 5: return "wmapro";
+        default: return "none";
     }
 }
 
@@ -85,8 +85,9 @@ std::vector<std::string> jobArguments(const ConversionJob& job, const std::strin
     if (job.subpicture) add(args, "--subpicture", std::to_string(*job.subpicture));
     if (job.crop) {
         const auto& c = *job.crop;
-        add(args, "--crop", std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
-                                std::to_string(c[3]));
+        add(args, "--crop",
+            std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+                std::to_string(c[3]));
     }
     if (job.cropScale) add(args, "--crop-scale", std::to_string(*job.cropScale));
     return args;

@@ -39,8 +39,7 @@ public:
         const int32_t value = args.empty() ? 0 : args[0].toInt();
         if ((member == EventId::OnError || member == EventId::OnStop) && value != 0)
             std::printf("%s %d: %s\n", nameOf(member), value, qorvel::converter::ConverterErrorText(value));
-        else
-            std::printf("%s %d\n", nameOf(member), value);
+        else std::printf("%s %d\n", nameOf(member), value);
         std::fflush(stdout);
         if (member == EventId::OnError) error = value;
         if (member == EventId::OnStop) stopped = value;
@@ -61,12 +60,12 @@ private:
     static const char* nameOf(DISPID member)
     {
         switch (member) {
-        case EventId::OnProcess: return "OnProcess";
-        case EventId::OnError: return "OnError";
-        case EventId::OnStop: return "OnStop";
-        case EventId::OnFileSave: return "OnFileSave";
-        case EventId::OnNewDestinationFile: return "OnNewDestinationFile";
-        default: return "OnUnknown";
+            case EventId::OnProcess: return "OnProcess";
+            case EventId::OnError: return "OnError";
+            case EventId::OnStop: return "OnStop";
+            case EventId::OnFileSave: return "OnFileSave";
+            case EventId::OnNewDestinationFile: return "OnNewDestinationFile";
+            default: return "OnUnknown";
         }
     }
 
@@ -101,16 +100,13 @@ void printSettingsUsed(const ConversionJob& job, IUnknown* video, IUnknown* audi
     if (SUCCEEDED(VideoEncoderSetup::fromFormat(video, container, v)))
         std::printf("Video: %s %dx%d %d/%d fps %lld bit/s\n", v.encoder.c_str(), v.width, v.height, v.frameRate.num,
                     v.frameRate.den, static_cast<long long>(v.bitrate));
-    else
-        std::printf("Video: refused by the encoders (a bitrate of 0 or below, a size they cannot make, ...)\n");
+    else std::printf("Video: refused by the encoders (a bitrate of 0 or below, a size they cannot make, ...)\n");
     AudioEncoderSetup a;
-    if (!audio)
-        std::printf("Audio: none\n");
+    if (!audio) std::printf("Audio: none\n");
     else if (container && SUCCEEDED(AudioEncoderSetup::fromFormat(audio, *container, a)))
         std::printf("Audio: %s %d Hz %d channels %lld bit/s\n", a.encoder.c_str(), a.sampleRate, a.channels,
                     static_cast<long long>(a.bitrate));
-    else
-        std::printf("Audio: refused by the encoders\n");
+    else std::printf("Audio: refused by the encoders\n");
     std::fflush(stdout);
 }
 
@@ -146,7 +142,9 @@ int run(const qcconv::ConversionOptions& o)
     if (started != VARIANT_TRUE) return fail("the converter refused to start");
 
     const auto startedAt = Clock::now();
-    auto stopAfter = [&] { return o.stopAfterMs && Clock::now() - startedAt >= std::chrono::milliseconds(*o.stopAfterMs); };
+    auto stopAfter = [&] {
+        return o.stopAfterMs && Clock::now() - startedAt >= std::chrono::milliseconds(*o.stopAfterMs);
+    };
     while (!printer->stopped && !printer->stopRequested) {
         if (stopAfter()) {
             converter->Stop();

@@ -12,11 +12,15 @@ struct Shade {
 Shade shadeOf(SkinArtist::State state)
 {
     switch (state) {
-    case SkinArtist::State::Hover: return {QColor(0xFF, 0xFF, 0xFF), QColor(0xE2, 0xEC, 0xF8), QColor(0x5E, 0x8F, 0xCB)};
-    case SkinArtist::State::Pressed: return {QColor(0xC6, 0xD4, 0xE5), QColor(0xDC, 0xE5, 0xF0), QColor(0x4A, 0x74, 0xA8)};
-    case SkinArtist::State::Disabled: return {QColor(0xF1, 0xF3, 0xF5), QColor(0xEA, 0xED, 0xF0), QColor(0xC3, 0xC9, 0xD2)};
-    case SkinArtist::State::Focused: return {QColor(0xFB, 0xFC, 0xFE), QColor(0xDD, 0xE4, 0xEE), SkinArtist::accent()};
-    case SkinArtist::State::Normal: break;
+        case SkinArtist::State::Hover:
+            return {QColor(0xFF, 0xFF, 0xFF), QColor(0xE2, 0xEC, 0xF8), QColor(0x5E, 0x8F, 0xCB)};
+        case SkinArtist::State::Pressed:
+            return {QColor(0xC6, 0xD4, 0xE5), QColor(0xDC, 0xE5, 0xF0), QColor(0x4A, 0x74, 0xA8)};
+        case SkinArtist::State::Disabled:
+            return {QColor(0xF1, 0xF3, 0xF5), QColor(0xEA, 0xED, 0xF0), QColor(0xC3, 0xC9, 0xD2)};
+        case SkinArtist::State::Focused:
+            return {QColor(0xFB, 0xFC, 0xFE), QColor(0xDD, 0xE4, 0xEE), SkinArtist::accent()};
+        case SkinArtist::State::Normal: break;
     }
     return {QColor(0xFB, 0xFC, 0xFE), QColor(0xDA, 0xE1, 0xEA), SkinArtist::border()};
 }
@@ -65,10 +69,8 @@ void SkinArtist::panel(QPainter& p, QRectF r, QColor top, QColor bottom, QColor 
     p.setPen(edge.isValid() ? QPen(edge, 1) : QPen(Qt::NoPen));
     p.setBrush(fill);
     const QRectF inner = edge.isValid() ? r.adjusted(0.5, 0.5, -0.5, -0.5) : r;
-    if (radius > 0)
-        p.drawRoundedRect(inner, radius, radius);
-    else
-        p.drawRect(inner);
+    if (radius > 0) p.drawRoundedRect(inner, radius, radius);
+    else p.drawRect(inner);
 }
 
 void SkinArtist::arrow(QPainter& p, QRectF r, Arrow direction, QColor color)
@@ -77,10 +79,26 @@ void SkinArtist::arrow(QPainter& p, QRectF r, Arrow direction, QColor color)
     const qreal w = std::min(r.width(), r.height()) * 0.22;
     QPainterPath path;
     switch (direction) {
-    case Arrow::Up: path.moveTo(c.x() - w * 1.4, c.y() + w * 0.7); path.lineTo(c.x(), c.y() - w * 0.7); path.lineTo(c.x() + w * 1.4, c.y() + w * 0.7); break;
-    case Arrow::Down: path.moveTo(c.x() - w * 1.4, c.y() - w * 0.7); path.lineTo(c.x(), c.y() + w * 0.7); path.lineTo(c.x() + w * 1.4, c.y() - w * 0.7); break;
-    case Arrow::Left: path.moveTo(c.x() + w * 0.7, c.y() - w * 1.4); path.lineTo(c.x() - w * 0.7, c.y()); path.lineTo(c.x() + w * 0.7, c.y() + w * 1.4); break;
-    case Arrow::Right: path.moveTo(c.x() - w * 0.7, c.y() - w * 1.4); path.lineTo(c.x() + w * 0.7, c.y()); path.lineTo(c.x() - w * 0.7, c.y() + w * 1.4); break;
+        case Arrow::Up:
+            path.moveTo(c.x() - w * 1.4, c.y() + w * 0.7);
+            path.lineTo(c.x(), c.y() - w * 0.7);
+            path.lineTo(c.x() + w * 1.4, c.y() + w * 0.7);
+            break;
+        case Arrow::Down:
+            path.moveTo(c.x() - w * 1.4, c.y() - w * 0.7);
+            path.lineTo(c.x(), c.y() + w * 0.7);
+            path.lineTo(c.x() + w * 1.4, c.y() - w * 0.7);
+            break;
+        case Arrow::Left:
+            path.moveTo(c.x() + w * 0.7, c.y() - w * 1.4);
+            path.lineTo(c.x() - w * 0.7, c.y());
+            path.lineTo(c.x() + w * 0.7, c.y() + w * 1.4);
+            break;
+        case Arrow::Right:
+            path.moveTo(c.x() - w * 0.7, c.y() - w * 1.4);
+            path.lineTo(c.x() + w * 0.7, c.y());
+            path.lineTo(c.x() - w * 0.7, c.y() + w * 1.4);
+            break;
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -96,13 +114,16 @@ void SkinArtist::checkBox(QPainter& p, QRectF r, bool checked, State state)
     tick.lineTo(r.left() + r.width() * 0.43, r.top() + r.height() * 0.72);
     tick.lineTo(r.left() + r.width() * 0.78, r.top() + r.height() * 0.28);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(state == State::Disabled ? disabledText() : accent(), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(
+        QPen(state == State::Disabled ? disabledText() : accent(), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(tick);
 }
 
 void SkinArtist::radio(QPainter& p, QRectF r, bool checked, State state)
 {
-    const Shade s = shadeOf(state == State::Hover ? State::Hover : state == State::Disabled ? State::Disabled : State::Normal);
+    const Shade s = shadeOf(state == State::Hover      ? State::Hover
+                            : state == State::Disabled ? State::Disabled
+                                                       : State::Normal);
     p.setPen(QPen(state == State::Hover ? accent() : s.edge, 1));
     p.setBrush(state == State::Disabled ? QColor(0xF3, 0xF4, 0xF6) : base());
     p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-SkinAtlas::SkinAtlas(int width, QColor background) : canvas_(width, 1024, QImage::Format_ARGB32), background_(background)
+SkinAtlas::SkinAtlas(int width, QColor background)
+    : canvas_(width, 1024, QImage::Format_ARGB32), background_(background)
 {
     canvas_.fill(background);
 }
@@ -47,7 +48,4 @@ const qorvel::skin::Rect& SkinAtlas::operator[](const std::string& name) const
     return it->second;
 }
 
-QImage SkinAtlas::image() const
-{
-    return canvas_.copy(0, 0, canvas_.width(), std::max(used_, 1));
-}
+QImage SkinAtlas::image() const { return canvas_.copy(0, 0, canvas_.width(), std::max(used_, 1)); }

@@ -38,19 +38,13 @@ using Arrow = SkinArtist::Arrow;
 namespace {
 
 constexpr int kButtons = 0, kChecks = 1, kFields = 2, kBars = 3, kPanels = 4, kParts = 5, kTrim = 6;
-const char* const kPictureFiles[] = {"buttons.png", "checks.png", "fields.png", "bars.png",
+const char* const kPictureFiles[] = {"buttons.png", "checks.png", "fields.png",   "bars.png",
                                      "panels.png",  "parts.png",  "multytrim.png"};
 constexpr SkinColor kMagenta = 0xFF00FF;
 
-SkinColor colorOf(QColor c)
-{
-    return static_cast<SkinColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
+SkinColor colorOf(QColor c) { return static_cast<SkinColor>(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
-Rect shrink(const Rect& r, int by)
-{
-    return {by, by, r.width() - by, r.height() - by};
-}
+Rect shrink(const Rect& r, int by) { return {by, by, r.width() - by, r.height() - by}; }
 
 // The section of one of the skinning layer's own looks, written key by key.
 class Look {
@@ -106,11 +100,14 @@ struct Pictures {
 
 void drawButtons(SkinAtlas& a)
 {
-    const std::pair<const char*, State> states[] = {{"normal", State::Normal}, {"hover", State::Hover},
-                                                    {"pressed", State::Pressed}, {"disabled", State::Disabled},
+    const std::pair<const char*, State> states[] = {{"normal", State::Normal},
+                                                    {"hover", State::Hover},
+                                                    {"pressed", State::Pressed},
+                                                    {"disabled", State::Disabled},
                                                     {"focused", State::Focused}};
     for (const auto& [name, state] : states)
-        a.place(std::string("button.") + name, {24, 24}, [state](QPainter& p, QRect r) { SkinArtist::bevel(p, r, state); });
+        a.place(std::string("button.") + name, {24, 24},
+                [state](QPainter& p, QRect r) { SkinArtist::bevel(p, r, state); });
     for (const auto& [name, state] : states) {
         a.place(std::string("tool.") + name, {24, 24}, [state](QPainter& p, QRect r) {
             if (state == State::Normal || state == State::Disabled || state == State::Focused) return;
@@ -119,24 +116,30 @@ void drawButtons(SkinAtlas& a)
     }
     for (const auto& [name, state] : states)
         a.place(std::string("header.") + name, {24, 20}, [state](QPainter& p, QRect r) {
-            SkinArtist::panel(p, r.adjusted(-1, -1, 0, 0), state == State::Hover ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF7, 0xF8, 0xFA),
-                              state == State::Pressed ? QColor(0xCF, 0xD9, 0xE6) : QColor(0xE1, 0xE6, 0xED), SkinArtist::border());
+            SkinArtist::panel(p, r.adjusted(-1, -1, 0, 0),
+                              state == State::Hover ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF7, 0xF8, 0xFA),
+                              state == State::Pressed ? QColor(0xCF, 0xD9, 0xE6) : QColor(0xE1, 0xE6, 0xED),
+                              SkinArtist::border());
         });
     for (const auto& [name, state] : states)
         a.place(std::string("blue.") + name, {24, 24}, [state](QPainter& p, QRect r) {
             SkinArtist::accentBar(p, r, 3, state == State::Disabled ? 0.35 : state == State::Hover ? 0.85 : 1.0);
         });
-    a.place("menuarrow", {12, 24}, [](QPainter& p, QRect r) { SkinArtist::arrow(p, r, Arrow::Down, SkinArtist::text()); });
+    a.place("menuarrow", {12, 24},
+            [](QPainter& p, QRect r) { SkinArtist::arrow(p, r, Arrow::Down, SkinArtist::text()); });
 }
 
 void drawChecks(SkinAtlas& a)
 {
-    const std::pair<const char*, State> states[] = {{"", State::Normal}, {"active", State::Hover}, {"disabled", State::Disabled}};
+    const std::pair<const char*, State> states[] = {
+        {"", State::Normal}, {"active", State::Hover}, {"disabled", State::Disabled}};
     for (const auto& [prefix, state] : states)
         for (bool checked : {false, true}) {
             const std::string name = std::string(prefix) + (checked ? "check" : "uncheck");
-            a.place("checkbox." + name, {15, 15}, [state, checked](QPainter& p, QRect r) { SkinArtist::checkBox(p, r, checked, state); });
-            a.place("radio." + name, {15, 15}, [state, checked](QPainter& p, QRect r) { SkinArtist::radio(p, r, checked, state); });
+            a.place("checkbox." + name, {15, 15},
+                    [state, checked](QPainter& p, QRect r) { SkinArtist::checkBox(p, r, checked, state); });
+            a.place("radio." + name, {15, 15},
+                    [state, checked](QPainter& p, QRect r) { SkinArtist::radio(p, r, checked, state); });
         }
 }
 
@@ -145,22 +148,25 @@ void drawFields(SkinAtlas& a)
     a.place("edit.normal", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::field(p, r, State::Normal); });
     a.place("edit.focused", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::field(p, r, State::Focused); });
     a.place("edit.disabled", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::field(p, r, State::Disabled); });
-    const std::pair<const char*, State> states[] = {{"normal", State::Normal}, {"hover", State::Hover},
-                                                    {"pressed", State::Pressed}, {"disabled", State::Disabled}};
+    const std::pair<const char*, State> states[] = {
+        {"normal", State::Normal}, {"hover", State::Hover}, {"pressed", State::Pressed}, {"disabled", State::Disabled}};
     for (const auto& [name, state] : states) {
         a.place(std::string("combo.") + name, {18, 22}, [state](QPainter& p, QRect r) {
             SkinArtist::bevel(p, r, state, 2);
-            SkinArtist::arrow(p, r, Arrow::Down, state == State::Disabled ? SkinArtist::disabledText() : SkinArtist::text());
+            SkinArtist::arrow(p, r, Arrow::Down,
+                              state == State::Disabled ? SkinArtist::disabledText() : SkinArtist::text());
         });
     }
     for (const auto& [name, state] : states) {
         a.place(std::string("spinup.") + name, {16, 11}, [state](QPainter& p, QRect r) {
             SkinArtist::bevel(p, r, state, 2);
-            SkinArtist::arrow(p, r, Arrow::Up, state == State::Disabled ? SkinArtist::disabledText() : SkinArtist::text());
+            SkinArtist::arrow(p, r, Arrow::Up,
+                              state == State::Disabled ? SkinArtist::disabledText() : SkinArtist::text());
         });
         a.place(std::string("spindown.") + name, {16, 11}, [state](QPainter& p, QRect r) {
             SkinArtist::bevel(p, r, state, 2);
-            SkinArtist::arrow(p, r, Arrow::Down, state == State::Disabled ? SkinArtist::disabledText() : SkinArtist::text());
+            SkinArtist::arrow(p, r, Arrow::Down,
+                              state == State::Disabled ? SkinArtist::disabledText() : SkinArtist::text());
         });
     }
 }
@@ -168,12 +174,17 @@ void drawFields(SkinAtlas& a)
 void drawBars(SkinAtlas& a)
 {
     const QColor trackTop(0xE4, 0xE8, 0xEE), trackBottom(0xEE, 0xF1, 0xF5), trackEdge(0xC8, 0xCF, 0xD9);
-    a.place("vscroll.track", {16, 32}, [&](QPainter& p, QRect r) { SkinArtist::panel(p, r, trackTop, trackBottom, trackEdge); });
-    a.place("hscroll.track", {32, 16}, [&](QPainter& p, QRect r) { SkinArtist::panel(p, r, trackTop, trackBottom, trackEdge); });
+    a.place("vscroll.track", {16, 32},
+            [&](QPainter& p, QRect r) { SkinArtist::panel(p, r, trackTop, trackBottom, trackEdge); });
+    a.place("hscroll.track", {32, 16},
+            [&](QPainter& p, QRect r) { SkinArtist::panel(p, r, trackTop, trackBottom, trackEdge); });
     for (auto [name, state] : {std::pair{"normal", State::Normal}, std::pair{"hover", State::Hover}}) {
-        a.place(std::string("vscroll.thumb.") + name, {16, 32}, [state](QPainter& p, QRect r) { SkinArtist::bevel(p, QRectF(r).adjusted(1, 0, -1, 0), state, 3); });
-        a.place(std::string("hscroll.thumb.") + name, {32, 16}, [state](QPainter& p, QRect r) { SkinArtist::bevel(p, QRectF(r).adjusted(0, 1, 0, -1), state, 3); });
-        const std::pair<const char*, Arrow> arrows[] = {{"up", Arrow::Up}, {"down", Arrow::Down}, {"left", Arrow::Left}, {"right", Arrow::Right}};
+        a.place(std::string("vscroll.thumb.") + name, {16, 32},
+                [state](QPainter& p, QRect r) { SkinArtist::bevel(p, QRectF(r).adjusted(1, 0, -1, 0), state, 3); });
+        a.place(std::string("hscroll.thumb.") + name, {32, 16},
+                [state](QPainter& p, QRect r) { SkinArtist::bevel(p, QRectF(r).adjusted(0, 1, 0, -1), state, 3); });
+        const std::pair<const char*, Arrow> arrows[] = {
+            {"up", Arrow::Up}, {"down", Arrow::Down}, {"left", Arrow::Left}, {"right", Arrow::Right}};
         for (const auto& [dir, arrow] : arrows)
             a.place(std::string("scroll.") + dir + "." + name, {16, 16}, [state, arrow](QPainter& p, QRect r) {
                 SkinArtist::bevel(p, r, state, 2);
@@ -181,14 +192,23 @@ void drawBars(SkinAtlas& a)
             });
     }
     a.place("gauge.frame", {48, 16}, [](QPainter& p, QRect r) { SkinArtist::field(p, r, State::Normal); });
-    a.place("gauge.fill", {48, 16}, [](QPainter& p, QRect r) { SkinArtist::accentBar(p, QRectF(r).adjusted(2, 2, -2, -2), 2); });
+    a.place("gauge.fill", {48, 16},
+            [](QPainter& p, QRect r) { SkinArtist::accentBar(p, QRectF(r).adjusted(2, 2, -2, -2), 2); });
     a.place("vgauge.frame", {16, 48}, [](QPainter& p, QRect r) { SkinArtist::field(p, r, State::Normal); });
-    a.place("vgauge.fill", {16, 48}, [](QPainter& p, QRect r) { SkinArtist::accentBar(p, QRectF(r).adjusted(2, 2, -2, -2), 2); });
-    a.place("htrack", {48, 18}, [&](QPainter& p, QRect r) { SkinArtist::panel(p, QRectF(r).adjusted(0, 6, 0, -7), trackTop.darker(105), trackBottom, trackEdge, 2); });
-    a.place("vtrack", {18, 48}, [&](QPainter& p, QRect r) { SkinArtist::panel(p, QRectF(r).adjusted(6, 0, -7, 0), trackTop.darker(105), trackBottom, trackEdge, 2); });
-    for (auto [name, state] : {std::pair{"normal", State::Normal}, std::pair{"hover", State::Hover}, std::pair{"disabled", State::Disabled}}) {
-        a.place(std::string("hthumb.") + name, {11, 18}, [state](QPainter& p, QRect r) { SkinArtist::bevel(p, r, state, 3); });
-        a.place(std::string("vthumb.") + name, {18, 11}, [state](QPainter& p, QRect r) { SkinArtist::bevel(p, r, state, 3); });
+    a.place("vgauge.fill", {16, 48},
+            [](QPainter& p, QRect r) { SkinArtist::accentBar(p, QRectF(r).adjusted(2, 2, -2, -2), 2); });
+    a.place("htrack", {48, 18}, [&](QPainter& p, QRect r) {
+        SkinArtist::panel(p, QRectF(r).adjusted(0, 6, 0, -7), trackTop.darker(105), trackBottom, trackEdge, 2);
+    });
+    a.place("vtrack", {18, 48}, [&](QPainter& p, QRect r) {
+        SkinArtist::panel(p, QRectF(r).adjusted(6, 0, -7, 0), trackTop.darker(105), trackBottom, trackEdge, 2);
+    });
+    for (auto [name, state] : {std::pair{"normal", State::Normal}, std::pair{"hover", State::Hover},
+                               std::pair{"disabled", State::Disabled}}) {
+        a.place(std::string("hthumb.") + name, {11, 18},
+                [state](QPainter& p, QRect r) { SkinArtist::bevel(p, r, state, 3); });
+        a.place(std::string("vthumb.") + name, {18, 11},
+                [state](QPainter& p, QRect r) { SkinArtist::bevel(p, r, state, 3); });
     }
     a.place("volume.frames", {128, 16}, [](QPainter& p, QRect) {
         for (int i = 0; i < 8; ++i) {
@@ -205,49 +225,81 @@ void drawBars(SkinAtlas& a)
 
 void drawPanels(SkinAtlas& a)
 {
-    a.place("panel", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xF6, 0xF8, 0xFA), QColor(0xEA, 0xEE, 0xF3), QColor(0xC8, 0xCF, 0xD9)); });
-    a.place("toolpanel", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xFA, 0xFB, 0xFC), QColor(0xE3, 0xE8, 0xEF), QColor(0xC8, 0xCF, 0xD9)); });
-    a.place("groupbox", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xF8, 0xF9, 0xFB), QColor(0xF1, 0xF4, 0xF7), QColor(0xB7, 0xC1, 0xCE), 4); });
+    a.place("panel", {24, 24}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xF6, 0xF8, 0xFA), QColor(0xEA, 0xEE, 0xF3), QColor(0xC8, 0xCF, 0xD9));
+    });
+    a.place("toolpanel", {24, 24}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xFA, 0xFB, 0xFC), QColor(0xE3, 0xE8, 0xEF), QColor(0xC8, 0xCF, 0xD9));
+    });
+    a.place("groupbox", {24, 24}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xF8, 0xF9, 0xFB), QColor(0xF1, 0xF4, 0xF7), QColor(0xB7, 0xC1, 0xCE), 4);
+    });
     a.place("groupbox2", {24, 24}, [](QPainter& p, QRect r) {
         SkinArtist::panel(p, r, QColor(0xF8, 0xF9, 0xFB), QColor(0xF8, 0xF9, 0xFB), QColor());
         p.setPen(QPen(SkinArtist::accent(), 1));
         p.drawLine(QPointF(0, 0.5), QPointF(r.width(), 0.5));
     });
-    a.place("tab.pane", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xFB, 0xFC, 0xFD), QColor(0xF3, 0xF5, 0xF8), QColor(0xB7, 0xC1, 0xCE)); });
-    a.place("tab.normal", {40, 22}, [](QPainter& p, QRect r) { SkinArtist::panel(p, QRectF(r).adjusted(0, 2, 0, 3), QColor(0xF0, 0xF3, 0xF6), QColor(0xDE, 0xE4, 0xEB), QColor(0xB7, 0xC1, 0xCE), 3); });
-    a.place("tab.hover", {40, 22}, [](QPainter& p, QRect r) { SkinArtist::panel(p, QRectF(r).adjusted(0, 2, 0, 3), QColor(0xFF, 0xFF, 0xFF), QColor(0xE6, 0xEE, 0xF8), QColor(0x5E, 0x8F, 0xCB), 3); });
+    a.place("tab.pane", {24, 24}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xFB, 0xFC, 0xFD), QColor(0xF3, 0xF5, 0xF8), QColor(0xB7, 0xC1, 0xCE));
+    });
+    a.place("tab.normal", {40, 22}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, QRectF(r).adjusted(0, 2, 0, 3), QColor(0xF0, 0xF3, 0xF6), QColor(0xDE, 0xE4, 0xEB),
+                          QColor(0xB7, 0xC1, 0xCE), 3);
+    });
+    a.place("tab.hover", {40, 22}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, QRectF(r).adjusted(0, 2, 0, 3), QColor(0xFF, 0xFF, 0xFF), QColor(0xE6, 0xEE, 0xF8),
+                          QColor(0x5E, 0x8F, 0xCB), 3);
+    });
     a.place("tab.active", {40, 22}, [](QPainter& p, QRect r) {
-        SkinArtist::panel(p, QRectF(r).adjusted(0, 0, 0, 3), QColor(0xFB, 0xFC, 0xFD), QColor(0xFB, 0xFC, 0xFD), QColor(0xB7, 0xC1, 0xCE), 3);
+        SkinArtist::panel(p, QRectF(r).adjusted(0, 0, 0, 3), QColor(0xFB, 0xFC, 0xFD), QColor(0xFB, 0xFC, 0xFD),
+                          QColor(0xB7, 0xC1, 0xCE), 3);
         p.setPen(QPen(SkinArtist::accent(), 2));
         p.drawLine(QPointF(3, 1), QPointF(r.width() - 3, 1));
     });
-    a.place("statusbar", {24, 20}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xE9, 0xED, 0xF2), QColor(0xDD, 0xE3, 0xEA), QColor(0xC8, 0xCF, 0xD9)); });
+    a.place("statusbar", {24, 20}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xE9, 0xED, 0xF2), QColor(0xDD, 0xE3, 0xEA), QColor(0xC8, 0xCF, 0xD9));
+    });
     a.place("statuspanel", {24, 20}, [](QPainter& p, QRect r) { SkinArtist::field(p, r, State::Disabled); });
-    a.place("menubar", {24, 22}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xFB, 0xFC, 0xFD), QColor(0xE8, 0xEC, 0xF1), QColor()); });
-    a.place("controlbar", {24, 24}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xF1, 0xF4, 0xF7), QColor(0xE1, 0xE6, 0xED), QColor(0xC8, 0xCF, 0xD9)); });
-    a.place("expanel.caption", {24, 22}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, SkinArtist::accentLight(), SkinArtist::accent(), SkinArtist::accent().darker(115), 3); });
+    a.place("menubar", {24, 22}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xFB, 0xFC, 0xFD), QColor(0xE8, 0xEC, 0xF1), QColor());
+    });
+    a.place("controlbar", {24, 24}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xF1, 0xF4, 0xF7), QColor(0xE1, 0xE6, 0xED), QColor(0xC8, 0xCF, 0xD9));
+    });
+    a.place("expanel.caption", {24, 22}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, SkinArtist::accentLight(), SkinArtist::accent(), SkinArtist::accent().darker(115), 3);
+    });
     a.place("bevel", {8, 2}, [](QPainter& p, QRect) {
         p.setPen(QPen(SkinArtist::border(), 1));
         p.drawLine(QPointF(0, 0.5), QPointF(8, 0.5));
         p.setPen(QPen(SkinArtist::light(), 1));
         p.drawLine(QPointF(0, 1.5), QPointF(8, 1.5));
     });
-    a.place("vsplitter", {6, 24}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xE4, 0xE8, 0xEE), QColor(0xE4, 0xE8, 0xEE), QColor()); });
-    a.place("hsplitter", {24, 6}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xE4, 0xE8, 0xEE), QColor(0xD8, 0xDE, 0xE6), QColor()); });
+    a.place("vsplitter", {6, 24}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xE4, 0xE8, 0xEE), QColor(0xE4, 0xE8, 0xEE), QColor());
+    });
+    a.place("hsplitter", {24, 6}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xE4, 0xE8, 0xEE), QColor(0xD8, 0xDE, 0xE6), QColor());
+    });
 }
 
 // A part of the program's own looks: a rounded box in one colour with a lighter top.
 void box(SkinAtlas& a, const std::string& name, QSize size, QColor colour, qreal radius = 2)
 {
-    a.place(name, size, [colour, radius](QPainter& p, QRect r) { SkinArtist::panel(p, r, colour.lighter(125), colour, colour.darker(130), radius); });
+    a.place(name, size, [colour, radius](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, colour.lighter(125), colour, colour.darker(130), radius);
+    });
 }
 
 void drawOwnParts(SkinAtlas& a)
 {
-    const QColor blue = SkinArtist::accent(), grey(0xB0, 0xB8, 0xC4), green(0x4C, 0xA6, 0x5A), orange(0xE3, 0x8B, 0x2C), red(0xD0, 0x4A, 0x3A);
-    for (auto [state, colour] : {std::pair{"normal", blue}, std::pair{"active", blue.lighter(120)}, std::pair{"disabled", grey}}) {
+    const QColor blue = SkinArtist::accent(), grey(0xB0, 0xB8, 0xC4), green(0x4C, 0xA6, 0x5A), orange(0xE3, 0x8B, 0x2C),
+                 red(0xD0, 0x4A, 0x3A);
+    for (auto [state, colour] :
+         {std::pair{"normal", blue}, std::pair{"active", blue.lighter(120)}, std::pair{"disabled", grey}}) {
         box(a, std::string("sel.") + state, {40, 16}, colour);
-        for (auto form : {"lo", "c", "ro"}) box(a, std::string("aud.") + form + "." + state, {40, 24}, colour, form == std::string("c") ? 2 : 6);
+        for (auto form : {"lo", "c", "ro"})
+            box(a, std::string("aud.") + form + "." + state, {40, 24}, colour, form == std::string("c") ? 2 : 6);
         box(a, std::string("header.") + state, {40, 14}, colour.darker(110));
         box(a, std::string("openheader.") + state, {40, 14}, colour.lighter(110));
         box(a, std::string("leftline.") + state, {6, 16}, colour.darker(120), 1);
@@ -257,15 +309,20 @@ void drawOwnParts(SkinAtlas& a)
     box(a, "scale.bigarea", {40, 10}, green);
     box(a, "scale.criticalarea", {40, 10}, red);
     box(a, "scale.criticallabel", {20, 10}, red.darker(110));
-    for (auto name : {"scale.cursor", "scale.movecursor"}) box(a, name, {9, 14}, name == std::string("scale.cursor") ? blue : orange, 1);
-    for (auto name : {"scale.smallcursor", "scale.smallmovecursor"}) box(a, name, {7, 9}, name == std::string("scale.smallcursor") ? blue : orange, 1);
-    for (auto [name, colour] : {std::pair{"marker", blue}, std::pair{"activemarker", orange}, std::pair{"fixedmarker", grey}})
+    for (auto name : {"scale.cursor", "scale.movecursor"})
+        box(a, name, {9, 14}, name == std::string("scale.cursor") ? blue : orange, 1);
+    for (auto name : {"scale.smallcursor", "scale.smallmovecursor"})
+        box(a, name, {7, 9}, name == std::string("scale.smallcursor") ? blue : orange, 1);
+    for (auto [name, colour] :
+         {std::pair{"marker", blue}, std::pair{"activemarker", orange}, std::pair{"fixedmarker", grey}})
         a.place(std::string("scale.") + name, {7, 7}, [colour](QPainter& p, QRect r) {
             p.setPen(QPen(colour.darker(130), 1));
             p.setBrush(colour);
-            p.drawPolygon(QPolygonF({QPointF(r.center().x() + 0.5, 0.5), QPointF(r.width() - 0.5, r.height() - 0.5), QPointF(0.5, r.height() - 0.5)}));
+            p.drawPolygon(QPolygonF({QPointF(r.center().x() + 0.5, 0.5), QPointF(r.width() - 0.5, r.height() - 0.5),
+                                     QPointF(0.5, r.height() - 0.5)}));
         });
-    const std::pair<const char*, QColor> boardStates[] = {{"", QColor(0xD6, 0xDD, 0xE6)}, {"act", blue.lighter(150)}, {"sel", blue}, {"dis", QColor(0xEC, 0xEE, 0xF1)}};
+    const std::pair<const char*, QColor> boardStates[] = {
+        {"", QColor(0xD6, 0xDD, 0xE6)}, {"act", blue.lighter(150)}, {"sel", blue}, {"dis", QColor(0xEC, 0xEE, 0xF1)}};
     for (const auto& [state, colour] : boardStates) {
         box(a, std::string("board.frame.") + state, {60, 48}, colour, 4);
         box(a, std::string("board.trans.") + state, {16, 48}, colour.darker(110), 3);
@@ -273,9 +330,11 @@ void drawOwnParts(SkinAtlas& a)
     }
     box(a, "board.emptytrans", {16, 48}, QColor(0xF3, 0xF5, 0xF8), 3);
     for (auto layout : {"PT", "PL", "PWI"})
-        for (auto [state, colour] : {std::pair{"item", QColor(0xF3, 0xF5, 0xF8)}, std::pair{"select", blue.lighter(150)}, std::pair{"active", blue.lighter(170)}}) {
+        for (auto [state, colour] : {std::pair{"item", QColor(0xF3, 0xF5, 0xF8)},
+                                     std::pair{"select", blue.lighter(150)}, std::pair{"active", blue.lighter(170)}}) {
             box(a, std::string("thumb.") + layout + ".item." + state, {48, 48}, colour, 4);
-            if (std::string(layout) != "PWI") box(a, std::string("thumb.") + layout + ".text." + state, {48, 14}, colour.darker(105), 2);
+            if (std::string(layout) != "PWI")
+                box(a, std::string("thumb.") + layout + ".text." + state, {48, 14}, colour.darker(105), 2);
         }
     for (auto size : {"big", "small"}) {
         const int t = size == std::string("big") ? 8 : 5;
@@ -286,7 +345,8 @@ void drawOwnParts(SkinAtlas& a)
         box(a, std::string("rtv.") + size + ".foot", {24, t + 4}, QColor(0xA9, 0xB5, 0xC4), 2);
     }
     for (auto [part, colour] : {std::pair{"used", blue}, std::pair{"free", green}, std::pair{"remaining", grey}}) {
-        for (auto [piece, width] : {std::pair{"L", 6}, std::pair{"M", 8}, std::pair{"R", 6}}) box(a, std::string("disk.") + part + piece, {width, 14}, colour, 1);
+        for (auto [piece, width] : {std::pair{"L", 6}, std::pair{"M", 8}, std::pair{"R", 6}})
+            box(a, std::string("disk.") + part + piece, {width, 14}, colour, 1);
         box(a, std::string("disk.legend.") + part, {10, 10}, colour, 1);
     }
     box(a, "diskview.free", {16, 16}, green, 2);
@@ -299,33 +359,56 @@ void drawTrim(SkinAtlas& a)
     const QColor blue = SkinArtist::accent();
     a.placeAt("scale", {0, 0, 120, 12}, [](QPainter& p, QRect r) {
         p.fillRect(r, SkinArtist::face());
-        SkinArtist::panel(p, QRectF(r).adjusted(0, 2, 0, -2), QColor(0xD5, 0xDB, 0xE3), QColor(0xE9, 0xED, 0xF2), SkinArtist::border(), 2);
+        SkinArtist::panel(p, QRectF(r).adjusted(0, 2, 0, -2), QColor(0xD5, 0xDB, 0xE3), QColor(0xE9, 0xED, 0xF2),
+                          SkinArtist::border(), 2);
     });
-    a.placeAt("thumb", {0, 16, 9, 12}, [blue](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xFF, 0xFF, 0xFF), QColor(0xD8, 0xE0, 0xEA), blue.darker(120), 2); });
-    a.placeAt("thumb.active", {10, 16, 9, 12}, [blue](QPainter& p, QRect r) { SkinArtist::panel(p, r, blue.lighter(170), blue.lighter(130), blue.darker(130), 2); });
-    a.placeAt("smallthumb", {20, 16, 9, 8}, [blue](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xFF, 0xFF, 0xFF), QColor(0xD8, 0xE0, 0xEA), blue.darker(120), 1); });
-    a.placeAt("smallthumb.active", {30, 16, 9, 8}, [blue](QPainter& p, QRect r) { SkinArtist::panel(p, r, blue.lighter(170), blue.lighter(130), blue.darker(130), 1); });
+    a.placeAt("thumb", {0, 16, 9, 12}, [blue](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xFF, 0xFF, 0xFF), QColor(0xD8, 0xE0, 0xEA), blue.darker(120), 2);
+    });
+    a.placeAt("thumb.active", {10, 16, 9, 12}, [blue](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, blue.lighter(170), blue.lighter(130), blue.darker(130), 2);
+    });
+    a.placeAt("smallthumb", {20, 16, 9, 8}, [blue](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xFF, 0xFF, 0xFF), QColor(0xD8, 0xE0, 0xEA), blue.darker(120), 1);
+    });
+    a.placeAt("smallthumb.active", {30, 16, 9, 8}, [blue](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, blue.lighter(170), blue.lighter(130), blue.darker(130), 1);
+    });
     a.placeAt("hoverline", {40, 16, 2, 12}, [](QPainter& p, QRect r) { p.fillRect(r, QColor(0xD0, 0x4A, 0x3A)); });
-    a.placeAt("body", {0, 40, 99, 8}, [blue](QPainter& p, QRect r) { SkinArtist::accentBar(p, r, 2); (void)blue; });
+    a.placeAt("body", {0, 40, 99, 8}, [blue](QPainter& p, QRect r) {
+        SkinArtist::accentBar(p, r, 2);
+        (void)blue;
+    });
     a.placeAt("fade", {109, 252, 99, 8}, [](QPainter& p, QRect r) { SkinArtist::accentBar(p, r, 2, 0.55); });
     a.placeAt("leftboundary", {0, 56, 5, 12}, [blue](QPainter& p, QRect r) {
         p.setPen(Qt::NoPen);
         p.setBrush(blue.darker(115));
-        p.drawPolygon(QPolygonF({QPointF(r.width(), 0), QPointF(0, 0), QPointF(0, r.height() / 2.0), QPointF(r.width(), r.height())}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(r.width(), 0), QPointF(0, 0), QPointF(0, r.height() / 2.0), QPointF(r.width(), r.height())}));
     });
     a.placeAt("rightboundary", {6, 56, 5, 12}, [blue](QPainter& p, QRect r) {
         p.setPen(Qt::NoPen);
         p.setBrush(blue.darker(115));
-        p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(r.width(), 0), QPointF(r.width(), r.height() / 2.0), QPointF(0, r.height())}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(0, 0), QPointF(r.width(), 0), QPointF(r.width(), r.height() / 2.0), QPointF(0, r.height())}));
     });
-    a.placeAt("zoomleft", {20, 56, 5, 12}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xF7, 0xF8, 0xFA), QColor(0xD5, 0xDB, 0xE3), SkinArtist::shadow(), 1); });
-    a.placeAt("zoomright", {26, 56, 5, 12}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xF7, 0xF8, 0xFA), QColor(0xD5, 0xDB, 0xE3), SkinArtist::shadow(), 1); });
-    a.placeAt("zoommove", {40, 56, 60, 10}, [](QPainter& p, QRect r) { SkinArtist::panel(p, r, QColor(0xF7, 0xF8, 0xFA), QColor(0xD5, 0xDB, 0xE3), SkinArtist::shadow(), 3); });
-    for (auto [name, x, colour] : {std::tuple{"marker", 0, blue}, std::tuple{"marker.active", 8, QColor(0xE3, 0x8B, 0x2C)}, std::tuple{"marker.fixed", 16, QColor(0x8E, 0x9B, 0xAE)}})
+    a.placeAt("zoomleft", {20, 56, 5, 12}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xF7, 0xF8, 0xFA), QColor(0xD5, 0xDB, 0xE3), SkinArtist::shadow(), 1);
+    });
+    a.placeAt("zoomright", {26, 56, 5, 12}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xF7, 0xF8, 0xFA), QColor(0xD5, 0xDB, 0xE3), SkinArtist::shadow(), 1);
+    });
+    a.placeAt("zoommove", {40, 56, 60, 10}, [](QPainter& p, QRect r) {
+        SkinArtist::panel(p, r, QColor(0xF7, 0xF8, 0xFA), QColor(0xD5, 0xDB, 0xE3), SkinArtist::shadow(), 3);
+    });
+    for (auto [name, x, colour] :
+         {std::tuple{"marker", 0, blue}, std::tuple{"marker.active", 8, QColor(0xE3, 0x8B, 0x2C)},
+          std::tuple{"marker.fixed", 16, QColor(0x8E, 0x9B, 0xAE)}})
         a.placeAt(name, {x, 80, 7, 7}, [colour](QPainter& p, QRect r) {
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
-            p.drawPolygon(QPolygonF({QPointF(r.width() / 2.0, 0), QPointF(r.width(), r.height() / 2.0), QPointF(r.width() / 2.0, r.height()), QPointF(0, r.height() / 2.0)}));
+            p.drawPolygon(QPolygonF({QPointF(r.width() / 2.0, 0), QPointF(r.width(), r.height() / 2.0),
+                                     QPointF(r.width() / 2.0, r.height()), QPointF(0, r.height() / 2.0)}));
         });
 }
 
@@ -415,9 +498,12 @@ std::vector<std::unique_ptr<TspDataSkinControl>> ownLooks(const SkinAtlas& a)
     auto audio = std::make_unique<TQorvelAudioSelectionSkinData>("QorvelAudioSelection");
     setSelection(*audio, a);
     const Rect client{3, 3, 37, 21};
-    audio->LeftOpenRect = a["aud.lo.normal"], audio->LeftOpenClientRect = client, audio->LeftOpenSelectedRect = a["aud.lo.active"], audio->LeftOpenDisabledRect = a["aud.lo.disabled"];
-    audio->ClosedRect = a["aud.c.normal"], audio->ClosedClientRect = client, audio->ClosedSelectedRect = a["aud.c.active"], audio->ClosedDisabledRect = a["aud.c.disabled"];
-    audio->RightOpenRect = a["aud.ro.normal"], audio->RightOpenClientRect = client, audio->RightOpenSelectedRect = a["aud.ro.active"], audio->RightOpenDisabledRect = a["aud.ro.disabled"];
+    audio->LeftOpenRect = a["aud.lo.normal"], audio->LeftOpenClientRect = client,
+    audio->LeftOpenSelectedRect = a["aud.lo.active"], audio->LeftOpenDisabledRect = a["aud.lo.disabled"];
+    audio->ClosedRect = a["aud.c.normal"], audio->ClosedClientRect = client,
+    audio->ClosedSelectedRect = a["aud.c.active"], audio->ClosedDisabledRect = a["aud.c.disabled"];
+    audio->RightOpenRect = a["aud.ro.normal"], audio->RightOpenClientRect = client,
+    audio->RightOpenSelectedRect = a["aud.ro.active"], audio->RightOpenDisabledRect = a["aud.ro.disabled"];
     for (auto* set : {&audio->LTLOPoint, &audio->LTCPoint, &audio->LTROPoint}) *set = {3, 3};
     for (auto* set : {&audio->RTLOPoint, &audio->RTCPoint, &audio->RTROPoint}) *set = {37, 3};
     for (auto* set : {&audio->LBLOPoint, &audio->LBCPoint, &audio->LBROPoint}) *set = {3, 21};
@@ -427,14 +513,17 @@ std::vector<std::unique_ptr<TspDataSkinControl>> ownLooks(const SkinAtlas& a)
 
     auto group = std::make_unique<TQorvelGroupLineSkinData>("QorvelGroupLine");
     setSelection(*group, a);
-    group->HeaderRect = a["header.normal"], group->HeaderSelectedRect = a["header.active"], group->HeaderDisabledRect = a["header.disabled"];
-    group->OpenHeaderRect = a["openheader.normal"], group->OpenHeaderSelectedRect = a["openheader.active"], group->OpenHeaderDisabledRect = a["openheader.disabled"];
+    group->HeaderRect = a["header.normal"], group->HeaderSelectedRect = a["header.active"],
+    group->HeaderDisabledRect = a["header.disabled"];
+    group->OpenHeaderRect = a["openheader.normal"], group->OpenHeaderSelectedRect = a["openheader.active"],
+    group->OpenHeaderDisabledRect = a["openheader.disabled"];
     group->DrawOffset = 2;
     looks.push_back(std::move(group));
 
     auto line = std::make_unique<TQorvelLineSkinData>("QorvelLine");
     setSelection(*line, a);
-    line->HeaderRect = a["header.normal"], line->HeaderClientRect = {3, 2, 37, 12}, line->HeaderSelectedRect = a["header.active"], line->HeaderDisabledRect = a["header.disabled"];
+    line->HeaderRect = a["header.normal"], line->HeaderClientRect = {3, 2, 37, 12},
+    line->HeaderSelectedRect = a["header.active"], line->HeaderDisabledRect = a["header.disabled"];
     line->LTHPoint = {3, 2}, line->RTHPoint = {37, 2}, line->LBHPoint = {3, 12}, line->RBHPoint = {37, 12};
     line->LeftLineRect = a["leftline.normal"], line->LLLTPoint = {0, 3}, line->LLRBPoint = {6, 13};
     line->DisLeftLineRect = a["leftline.disabled"], line->SelLeftLineRect = a["leftline.active"];
@@ -449,7 +538,8 @@ std::vector<std::unique_ptr<TspDataSkinControl>> ownLooks(const SkinAtlas& a)
     scale->SelectAreaRect = a["scale.area"], scale->ClSARect = {2, 2, 38, 8};
     scale->LTSAPoint = {2, 2}, scale->RTSAPoint = {38, 2}, scale->LBSAPoint = {2, 8}, scale->RBSAPoint = {38, 8};
     scale->CursorRect = a["scale.cursor"], scale->MoveCursorRect = a["scale.movecursor"];
-    scale->MarkerRect = a["scale.marker"], scale->ActivedMarkerRect = a["scale.activemarker"], scale->FixedMarkerRect = a["scale.fixedmarker"];
+    scale->MarkerRect = a["scale.marker"], scale->ActivedMarkerRect = a["scale.activemarker"],
+    scale->FixedMarkerRect = a["scale.fixedmarker"];
     scale->TransparentColor = kMagenta;
     looks.push_back(std::move(scale));
     return looks;
@@ -461,20 +551,40 @@ std::vector<std::unique_ptr<TspDataSkinControl>> moreOwnLooks(const SkinAtlas& a
     auto board = std::make_unique<TNCTStoryBoardSkinData>("StoryBoard");
     setPartBase(*board, a["board.frame."], 4);
     board->EmptyTransImage = a["board.emptytrans"];
-    struct Row { Rect *rect; Point *lt, *rb; const char* part; Point ltv, rbv; };
+    struct Row {
+        Rect* rect;
+        Point *lt, *rb;
+        const char* part;
+        Point ltv, rbv;
+    };
     const Row rows[] = {
         {&board->FrameRect, &board->FrameLTPoint, &board->FrameRBPoint, "board.frame.", {4, 4}, {56, 44}},
         {&board->TransRect, &board->TransLTPoint, &board->TransRBPoint, "board.trans.", {3, 3}, {13, 45}},
         {&board->CaptionRect, &board->CaptionLTPoint, &board->CaptionRBPoint, "board.caption.", {2, 2}, {58, 12}},
         {&board->ActFrameRect, &board->ActFrameLTPoint, &board->ActFrameRBPoint, "board.frame.act", {4, 4}, {56, 44}},
         {&board->ActTransRect, &board->ActTransLTPoint, &board->ActTransRBPoint, "board.trans.act", {3, 3}, {13, 45}},
-        {&board->ActCaptionRect, &board->ActCaptionLTPoint, &board->ActCaptionRBPoint, "board.caption.act", {2, 2}, {58, 12}},
+        {&board->ActCaptionRect,
+         &board->ActCaptionLTPoint,
+         &board->ActCaptionRBPoint,
+         "board.caption.act",
+         {2, 2},
+         {58, 12}},
         {&board->SelFrameRect, &board->SelFrameLTPoint, &board->SelFrameRBPoint, "board.frame.sel", {4, 4}, {56, 44}},
         {&board->SelTransRect, &board->SelTransLTPoint, &board->SelTransRBPoint, "board.trans.sel", {3, 3}, {13, 45}},
-        {&board->SelCaptionRect, &board->SelCaptionLTPoint, &board->SelCaptionRBPoint, "board.caption.sel", {2, 2}, {58, 12}},
+        {&board->SelCaptionRect,
+         &board->SelCaptionLTPoint,
+         &board->SelCaptionRBPoint,
+         "board.caption.sel",
+         {2, 2},
+         {58, 12}},
         {&board->DisFrameRect, &board->DisFrameLTPoint, &board->DisFrameRBPoint, "board.frame.dis", {4, 4}, {56, 44}},
         {&board->DisTransRect, &board->DisTransLTPoint, &board->DisTransRBPoint, "board.trans.dis", {3, 3}, {13, 45}},
-        {&board->DisCaptionRect, &board->DisCaptionLTPoint, &board->DisCaptionRBPoint, "board.caption.dis", {2, 2}, {58, 12}},
+        {&board->DisCaptionRect,
+         &board->DisCaptionLTPoint,
+         &board->DisCaptionRBPoint,
+         "board.caption.dis",
+         {2, 2},
+         {58, 12}},
     };
     for (const auto& row : rows) *row.rect = a[row.part], *row.lt = row.ltv, *row.rb = row.rbv;
     board->TextFontName = board->CaptionFontName = "DejaVu Sans";
@@ -521,8 +631,10 @@ std::unique_ptr<TspDataSkinControl> scaleSlider3(const SkinAtlas& a)
     d->CriticalSelectAreaRect = a["scale.criticalarea"], d->ClCSRect = {2, 2, 38, 8};
     d->LTCSPoint = {2, 2}, d->RTCSPoint = {38, 2}, d->LBCSPoint = {2, 8}, d->RBCSPoint = {38, 8};
     d->CriticalLabelRect = a["scale.criticallabel"];
-    d->MoveCursorRect = a["scale.movecursor"], d->SmallMoveCursorRect = a["scale.smallmovecursor"], d->YForMoveCursor = 3;
-    d->MarkerRect = a["scale.marker"], d->ActivedMarkerRect = a["scale.activemarker"], d->FixedMarkerRect = a["scale.fixedmarker"];
+    d->MoveCursorRect = a["scale.movecursor"], d->SmallMoveCursorRect = a["scale.smallmovecursor"],
+    d->YForMoveCursor = 3;
+    d->MarkerRect = a["scale.marker"], d->ActivedMarkerRect = a["scale.activemarker"],
+    d->FixedMarkerRect = a["scale.fixedmarker"];
     d->YForMarker = 10;
     d->TransparentColor = kMagenta;
     return d;
@@ -536,8 +648,10 @@ std::unique_ptr<TspDataSkinControl> diskInfo(const SkinAtlas& a)
     d->FontColor = colorOf(SkinArtist::text());
     d->UsedLRect = a["disk.usedL"], d->UsedMRect = a["disk.usedM"], d->UsedRRect = a["disk.usedR"];
     d->FreeLRect = a["disk.freeL"], d->FreeMRect = a["disk.freeM"], d->FreeRRect = a["disk.freeR"];
-    d->RemainingLRect = a["disk.remainingL"], d->RemainingMRect = a["disk.remainingM"], d->RemainingRRect = a["disk.remainingR"];
-    d->LegendUsedRect = a["disk.legend.used"], d->LegendFreeRect = a["disk.legend.free"], d->LegendRemainingRect = a["disk.legend.remaining"];
+    d->RemainingLRect = a["disk.remainingL"], d->RemainingMRect = a["disk.remainingM"],
+    d->RemainingRRect = a["disk.remainingR"];
+    d->LegendUsedRect = a["disk.legend.used"], d->LegendFreeRect = a["disk.legend.free"],
+    d->LegendRemainingRect = a["disk.legend.remaining"];
     return d;
 }
 
@@ -547,8 +661,10 @@ std::unique_ptr<TspDataSkinControl> relationTv(const SkinAtlas& a, const std::st
     d->PictureIndex = kParts;
     const Rect left = a["rtv." + size + ".left"], top = a["rtv." + size + ".top"];
     const int t = left.width();
-    d->LeftRect = left, d->LeftClRect = {0, 2, t, 30}, d->LTLPoint = {0, 2}, d->RTLPoint = {t, 2}, d->LBLPoint = {0, 30}, d->RBLPoint = {t, 30};
-    d->TopRect = top, d->TopClRect = {2, 0, 30, t}, d->LTTPoint = {2, 0}, d->RTTPoint = {30, 0}, d->LBTPoint = {2, t}, d->RBTPoint = {30, t};
+    d->LeftRect = left, d->LeftClRect = {0, 2, t, 30}, d->LTLPoint = {0, 2}, d->RTLPoint = {t, 2},
+    d->LBLPoint = {0, 30}, d->RBLPoint = {t, 30};
+    d->TopRect = top, d->TopClRect = {2, 0, 30, t}, d->LTTPoint = {2, 0}, d->RTTPoint = {30, 0}, d->LBTPoint = {2, t},
+    d->RBTPoint = {30, t};
     d->RightRect = a["rtv." + size + ".right"], d->RightClRect = d->LeftClRect;
     d->LTRPoint = d->LTLPoint, d->RTRPoint = d->RTLPoint, d->LBRPoint = d->LBLPoint, d->RBRPoint = d->RBLPoint;
     d->BottomRect = a["rtv." + size + ".bottom"], d->BottomClRect = d->TopClRect;
@@ -607,7 +723,9 @@ Look buttonLook(const SkinAtlas& a, const std::string& prefix, int margin)
     Look look(kButtons, a[prefix + ".normal"], margin);
     look.rect("activeskinrect", a[prefix + ".hover"]).rect("downskinrect", a[prefix + ".pressed"]);
     look.rect("disabledskinrect", a[prefix + ".disabled"]).rect("focusedskinrect", a[prefix + ".focused"]);
-    look.font(SkinArtist::text()).color("activefontcolor", SkinArtist::text()).color("disabledfontcolor", SkinArtist::disabledText());
+    look.font(SkinArtist::text())
+        .color("activefontcolor", SkinArtist::text())
+        .color("disabledfontcolor", SkinArtist::disabledText());
     return look;
 }
 
@@ -615,7 +733,9 @@ Look fieldLook(const SkinAtlas& a)
 {
     Look look(kFields, a["edit.normal"], 3);
     look.rect("activeskinrect", a["edit.focused"]).rect("disabledskinrect", a["edit.disabled"]);
-    look.font(SkinArtist::text()).color("disabledfontcolor", SkinArtist::disabledText()).color("bgcolor", SkinArtist::base());
+    look.font(SkinArtist::text())
+        .color("disabledfontcolor", SkinArtist::disabledText())
+        .color("bgcolor", SkinArtist::base());
     return look;
 }
 
@@ -630,8 +750,12 @@ Look comboLook(const SkinAtlas& a)
 Look spinLook(const SkinAtlas& a)
 {
     Look look = fieldLook(a);
-    look.rect("upbuttonrect", a["spinup.normal"]).rect("activeupbuttonrect", a["spinup.hover"]).rect("disabledupbuttonrect", a["spinup.disabled"]);
-    look.rect("downbuttonrect", a["spindown.normal"]).rect("activedownbuttonrect", a["spindown.hover"]).rect("disableddownbuttonrect", a["spindown.disabled"]);
+    look.rect("upbuttonrect", a["spinup.normal"])
+        .rect("activeupbuttonrect", a["spinup.hover"])
+        .rect("disabledupbuttonrect", a["spinup.disabled"]);
+    look.rect("downbuttonrect", a["spindown.normal"])
+        .rect("activedownbuttonrect", a["spindown.hover"])
+        .rect("disableddownbuttonrect", a["spindown.disabled"]);
     return look;
 }
 
@@ -639,7 +763,8 @@ Look checkLook(const SkinAtlas& a, const std::string& kind)
 {
     Look look(kChecks, a[kind + ".uncheck"], 0);
     for (auto state : {"", "active", "disabled"})
-        look.rect(std::string(state) + "checkimagerect", a[kind + "." + state + "check"]).rect(std::string(state) + "uncheckimagerect", a[kind + "." + state + "uncheck"]);
+        look.rect(std::string(state) + "checkimagerect", a[kind + "." + state + "check"])
+            .rect(std::string(state) + "uncheckimagerect", a[kind + "." + state + "uncheck"]);
     look.font(SkinArtist::text()).color("disabledfontcolor", SkinArtist::disabledText());
     return look;
 }
@@ -651,7 +776,8 @@ Look scrollLook(const SkinAtlas& a, bool vertical)
     look.rect("thumbrect", a[axis + ".thumb.normal"]).rect("activethumbrect", a[axis + ".thumb.hover"]);
     const std::string up = vertical ? "up" : "left", down = vertical ? "down" : "right";
     look.rect("upbuttonrect", a["scroll." + up + ".normal"]).rect("activeupbuttonrect", a["scroll." + up + ".hover"]);
-    look.rect("downbuttonrect", a["scroll." + down + ".normal"]).rect("activedownbuttonrect", a["scroll." + down + ".hover"]);
+    look.rect("downbuttonrect", a["scroll." + down + ".normal"])
+        .rect("activedownbuttonrect", a["scroll." + down + ".hover"]);
     look.add("vertical", vertical ? "1" : "0");
     return look;
 }
@@ -670,9 +796,14 @@ Look trackLook(const SkinAtlas& a, bool vertical)
     const Rect rect = a[track];
     Look look(kBars, rect, 4);
     look.rect("activeskinrect", rect).rect("disableSkinRect", rect);
-    look.rect("trackarea", vertical ? Rect{0, 4, rect.width(), rect.height() - 4} : Rect{4, 0, rect.width() - 4, rect.height()});
-    look.rect("buttonrect", a[thumb + ".normal"]).rect("activebuttonrect", a[thumb + ".hover"]).rect("disablebuttonrect", a[thumb + ".disabled"]);
-    look.add("vertical", vertical ? "1" : "0").add("buttontransparent", "0").add("buttontransparentcolor", std::to_string(kMagenta));
+    look.rect("trackarea",
+              vertical ? Rect{0, 4, rect.width(), rect.height() - 4} : Rect{4, 0, rect.width() - 4, rect.height()});
+    look.rect("buttonrect", a[thumb + ".normal"])
+        .rect("activebuttonrect", a[thumb + ".hover"])
+        .rect("disablebuttonrect", a[thumb + ".disabled"]);
+    look.add("vertical", vertical ? "1" : "0")
+        .add("buttontransparent", "0")
+        .add("buttontransparentcolor", std::to_string(kMagenta));
     return look;
 }
 
@@ -715,12 +846,12 @@ Look regulatorLook(const SkinAtlas& a)
 void addColours(IniText& file)
 {
     const std::pair<const char*, QColor> colours[] = {
-        {"cBtnFace", SkinArtist::face()},         {"cBtnText", SkinArtist::text()},
-        {"cWindow", SkinArtist::base()},          {"cWindowText", SkinArtist::text()},
-        {"cForm", SkinArtist::window()},          {"cHighLight", SkinArtist::accent()},
-        {"cHighLightText", SkinArtist::light()},  {"cBtnShadow", SkinArtist::shadow()},
-        {"cBtnHighLight", SkinArtist::light()},   {"cGrayText", SkinArtist::disabledText()},
-        {"cBorder", SkinArtist::border()},        {"cToolTip", QColor(0xFF, 0xFB, 0xE6)},
+        {"cBtnFace", SkinArtist::face()},        {"cBtnText", SkinArtist::text()},
+        {"cWindow", SkinArtist::base()},         {"cWindowText", SkinArtist::text()},
+        {"cForm", SkinArtist::window()},         {"cHighLight", SkinArtist::accent()},
+        {"cHighLightText", SkinArtist::light()}, {"cBtnShadow", SkinArtist::shadow()},
+        {"cBtnHighLight", SkinArtist::light()},  {"cGrayText", SkinArtist::disabledText()},
+        {"cBorder", SkinArtist::border()},       {"cToolTip", QColor(0xFF, 0xFB, 0xE6)},
     };
     for (const auto& [name, colour] : colours) writeInteger(file, "SKINCOLORS", name, colorOf(colour));
 }
@@ -766,7 +897,9 @@ int main(int argc, char** argv)
     TspSkinData skin(SkinControls::Instance());
     skin.LoadFromText(base.toText(), folder);
     const SkinAtlas& b = pictures.buttons;
-    const auto kept = [&](const std::string& name, const std::string& type, const Look& look) { skin.AddCtrl(look.make(name, type)); };
+    const auto kept = [&](const std::string& name, const std::string& type, const Look& look) {
+        skin.AddCtrl(look.make(name, type));
+    };
     kept("button", "button", buttonLook(b, "button", 4));
     kept("toolpanel", "panel", panelLook(pictures.panels, "toolpanel", 2));
     kept("toolbutton", "button", buttonLook(b, "tool", 3));
@@ -832,10 +965,10 @@ int main(int argc, char** argv)
     kept("vtracktoolbutton", "button", buttonLook(b, "tool", 3));
 
     for (auto& look : ownLooks(pictures.parts)) skin.AddCtrl(std::move(look));  // 63 to 67
-    skin.AddCtrl(multyTrim(pictures.trim));                                       // 68
-    auto more = moreOwnLooks(pictures.parts);                                      // 69 and 71
+    skin.AddCtrl(multyTrim(pictures.trim));                                     // 68
+    auto more = moreOwnLooks(pictures.parts);                                   // 69 and 71
     skin.AddCtrl(std::move(more[0]));
-    kept("QorvelVolBar", "trackbar", trackLook(pictures.bars, false));            // 70
+    kept("QorvelVolBar", "trackbar", trackLook(pictures.bars, false));  // 70
     skin.AddCtrl(std::move(more[1]));
     kept("groupbox2", "panel", panelLook(pictures.panels, "groupbox2", 2));
     kept("volume_ac", "frameregulator", regulatorLook(pictures.bars));

@@ -78,16 +78,16 @@ bool parse(int argc, char** argv, Options& options)
 const char* typeName(int32_t type)
 {
     switch (type) {
-    case VideoFileType::Avi: return "AVI";
-    case VideoFileType::Mpeg: return "MPEG";
-    case VideoFileType::WindowsMedia: return "Windows Media";
-    case VideoFileType::SingleThreadOnly: return "single-thread only";
-    case VideoFileType::QuickTime: return "QuickTime family";
-    case VideoFileType::Matroska: return "Matroska";
-    case VideoFileType::Flash: return "Flash video";
-    case VideoFileType::DigitalVideo: return "DV";
-    case VideoFileType::Dvd: return "DVD";
-    default: return "other";
+        case VideoFileType::Avi: return "AVI";
+        case VideoFileType::Mpeg: return "MPEG";
+        case VideoFileType::WindowsMedia: return "Windows Media";
+        case VideoFileType::SingleThreadOnly: return "single-thread only";
+        case VideoFileType::QuickTime: return "QuickTime family";
+        case VideoFileType::Matroska: return "Matroska";
+        case VideoFileType::Flash: return "Flash video";
+        case VideoFileType::DigitalVideo: return "DV";
+        case VideoFileType::Dvd: return "DVD";
+        default: return "other";
     }
 }
 

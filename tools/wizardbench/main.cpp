@@ -128,9 +128,10 @@ int run(const BenchOptions& o)
         std::replace(m.text.begin(), m.text.end(), '\n', ' ');
         std::printf("message: %s\n", m.text.c_str());
     }
-    std::printf("conversion: %.3f s to the converter's end, %.3f s to the completion step, %.3f s to the start; "
-                "%.3f s CPU\n",
-                toEnd, toCompletion, toStart, cpuAtEnd - cpuAtStart);
+    std::printf(
+        "conversion: %.3f s to the converter's end, %.3f s to the completion step, %.3f s to the start; "
+        "%.3f s CPU\n",
+        toEnd, toCompletion, toStart, cpuAtEnd - cpuAtStart);
     for (const std::string& file : w.FOutputFiles) {
         std::error_code ec;
         const auto size = fs::file_size(file, ec);
@@ -148,8 +149,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     BenchOptions options;
     if (!parse(std::vector<std::string>(argv + 1, argv + argc), options) || options.programArguments.empty()) {
-        std::fprintf(stderr, "usage: wizardbench [--device NAME] [--name FILE_NAME] [--job FILE] [--screenshot PNG] "
-                             "-- PROGRAM ARGUMENTS...\n");
+        std::fprintf(stderr,
+                     "usage: wizardbench [--device NAME] [--name FILE_NAME] [--job FILE] [--screenshot PNG] "
+                     "-- PROGRAM ARGUMENTS...\n");
         return 2;
     }
     return run(options);

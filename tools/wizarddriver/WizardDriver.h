@@ -165,15 +165,15 @@ public:
     void start()
     {
         w_.show();
-        waitFor([&] { return w_.spDeviceTreeView->topLevelItemCount() > 0 && w_.btnBrowse->isEnabled(); },
-                20000, "the window's start-up");
+        waitFor([&] { return w_.spDeviceTreeView->topLevelItemCount() > 0 && w_.btnBrowse->isEnabled(); }, 20000,
+                "the window's start-up");
     }
 
     // Waits for the source named on the command line, which the start-up work opens.
     void waitForCommandLineSource(int timeoutMs)
     {
-        waitFor([&] { return w_.FSource && !w_.FAnalysing && !w_.StartTimer->isActive() && w_.isEnabled(); },
-                timeoutMs, "the source named on the command line");
+        waitFor([&] { return w_.FSource && !w_.FAnalysing && !w_.StartTimer->isActive() && w_.isEnabled(); }, timeoutMs,
+                "the source named on the command line");
     }
 
     // Browse, then in the open dialog: the file type (1-based, as listed) and the file's path typed in.
@@ -205,7 +205,8 @@ public:
         });
         click(w_.btnBrowse);
         waitFor([&] { return answered && w_.isEnabled() && !w_.FAnalysing; }, 60000, "opening the source");
-        if (w_.FSourcePath.empty() || !w_.FSource) throw std::runtime_error("the source did not open: " + file.string());
+        if (w_.FSourcePath.empty() || !w_.FSource)
+            throw std::runtime_error("the source did not open: " + file.string());
     }
 
     // Answers the DVD's title chooser, when it comes, with a click on title `title` (1-based) and OK.
@@ -227,16 +228,14 @@ public:
     // Picks entry `index` of a closed drop-down list with the keyboard, as a user tabbing through does.
     void chooseInList(QComboBox* list, int index)
     {
-        if (index < 0 || index >= list->count()) throw std::runtime_error("no such entry in " + list->objectName().toStdString());
+        if (index < 0 || index >= list->count())
+            throw std::runtime_error("no such entry in " + list->objectName().toStdString());
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
         QCoreApplication::processEvents();
     }
-    void chooseInList(QComboBox* list, const QString& text)
-    {
-        chooseInList(list, list->findText(text));
-    }
+    void chooseInList(QComboBox* list, const QString& text) { chooseInList(list, list->findText(text)); }
 
     // Clicks the device's row in the device tree, opening its category first when closed.
     void pickDevice(const QString& name)

@@ -45,10 +45,8 @@ QtOwnerThreadDispatcher::QtOwnerThreadDispatcher() : context_(new TaskReceiver) 
 
 QtOwnerThreadDispatcher::~QtOwnerThreadDispatcher()
 {
-    if (context_->thread() == QThread::currentThread())
-        delete context_;
-    else
-        context_->deleteLater();
+    if (context_->thread() == QThread::currentThread()) delete context_;
+    else context_->deleteLater();
 }
 
 void QtOwnerThreadDispatcher::post(std::function<void()> task)

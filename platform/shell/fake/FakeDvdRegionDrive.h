@@ -14,8 +14,8 @@ public:
 
     std::optional<RpcState> state;  // nothing: the drive does not answer
     RegionChange changeAnswer = RegionChange::Changed;
-    std::vector<std::string> reads;                          // devices asked
-    std::vector<std::pair<std::string, uint8_t>> changes;    // devices and masks sent
+    std::vector<std::string> reads;                        // devices asked
+    std::vector<std::pair<std::string, uint8_t>> changes;  // devices and masks sent
 };
 
 }  // namespace qorvel::shell

@@ -51,7 +51,8 @@ TEST(OwnerThreadDispatcher, EventFromWorkerArrivesOnOwnerThread)
 
     std::thread worker([&] {
         EXPECT_FALSE(dispatcher->onOwnerThread());
-        dispatcher->post([&] { point->forEachSink([](IProgressEvents* s) { s->Invoke(10, {com::Variant(5000)}, nullptr); }); });
+        dispatcher->post(
+            [&] { point->forEachSink([](IProgressEvents* s) { s->Invoke(10, {com::Variant(5000)}, nullptr); }); });
     });
     worker.join();
     EXPECT_TRUE(sink->calls.empty()) << "nothing runs before the owner pumps";
@@ -79,7 +80,10 @@ TEST(OwnerThreadDispatcher, QtDispatcherRunsPostedWorkInTheEventLoop)
     std::atomic<std::thread::id> releasedOn{};
     std::thread worker([&] {
         auto held = std::make_shared<Held>(&releasedOn);
-        dispatcher.post([&, held = std::move(held)] { ranOn = std::this_thread::get_id(); QCoreApplication::quit(); });
+        dispatcher.post([&, held = std::move(held)] {
+            ranOn = std::this_thread::get_id();
+            QCoreApplication::quit();
+        });
     });
     QTimer::singleShot(5000, &app, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(app.exec(), 0);

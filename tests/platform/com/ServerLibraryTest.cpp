@@ -25,7 +25,8 @@ TEST(ServerLibrary, RegisteredWithRegsvrThenCreatedByClsidThenUnregistered)
     const std::string key = "CLSID\\" + CLSID_TestGreeter.toString();
     EXPECT_EQ(store.readValue(Hive::ClassesRoot, key + "\\InprocServer32", "ThreadingModel")->text, "Apartment");
     EXPECT_EQ(store.readValue(Hive::ClassesRoot, "QorvelTest.Greeter\\CurVer", "")->text, "QorvelTest.Greeter.1");
-    EXPECT_EQ(store.readValue(Hive::ClassesRoot, "QorvelTest.Greeter.1\\CLSID", "")->text, CLSID_TestGreeter.toString());
+    EXPECT_EQ(store.readValue(Hive::ClassesRoot, "QorvelTest.Greeter.1\\CLSID", "")->text,
+              CLSID_TestGreeter.toString());
 
     ASSERT_EQ(com::createInstance(CLSID_TestGreeter, greeter), S_OK);
     EXPECT_EQ(greeter->Answer(), 42);

@@ -19,19 +19,19 @@ namespace {
 
 TEST(FormTranslator, PutsTranslatedCaptionsHintsTextsAndItemsOnTheWidgets)
 {
-    auto file = std::make_shared<LanguageFile>(LanguageFile::parse(
-        "[Languages]\nName\tEnglish\tGerman\n"
-        "[TFormTest]\n"
-        "TFormTest.Caption\tTest\tPrüfung\n"
-        "btnNext.Caption\tNext >>\tWeiter >>\n"
-        "btnNext.Hint\tGo on\tWeiter\n"
-        "Label4.Caption\tVideo:\tVideo:\n"
-        "chbCheck.Caption\tCheck\tPrüfen\n"
-        "spGroup.Caption\tGroup\tGruppe\n"
-        "txtName.Text\tMovie\tFilm\n"
-        "cmbQuality.Items\tBest\\nNormal\\nFast\\nExtra\tBeste\\nNormal\n"
-        "hdrList.Items\tName\\nSize\tName\\nGröße\n"
-        "tsMain.Caption\tMain\tAllgemein\n"));
+    auto file = std::make_shared<LanguageFile>(
+        LanguageFile::parse("[Languages]\nName\tEnglish\tGerman\n"
+                            "[TFormTest]\n"
+                            "TFormTest.Caption\tTest\tPrüfung\n"
+                            "btnNext.Caption\tNext >>\tWeiter >>\n"
+                            "btnNext.Hint\tGo on\tWeiter\n"
+                            "Label4.Caption\tVideo:\tVideo:\n"
+                            "chbCheck.Caption\tCheck\tPrüfen\n"
+                            "spGroup.Caption\tGroup\tGruppe\n"
+                            "txtName.Text\tMovie\tFilm\n"
+                            "cmbQuality.Items\tBest\\nNormal\\nFast\\nExtra\tBeste\\nNormal\n"
+                            "hdrList.Items\tName\\nSize\tName\\nGröße\n"
+                            "tsMain.Caption\tMain\tAllgemein\n"));
     TsiLangDispatcher dispatcher;
     dispatcher.SetFile(file);
     ASSERT_TRUE(dispatcher.SetActiveLanguage(2));

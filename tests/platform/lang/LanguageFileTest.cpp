@@ -44,15 +44,16 @@ TEST(LanguageFile, ReadsFormsKeysAndColumns)
 
 TEST(LanguageFile, SkipsDamagedLinesAndKeepsTheRest)
 {
-    auto file = LanguageFile::parse("stray line before any section\n"
-                                    "[TfrmMain\n"
-                                    "IDS_1\tlost with its broken header\n"
-                                    "[TfrmMain]\r\n"
-                                    "no tab on this line\r\n"
-                                    "\tno key\r\n"
-                                    "IDS_2\tfirst\r\n"
-                                    "IDS_2\tsecond\r\n"
-                                    "IDS_3\tkept\r\n");
+    auto file = LanguageFile::parse(
+        "stray line before any section\n"
+        "[TfrmMain\n"
+        "IDS_1\tlost with its broken header\n"
+        "[TfrmMain]\r\n"
+        "no tab on this line\r\n"
+        "\tno key\r\n"
+        "IDS_2\tfirst\r\n"
+        "IDS_2\tsecond\r\n"
+        "IDS_3\tkept\r\n");
     EXPECT_TRUE(file.languages().empty());
     EXPECT_EQ(file.keys("TfrmMain"), (std::vector<std::string>{"IDS_2", "IDS_3"}));
     EXPECT_EQ(file.find("TfrmMain", "IDS_2")->front(), "first");
@@ -99,7 +100,8 @@ TEST(TsiLang, TextsFollowTheActiveLanguageWithEnglishFallback)
 TEST(TsiLangDispatcher, LoadAllFromFileTakesTheFilesLanguages)
 {
     testsupport::TempDir dir;
-    testsupport::writeFile(dir / "two.sib", "[Languages]\nName\tEnglish\tJapanese\n[TfrmMain]\nIDS_21\tTitle\tタイトル\n");
+    testsupport::writeFile(dir / "two.sib",
+                           "[Languages]\nName\tEnglish\tJapanese\n[TfrmMain]\nIDS_21\tTitle\tタイトル\n");
     TsiLangDispatcher dispatcher;
     ASSERT_TRUE(dispatcher.SetActiveLanguage(7));
     EXPECT_FALSE(dispatcher.LoadAllFromFile(dir / "missing.sib"));

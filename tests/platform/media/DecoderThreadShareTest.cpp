@@ -47,11 +47,11 @@ TEST(DecoderThreadShare, TheOpeningThreadsLimitCapsTheShare)
         int expected;
     };
     const std::vector<Case> cases = {
-        {0, processors},                   // no limit: the whole share
-        {1, 1},                            // one thread
-        {3, std::min(3, processors)},      // below the share
-        {processors + 4, processors},      // above the share: the share
-        {-2, processors},                  // nonsense counts as none
+        {0, processors},               // no limit: the whole share
+        {1, 1},                        // one thread
+        {3, std::min(3, processors)},  // below the share
+        {processors + 4, processors},  // above the share: the share
+        {-2, processors},              // nonsense counts as none
     };
     for (const Case& c : cases) {
         DecoderThreadShare::Limit limit(c.limit);

@@ -78,7 +78,10 @@ VideoEncoderSetup setupFor(IUnknown* format, std::optional<OutputContainer> cont
     return s;
 }
 
-std::string fourccText(uint32_t fcc) { return std::string{char(fcc), char(fcc >> 8), char(fcc >> 16), char(fcc >> 24)}; }
+std::string fourccText(uint32_t fcc)
+{
+    return std::string{char(fcc), char(fcc >> 8), char(fcc >> 16), char(fcc >> 24)};
+}
 
 TEST(OutputContainers, TypesMapToTheirMuxers)
 {
@@ -176,8 +179,12 @@ TEST(VideoEncoderMapping, FrameRateAndSize)
         double rate;
         int num, den;
     };
-    const Case cases[] = {{29.970029830932617, 30000, 1001}, {23.976024627685547, 24000, 1001}, {25.0, 25, 1},
-                          {15.0, 15, 1}, {0.0, 25, 1}, {-3.0, 25, 1}};
+    const Case cases[] = {{29.970029830932617, 30000, 1001},
+                          {23.976024627685547, 24000, 1001},
+                          {25.0, 25, 1},
+                          {15.0, 15, 1},
+                          {0.0, 25, 1},
+                          {-3.0, 25, 1}};
     for (const auto& c : cases) {
         auto f = videoFormat(CLSID_CQorvelH264VideoFormat, "avc1", 8, 321, 241);
         f->set_FrameRate(c.rate);
@@ -218,11 +225,30 @@ TEST(VideoEncoderMapping, H264DialogPropertiesReachX264)
     f->set_PSub8x8(-1);
     VideoEncoderSetup s = setupFor(f.get(), OutputContainer::from(5, 11));
     const std::pair<const char*, const char*> expected[] = {
-        {"keyint", "250"}, {"min-keyint", "25"}, {"scenecut", "40"}, {"qpmin", "10"},  {"qpmax", "51"},
-        {"qpstep", "4"},   {"bframes", "3"},     {"b-adapt", "1"},   {"b-bias", "10"}, {"b-pyramid", "normal"},
-        {"weightb", "1"},  {"direct", "temporal"}, {"ref", "4"},     {"mixed-refs", "1"}, {"subme", "5"},
-        {"me", "umh"},     {"merange", "24"},    {"chroma-me", "1"}, {"8x8dct", "1"},  {"cabac", "1"},
-        {"trellis", "1"},  {"nr", "100"},        {"deblock", "-1,2"}, {"level", "31"},
+        {"keyint", "250"},
+        {"min-keyint", "25"},
+        {"scenecut", "40"},
+        {"qpmin", "10"},
+        {"qpmax", "51"},
+        {"qpstep", "4"},
+        {"bframes", "3"},
+        {"b-adapt", "1"},
+        {"b-bias", "10"},
+        {"b-pyramid", "normal"},
+        {"weightb", "1"},
+        {"direct", "temporal"},
+        {"ref", "4"},
+        {"mixed-refs", "1"},
+        {"subme", "5"},
+        {"me", "umh"},
+        {"merange", "24"},
+        {"chroma-me", "1"},
+        {"8x8dct", "1"},
+        {"cabac", "1"},
+        {"trellis", "1"},
+        {"nr", "100"},
+        {"deblock", "-1,2"},
+        {"level", "31"},
         {"partitions", "p8x8,p4x4,b8x8,i8x8,i4x4"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(s.x264Param(key), value) << key;
@@ -248,7 +274,8 @@ TEST(VideoEncoderMapping, H264DialogPropertiesReachX264)
         int32_t maxKey, minKey;
         const char* expectedMin;
     };
-    for (const auto& [maxKey, minKey, expectedMin] : {KeyCase{10, 25, "6"}, KeyCase{1, 25, "1"}, KeyCase{60, 25, "25"}}) {
+    for (const auto& [maxKey, minKey, expectedMin] :
+         {KeyCase{10, 25, "6"}, KeyCase{1, 25, "1"}, KeyCase{60, 25, "25"}}) {
         f->set_MaxKeyInterval(maxKey);
         f->set_MinKeyInterval(minKey);
         s = setupFor(f.get(), OutputContainer::from(5, 11));
@@ -292,15 +319,12 @@ TEST(VideoEncoderMapping, DeviceRulesForH264)
         const char* expectedLevel;
     };
     const Case cases[] = {
-        {51, true, 30, "baseline", "30"},  // iPod
-        {51, false, 30, "baseline", "30"}, // the iPod plays baseline whatever the flag says
-        {21, false, 11, "baseline", "11"}, // 3GP phones
-        {41, false, 0, "main", "30"},      // PSP: main at 3.0 or lower
-        {41, false, 41, "main", "30"},
-        {41, true, 21, "baseline", "21"},
-        {32, true, 13, "baseline", "13"},
-        {32, false, 51, "", "51"},
-        {11, false, 40, "", "40"},
+        {51, true, 30, "baseline", "30"},   // iPod
+        {51, false, 30, "baseline", "30"},  // the iPod plays baseline whatever the flag says
+        {21, false, 11, "baseline", "11"},  // 3GP phones
+        {41, false, 0, "main", "30"},       // PSP: main at 3.0 or lower
+        {41, false, 41, "main", "30"},     {41, true, 21, "baseline", "21"}, {32, true, 13, "baseline", "13"},
+        {32, false, 51, "", "51"},         {11, false, 40, "", "40"},
     };
     for (const auto& c : cases) {
         auto f = make<IQorvelH264VideoFormat>(CLSID_CQorvelH264VideoFormat);

@@ -67,19 +67,19 @@ void expectVideoBase(IQorvelVideoFormat* f)
 
 // Every property gets a value of its own, so a property copied into the wrong field shows.
 #define SET_NEXT(name) f->set_##name(++n);
-#define EXPECT_NEXT(name)            \
-    {                                \
-        int32_t v = 0;               \
+#define EXPECT_NEXT(name)                   \
+    {                                       \
+        int32_t v = 0;                      \
         EXPECT_EQ(f->get_##name(&v), S_OK); \
-        EXPECT_EQ(v, ++n) << #name;  \
+        EXPECT_EQ(v, ++n) << #name;         \
     }
-#define SET_ZONES(name)                                                  \
+#define SET_ZONES(name) \
     for (int32_t z = 0; z < IQorvelMPEG4VideoFormat::kZoneCount; ++z) f->set_##name(z, ++n);
-#define EXPECT_ZONES(name)                                                  \
-    for (int32_t z = 0; z < IQorvelMPEG4VideoFormat::kZoneCount; ++z) {     \
-        int32_t v = 0;                                                      \
-        EXPECT_EQ(f->get_##name(z, &v), S_OK);                              \
-        EXPECT_EQ(v, ++n) << #name << " zone " << z;                        \
+#define EXPECT_ZONES(name)                                              \
+    for (int32_t z = 0; z < IQorvelMPEG4VideoFormat::kZoneCount; ++z) { \
+        int32_t v = 0;                                                  \
+        EXPECT_EQ(f->get_##name(z, &v), S_OK);                          \
+        EXPECT_EQ(v, ++n) << #name << " zone " << z;                    \
     }
 
 TEST(FormatObjects, MPEG4DuplicateKeepsEveryProperty)

@@ -29,13 +29,10 @@ TEST(FramePacer, RepeatsAndDropsToTheOutputRate)
         int64_t expected;
     };
     const Case cases[] = {
-        {{25, 1}, 25.0, 50, 50},
-        {{30, 1}, 25.0, 50, 60},   // every fifth frame twice
-        {{25, 1}, 30.0, 60, 50},   // every sixth frame dropped
-        {{30000, 1001}, 25.0, 250, 300},
-        {{25, 1}, 30000.0 / 1001, 300, 250},
-        {{15, 1}, 25.0, 25, 15},
-        {{24000, 1001}, 24000.0 / 1001, 240, 240},
+        {{25, 1}, 25.0, 50, 50},         {{30, 1}, 25.0, 50, 60},  // every fifth frame twice
+        {{25, 1}, 30.0, 60, 50},                                   // every sixth frame dropped
+        {{30000, 1001}, 25.0, 250, 300}, {{25, 1}, 30000.0 / 1001, 300, 250},
+        {{15, 1}, 25.0, 25, 15},         {{24000, 1001}, 24000.0 / 1001, 240, 240},
     };
     for (const auto& c : cases)
         EXPECT_EQ(paced(c.output, c.input, c.frames, 10000.0), c.expected) << c.input << " -> " << c.output.num;

@@ -72,7 +72,8 @@ TEST(FrameTransform, ThumbnailIsScaledAndSavedAsJpeg)
         EXPECT_EQ(testsupport::probeValue(path, "v:0", "height"), "120");
     }
     EXPECT_EQ(image->SaveImage2(small.get(), 1, AnsiToBstr((dir / "x.bmp").string())), E_INVALIDARG);
-    EXPECT_TRUE(FAILED(image->SaveImage2(small.get(), ImageFormat::Jpeg, AnsiToBstr((dir / "no/such/x.jpg").string()))));
+    EXPECT_TRUE(
+        FAILED(image->SaveImage2(small.get(), ImageFormat::Jpeg, AnsiToBstr((dir / "no/such/x.jpg").string()))));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 

@@ -53,11 +53,12 @@ TEST(LocalInputs, APlaylistOrListNamingAURLIsRefusedWithoutReachingIt)
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "list.m3u8",
                            "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
-                           "#EXTINF:10.0,\n" + server.url("segment.ts") + "\n#EXT-X-ENDLIST\n");
+                           "#EXTINF:10.0,\n" +
+                               server.url("segment.ts") + "\n#EXT-X-ENDLIST\n");
     testsupport::writeFile(dir / "list.ffconcat", "ffconcat version 1.0\nfile " + server.url("part.mp4") + "\n");
 
     for (const std::string& source : std::vector<std::string>{server.url("clip.mp4"), (dir / "list.m3u8").string(),
-                                      (dir / "list.ffconcat").string()}) {
+                                                              (dir / "list.ffconcat").string()}) {
         FileReader reader;
         EXPECT_TRUE(FAILED(reader.open(source, [](int) { return true; }))) << source;
         EXPECT_FALSE(server.contacted()) << source;

@@ -50,9 +50,9 @@ TEST(MediaFrames, AllocatedFramesDescribeTheirPlanes)
         int planes;
         int bytesPerPixel;
     };
-    const Case cases[] = {{ColorSpace::I420, 3, 1}, {ColorSpace::YV12, 3, 1}, {ColorSpace::YUY2, 1, 2},
-                          {ColorSpace::RGB32, 1, 4}, {ColorSpace::RGB24, 1, 3},
-                          {ColorSpace::RGB32 | ColorSpace::BottomUp, 1, 4}};
+    const Case cases[] = {{ColorSpace::I420, 3, 1},  {ColorSpace::YV12, 3, 1},
+                          {ColorSpace::YUY2, 1, 2},  {ColorSpace::RGB32, 1, 4},
+                          {ColorSpace::RGB24, 1, 3}, {ColorSpace::RGB32 | ColorSpace::BottomUp, 1, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.space);
         auto frame = CQorvelUncompressedVideoFrame::allocate(c.space, 720, 576);

@@ -168,8 +168,8 @@ TEST(OpenFile, FileWithoutVideoOrAudioOpensWithNoTracks)
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "subs.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n");
     auto target = dir / "subs.mkv";
-    auto r = testsupport::runProcess("ffmpeg", {"-v", "error", "-nostdin", "-i", (dir / "subs.srt").string(),
-                                                target.string()});
+    auto r = testsupport::runProcess("ffmpeg",
+                                     {"-v", "error", "-nostdin", "-i", (dir / "subs.srt").string(), target.string()});
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     auto file = openFile(target.string());
     ASSERT_TRUE(file);

@@ -34,10 +34,12 @@ std::string clip2s()
 std::string twoToneClip()
 {
     auto target = testsupport::testMediaDir() / "preview-two-tones.mkv";
-    testsupport::makeOnce(target, {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=3",
-                                   "-f", "lavfi", "-i", "sine=frequency=200:duration=3:sample_rate=48000",
-                                   "-f", "lavfi", "-i", "sine=frequency=3000:duration=3:sample_rate=48000",
-                                   "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "mpeg4", "-c:a", "aac"});
+    testsupport::makeOnce(target, {"-f",   "lavfi", "-i",   "testsrc2=size=160x120:rate=25:duration=3",
+                                   "-f",   "lavfi", "-i",   "sine=frequency=200:duration=3:sample_rate=48000",
+                                   "-f",   "lavfi", "-i",   "sine=frequency=3000:duration=3:sample_rate=48000",
+                                   "-map", "0:v",   "-map", "1:a",
+                                   "-map", "2:a",   "-c:v", "mpeg4",
+                                   "-c:a", "aac"});
     return target.string();
 }
 

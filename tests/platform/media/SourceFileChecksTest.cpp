@@ -30,8 +30,8 @@ std::string object(const std::string& id, const std::string& body, int64_t sizeD
 // File id, time interval, maximum packet count, entry count, then the entries.
 std::string simpleIndex(uint32_t entries)
 {
-    return object(kSimpleIndexId, std::string(16, 'f') + le(10000000, 8) + le(1, 4) + le(entries, 4) +
-                                      std::string(6 * entries, '\0'));
+    return object(kSimpleIndexId,
+                  std::string(16, 'f') + le(10000000, 8) + le(1, 4) + le(entries, 4) + std::string(6 * entries, '\0'));
 }
 
 std::string indexObject(uint16_t specifiers, uint32_t blocks)

@@ -32,10 +32,10 @@ enum class Audio { None, Mp3, Aac, Amr, Wma };
 inline const char* name(Video v)
 {
     switch (v) {
-    case Video::Xvid: return "xvid";
-    case Video::DivX: return "divx";
-    case Video::H264: return "h264";
-    case Video::Wmv: return "wmv";
+        case Video::Xvid: return "xvid";
+        case Video::DivX: return "divx";
+        case Video::H264: return "h264";
+        case Video::Wmv: return "wmv";
     }
     return "";
 }
@@ -43,11 +43,11 @@ inline const char* name(Video v)
 inline const char* name(Audio a)
 {
     switch (a) {
-    case Audio::None: return "none";
-    case Audio::Mp3: return "mp3";
-    case Audio::Aac: return "aac";
-    case Audio::Amr: return "amr";
-    case Audio::Wma: return "wma";
+        case Audio::None: return "none";
+        case Audio::Mp3: return "mp3";
+        case Audio::Aac: return "aac";
+        case Audio::Amr: return "amr";
+        case Audio::Wma: return "wma";
     }
     return "";
 }
@@ -67,77 +67,77 @@ inline ComPtr<IQorvelVideoFormat> jobVideoFormat(Video codec, int32_t fileType, 
     ComPtr<IQorvelVideoFormat> f;
     const bool avi = fileType == VideoFileType::Avi;
     switch (codec) {
-    case Video::H264: {
-        auto h = make<IQorvelH264VideoFormat>(CLSID_CQorvelH264VideoFormat);
-        h->set_InternalCodecType(8);
-        h->set_EncodingType(avi ? 1 : 0);
-        h->set_NumPass(1);
-        h->set_DesiredQuant(26);
-        h->set_NumThreads(1);
-        h->set_RefMax(1);
-        h->set_MaxKeyInterval(250);
-        h->set_MinKeyInterval(25);
-        h->set_SceneCutThreshold(40);
-        h->set_QPMax(51);
-        h->set_QPMin(10);
-        h->set_QPStep(4);
-        h->set_DeblockingFilter(-1);
-        h->set_Cabac(-1);
-        h->set_Trellis(-1);
-        h->set_ChromaME(-1);
-        h->set_KeyframeBoost(40);
-        h->set_BFrameReduction(30);
-        h->set_CurveComp(60);
-        h->set_BVOPWeightedBipredictional(-1);
-        h->set_BVOPAdaptive(-1);
-        h->set_DirectMode(1);
-        h->set_PartitionDecision(4);
-        h->set_MEMethod(1);
-        h->set_MERange(16);
-        h->set_BSub16x16(-1);
-        h->set_PSub16x16(-1);
-        h->set_I4x4(-1);
-        h->set_I8x8(-1);
-        h->set_LevelIDC(30);
-        h->set_AppleCompatible(avi ? VARIANT_FALSE : VARIANT_TRUE);
-        h->set_fccHandler(fourcc(avi ? "H264" : "avc1"));
-        f = h;
-        break;
-    }
-    case Video::Xvid:
-    case Video::DivX: {
-        auto m = make<IQorvelMPEG4VideoFormat>(CLSID_CQorvelMPEG4VideoFormat);
-        const int32_t type = codec == Video::Xvid ? 1 : 262;
-        m->set_InternalCodecType(type);
-        m->set_MaxKeyInterval(300);
-        m->set_BVOPMaxFrames(1);
-        m->set_BVOPQuantRatio(150);
-        m->set_BVOPQuantOffset(100);
-        m->set_BVOPGlobalPacket(1);
-        m->set_ProfileLevel(13);
-        m->set_MotionSearchType(6);
-        m->set_TrellisQuantization(1);
-        m->set_VHQMode(2);
-        m->set_VHQBMode(2);
-        m->set_ChromaMotion(1);
-        m->set_ZoneChromaOptimizerEnabled(0, 1);
-        m->set_Plugin(1);
-        m->set_fccHandler(avi ? fourcc(type == 1 ? "XVID" : "FMP4") : fourcc("mp4v"));
-        f = m;
-        break;
-    }
-    case Video::Wmv: {
-        auto w = make<IQorvelWMVVideoFormat>(CLSID_CQorvelWMVVideoFormat);
-        w->set_InternalCodecType(0);
-        w->set_BufferWindow(3000);
-        w->set_ColorSpace(int32_t(0x80000040u));
-        w->set_KeyInterval(8);
-        w->set_MaxBitrate(1000000);
-        w->set_Quality(100);
-        w->set_fccHandler(fourcc("WMV3"));
-        f = w;
-        break;
-    }
+        case Video::H264: {
+            auto h = make<IQorvelH264VideoFormat>(CLSID_CQorvelH264VideoFormat);
+            h->set_InternalCodecType(8);
+            h->set_EncodingType(avi ? 1 : 0);
+            h->set_NumPass(1);
+            h->set_DesiredQuant(26);
+            h->set_NumThreads(1);
+            h->set_RefMax(1);
+            h->set_MaxKeyInterval(250);
+            h->set_MinKeyInterval(25);
+            h->set_SceneCutThreshold(40);
+            h->set_QPMax(51);
+            h->set_QPMin(10);
+            h->set_QPStep(4);
+            h->set_DeblockingFilter(-1);
+            h->set_Cabac(-1);
+            h->set_Trellis(-1);
+            h->set_ChromaME(-1);
+            h->set_KeyframeBoost(40);
+            h->set_BFrameReduction(30);
+            h->set_CurveComp(60);
+            h->set_BVOPWeightedBipredictional(-1);
+            h->set_BVOPAdaptive(-1);
+            h->set_DirectMode(1);
+            h->set_PartitionDecision(4);
+            h->set_MEMethod(1);
+            h->set_MERange(16);
+            h->set_BSub16x16(-1);
+            h->set_PSub16x16(-1);
+            h->set_I4x4(-1);
+            h->set_I8x8(-1);
+            h->set_LevelIDC(30);
+            h->set_AppleCompatible(avi ? VARIANT_FALSE : VARIANT_TRUE);
+            h->set_fccHandler(fourcc(avi ? "H264" : "avc1"));
+            f = h;
+            break;
+        }
+        case Video::Xvid:
+        case Video::DivX: {
+            auto m = make<IQorvelMPEG4VideoFormat>(CLSID_CQorvelMPEG4VideoFormat);
+            const int32_t type = codec == Video::Xvid ? 1 : 262;
+            m->set_InternalCodecType(type);
+            m->set_MaxKeyInterval(300);
+            m->set_BVOPMaxFrames(1);
+            m->set_BVOPQuantRatio(150);
+            m->set_BVOPQuantOffset(100);
+            m->set_BVOPGlobalPacket(1);
+            m->set_ProfileLevel(13);
+            m->set_MotionSearchType(6);
+            m->set_TrellisQuantization(1);
+            m->set_VHQMode(2);
+            m->set_VHQBMode(2);
+            m->set_ChromaMotion(1);
+            m->set_ZoneChromaOptimizerEnabled(0, 1);
+            m->set_Plugin(1);
+            m->set_fccHandler(avi ? fourcc(type == 1 ? "XVID" : "FMP4") : fourcc("mp4v"));
+            f = m;
+            break;
+        }
+        case Video::Wmv: {
+            auto w = make<IQorvelWMVVideoFormat>(CLSID_CQorvelWMVVideoFormat);
+            w->set_InternalCodecType(0);
+            w->set_BufferWindow(3000);
+            w->set_ColorSpace(int32_t(0x80000040u));
+            w->set_KeyInterval(8);
+            w->set_MaxBitrate(1000000);
+            w->set_Quality(100);
+            w->set_fccHandler(fourcc("WMV3"));
+            f = w;
+            break;
+        }
     }
     f->set_Width(width);
     f->set_Height(height);
@@ -153,20 +153,20 @@ inline ComPtr<IQorvelAudioFormat> jobAudioFormat(Audio codec)
     ComPtr<IQorvelAudioFormat> f;
     int32_t bitrate = 128000, rate = 44100, channels = 2;
     switch (codec) {
-    case Audio::None: return {};
-    case Audio::Mp3: f = make<IQorvelAudioFormat>(CLSID_CQorvelMPEG3AudioFormat); break;
-    case Audio::Aac: f = make<IQorvelAudioFormat>(CLSID_CQorvelMPEG4AudioFormat); break;
-    case Audio::Amr:
-        f = make<IQorvelAudioFormat>(CLSID_CQorvelAudioFormat);
-        f->set_FormatTag(310);
-        bitrate = 12200;
-        rate = 8000;
-        channels = 1;
-        break;
-    case Audio::Wma:
-        f = make<IQorvelAudioFormat>(CLSID_CQorvelWMAAudioFormat);
-        f->set_FormatTag(353);
-        break;
+        case Audio::None: return {};
+        case Audio::Mp3: f = make<IQorvelAudioFormat>(CLSID_CQorvelMPEG3AudioFormat); break;
+        case Audio::Aac: f = make<IQorvelAudioFormat>(CLSID_CQorvelMPEG4AudioFormat); break;
+        case Audio::Amr:
+            f = make<IQorvelAudioFormat>(CLSID_CQorvelAudioFormat);
+            f->set_FormatTag(310);
+            bitrate = 12200;
+            rate = 8000;
+            channels = 1;
+            break;
+        case Audio::Wma:
+            f = make<IQorvelAudioFormat>(CLSID_CQorvelWMAAudioFormat);
+            f->set_FormatTag(353);
+            break;
     }
     f->set_Bitrate(bitrate);
     f->set_SampleRate(rate);
@@ -184,8 +184,7 @@ inline ComPtr<IUnknown> rawFrame(int index, double fps, double startMs, int widt
     frame->get_Plane(0, &luma);
     frame->get_Stride(0, &stride);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            luma[ptrdiff_t(y) * stride + x] = uint8_t((x + y + index * 8) & 0xFF);
+        for (int x = 0; x < width; ++x) luma[ptrdiff_t(y) * stride + x] = uint8_t((x + y + index * 8) & 0xFF);
     frame->set_TimeStamp(startMs + index * 1000.0 / fps);
     frame->set_Duration(1000.0 / fps);
     return ComPtr<IUnknown>(frame->unknown());
@@ -198,8 +197,7 @@ inline ComPtr<IUnknown> audioBlock(int64_t first, double ms, int rate = 44100, i
     auto block = CQorvelAudioData::create(rate, channels, count, first * 1000.0 / rate);
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < channels; ++c)
-            block->samples()[i * channels + c] =
-                int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(first + i) / rate));
+            block->samples()[i * channels + c] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(first + i) / rate));
     return ComPtr<IUnknown>(block->unknown());
 }
 

@@ -139,6 +139,8 @@ TEST_P(WriterMatrix, WritesAFileThatProbesAndDecodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOutputs, WriterMatrix, testing::ValuesIn(kMatrix),
-                         [](const testing::TestParamInfo<MatrixCase>& param) { return std::string(param.param.label); });
+                         [](const testing::TestParamInfo<MatrixCase>& param) {
+                             return std::string(param.param.label);
+                         });
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(RegistryStore, TypedValuesRoundTrip)
         {"Blob", Value::fromBinary({0x00, 0x7f, 0xff, 0x10})},
         {"", Value::fromString("default value")},
     };
-    for (const auto& [name, value] : cases) ASSERT_TRUE(store.writeValue(Hive::CurrentUser, "Software\\Telvix", name, value));
+    for (const auto& [name, value] : cases)
+        ASSERT_TRUE(store.writeValue(Hive::CurrentUser, "Software\\Telvix", name, value));
 
     RegistryStore reopened(dir.path());
     for (const auto& [name, value] : cases) {
@@ -53,7 +54,8 @@ TEST(RegistryStore, KeysAndNamesMatchRegardlessOfCaseAndKeepTheirCase)
     EXPECT_TRUE(store.keyExists(Hive::LocalMachine, "Software\\\\Telvix"));
 
     ASSERT_TRUE(store.writeValue(Hive::LocalMachine, "software\\telvix\\cliprunner", "CURLANG", Value::fromDWord(4)));
-    EXPECT_EQ(store.valueNames(Hive::LocalMachine, "Software\\Telvix\\Cliprunner"), std::vector<std::string>{"CurLang"});
+    EXPECT_EQ(store.valueNames(Hive::LocalMachine, "Software\\Telvix\\Cliprunner"),
+              std::vector<std::string>{"CurLang"});
     EXPECT_EQ(store.subKeyNames(Hive::LocalMachine, "Software"), std::vector<std::string>{"Telvix"});
     EXPECT_EQ(store.readValue(Hive::LocalMachine, "Software\\Telvix\\Cliprunner", "CurLang")->dword, 4u);
 }
@@ -77,14 +79,15 @@ TEST(RegistryStore, DeletesKeysWithSubkeysAndValues)
 
 TEST(RegistryStore, DamagedLinesAreSkippedAndTheRestKept)
 {
-    std::string text = "CLIPRUNNER-REGISTRY 1\n"
-                       "k \"Software\\\\Good\"\n"
-                       "d \"Number\" 12\n"
-                       "d \"BadNumber\" 12x\n"
-                       "s \"Unterminated \n"
-                       "b \"OddHex\" abc\n"
-                       "garbage line\n"
-                       "s \"Name\" \"value\"\n";
+    std::string text =
+        "CLIPRUNNER-REGISTRY 1\n"
+        "k \"Software\\\\Good\"\n"
+        "d \"Number\" 12\n"
+        "d \"BadNumber\" 12x\n"
+        "s \"Unterminated \n"
+        "b \"OddHex\" abc\n"
+        "garbage line\n"
+        "s \"Name\" \"value\"\n";
     HiveData hive = HiveData::parse(text);
     const auto* key = hive.findKey("Software\\Good");
     ASSERT_NE(key, nullptr);
@@ -179,7 +182,8 @@ TEST(RegistryStore, WithoutHomeTheAccountsOwnHomeIsUsedNeverASharedFolder)
     ::unsetenv("HOME");
     const passwd* account = ::getpwuid(::geteuid());
     ASSERT_TRUE(account);
-    EXPECT_EQ(RegistryStore::standardFolder(), std::filesystem::path(account->pw_dir) / ".config" / "Telvix" / "registry");
+    EXPECT_EQ(RegistryStore::standardFolder(),
+              std::filesystem::path(account->pw_dir) / ".config" / "Telvix" / "registry");
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ TEST(IniText, CanonicalTextRoundTripsByteForByte)
 
 TEST(IniText, ReadsForeignLineEndingsCommentsAndRepeatedSections)
 {
-    auto ini = IniText::fromText("\xEF\xBB\xBF; comment\r\n[a]\r\nx=1\r\n# other comment\r\nno equals sign\r\n"
-                                 "[b]\r\ny=2\r\n[A]\r\nz=3\r\n x = first \r\nx=second\r\n");
+    auto ini = IniText::fromText(
+        "\xEF\xBB\xBF; comment\r\n[a]\r\nx=1\r\n# other comment\r\nno equals sign\r\n"
+        "[b]\r\ny=2\r\n[A]\r\nz=3\r\n x = first \r\nx=second\r\n");
     EXPECT_EQ(ini.sectionNames(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ini.readString("a", "x", ""), "1") << "the first entry of a key wins";
     EXPECT_EQ(ini.readString("a", "z", ""), "3") << "a repeated header continues the section";
@@ -41,7 +42,8 @@ TEST(IniText, ReadsForeignLineEndingsCommentsAndRepeatedSections)
 TEST(IniText, ReadTextWrittenAndReadAgainIsWrittenTheSame)
 {
     // CRs before a line's LF are all line end; a value keeping one lost it at the next save.
-    for (const std::string text : {"[a]\nk=0\r\r\r\n", "[a]\r\r\nk=v\r\r", "[a]\nk= \r\r\n\r\r\n", "[a]\nk=\r\n[b]\r\r\n"}) {
+    for (const std::string text :
+         {"[a]\nk=0\r\r\r\n", "[a]\r\r\nk=v\r\r", "[a]\nk= \r\r\n\r\r\n", "[a]\nk=\r\n[b]\r\r\n"}) {
         const std::string written = IniText::fromText(text).toText();
         EXPECT_EQ(IniText::fromText(written).toText(), written) << testing::PrintToString(text);
         EXPECT_EQ(written.find('\r'), std::string::npos) << testing::PrintToString(text);
@@ -66,8 +68,9 @@ TEST(IniText, EraseAndAppendKeepOrder)
 
 TEST(IniText, NumberedValuesWalkOnlyTheKeysThatExist)
 {
-    auto ini = IniText::fromText("[list]\ncount=2147483647\n2=two\n0=zero\n01=leading zero\n-1=negative\n"
-                                 "x=letter\n99999999999=too long\n7=seven\n");
+    auto ini = IniText::fromText(
+        "[list]\ncount=2147483647\n2=two\n0=zero\n01=leading zero\n-1=negative\n"
+        "x=letter\n99999999999=too long\n7=seven\n");
     const auto all = ini.numberedValues("list", 2147483647);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0], (std::pair<int, std::string_view>{0, "zero"}));

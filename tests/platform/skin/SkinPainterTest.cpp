@@ -14,8 +14,8 @@ QImage cells()
 {
     QImage picture(11, 11, QImage::Format_ARGB32);
     picture.fill(Qt::black);
-    const QColor colours[3][3] = {{Qt::red, Qt::green, Qt::blue}, {Qt::cyan, Qt::magenta, Qt::yellow},
-                                  {Qt::white, Qt::gray, Qt::darkRed}};
+    const QColor colours[3][3] = {
+        {Qt::red, Qt::green, Qt::blue}, {Qt::cyan, Qt::magenta, Qt::yellow}, {Qt::white, Qt::gray, Qt::darkRed}};
     QPainter painter(&picture);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) painter.fillRect(1 + col * 3, 1 + row * 3, 3, 3, colours[row][col]);
@@ -50,8 +50,8 @@ TEST(SkinPainter, PartsOutsideThePictureOrEmptyGiveNothing)
     EXPECT_TRUE(SkinPainter::NinePartStretch(picture, {{1, 1, 10, 10}}, QSize(0, 10)).isNull());
     EXPECT_TRUE(SkinPainter::NinePartStretch(QImage(), {{1, 1, 10, 10}}, QSize(10, 10)).isNull());
     // Corner points beyond the part are clamped, never read outside it.
-    const QImage wild = SkinPainter::NinePartStretch(picture, {{1, 1, 10, 10}, {}, {50, 50}, {-3, 0}, {0, 99}, {99, 99}},
-                                                     QSize(12, 12));
+    const QImage wild = SkinPainter::NinePartStretch(
+        picture, {{1, 1, 10, 10}, {}, {50, 50}, {-3, 0}, {0, 99}, {99, 99}}, QSize(12, 12));
     EXPECT_EQ(wild.size(), QSize(12, 12));
 }
 

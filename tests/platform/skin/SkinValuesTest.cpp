@@ -56,10 +56,20 @@ TEST(SkinValues, ParsesRectanglesAndPointsLikeTheSkinFormat)
 TEST(SkinValues, ParsesIntegersInDecimalAndHexadecimal)
 {
     const std::vector<std::pair<std::string, std::optional<int32_t>>> cases = {
-        {"16711935", 16711935},   {"-16777197", -16777197},  {"0xFF000013", -16777197}, {"$FF00FF", 0xFF00FF},
-        {" 12 ", 12},             {"+7", 7},                 {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"2147483648", std::nullopt}, {"0x100000000", std::nullopt}, {"12px", std::nullopt}, {"", std::nullopt},
-        {"-", std::nullopt},      {"0x", std::nullopt},
+        {"16711935", 16711935},
+        {"-16777197", -16777197},
+        {"0xFF000013", -16777197},
+        {"$FF00FF", 0xFF00FF},
+        {" 12 ", 12},
+        {"+7", 7},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"0x100000000", std::nullopt},
+        {"12px", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(parseInteger(text), value) << text;
 }
@@ -70,7 +80,8 @@ TEST(SkinValues, FontStylesAreWrittenInFixedOrderAndFoundAnywhere)
     EXPECT_EQ(formatFontStyles(parseFontStyles("fsitalic,fsbold")), "fsbold,fsitalic");
     EXPECT_EQ(parseFontStyles(""), 0);
     EXPECT_EQ(parseFontStyles("[fsUnderline] fsstrikeout"), fsUnderline | fsStrikeOut);
-    EXPECT_EQ(formatFontStyles(fsBold | fsItalic | fsUnderline | fsStrikeOut), "fsbold,fsitalic,fsunderline,fsstrikeout");
+    EXPECT_EQ(formatFontStyles(fsBold | fsItalic | fsUnderline | fsStrikeOut),
+              "fsbold,fsitalic,fsunderline,fsstrikeout");
     EXPECT_EQ(formatFontStyles(0), "");
 }
 

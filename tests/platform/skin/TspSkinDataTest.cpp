@@ -18,14 +18,13 @@ class KeepEverything : public SkinControlCodec {
 public:
     void ReadCtrls(TspSkinData& skin, const IniText& file) const override
     {
-        for (const auto& [i, value] : file.numberedValues("SKINCONTROLS", readInteger(file, "SKINCONTROLS", "count", 0))) {
+        for (const auto& [i, value] :
+             file.numberedValues("SKINCONTROLS", readInteger(file, "SKINCONTROLS", "count", 0))) {
             std::string name, type;
             TspSkinData::GetObjectTypeName(value, name, type);
             std::unique_ptr<TspDataSkinControl> ctrl;
-            if (type == "trackbar")
-                ctrl = std::make_unique<TspDataSkinTrackBarControl>(name);
-            else
-                ctrl = std::make_unique<TspDataSkinKeptControl>(name, type);
+            if (type == "trackbar") ctrl = std::make_unique<TspDataSkinTrackBarControl>(name);
+            else ctrl = std::make_unique<TspDataSkinKeptControl>(name, type);
             ctrl->LoadFromFile(file);
             skin.AddCtrl(std::move(ctrl));
         }
@@ -37,7 +36,8 @@ public:
         int i = 0;
         for (const auto& ctrl : skin.CtrlList()) {
             auto* kept = dynamic_cast<const TspDataSkinKeptControl*>(ctrl.get());
-            file.writeString("SKINCONTROLS", std::to_string(i++), ctrl->IDName + ":" + (kept ? kept->TypeName() : "trackbar"));
+            file.writeString("SKINCONTROLS", std::to_string(i++),
+                             ctrl->IDName + ":" + (kept ? kept->TypeName() : "trackbar"));
             ctrl->SaveToFile(file);
         }
     }
