@@ -42,6 +42,8 @@ HandOver HandOverFor(int id, int writeOnto, int container)
     return {true, 0};
 }
 
+int OfferDefaultButton(bool handOverAvailable) { return handOverAvailable ? 0 : 2; }
+
 std::optional<EditionOffer> EditionOfferFor(int deviceMode)
 {
     switch (deviceMode) {

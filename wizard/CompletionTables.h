@@ -23,6 +23,10 @@ struct HandOver {
 };
 HandOver HandOverFor(int profileId, int writeOnto, int container);
 
+// The button Enter gives in an offer of [hand-over, open folder, close]: the hand-over only
+// when its program is there to start, else Close.
+int OfferDefaultButton(bool handOverAvailable);
+
 struct EditionOffer {
     int captionId = 0;
     int messageId = 0;

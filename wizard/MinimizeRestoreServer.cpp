@@ -8,14 +8,14 @@
 #include <charconv>
 #include <unistd.h>
 
-MinimizeRestoreServer::MinimizeRestoreServer(int deviceMode, Handler handler)
-    : server_(std::make_unique<QLocalServer>()), handler_(std::move(handler))
+MinimizeRestoreServer::MinimizeRestoreServer(uint64_t handle, Handler handler)
+    : handle_(handle), server_(std::make_unique<QLocalServer>()), handler_(std::move(handler))
 {
-    const QString name = QString::fromStdString(ServerName(deviceMode));
+    const QString name = QString::fromStdString(ServerName(handle));
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Another running instance of the same edition keeps the name (listening would silently
-    // take it over); only a socket file left by a program that ended without cleaning up is
-    // replaced.
+    // A server still listening under the name keeps it (listening would silently take it
+    // over); only a socket file left by a program that ended without cleaning up, whose process
+    // id has come round again, is replaced.
     {
         QLocalSocket probe;
         probe.connectToServer(name);
@@ -43,10 +43,12 @@ MinimizeRestoreServer::~MinimizeRestoreServer() = default;
 
 bool MinimizeRestoreServer::Listening() const { return server_->isListening(); }
 
-std::string MinimizeRestoreServer::ServerName(int deviceMode)
+uint64_t MinimizeRestoreServer::ProcessHandle() { return static_cast<uint64_t>(getpid()); }
+
+std::string MinimizeRestoreServer::ServerName(uint64_t handle)
 {
-    return qorvel::shell::NamedLock::folder() + "Cliprunner-" + std::to_string(getuid()) + "-" +
-           (deviceMode < 0 ? std::string("all") : std::to_string(deviceMode));
+    return qorvel::shell::NamedLock::folder() + "Cliprunner-" + std::to_string(getuid()) + "-hp-" +
+           std::to_string(handle);
 }
 
 bool MinimizeRestoreServer::ParseRequest(const std::string& line, int& wParam)

@@ -70,8 +70,9 @@ bool ReportSendsAuto(int profileId, unsigned code) { return profileId >= 0 && co
 
 std::vector<std::string> BurnerArguments(const std::vector<std::string>& outputs)
 {
-    std::vector<std::string> args = existingOutputs(outputs);
-    if (!args.empty()) args.insert(args.begin(), "data");
+    std::vector<std::string> args;
+    if (!outputs.empty() && existsAt(outputs[0])) args = {"data", outputs[0]};
+    if (outputs.size() == 2 && existsAt(outputs[1])) args.push_back(outputs[1]);
     return args;
 }
 

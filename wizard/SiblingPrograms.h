@@ -20,7 +20,8 @@ std::string UploaderKeyword(unsigned code);
 bool MainWindowSendsAuto(int deviceMode, unsigned code);
 bool ReportSendsAuto(int profileId, unsigned code);
 
-// "data" and the outputs that exist (the second only of a two-file job); empty when none exists.
+// The outputs that exist (the second only of a two-file job), "data" in front of the first;
+// empty when none exists. A second output alone goes without "data".
 std::vector<std::string> BurnerArguments(const std::vector<std::string>& outputs);
 
 // Keyword, "auto", the outputs that exist, then "-hp:" and the window's handle as an unsigned

@@ -235,8 +235,8 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     FPresetCount = GetPresetCount(FPresetsFile);
     LoadDeviceProfiles();
 
-    FMinimizeRestoreServer =
-        std::make_unique<MinimizeRestoreServer>(FDeviceMode, [this](int wParam) { WMMinimizeRestore(wParam); });
+    FMinimizeRestoreServer = std::make_unique<MinimizeRestoreServer>(MinimizeRestoreServer::ProcessHandle(),
+                                                                     [this](int wParam) { WMMinimizeRestore(wParam); });
     qorvel::shell::Seam<qorvel::shell::MountWatcher>::current().watch(
         [this](const qorvel::shell::MountEvent& event) { WMDeviceChange(event); });
 
@@ -341,8 +341,12 @@ void TfrmMain::FormClose()
 {
     FTreeClickPending = false;
     FDeleteOutputOnExit = false;
-    if (FDeviceMode >= 0 && !FTempOutputFiles.empty())
-        FDeleteOutputOnExit = ShowMessage(FIds123, mtConfirmation, {mbYes, mbNo}) == mrYes;
+    if (FDeviceMode >= 0 && !FTempOutputFiles.empty()) {
+        // The copies here may be the only ones: deleting them takes a deliberate Yes.
+        tagTQorvelMsgDlgParams params;
+        params.DefaultButton = 1;
+        FDeleteOutputOnExit = ShowMessageEx(FIds123, mtConfirmation, TMsgDlgButtonsEx{mbYes, mbNo}, &params) == mrYes;
+    }
 
     if (!FSourceOnDisc) {
         // Only a file the user confirmed counts; the dialog's selection alone may be a default.

@@ -379,6 +379,9 @@ public:
     void ResumeFrameShowThread();
     // Pauses the preview; with `showStill` the current frame stays as a still picture.
     void PausePreview(bool showStill);
+    // Halts the preview and puts it back to the start: the source is to be read by another
+    // program or by the converter.
+    void StopPreview();
     double TimeToSliderPos(int ms);
     void TogglePlayPause();
     void StopPlayback();
@@ -560,7 +563,12 @@ public:
     // ===== TfrmMainCompletion.cpp: start timer, completion, hand-over, shutdown =====
     void StartTimerTimer();
     void StartDiscBurner();
-    void StartDeviceUploader(unsigned code);
+    // Hands the outputs to the upload service; false, after saying so with `lead` before it,
+    // when the service is missing or did not start.
+    bool StartDeviceUploader(unsigned code, const std::string& lead = {});
+    // The handle the upload service gets after "-hp:", under which the window takes its
+    // minimise and restore requests.
+    uint64_t UploaderHandle() const;
     void ShutdownComputer();
     void RegisterAfterShutdownRun();
 

@@ -8,8 +8,10 @@
 #include "app/WorkFolder.h"
 #include "settings/CVideoSettings.h"
 #include "wizard/AfterShutdownStart.h"
+#include "wizard/CVFPlayerWP.h"
 #include "wizard/CompletionTables.h"
 #include "wizard/DeviceFormat.h"
+#include "wizard/MinimizeRestoreServer.h"
 #include "wizard/OutputFileNames.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/ResultFiles.h"
@@ -133,10 +135,13 @@ void TfrmMain::StartTimerTimer()
                 if (ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{mbOK}, &params) == mrFirstCaption)
                     OpenOutputFolder();
             } else {
+                const auto handOver = completion::HandOverFor(profileId, writeOnto, FOutputFormat);
+                const bool available =
+                    handOver.burn ? !siblings::BurnerProgram().empty() : !siblings::UploaderProgram().empty();
                 params.ButtonCaptions = {CompletionText(step.captionId), FIds111, FIds117};
+                params.DefaultButton = completion::OfferDefaultButton(available);
                 const int answer = ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{}, &params);
                 if (answer == mrFirstCaption) {
-                    const auto handOver = completion::HandOverFor(profileId, writeOnto, FOutputFormat);
                     if (handOver.burn) StartDiscBurner();
                     else StartDeviceUploader(handOver.uploadCode);
                 } else if (answer == mrFirstCaption + 1) {
@@ -147,17 +152,18 @@ void TfrmMain::StartTimerTimer()
             if (!FCancelled && shutdownTicked &&
                 OfferShutdown(resultfiles::SuccessSettings(GetEditionProfileId(), 1, FOutputFormat), true))
                 return;
-            RememberOutputFiles();
             if (const auto offer = completion::EditionOfferFor(FDeviceMode)) {
                 if (FCancelled) {
                     tagTQorvelMsgDlgParams params;
                     params.ButtonCaptions = {CompletionText(offer->captionId), FIds111, FIds117};
+                    params.DefaultButton = completion::OfferDefaultButton(!siblings::UploaderProgram().empty());
                     const int answer = ShowMessageEx(text + CompletionText(offer->messageId), mtInformation,
                                                      TMsgDlgButtonsEx{}, &params);
                     if (answer == mrFirstCaption) StartDeviceUploader(offer->uploadCode);
                     else if (answer == mrFirstCaption + 1) OpenOutputFolder();
                 } else {
-                    StartDeviceUploader(offer->uploadCode);
+                    // Nothing else tells the user the run went well when the hand-over fails.
+                    StartDeviceUploader(offer->uploadCode, text);
                 }
             }
         }
@@ -219,19 +225,27 @@ void TfrmMain::StartDiscBurner()
         ShowMessage(FIds190, mtError, {mbOK});
         return;
     }
-    if (FPlayer && FPlayState == 2) PausePreview(false);
+    if (FPlayer && FPlayer->FPlaying) StopPreview();
     siblings::Launch(program, arguments);
 }
 
-void TfrmMain::StartDeviceUploader(unsigned code)
+bool TfrmMain::StartDeviceUploader(unsigned code, const std::string& lead)
 {
     const std::string program = siblings::UploaderProgram();
-    if (program.empty()) {
-        ShowMessage(FIds73, mtError, {mbOK});
-        return;
+    if (program.empty() ||
+        !siblings::Launch(program, siblings::UploaderArguments(code, siblings::MainWindowSendsAuto(FDeviceMode, code),
+                                                               FOutputFiles, UploaderHandle()))) {
+        ShowMessage(lead + FIds73, lead.empty() ? mtError : mtWarning, {mbOK});
+        return false;
     }
-    siblings::Launch(program, siblings::UploaderArguments(code, siblings::MainWindowSendsAuto(FDeviceMode, code),
-                                                          FOutputFiles, static_cast<uint64_t>(winId())));
+    // Only what the service was given may later be offered for deletion as being on the device.
+    if (FDeviceMode >= 0) RememberOutputFiles();
+    return true;
+}
+
+uint64_t TfrmMain::UploaderHandle() const
+{
+    return FMinimizeRestoreServer ? FMinimizeRestoreServer->Handle() : MinimizeRestoreServer::ProcessHandle();
 }
 
 void TfrmMain::ShutdownComputer()

@@ -89,6 +89,11 @@ void TfrmMain::PausePreview(bool)
     if (FPlayer) FPlayer->Pause();
 }
 
+void TfrmMain::StopPreview()
+{
+    if (FPlayer) FPlayer->Stop();
+}
+
 // ----- time and units -----
 
 double TfrmMain::SourceDuration()

@@ -206,7 +206,7 @@ bool TfrmMain::BuildConverterSettings()
 void TfrmMain::StartConversionStep()
 {
     ShowStep();
-    if (FPlayer) PausePreview(false);
+    StopPreview();
     ZEZPanel1->resize(ZEZPanel1->width(), 200);
     SetNextHandler(&TfrmMain::StopConversionClick);
     btnNext->setText(qs(FIds20));
@@ -307,6 +307,9 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
     lblTask->setText(qs(FIds63));
     PlayTimer->start();
     FConverting = true;
+    // The engine leaves a playable file or none whenever it is stopped, so Stop is offered from
+    // the start: waiting for its first saved part kept a parallel run unstoppable to its end.
+    btnNext->setEnabled(true);
 }
 
 void TfrmMain::FailStart(const char* code)
@@ -371,13 +374,11 @@ void TfrmMain::SimpleConverterProcess(int32_t p)
 
 void TfrmMain::SimpleConverterFileSave(int32_t)
 {
-    if (btnNext->isEnabled()) return;
+    if (!FConverting) return;
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
     VARIANT_BOOL begun = VARIANT_FALSE;
     if (converter) converter->get_FileSaveBegined(&begun);
-    if (begun != VARIANT_TRUE) return;
-    btnNext->setEnabled(true);
-    lblTask->setText(qs(FIds53));
+    if (begun == VARIANT_TRUE) lblTask->setText(qs(FIds53));
 }
 
 void TfrmMain::SimpleConverterNewDestinationFile(int32_t index)

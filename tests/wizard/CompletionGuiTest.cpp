@@ -8,11 +8,14 @@
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "settings/CVideoSettings.h"
 #include "wizard/AfterShutdownStart.h"
+#include "wizard/MinimizeRestoreServer.h"
+#include "wizard/SiblingPrograms.h"
 #include "wizard/TFormShutdown.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +85,14 @@ protected:
         writeFile(program, "#!/bin/sh\n");
         QorvelRegistry(QorvelRegistry::Hive::LocalMachine, persisted::key::Sendpost)
             .WriteString(persisted::value::PathToExe, program);
+        return program;
+    }
+    std::string burnerInstalled()
+    {
+        const std::string program = (dir_ / "burner" / siblings::kBurnerExecutable).string();
+        writeFile(program, "#!/bin/sh\n");
+        QorvelRegistry(QorvelRegistry::Hive::LocalMachine, persisted::key::Discsmith)
+            .WriteString(persisted::value::AppPath, (dir_ / "burner").string());
         return program;
     }
 
@@ -167,7 +178,7 @@ TEST_F(Completion, FinishedPspEditionJobStartsTheUploaderWithoutAsking)
     const std::string out = output("a.mp4");
     setJob({out}, 5, 1, 2);
     window().FDeviceMode = 2;
-    const auto handle = static_cast<uint64_t>(window().winId());
+    const auto handle = window().UploaderHandle();
     complete();
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(launcher.launches.size(), 1u);
@@ -175,6 +186,104 @@ TEST_F(Completion, FinishedPspEditionJobStartsTheUploaderWithoutAsking)
     EXPECT_EQ(launcher.launches[0].arguments,
               (std::vector<std::string>{"psp", "auto", out, "-hp:" + std::to_string(handle)}));
     EXPECT_EQ(window().FTempOutputFiles, std::vector<std::string>{out});
+}
+
+// The handle after "-hp:" is all the service knows of the window: it must reach its channel.
+TEST_F(Completion, TheUploaderMinimisesAndRestoresTheWindowThroughTheHandleItWasGiven)
+{
+    uploaderInstalled();
+    setJob({output("a.mp4")}, 5, 1, 2);
+    window().FDeviceMode = 2;
+    window().show();
+    complete();
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    const std::string last = launcher.launches[0].arguments.back();
+    ASSERT_EQ(last.rfind("-hp:", 0), 0u) << last;
+    const uint64_t handle = std::stoull(last.substr(4));
+    auto send = [&](const char* request) {
+        QLocalSocket socket;
+        socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(handle)));
+        ASSERT_TRUE(socket.waitForConnected(testsupport::kHangMs)) << last;
+        socket.write(request);
+        socket.flush();
+        socket.waitForBytesWritten(testsupport::kHangMs);
+    };
+    send("1\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().isMinimized(); }, testsupport::kHangMs));
+    send("0\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window().isMinimized(); }, testsupport::kHangMs));
+}
+
+// A finished edition job whose hand-over failed: the user hears first that the conversion went
+// well, and the files, never given to the device, are not offered for deletion at close.
+TEST_F(Completion, FailedHandOverSaysTheConversionFinishedAndKeepsTheFilesAtClose)
+{
+    struct Case {
+        const char* name;
+        bool installed;
+    };
+    const Case cases[] = {{"service missing", false}, {"service does not start", true}};
+    const std::string out = output("a.mp4");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        if (c.installed) launcher.failing.insert(uploaderInstalled());
+        setJob({out}, 5, 1, 2);
+        window().FDeviceMode = 2;
+        complete();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, window().FIds192 + "\n\n" + window().FIds73);
+        EXPECT_EQ(messages[0].type, mtWarning);
+        EXPECT_TRUE(window().FTempOutputFiles.empty());
+    }
+    messages.clear();
+    answerEx = mrYes;
+    answer = mrYes;
+    window().close();
+    destroyWindow();
+    EXPECT_TRUE(messages.empty()) << "asked at close: " << messages.front().text;
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// Enter must not start a sibling program that is not there; with the program there the
+// hand-over stays the offer's first choice.
+TEST_F(Completion, EnterNeverStartsAMissingProgram)
+{
+    struct Case {
+        const char* name;
+        int deviceMode;
+        int profileId;  // all devices: the custom profile's id
+        int container;
+        bool cancelled;
+        bool uploader, burner;
+        int enter;
+    };
+    const int handOver = mrFirstCaption, close = mrFirstCaption + 2;
+    const Case cases[] = {
+        {"PSP profile, service missing", -1, 1, 5, false, false, false, close},
+        {"PSP profile, service there", -1, 1, 5, false, true, false, handOver},
+        {"AVI burning, burner missing", -1, 2, 1, false, true, false, close},
+        {"AVI burning, burner there", -1, 2, 1, false, false, true, handOver},
+        {"stopped PSP edition, service missing", 2, -1, 5, true, false, true, close},
+        {"stopped PSP edition, service there", 2, -1, 5, true, true, false, handOver},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        std::filesystem::remove_all(dir_ / "bin");
+        std::filesystem::remove_all(dir_ / "burner");
+        if (c.uploader) uploaderInstalled();
+        if (c.burner) burnerInstalled();
+        setJob({output("a.avi")}, c.container, 1, 1);
+        window().FDeviceMode = c.deviceMode;
+        if (c.profileId >= 0) setCustomProfile(c.profileId);
+        window().FCancelled = c.cancelled;
+        answerEx = mrFirstCaption + 2;
+        complete();
+        ASSERT_EQ(messages.size(), 1u);
+        ASSERT_EQ(messages[0].captions.size(), 3u);
+        EXPECT_EQ(messages[0].enterAnswer, c.enter);
+    }
 }
 
 TEST_F(Completion, StoppedEditionJobAsksFirst)
@@ -223,8 +332,11 @@ TEST_F(Completion, ClosingAnEditionWithYesDeletesItsOutputs)
     window().FDeviceMode = 2;
     window().RememberOutputFiles();
     ASSERT_EQ(window().FTempOutputFiles.size(), 2u);
-    answer = mrYes;
+    answerEx = mrYes;
     window().close();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, window().FIds123);
+    EXPECT_EQ(messages[0].enterAnswer, mrNo);  // deleting takes a deliberate Yes
     destroyWindow();
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "a.thm"));

@@ -111,7 +111,7 @@ TEST(SiblingPrograms, UploaderArguments)
     EXPECT_EQ(siblings::UploaderKeyword(10), "zen");
 }
 
-TEST(SiblingPrograms, BurnerGetsDataAndTheOutputsThatExist)
+TEST(SiblingPrograms, BurnerGetsTheOutputsThatExistWithDataBeforeTheFirst)
 {
     TempDir dir;
     const std::string a = (dir / "a.avi").string(), b = (dir / "b.avi").string(), gone = (dir / "c.avi").string();
@@ -119,7 +119,7 @@ TEST(SiblingPrograms, BurnerGetsDataAndTheOutputsThatExist)
     writeFile(b, "x");
     EXPECT_EQ(siblings::BurnerArguments({a, b}), (Args{"data", a, b}));
     EXPECT_EQ(siblings::BurnerArguments({a}), (Args{"data", a}));
-    EXPECT_EQ(siblings::BurnerArguments({gone, b}), (Args{"data", b}));
+    EXPECT_EQ(siblings::BurnerArguments({gone, b}), (Args{b}));
     EXPECT_EQ(siblings::BurnerArguments({gone}), Args{});
     EXPECT_EQ(siblings::BurnerArguments({}), Args{});
 }

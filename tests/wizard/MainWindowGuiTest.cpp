@@ -231,7 +231,7 @@ TEST_F(MainWindow, UploaderRequestOneMinimisesAndAnyOtherRestores)
     showWindow();
     auto send = [&](const char* request) {
         QLocalSocket socket;
-        socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
+        socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(w.UploaderHandle())));
         ASSERT_TRUE(socket.waitForConnected(testsupport::kHangMs));
         socket.write(request);
         socket.flush();
@@ -548,17 +548,18 @@ TEST_F(MainWindow, AcceptingASourceInCustomModeChoosesTheTenthPresetOrTheLastOfA
 
 namespace {
 
-TEST_F(MainWindow, ASecondWindowOfTheSameEditionLeavesTheFirstItsRequests)
+TEST_F(MainWindow, ASecondServerUnderTheSameHandleLeavesTheFirstItsRequests)
 {
     TfrmMain& first = makeWindow();
     showWindow();
+    const uint64_t handle = first.UploaderHandle();
     std::vector<int> secondRequests;
     {
-        MinimizeRestoreServer second(-1, [&](int w) { secondRequests.push_back(w); });
+        MinimizeRestoreServer second(handle, [&](int w) { secondRequests.push_back(w); });
         EXPECT_FALSE(second.Listening());
     }
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(-1)));
+    socket.connectToServer(QString::fromStdString(MinimizeRestoreServer::ServerName(handle)));
     ASSERT_TRUE(socket.waitForConnected(testsupport::kHangMs));
     socket.write("1\n");
     socket.flush();

@@ -132,6 +132,9 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     window().FCurrentStep = 3;
     window().StartConversionStep();
     ASSERT_TRUE(window().FConverting);
+    // Stop is there from the start, before anything is saved.
+    EXPECT_TRUE(window().btnNext->isEnabled());
+    EXPECT_EQ(window().lblTask->text().toStdString(), window().FIds63);
 
     rec().fire(EventId::OnProcess, 5000);
     QCoreApplication::processEvents();
@@ -148,9 +151,10 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     EXPECT_EQ(window().ZEZLabel2->text(), "b.mp4");
 
     rec().fire(EventId::OnFileSave, 10);
-    EXPECT_FALSE(window().btnNext->isEnabled());  // saving has not begun
+    EXPECT_EQ(window().lblTask->text().toStdString(), window().FIds63);  // saving has not begun
     rec().saveBegun = true;
     rec().fire(EventId::OnFileSave, 20);
+    EXPECT_EQ(window().lblTask->text().toStdString(), window().FIds53);
     EXPECT_TRUE(window().btnNext->isEnabled());
 
     rec().fire(EventId::OnError, 30);
@@ -167,8 +171,6 @@ TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
     setJob({"/out/a.mp4"}, 4, 1, 1);
     window().FCurrentStep = 3;
     window().StartConversionStep();
-    rec().saveBegun = true;
-    rec().fire(EventId::OnFileSave, 1);
     ASSERT_TRUE(window().btnNext->isEnabled());
     rec().forget();
     QTest::mouseClick(window().btnNext, Qt::LeftButton);

@@ -5,6 +5,7 @@
 // private to the test.
 
 #include "converter/ConverterClasses.h"
+#include "app/MessageDlgLayout.h"
 #include "app/tagTQorvelMsgDlgParams.h"
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
@@ -32,7 +33,15 @@ struct ShownMessage {
     std::string text;
     TMsgDlgType type;
     std::vector<std::string> captions;
+    int enterAnswer = mrNone;  // what the box answers to Enter: its focused button's result
 };
+
+// A box given no button shows OK.
+inline int focusedAnswer(const std::vector<MessageDlgLayout::ButtonSpec>& buttons, int defaultIndex)
+{
+    const auto focus = MessageDlgLayout::FocusIndex(defaultIndex, static_cast<int>(buttons.size()));
+    return focus ? buttons[size_t(*focus)].modalResult : int(mrOk);
+}
 
 class WizardRunFixture : public ::testing::Test {
 protected:
@@ -55,13 +64,16 @@ protected:
         if (!converter) qorvel::converter::registerConverterClasses();
         dialogs_ = std::make_unique<ProgramDialogs>();
         window_ = std::make_unique<TfrmMain>(std::vector<std::string>{"/opt/cr/Cliprunner"});
-        window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
-            messages.push_back({text, type, {}});
+        window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+            messages.push_back({text, type, {}, focusedAnswer(MessageDlgLayout::StandardButtons(buttons), 0)});
             return answer;
         };
-        window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
+        window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx buttons,
                                         tagTQorvelMsgDlgParams* params) {
-            messages.push_back({text, type, params ? params->ButtonCaptions : std::vector<std::string>{}});
+            const auto captions = params ? params->ButtonCaptions : std::vector<std::string>{};
+            messages.push_back({text, type, captions,
+                                focusedAnswer(MessageDlgLayout::ExtendedButtons(buttons, captions),
+                                              params ? params->DefaultButton : 0)});
             return answerEx;
         };
         if (converter) (*converter)->forget();

@@ -6,6 +6,7 @@
 // Message boxes go through the window's message hooks and are answered from a queue.
 // Shared by the media tests and the benchmark; no test framework in here.
 
+#include "app/MessageDlgLayout.h"
 #include "app/TLanguageData.h"
 #include "app/TSkinData.h"
 #include "app/tagTQorvelMsgDlgParams.h"
@@ -91,6 +92,7 @@ public:
     struct Message {
         std::string text;
         TMsgDlgType type;
+        int enterAnswer = mrNone;  // what the box answers to Enter: its focused button's result
     };
 
     // `arguments` without the program path; `executable` the path main would see (it locates
@@ -107,15 +109,17 @@ public:
         arguments.insert(arguments.begin(), executable.string());
         window_ = std::make_unique<TfrmMain>(arguments);
         dialogs_ = std::make_unique<ProgramDialogs>();
-        window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
-            messages.push_back({text, type});
+        window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+            messages.push_back({text, type, focusedAnswer(MessageDlgLayout::StandardButtons(buttons), 0)});
             return nextAnswer(mrOk);
         };
         frmSavePreset->ShowMessage = window_->ShowMessage;
         // The completion message's default answer (0) closes it without starting anything.
-        window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
-                                        tagTQorvelMsgDlgParams*) {
-            messages.push_back({text, type});
+        window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx buttons,
+                                        tagTQorvelMsgDlgParams* params) {
+            const auto shown = MessageDlgLayout::ExtendedButtons(
+                buttons, params ? params->ButtonCaptions : std::vector<std::string>{});
+            messages.push_back({text, type, focusedAnswer(shown, params ? params->DefaultButton : 0)});
             return nextAnswer(0);
         };
     }
@@ -138,6 +142,12 @@ public:
     std::deque<int> answers;  // for the message boxes, in order; the default when empty
 
 private:
+    // A box given no button shows OK.
+    static int focusedAnswer(const std::vector<MessageDlgLayout::ButtonSpec>& buttons, int defaultIndex)
+    {
+        const auto focus = MessageDlgLayout::FocusIndex(defaultIndex, static_cast<int>(buttons.size()));
+        return focus ? buttons[size_t(*focus)].modalResult : int(mrOk);
+    }
     int nextAnswer(int fallback)
     {
         if (answers.empty()) return fallback;
