@@ -5,9 +5,9 @@ TSAN_BUILD_DIR ?= build-tsan
 JOBS ?= $(shell nproc)
 ARGS ?=
 CTEST_ARGS ?=
-# The sanitizer run leaves out the slow media tests to keep CI short; ASAN_CTEST_ARGS= runs
-# them too.
-ASAN_CTEST_ARGS ?= -LE media $(CTEST_ARGS)
+# The sanitizer run builds and runs all but the slow media tests to keep CI short;
+# ASAN_TEST_LABELS="quick;gui;threads;media" takes them too.
+ASAN_TEST_LABELS ?= quick;gui;threads
 
 .PHONY: all deps configure build run test test-quick test-asan test-tsan fuzz fuzz-rtf clean
 
@@ -35,13 +35,14 @@ test-quick: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE media $(CTEST_ARGS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_SANITIZE=ON \
+	  "-DCLIPRUNNER_TEST_LABELS=$(ASAN_TEST_LABELS)"
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	cd $(ASAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) $(ASAN_CTEST_ARGS)
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_TSAN=ON
+	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_TSAN=ON -DCLIPRUNNER_TEST_LABELS=threads
 	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target threads_tests
 	cd $(TSAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -L threads $(CTEST_ARGS)

@@ -4,6 +4,8 @@
 # subset ("skin language"). New inputs libFuzzer finds stay in build-fuzz/corpus/<name>, so a
 # second run goes on from there. Fails when any target finds a crash, a leak or a timeout; its
 # input is then in build-fuzz/<name>-crash-* (or -leak-, -timeout-).
+# libFuzzer runs every seed before it mutates any, so an input it once crashed on, mended and
+# kept in tests/fuzz/<name>-seeds, is replayed on every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -277,8 +277,9 @@ TEST(WrittenOutputFiles, OneOfTwoPartsTakesThePlainName)
         std::vector<std::string> expected;
         for (const auto& name : c.expected) expected.push_back((dir / name).string());
         EXPECT_EQ(written, expected) << c.name;
-        if (!c.existing.empty())
+        if (!c.existing.empty()) {
             for (const auto& path : written) EXPECT_TRUE(fs::exists(path)) << c.name << " " << path;
+        }
         if (std::string(c.name) == "the plain name is taken") {
             std::ifstream kept(dir / "M.mp4");
             std::string content;
