@@ -214,8 +214,15 @@ void CMergeThread::Merge()
         bool more = part.ReadFrame(frame);
 
         const double partSize = double(part.GetSize());
+        // The part brings its own audio: counting only the audio of the video already written
+        // let a file outgrow its limit by a part's worth of sound.
+        const double partMs =
+            size_t(number) < PartEnds.size()
+                ? PartEnds[size_t(number)] - (number > 0 ? PartEnds[size_t(number) - 1] : Settings.BeginTime)
+                : 0.0;
         if (SplitMode && fileHasPart &&
-            (AudioBitrate + kSplitOverhead) * (Video * 1.01 / 1000.0) * 0.125 + written + partSize > Settings.MaxSize) {
+            (AudioBitrate + kSplitOverhead) * ((Video + partMs) * 1.01 / 1000.0) * 0.125 + written + partSize >
+                Settings.MaxSize) {
             // The file is full: it gets its audio up to its video's end and is completed.
             if (!CatchUpAudio(Video - kAudioFinish)) break;
             if (!CloseDestination(Writer)) {
