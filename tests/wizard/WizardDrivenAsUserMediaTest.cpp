@@ -49,7 +49,6 @@ struct UserJob {
     QString extension;
     Expected expected;
     QString writeOnto;  // the entry to pick in the "write onto" list; empty keeps the device's own
-    size_t files = 1;
 };
 
 void PrintTo(const UserJob& job, std::ostream* os) { *os << job.name; }
@@ -445,30 +444,29 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
     ASSERT_FALSE(p.messages.empty());
     EXPECT_EQ(p.messages.back().text.rfind(w.FIds192, 0), 0u) << messagesText();
 
-    // A range that fits the first part leaves the later parts unwritten.
-    ASSERT_EQ(w.FOutputFiles.size(), job.files) << messagesText();
-    ASSERT_TRUE(fs::exists(w.FOutputFiles.front())) << messagesText();
-    const Expected& e = job.expected;
-    double seconds = 0;
-    for (const std::string& out : w.FOutputFiles) {
-        SCOPED_TRACE(out);
-        if (!fs::exists(out)) continue;
-        EXPECT_EQ(fs::path(out).extension().string(), job.extension.toStdString());
-        EXPECT_EQ(probeValue(out, "", "format_name"), e.formatName);
-        if (!e.brand.empty()) {
-            EXPECT_EQ(containerTag(out, "major_brand"), e.brand);
-        }
-        EXPECT_EQ(probeValue(out, "v:0", "codec_name"), e.videoCodec);
-        if (!e.videoProfiles.empty()) {
-            EXPECT_THAT(e.videoProfiles, ::testing::Contains(probeValue(out, "v:0", "profile")));
-        }
-        EXPECT_EQ(probeValue(out, "a:0", "codec_name"), e.audioCodec);
-        const double length = std::stod(probeValue(out, "", "duration"));
-        checkOutput(out, job.files == 1 ? kClipSeconds : length, e.audioRate);
-        seconds += length;
-        EXPECT_LE(fs::file_size(out), uintmax_t(w.FDestinationFileMaxSize));
+    // One file under the job's own name, also on two CDs: a range this short fits the first
+    // CD, so the second part is never begun and the first takes the name without "_p1".
+    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.FOutputFiles.front();
+    EXPECT_EQ(fs::path(out).filename().string(), std::string(job.name) + job.extension.toStdString());
+    ASSERT_TRUE(fs::exists(out)) << messagesText();
+    // No part is left under its part name, and no empty second part.
+    for (const char* part : {"_p1", "_p2"}) {
+        const fs::path partName = fs::path(out).parent_path() / (job.name + (part + job.extension.toStdString()));
+        EXPECT_FALSE(fs::exists(partName)) << partName;
     }
-    EXPECT_NEAR(seconds, kClipSeconds, 0.2 * double(job.files));
+    const Expected& e = job.expected;
+    EXPECT_EQ(probeValue(out, "", "format_name"), e.formatName);
+    if (!e.brand.empty()) {
+        EXPECT_EQ(containerTag(out, "major_brand"), e.brand);
+    }
+    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), e.videoCodec);
+    if (!e.videoProfiles.empty()) {
+        EXPECT_THAT(e.videoProfiles, ::testing::Contains(probeValue(out, "v:0", "profile")));
+    }
+    EXPECT_EQ(probeValue(out, "a:0", "codec_name"), e.audioCodec);
+    checkOutput(out, kClipSeconds, e.audioRate);
+    EXPECT_LE(fs::file_size(out), uintmax_t(w.FDestinationFileMaxSize));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -486,8 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("Sony PlayStation 3"),
                 QStringLiteral(".mp4"),
                 {"mov,mp4,m4a,3gp,3g2,mj2", "", "h264", {"High", "Main", "Constrained Baseline"}, "aac", 48000},
-                QStringLiteral("2 CDs"),
-                2},
+                QStringLiteral("2 CDs")},
         UserJob{
             "xbox360", QStringLiteral("Microsoft Xbox 360"), QStringLiteral(".wmv"), {"asf", "", "wmv2", {}, "wmav2"}},
         UserJob{"phone_3gp",
