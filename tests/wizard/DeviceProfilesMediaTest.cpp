@@ -22,17 +22,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
 #include <sstream>
 
 namespace {
-
-// The engine runs this many conversions at once: enough to keep two processors busy while a
-// job's set-up or probe waits, few enough not to starve them.
-constexpr int kSlots = 4;
 
 // Structural similarity of a device's output to the source, at a small common size.
 constexpr double kSimilarityFloor = 0.8;
@@ -97,14 +92,31 @@ struct Job {
     int quality = 0;
 };
 
+// An output kind: the job's container (the window's code), its video codec (the index of the
+// codec's values: 0 H.264, 1 MPEG-4, 2 WMV) and its audio format (0: none).
+using KindKey = std::tuple<int, size_t, int>;
+
+struct OutputKind {
+    const char* name;
+    KindKey key;
+};
+
+void PrintTo(const OutputKind& kind, std::ostream* os) { *os << kind.name; }
+
+// Every kind the catalogue makes; TheTableHoldsEveryOutputKindOfTheCatalogue keeps it whole.
+const OutputKind kKinds[] = {
+    {"avi_mpeg4_mp3", {1, 1, 1}}, {"3gp_mpeg4_amr", {2, 1, 3}},  {"3g2_mpeg4_aac", {3, 1, 2}},
+    {"mp4_mpeg4_aac", {4, 1, 2}}, {"psp_h264_aac", {5, 0, 2}},   {"psp_mpeg4_aac", {5, 1, 2}},
+    {"ipod_h264_aac", {6, 0, 2}}, {"ipod_mpeg4_aac", {6, 1, 2}}, {"wmv_wmv_wma", {8, 2, 4}},
+};
+
 // The first profile and level of each output kind, as the window's job set-up decides for the
 // opened source.
-std::vector<Job> oneJobPerKind(TfrmMain& w)
+std::map<KindKey, Job> firstJobOfEachKind(TfrmMain& w)
 {
     const auto facts = conversionjob::ReadSourceFacts(w.FSourceVideoFormat.get(), w.FSourceAudioFormat.get(),
                                                       w.FSourceAudioBitrate, w.FSource.get());
-    std::set<std::tuple<int, size_t, int>> kinds;
-    std::vector<Job> jobs;
+    std::map<KindKey, Job> jobs;
     for (int p = 0; p < w.FPresetCount; ++p) {
         CVideoSettings& profile = *w.FPresets[static_cast<size_t>(p)];
         const int quality = profile.Quality;
@@ -116,9 +128,8 @@ std::vector<Job> oneJobPerKind(TfrmMain& w)
             const auto built = conversionjob::BuildConversionJob(facts, selection, {1, int64_t(1) << 30});
             const auto* job = std::get_if<ConversionJob>(&built);
             if (!job) continue;
-            const auto kind =
-                std::make_tuple(job->outputFormat, job->video.values.index(), job->audio ? job->audio->format : 0);
-            if (kinds.insert(kind).second) jobs.push_back({p, q});
+            jobs.try_emplace({job->outputFormat, job->video.values.index(), job->audio ? job->audio->format : 0},
+                             Job{p, q});
         }
         profile.Quality = quality;
     }
@@ -322,7 +333,7 @@ void expectWithinLimits(const Started& s, const std::map<std::string, Limit>& li
     EXPECT_GT(pictureSimilarity(out, clip, ""), kSimilarityFloor);
 }
 
-TEST_F(DeviceProfiles, EachOutputKindMeetsItsDeviceLimitsAndKeepsThePictures)
+testsupport::ClipSpec clipSpec()
 {
     testsupport::ClipSpec spec;
     spec.width = 640;
@@ -330,46 +341,50 @@ TEST_F(DeviceProfiles, EachOutputKindMeetsItsDeviceLimitsAndKeepsThePictures)
     spec.seconds = 6;
     spec.frameRate = "30000/1001";
     spec.sampleRate = 48000;
+    return spec;
+}
+
+// The catalogue makes every kind of the table and no other.
+TEST_F(DeviceProfiles, TheTableHoldsEveryOutputKindOfTheCatalogue)
+{
+    const auto spec = clipSpec();
+    TfrmMain& w = newWindow();
+    openSource(w, testsupport::makeClip(spec), spec.width, spec.height);
+    ASSERT_EQ(w.FPresetCount, 33);
+    std::set<KindKey> made, listed;
+    for (const auto& [key, job] : firstJobOfEachKind(w)) made.insert(key);
+    for (const OutputKind& kind : kKinds) EXPECT_TRUE(listed.insert(kind.key).second) << kind.name << " twice";
+    EXPECT_EQ(made, listed);
+}
+
+// One conversion per kind, each its own test, so that a loaded machine spreads them and no one
+// test waits for all of them.
+class EachOutputKind : public DeviceProfiles, public ::testing::WithParamInterface<OutputKind> {};
+
+TEST_P(EachOutputKind, MeetsItsDeviceLimitsAndKeepsThePictures)
+{
+    const auto spec = clipSpec();
     const auto clip = testsupport::makeClip(spec);
     std::filesystem::create_directories(root / "out");
     const auto limits = deviceLimits(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "presets" / "preset.xml");
 
-    std::vector<TfrmMain*> workers;
-    for (int i = 0; i < kSlots; ++i) {
-        TfrmMain& w = newWindow();
-        openSource(w, clip, spec.width, spec.height);
-        workers.push_back(&w);
-    }
-    ASSERT_EQ(workers[0]->FPresetCount, 33);
-    const std::vector<Job> kinds = oneJobPerKind(*workers[0]);
-    ASSERT_GE(kinds.size(), 8u);
-    std::deque<Job> jobs(kinds.begin(), kinds.end());
+    TfrmMain& w = newWindow();
+    openSource(w, clip, spec.width, spec.height);
+    ASSERT_EQ(w.FPresetCount, 33);
+    const auto jobs = firstJobOfEachKind(w);
+    const auto job = jobs.find(GetParam().key);
+    ASSERT_NE(job, jobs.end()) << "no profile of the catalogue makes " << GetParam().name;
 
-    std::vector<std::optional<Started>> running(kSlots);
-    std::vector<Started> done;
-    // Waits for the jobs, however long the machine takes; the test's own time limit ends a hang.
-    while (!jobs.empty() || std::any_of(running.begin(), running.end(), [](auto& r) { return r.has_value(); })) {
-        for (int i = 0; i < kSlots; ++i) {
-            TfrmMain& w = *workers[static_cast<size_t>(i)];
-            // Done once the completion step has run and left the window on the source step.
-            if (running[static_cast<size_t>(i)] && !w.FConverting && w.FCurrentStep == 0) {
-                done.push_back(*running[static_cast<size_t>(i)]);
-                running[static_cast<size_t>(i)].reset();
-            }
-            if (!running[static_cast<size_t>(i)] && !jobs.empty()) {
-                Started s;
-                const Job job = jobs.front();
-                jobs.pop_front();
-                if (start(w, job, s)) running[static_cast<size_t>(i)] = s;
-            }
-        }
-        QTest::qWait(50);
-    }
-    ASSERT_EQ(done.size(), kinds.size());
-    for (const Started& s : done) {
-        ASSERT_EQ(limits.count(s.device), 1u) << s.name;
-        expectWithinLimits(s, limits.at(s.device), clip);
-    }
+    Started s;
+    ASSERT_TRUE(start(w, job->second, s));
+    // Done once the completion step has run and left the window on the source step; waits
+    // however long the machine takes, the test's own time limit ends a hang.
+    while (w.FConverting || w.FCurrentStep != 0) QTest::qWait(50);
+    ASSERT_EQ(limits.count(s.device), 1u) << s.name;
+    expectWithinLimits(s, limits.at(s.device), clip);
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EachOutputKind, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<OutputKind>& kind) { return std::string(kind.param.name); });
 
 }  // namespace
