@@ -245,7 +245,7 @@ function median(list, n,    a, i, j, t) {
     for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
-BEGIN { while ((getline line < ssims) > 0) { split(line, f, " "); similarity[f[1] "/" f[2] SUBSEP f[3]] = f[4] } }
+BEGIN { while ((getline line < ssims) > 0) { split(line, field, " "); similarity[field[1] "/" field[2] SUBSEP field[3]] = field[4] } }
 {
     key = $1 "/" $2 SUBSEP $3
     wall[key] = wall[key] " " $4; cpu[key] = cpu[key] " " $5
