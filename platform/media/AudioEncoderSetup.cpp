@@ -17,10 +17,7 @@ constexpr std::array<int, 9> kMp3Rates = {8000, 11025, 12000, 16000, 22050, 2400
 constexpr std::array<int, 12> kAacRates = {8000,  11025, 12000, 16000, 22050, 24000,
                                            32000, 44100, 48000, 64000, 88200, 96000};
 constexpr std::array<int, 2> kPspAacRates = {24000, 48000};
-constexpr std::array<int, 7> kWmaRates = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
 constexpr std::array<int, 8> kAmrBitrates = {4750, 5150, 5900, 6700, 7400, 7950, 10200, 12200};
-constexpr std::array<int, 14> kWmaBitrates = {24000,  32000,  40000,  48000,  64000,  80000,  96000,
-                                              112000, 128000, 160000, 192000, 224000, 256000, 320000};
 constexpr int kAmrRate = 8000;
 constexpr int64_t kDefaultBitrate = 128000;
 constexpr int64_t kWmaMinBitrate = 24000;
@@ -120,19 +117,6 @@ HRESULT AudioEncoderSetup::open(bool globalHeader, CodecContextPtr& out) const
     if (rc < 0) return hresultFromAv(rc);
     out = std::move(ctx);
     return S_OK;
-}
-
-int32_t wmaProfileCount(int32_t formatTag, int32_t bitrate, int32_t sampleRate, int32_t channels)
-{
-    if (formatTag != 0 && formatTag != AudioFormatTag::Wma) return 0;
-    int32_t count = 0;
-    for (int rate : kWmaRates)
-        for (int ch = 1; ch <= 2; ++ch)
-            for (int bits : kWmaBitrates)
-                if ((sampleRate == 0 || sampleRate == rate) && (channels == 0 || channels == ch) &&
-                    (bitrate == 0 || bitrate == bits))
-                    ++count;
-    return count;
 }
 
 }  // namespace qorvel::media

@@ -15,37 +15,42 @@ HRESULT CDVDFile3::get_DVDRegionMask(int32_t* value)
 HRESULT CDVDFile3::get_dataTracksCount(int32_t* value)
 {
     if (!value) return E_POINTER;
-    if (!source_) return MEDIA_E_NOT_OPEN;
-    *value = source_->subpictureCount();
+    auto source = source_.lock();
+    if (!source) return MEDIA_E_NOT_OPEN;
+    *value = source->subpictureCount();
     return S_OK;
 }
 
 HRESULT CDVDFile3::get_dataTrackNumber(int32_t* value)
 {
     if (!value) return E_POINTER;
-    if (!source_) return MEDIA_E_NOT_OPEN;
-    *value = source_->subpictureTrack();
+    auto source = source_.lock();
+    if (!source) return MEDIA_E_NOT_OPEN;
+    *value = source->subpictureTrack();
     return S_OK;
 }
 
 HRESULT CDVDFile3::set_dataTrackNumber(int32_t value)
 {
-    return source_ ? source_->selectSubpicture(value) : MEDIA_E_NOT_OPEN;
+    auto source = source_.lock();
+    return source ? source->selectSubpicture(value) : MEDIA_E_NOT_OPEN;
 }
 
 HRESULT CDVDFile3::get_audioLanguageCode(int32_t* value)
 {
     if (!value) return E_POINTER;
-    if (!source_) return MEDIA_E_NOT_OPEN;
-    *value = source_->audioLanguage();
+    auto source = source_.lock();
+    if (!source) return MEDIA_E_NOT_OPEN;
+    *value = source->audioLanguage();
     return S_OK;
 }
 
 HRESULT CDVDFile3::get_subpictureLanguageCode(int32_t* value)
 {
     if (!value) return E_POINTER;
-    if (!source_) return MEDIA_E_NOT_OPEN;
-    *value = source_->subpictureLanguage();
+    auto source = source_.lock();
+    if (!source) return MEDIA_E_NOT_OPEN;
+    *value = source->subpictureLanguage();
     return S_OK;
 }
 

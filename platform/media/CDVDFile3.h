@@ -3,6 +3,8 @@
 #include "platform/com/Unknown.h"
 #include "platform/media/VideoFileInterfaces.h"
 
+#include <memory>
+
 namespace qorvel::media {
 
 class DvdSource;
@@ -12,10 +14,9 @@ class DvdSource;
 // which is how a disc that would not open tells its region.
 class CDVDFile3 final : public com::ComObject<IDVDFile3> {
 public:
-    explicit CDVDFile3(DvdSource* source) : source_(source) {}
-
-    void setRegionMask(uint8_t mask) { regionMask_ = mask; }
-    void detach() { source_ = nullptr; }
+    CDVDFile3(std::weak_ptr<DvdSource> source, uint8_t regionMask) : source_(std::move(source)), regionMask_(regionMask)
+    {
+    }
 
     HRESULT get_DVDRegionMask(int32_t* value) override;
     HRESULT get_dataTracksCount(int32_t* value) override;
@@ -25,8 +26,8 @@ public:
     HRESULT get_subpictureLanguageCode(int32_t* value) override;
 
 private:
-    DvdSource* source_;
-    uint8_t regionMask_ = 0;
+    std::weak_ptr<DvdSource> source_;
+    uint8_t regionMask_;
 };
 
 }  // namespace qorvel::media

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/OutputContainer.h"
+#include "platform/media/QuickTimeBrand.h"
 #include "platform/media/VideoFileInterfaces.h"
+
+#include <memory>
 
 namespace qorvel::media {
 
@@ -10,16 +12,14 @@ namespace qorvel::media {
 // file is created.
 class CQTFile final : public com::ComObject<IQTFile> {
 public:
+    explicit CQTFile(std::shared_ptr<QuickTimeBrand> brand) : brand_(std::move(brand)) {}
+
     HRESULT get_FileType(int32_t* value) override;
     // E_INVALIDARG for a type that is not one of the family; MEDIA_E_BUSY once the file exists.
     HRESULT set_FileType(int32_t value) override;
 
-    int32_t fileType() const { return fileType_; }
-    void setLocked(bool locked) { locked_ = locked; }
-
 private:
-    int32_t fileType_ = QTFileType::Default;
-    bool locked_ = false;
+    std::shared_ptr<QuickTimeBrand> brand_;
 };
 
 }  // namespace qorvel::media

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/media/AudioEncoderSetup.h"
 #include "platform/media/AudioFormatBase.h"
+#include "platform/media/AudioFormatTags.h"
 
 namespace qorvel::media {
 

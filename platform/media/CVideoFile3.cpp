@@ -1,9 +1,14 @@
 #include "platform/media/CVideoFile3.h"
 
+#include "platform/com/ClassTable.h"
+#include "platform/media/CDVDFile3.h"
+#include "platform/media/CQTFile.h"
+#include "platform/media/CWMVFileInfo.h"
 #include "platform/media/DvdSource.h"
 #include "platform/media/FileReader.h"
 #include "platform/media/FileWriter.h"
 #include "platform/media/FormatInterfaces.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 
 #include <chrono>
@@ -23,6 +28,25 @@ HRESULT answer(T* out, T value)
 }
 
 VARIANT_BOOL variantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+HRESULT handOut(IUnknown* object, IUnknown** out)
+{
+    return object ? object->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out)) : E_OUTOFMEMORY;
+}
+
+// The type-specific object of a source (GetInternalInterface): IDVDFile3 for a DVD, also after
+// a failed open for its region mask, and IWMVFile3 for Windows Media; null for the others.
+com::ComPtr<IUnknown> facadeOf(const std::shared_ptr<VideoSource>& source)
+{
+    if (auto dvd = std::dynamic_pointer_cast<DvdSource>(source)) {
+        com::ComPtr<CDVDFile3> object(new (std::nothrow) CDVDFile3(dvd, dvd->regionMask()));
+        return object ? com::ComPtr<IUnknown>(object->unknown()) : nullptr;
+    }
+    auto file = std::dynamic_pointer_cast<FileReader>(source);
+    if (!file || file->fileType() != VideoFileType::WindowsMedia) return nullptr;
+    com::ComPtr<CWMVFileInfo> object(new (std::nothrow) CWMVFileInfo(file->asfIndexed()));
+    return object ? com::ComPtr<IUnknown>(object->unknown()) : nullptr;
+}
 }  // namespace
 
 CVideoFile3::CVideoFile3() = default;
@@ -37,7 +61,8 @@ FileWriter* CVideoFile3::writer()
     // The writer's constructor allocates: nothrow new alone would let its bad_alloc through.
     if (!writer_) {
         try {
-            writer_ = std::make_unique<FileWriter>();
+            writer_ = std::make_unique<FileWriter>(
+                [] { return com::createInstance<IQorvelVideoFrameTransform>(CLSID_CQorvelVideoFrameTransform); });
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
@@ -71,18 +96,19 @@ HRESULT CVideoFile3::OpenFile(const com::Bstr& path)
     if (opening_ || (writer_ && writer_->isOpen())) return MEDIA_E_BUSY;
     writer_.reset();
     source_.reset();
+    sourceFacade_.reset();
     leftover_.reset();
     reading_ = {};
     std::string utf8 = BstrToAnsi(path);
     if (utf8.empty()) return E_INVALIDARG;
 
-    std::unique_ptr<VideoSource> source;
+    std::shared_ptr<VideoSource> source;
     if (isDvdPath(utf8)) {
         source = makeDvdSource();
         if (!source) return MEDIA_E_UNSUPPORTED;
     } else {
         try {
-            source = std::make_unique<FileReader>();
+            source = std::make_shared<FileReader>();
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
@@ -111,9 +137,10 @@ HRESULT CVideoFile3::OpenFile(const com::Bstr& path)
     HRESULT hr = source->open(utf8, progress);
     opening_ = false;
     if (FAILED(hr)) {
-        source->internalInterface(leftover_.put());
+        leftover_ = facadeOf(source);
         return hr;
     }
+    sourceFacade_ = facadeOf(source);
     source_ = std::move(source);
     return S_OK;
 }
@@ -122,6 +149,7 @@ HRESULT CVideoFile3::CloseFile()
 {
     if (opening_) return MEDIA_E_BUSY;
     source_.reset();
+    sourceFacade_.reset();
     reading_ = {};
     if (!writer_) return S_OK;
     HRESULT hr = writer_->close();
@@ -133,8 +161,12 @@ HRESULT CVideoFile3::GetInternalInterface(IUnknown** out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (VideoSource* r = reader()) return r->internalInterface(out);
-    if (writer_) return writer_->internalInterface(out);
+    if (reader()) return sourceFacade_ ? handOut(sourceFacade_.get(), out) : E_NOINTERFACE;
+    if (writer_) {
+        if (writer_->fileType() != VideoFileType::QuickTime) return E_NOINTERFACE;
+        com::ComPtr<CQTFile> qt(new (std::nothrow) CQTFile(writer_->quickTimeBrand()));
+        return handOut(qt ? qt->unknown() : nullptr, out);
+    }
     if (leftover_) return leftover_->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out));
     return MEDIA_E_NOT_OPEN;
 }

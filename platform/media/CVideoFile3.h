@@ -4,7 +4,9 @@
 // files, so the reader, the writer and the DVD reader can change without touching each other:
 //
 //   CVideoFile3   this class: the role of the object (reader or writer), argument checks, the
-//                 status during OpenFile, the OpenFile progress sink, and forwarding.
+//                 status during OpenFile, the OpenFile progress sink, forwarding, and the
+//                 type-specific objects of GetInternalInterface (CDVDFile3, CWMVFileInfo,
+//                 CQTFile), so that readers and writers know nothing of the objects shown.
 //   FileReader    (VideoSource) files read through FFmpeg: FileReader.h and the classes it uses.
 //   DvdSource     (VideoSource) DVD-Video through libdvdread: made by makeDvdSource() in
 //                 DvdSource.h for every path isDvdPath() accepts.
@@ -76,7 +78,9 @@ private:
     FileWriter* writer();
     void pushReadingFormats();
 
-    std::unique_ptr<VideoSource> source_;
+    std::shared_ptr<VideoSource> source_;
+    // The type-specific object of the open source (GetInternalInterface), if it has one.
+    com::ComPtr<IUnknown> sourceFacade_;
     std::unique_ptr<FileWriter> writer_;
     com::ComPtr<IVideoFileEvents> sink_;
     int32_t sinkId_ = 0;

@@ -1,6 +1,5 @@
 #include "platform/media/DvdSource.h"
 
-#include "platform/media/CDVDFile3.h"
 #include "platform/media/CQorvelAudioFormat.h"
 #include "platform/media/CQorvelUncompressedVideoFrame.h"
 #include "platform/media/DvdScanner.h"
@@ -72,7 +71,7 @@ bool isDvdPath(const std::string& path)
     return ::strcasecmp(p.extension().c_str(), ".ifo") == 0;
 }
 
-std::unique_ptr<VideoSource> makeDvdSource()
+std::unique_ptr<DvdSource> makeDvdSource()
 {
     try {
         return std::make_unique<DvdSource>();
@@ -81,19 +80,14 @@ std::unique_ptr<VideoSource> makeDvdSource()
     }
 }
 
-DvdSource::DvdSource() : dvd_(new (std::nothrow) CDVDFile3(this)) {}
+DvdSource::DvdSource() = default;
 
-DvdSource::~DvdSource()
-{
-    title_.reset();
-    if (dvd_) dvd_->detach();
-}
+DvdSource::~DvdSource() { title_.reset(); }
 
 HRESULT DvdSource::open(const std::string& path, const Progress& progress)
 {
-    if (!dvd_) return E_OUTOFMEMORY;
     DvdScanner::Result scan = DvdScanner::scan(path, progress);
-    dvd_->setRegionMask(scan.disc.regionMask);
+    regionMask_ = scan.disc.regionMask;
     if (FAILED(scan.hr)) return scan.hr;
     disc_ = std::move(scan.disc);
     reader_ = std::move(scan.reader);
@@ -285,8 +279,6 @@ void DvdSource::setReadingFormats(const ReadingFormats& formats)
     if (audioTrack_ >= 0 && (outputRate() != audio_.sampleRate() || outputChannels() != audio_.channels()))
         (void)restartAudio(audio_.currentTime());
 }
-
-HRESULT DvdSource::internalInterface(IUnknown** out) { return handOut(dvd_ ? dvd_->unknown() : nullptr, out); }
 
 HRESULT DvdSource::additionalParam(const std::string& name, com::Variant* value)
 {

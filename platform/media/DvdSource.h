@@ -12,14 +12,13 @@
 
 namespace qorvel::media {
 
-class CDVDFile3;
-
 // Whether `path` names a DVD-Video structure: an IFO file, or a folder holding VIDEO_TS.IFO
 // directly or in its VIDEO_TS folder (names in any case). Such paths open as a DVD; a VOB or
 // VRO file on its own is read by FileReader like any MPEG program stream.
 bool isDvdPath(const std::string& path);
 
-std::unique_ptr<VideoSource> makeDvdSource();
+class DvdSource;
+std::unique_ptr<DvdSource> makeDvdSource();
 
 // A DVD-Video disc or folder. Its titles are video tracks 1 to n - 1. Track 0 stands for the
 // disc's main title (the longest one that can be read): choosing it plays that title, and
@@ -51,10 +50,11 @@ public:
     double videoCurrentTime() const override { return videoTime_; }
     double audioCurrentTime() const override;
     void setReadingFormats(const ReadingFormats& formats) override;
-    HRESULT internalInterface(IUnknown** out) override;
     HRESULT additionalParam(const std::string& name, com::Variant* value) override;
 
-    // For IDVDFile3: the current title's subpicture streams and the languages in use.
+    // For IDVDFile3: the disc's region mask, known also when the disc would not open; the
+    // current title's subpicture streams and the languages in use.
+    uint8_t regionMask() const { return regionMask_; }
     int32_t subpictureCount() const;
     int32_t subpictureTrack() const { return subpictureTrack_; }
     HRESULT selectSubpicture(int32_t stream);
@@ -68,7 +68,7 @@ private:
     int outputRate() const;
     int outputChannels() const;
 
-    com::ComPtr<CDVDFile3> dvd_;
+    uint8_t regionMask_ = 0;
     DvdDisc disc_;
     DvdReaderPtr reader_;                    // outlives title_, which reads through it
     std::unique_ptr<DvdTitleReader> title_;  // null for an unreadable title

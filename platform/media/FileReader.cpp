@@ -1,7 +1,6 @@
 #include "platform/media/FileReader.h"
 
 #include "platform/media/AudioTrackReader.h"
-#include "platform/media/CWMVFileInfo.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/ReaderOpenOptions.h"
 #include "platform/media/SourceFileChecks.h"
@@ -233,14 +232,7 @@ void FileReader::setReadingFormats(const ReadingFormats& formats)
     if (impl_->audio) impl_->audio->setOutput(on ? formats.sampleRate : 0, on ? formats.channels : 0);
 }
 
-HRESULT FileReader::internalInterface(IUnknown** out)
-{
-    if (impl_->source.fileType != VideoFileType::WindowsMedia) return E_NOINTERFACE;
-    com::ComPtr<CWMVFileInfo> info(new (std::nothrow) CWMVFileInfo(impl_->asfIndexed));
-    if (!info) return E_OUTOFMEMORY;
-    *out = com::ComPtr<IUnknown>(info->unknown()).detach();
-    return S_OK;
-}
+bool FileReader::asfIndexed() const { return impl_->asfIndexed; }
 
 HRESULT FileReader::additionalParam(const std::string&, com::Variant*) { return E_INVALIDARG; }
 

@@ -37,7 +37,8 @@ public:
     double videoCurrentTime() const override;
     double audioCurrentTime() const override;
     void setReadingFormats(const ReadingFormats& formats) override;
-    HRESULT internalInterface(IUnknown** out) override;
+    // Whether a Windows Media file has an index (IWMVFile3).
+    bool asfIndexed() const;
     HRESULT additionalParam(const std::string& name, com::Variant* value) override;
 
 private:

@@ -1,12 +1,8 @@
 #include "platform/media/FileWriter.h"
 
-#include "platform/com/ClassTable.h"
-#include "platform/media/CQTFile.h"
 #include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/OutputSession.h"
-#include "platform/media/TransformInterfaces.h"
 #include "platform/media/VideoFileInterfaces.h"
 
 namespace qorvel::media {
@@ -40,8 +36,11 @@ HRESULT answerDuplicate(const com::ComPtr<IUnknown>& format, IUnknown** out)
 }  // namespace
 
 struct FileWriter::State {
+    explicit State(TransformMaker maker) : makeTransform(std::move(maker)) {}
+
+    TransformMaker makeTransform;
     int32_t fileType = VideoFileType::None;
-    com::ComPtr<CQTFile> qtFile;
+    std::shared_ptr<QuickTimeBrand> quickTime = std::make_shared<QuickTimeBrand>();
     int32_t videoTracks = 1;
     int32_t audioTracks = 1;
     int32_t videoTrack = 0;
@@ -52,19 +51,14 @@ struct FileWriter::State {
     com::ComPtr<IQorvelVideoFrameTransform> transform;
     std::unique_ptr<OutputSession> session;
 
-    CQTFile* quickTime()
-    {
-        if (!qtFile) qtFile = com::ComPtr<CQTFile>(new (std::nothrow) CQTFile());
-        return qtFile.get();
-    }
     IQorvelVideoFrameTransform* frameTransform()
     {
-        if (!transform) transform = com::createInstance<IQorvelVideoFrameTransform>(CLSID_CQorvelVideoFrameTransform);
+        if (!transform && makeTransform) transform = makeTransform();
         return transform.get();
     }
 };
 
-FileWriter::FileWriter() : state_(std::make_unique<State>()) {}
+FileWriter::FileWriter(TransformMaker makeTransform) : state_(std::make_unique<State>(std::move(makeTransform))) {}
 FileWriter::~FileWriter() { close(); }
 
 HRESULT FileWriter::setFileType(int32_t type)
@@ -142,7 +136,7 @@ HRESULT FileWriter::create(const std::string& path)
     State& s = *state_;
     if (s.fileType == VideoFileType::None) return E_UNEXPECTED;
     auto container =
-        OutputContainer::from(s.fileType, s.fileType == VideoFileType::QuickTime ? s.quickTime()->fileType() : 0);
+        OutputContainer::from(s.fileType, s.fileType == VideoFileType::QuickTime ? s.quickTime->fileType() : 0);
     if (!container) return MEDIA_E_UNSUPPORTED;
 
     OutputSession::Request request;
@@ -162,7 +156,7 @@ HRESULT FileWriter::create(const std::string& path)
     }
     HRESULT hr = OutputSession::open(request, s.session);
     if (FAILED(hr)) return hr;
-    if (s.qtFile) s.qtFile->setLocked(true);
+    s.quickTime->setLocked(true);
     return S_OK;
 }
 
@@ -183,7 +177,7 @@ HRESULT FileWriter::close()
     if (!isOpen()) return S_OK;
     HRESULT hr = state_->session->close();
     state_->session.reset();
-    if (state_->qtFile) state_->qtFile->setLocked(false);
+    state_->quickTime->setLocked(false);
     return hr;
 }
 
@@ -201,14 +195,7 @@ HRESULT FileWriter::audioCurrentTime(double* ms) const
     return S_OK;
 }
 
-HRESULT FileWriter::internalInterface(IUnknown** out)
-{
-    *out = nullptr;
-    if (state_->fileType != VideoFileType::QuickTime) return E_NOINTERFACE;
-    CQTFile* qt = state_->quickTime();
-    if (!qt) return E_OUTOFMEMORY;
-    return qt->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(out));
-}
+const std::shared_ptr<QuickTimeBrand>& FileWriter::quickTimeBrand() const { return state_->quickTime; }
 
 HRESULT FileWriter::frameTransform(IUnknown** out)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "platform/com/Unknown.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/QuickTimeBrand.h"
+#include "platform/media/TransformInterfaces.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +16,10 @@ namespace qorvel::media {
 // is open; the file itself lives in an OutputSession from CreateFile to CloseFile.
 class FileWriter {
 public:
-    FileWriter();
+    // Makes the object that fits raw frames to the video format; null when there is none.
+    using TransformMaker = std::function<com::ComPtr<IQorvelVideoFrameTransform>()>;
+
+    explicit FileWriter(TransformMaker makeTransform);
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -44,8 +50,8 @@ public:
 
     HRESULT videoCurrentTime(double* ms) const;
     HRESULT audioCurrentTime(double* ms) const;
-    // IQTFile for the QuickTime family, else E_NOINTERFACE.
-    HRESULT internalInterface(IUnknown** out);
+    // The brand of a QuickTime-family file, which IQTFile shows and sets.
+    const std::shared_ptr<QuickTimeBrand>& quickTimeBrand() const;
     // The IQorvelVideoFrameTransform that fits raw frames to the video format.
     HRESULT frameTransform(IUnknown** out);
 

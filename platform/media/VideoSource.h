@@ -51,7 +51,6 @@ public:
     virtual double audioCurrentTime() const = 0;
     virtual void setReadingFormats(const ReadingFormats& formats) = 0;
 
-    virtual HRESULT internalInterface(IUnknown** out) = 0;
     virtual HRESULT additionalParam(const std::string& name, com::Variant* value) = 0;
 };
 
