@@ -7,13 +7,13 @@
 #include "converter/SlicePlan.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/DecoderThreadShare.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/MediaErrors.h"
-#include "platform/media/TransformInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/ffmpeg/DecoderThreadShare.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,11 +11,11 @@
 #include "converter/SliceSequencer.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/DecoderThreadShare.h"
-#include "platform/media/DvdSource.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/dvd/DvdSource.h"
+#include "platform/media/ffmpeg/DecoderThreadShare.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,10 +3,10 @@
 #include "converter/CBaseThread.h"
 #include "converter/ConvertSettings.h"
 #include "converter/CropRectangle.h"
-#include "platform/media/ReaderOpenOptions.h"
 #include "converter/TempRunFolder.h"
 #include "converter/WorkerPlan.h"
 #include "platform/com/ComPtr.h"
+#include "platform/media/read/ReaderOpenOptions.h"
 
 #include <atomic>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "converter/CTempPartFile.h"
 #include "converter/ConverterErrors.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "converter/COneThreadConvert.h"
 
 #include "converter/ConverterErrors.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,8 +1,8 @@
 #include "converter/CTempPartFile.h"
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

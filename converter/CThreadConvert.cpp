@@ -5,10 +5,10 @@
 #include "converter/DestinationChecks.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/TransformInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,7 +3,7 @@
 #include "converter/CBaseThread.h"
 #include "converter/ConvertSettings.h"
 #include "converter/CropRectangle.h"
-#include "platform/media/ReaderOpenOptions.h"
+#include "platform/media/read/ReaderOpenOptions.h"
 
 #include <string>
 #include <vector>

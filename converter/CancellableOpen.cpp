@@ -2,7 +2,7 @@
 
 #include "converter/CBaseThread.h"
 #include "platform/com/Bstr.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 namespace qorvel::converter {
 

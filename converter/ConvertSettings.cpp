@@ -1,7 +1,7 @@
 #include "converter/ConvertSettings.h"
 
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 namespace qorvel::converter {
 

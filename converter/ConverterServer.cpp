@@ -3,10 +3,10 @@
 #include "converter/ConverterClasses.h"
 #include "platform/com/ClassTable.h"
 #include "platform/com/ServerRegistration.h"
-#include "platform/media/CQorvelCompressedVideoFrame.h"
-#include "platform/media/CQorvelVideoEncoder.h"
-#include "platform/media/CVideoFile3.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/CQorvelVideoEncoder.h"
+#include "platform/media/components/CVideoFile3.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/formats/CQorvelCompressedVideoFrame.h"
 #include "platform/registry/RegistryStore.h"
 
 #include <filesystem>

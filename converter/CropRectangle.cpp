@@ -1,7 +1,7 @@
 #include "converter/CropRectangle.h"
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/FrameInterfaces.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
 
 #include <algorithm>
 

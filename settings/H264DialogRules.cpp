@@ -1,6 +1,6 @@
 #include "settings/H264DialogRules.h"
 
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "settings/CVideoSettings.h"
 
 namespace h264rules {

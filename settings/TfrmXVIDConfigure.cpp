@@ -5,8 +5,8 @@
 #include "app/TextIds.h"
 #include "platform/com/ClassTable.h"
 #include "platform/lang/FormTranslator.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "settings/DialogControls.h"
 #include "settings/XvidDialogRules.h"
 

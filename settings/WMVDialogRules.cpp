@@ -1,6 +1,6 @@
 #include "settings/WMVDialogRules.h"
 
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "settings/CVideoSettings.h"
 
 namespace wmvrules {

@@ -1,7 +1,7 @@
 #include "settings/XvidDialogRules.h"
 
 #include "platform/com/Bstr.h"
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "settings/CVideoSettings.h"
 
 namespace xvidrules {

@@ -2,7 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 
 #include <charconv>
 

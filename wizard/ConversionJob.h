@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/media/CQorvelH264VideoFormat.h"
-#include "platform/media/CQorvelMPEG4VideoFormat.h"
-#include "platform/media/CQorvelWMVVideoFormat.h"
+#include "platform/media/formats/CQorvelH264VideoFormat.h"
+#include "platform/media/formats/CQorvelMPEG4VideoFormat.h"
+#include "platform/media/formats/CQorvelWMVVideoFormat.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "wizard/ConversionJobBuilder.h"
 
 #include "app/PersistedNames.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
-#include "platform/media/TransformInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "settings/CVideoSettings.h"
 #include "settings/H264DialogRules.h"
 #include "settings/WMVDialogRules.h"

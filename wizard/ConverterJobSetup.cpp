@@ -3,7 +3,7 @@
 #include "converter/ConverterParameterNames.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "wizard/BitrateMath.h"
 #include "wizard/CodecValues.h"
 

@@ -1,6 +1,6 @@
 #include "wizard/JobMapping.h"
 
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "wizard/BitrateMath.h"
 
 namespace jobmapping {

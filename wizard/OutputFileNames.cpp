@@ -1,7 +1,7 @@
 #include "wizard/OutputFileNames.h"
 
 #include "app/QorvelFiles.h"
-#include "platform/media/AudioEncoderSetup.h"
+#include "platform/media/write/AudioEncoderSetup.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/PreviewAudioOutput.h"
+#include "platform/media/preview/PreviewAudioOutput.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "wizard/TCVideoFile3.h"
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 
 class TCVideoFile3::Sink : public com::ComObject<IVideoFileEvents> {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <cstdint>
 #include <functional>

@@ -19,17 +19,17 @@
 //   TfrmMainCompletion.cpp  start timer, completion stage, hand-over, shutdown
 
 #include "app/MsgDlgButtons.h"
-#include "converter/QorvelConverterInterfaces.h"
 #include "controls/MultyTrimTypes.h"
+#include "converter/QorvelConverterInterfaces.h"
 #include "platform/com/ComPtr.h"
 #include "platform/lang/TsiLang.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "settings/ProfileRecords.h"
 #include "wizard/ConversionClock.h"
 #include "wizard/ConversionJob.h"
-#include "wizard/PreviewKeys.h"
 #include "wizard/OutputFolders.h"
+#include "wizard/PreviewKeys.h"
 
 #include <QList>
 #include <QPixmap>

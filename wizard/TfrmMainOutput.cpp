@@ -6,7 +6,7 @@
 #include "app/QorvelSelectDirectory.h"
 #include "app/SystemImageList.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "wizard/OutputFileNames.h"
 #include "wizard/SummaryFormats.h"
 

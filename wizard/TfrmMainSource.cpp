@@ -9,7 +9,7 @@
 #include "controls/TNCTMultyTrim.h"
 #include "converter/ConverterParameterNames.h"
 #include "platform/com/Bstr.h"
-#include "platform/media/MediaErrors.h"
+#include "platform/media/interfaces/MediaErrors.h"
 #include "platform/shell/DriveInfo.h"
 #include "platform/shell/MountWatcher.h"
 #include "platform/shell/OpticalDrive.h"

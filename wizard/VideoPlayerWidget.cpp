@@ -1,8 +1,8 @@
 #include "wizard/VideoPlayerWidget.h"
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/PreviewPlayer.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
+#include "platform/media/preview/PreviewPlayer.h"
 #include "wizard/PreviewAudioSink.h"
 
 #include <QMetaObject>

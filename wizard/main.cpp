@@ -7,7 +7,7 @@
 #include "converter/ConverterClasses.h"
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "platform/shell/NamedLock.h"
 #include "wizard/EditionIcons.h"
 #include "wizard/ProgramForms.h"

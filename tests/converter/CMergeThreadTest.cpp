@@ -3,7 +3,7 @@
 #include "converter/CMergeThread.h"
 #include "converter/CTempPartFile.h"
 #include "converter/ConverterErrors.h"
-#include "platform/media/CQorvelCompressedVideoFrame.h"
+#include "platform/media/formats/CQorvelCompressedVideoFrame.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitFor.h"
 

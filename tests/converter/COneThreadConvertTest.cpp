@@ -2,7 +2,7 @@
 
 #include "converter/COneThreadConvert.h"
 #include "converter/ConverterErrors.h"
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "converter/ConverterClasses.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "converter/CTempPartFile.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/CQorvelCompressedVideoFrame.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/formats/CQorvelCompressedVideoFrame.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "FakeMedia.h"
 
 #include "converter/COneThreadConvert.h"
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "converter/CropRectangle.h"
-#include "platform/media/CQorvelUncompressedVideoFrame.h"
+#include "platform/media/formats/CQorvelUncompressedVideoFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 
 #include "converter/CBaseThread.h"
 #include "platform/com/Bstr.h"
-#include "platform/media/CQorvelAudioData.h"
-#include "platform/media/CQorvelAudioFormat.h"
-#include "platform/media/CQorvelCompressedVideoFrame.h"
-#include "platform/media/CQorvelUncompressedVideoFrame.h"
-#include "platform/media/CQorvelVideoFormat.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/MediaErrors.h"
-#include "platform/media/TransformInterfaces.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/formats/CQorvelAudioData.h"
+#include "platform/media/formats/CQorvelAudioFormat.h"
+#include "platform/media/formats/CQorvelCompressedVideoFrame.h"
+#include "platform/media/formats/CQorvelUncompressedVideoFrame.h"
+#include "platform/media/formats/CQorvelVideoFormat.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <cmath>
 #include <thread>

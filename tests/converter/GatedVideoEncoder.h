@@ -7,9 +7,9 @@
 
 #include "converter/CBaseThread.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/CQorvelVideoEncoder.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/CQorvelVideoEncoder.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
 
 #include <gtest/gtest.h>
 

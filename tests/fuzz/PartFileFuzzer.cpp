@@ -5,8 +5,8 @@
 #include "converter/CTempPartFile.h"
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/CQorvelCompressedVideoFrame.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/formats/CQorvelCompressedVideoFrame.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // ("Name[zone]=value" for zone properties), for checking what the codec dialogs send.
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 
 #include <string>
 #include <vector>

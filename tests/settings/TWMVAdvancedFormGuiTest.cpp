@@ -1,4 +1,4 @@
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "settings/TWMVAdvancedForm.h"
 #include "tests/settings/RecordingFormats.h"
 

@@ -1,4 +1,4 @@
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "tests/settings/RecordingFormats.h"
 

@@ -8,8 +8,8 @@
 #include "converter/ConverterParameterNames.h"
 #include "platform/com/ClassTable.h"
 #include "platform/com/OwnerThreadDispatcher.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "wizard/ConverterJobSetup.h"
 
 #include <gmock/gmock.h>

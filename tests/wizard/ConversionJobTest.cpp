@@ -2,10 +2,10 @@
 // against the device's limits (through the encoders' own reading of the job's formats), the
 // refusals, and the picture's shape in a frame of another shape.
 #include "platform/com/OwnerThreadDispatcher.h"
-#include "platform/media/AudioEncoderSetup.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/TransformInterfaces.h"
-#include "platform/media/VideoEncoderSetup.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
+#include "platform/media/write/AudioEncoderSetup.h"
+#include "platform/media/write/VideoEncoderSetup.h"
 #include "settings/CVideoSettings.h"
 #include "tests/support/CatalogueLimits.h"
 #include "wizard/BitrateMath.h"

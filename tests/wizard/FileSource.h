@@ -2,7 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassTable.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "wizard/TfrmMain.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
 #include "platform/com/Bstr.h"
-#include "platform/media/CVideoFile3.h"
+#include "platform/media/components/CVideoFile3.h"
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "tests/support/MediaFixtures.h"

@@ -1,6 +1,6 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
-#include "platform/media/CVideoFile3.h"
+#include "platform/media/components/CVideoFile3.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/WaitFor.h"

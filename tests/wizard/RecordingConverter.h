@@ -6,7 +6,7 @@
 #include "converter/QorvelConverterInterfaces.h"
 #include "platform/com/ClassTable.h"
 #include "platform/com/ConnectionPoint.h"
-#include "platform/media/FormatInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
 #include "tests/wizard/WizardRunFixture.h"
 #include "tests/wizard/FileSource.h"
 
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "settings/CVideoSettings.h"
-#include "wizard/TCQorvelSimpleConverter.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
 #include "tests/support/WaitFor.h"
+#include "wizard/TCQorvelSimpleConverter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "tests/support/TempDir.h"
 #include "wizard/BitrateMath.h"
 #include "wizard/JobMapping.h"

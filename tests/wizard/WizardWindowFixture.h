@@ -7,7 +7,7 @@
 #include "converter/ConverterClasses.h"
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "wizard/TfrmMain.h"

@@ -9,8 +9,8 @@
 // frame at it. Playback: the engine plays 10 s at 256x192 without sound; CPU time is taken
 // from the process.
 
-#include "platform/media/FileReader.h"
-#include "platform/media/PreviewPlayer.h"
+#include "platform/media/preview/PreviewPlayer.h"
+#include "platform/media/read/FileReader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -11,9 +11,9 @@
 #include "platform/com/ClassTable.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/OwnerThreadDispatcher.h"
-#include "platform/media/AudioEncoderSetup.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/VideoEncoderSetup.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/write/AudioEncoderSetup.h"
+#include "platform/media/write/VideoEncoderSetup.h"
 #include "wizard/ConverterJobSetup.h"
 
 #include <chrono>

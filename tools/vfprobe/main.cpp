@@ -2,10 +2,10 @@
 // prints what it finds; with --read, the time stamps of the frames read after the seek.
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <chrono>
 #include <cstdio>

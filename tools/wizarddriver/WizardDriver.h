@@ -13,7 +13,7 @@
 #include "converter/ConverterClasses.h"
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
 #include "settings/TfrmSavePreset.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/TfrmMain.h"

@@ -1,4 +1,4 @@
-#include "platform/media/DecoderShortcuts.h"
+#include "platform/media/ffmpeg/DecoderShortcuts.h"
 
 #include <gtest/gtest.h>
 

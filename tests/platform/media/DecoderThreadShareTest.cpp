@@ -1,4 +1,4 @@
-#include "platform/media/DecoderThreadShare.h"
+#include "platform/media/ffmpeg/DecoderThreadShare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/media/DvdScanner.h"
-#include "platform/media/DvdSource.h"
+#include "platform/media/dvd/DvdScanner.h"
+#include "platform/media/dvd/DvdSource.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

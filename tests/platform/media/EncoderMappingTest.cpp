@@ -1,11 +1,11 @@
 #include "platform/com/ClassTable.h"
-#include "platform/media/AudioEncoderSetup.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/MediaErrors.h"
-#include "platform/media/OutputContainer.h"
-#include "platform/media/VideoEncoderSetup.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
+#include "platform/media/write/AudioEncoderSetup.h"
+#include "platform/media/write/OutputContainer.h"
+#include "platform/media/write/VideoEncoderSetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/media/MediaErrors.h"
-#include "platform/media/TransformInterfaces.h"
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
 #include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "platform/com/ClassTable.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/media/CompressedFrameClock.h"
-#include "platform/media/FramePacer.h"
+#include "platform/media/write/CompressedFrameClock.h"
+#include "platform/media/write/FramePacer.h"
 
 #include <gtest/gtest.h>
 

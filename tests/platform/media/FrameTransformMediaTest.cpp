@@ -1,7 +1,7 @@
 #include "tests/platform/media/MediaTestClips.h"
 
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/TransformInterfaces.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

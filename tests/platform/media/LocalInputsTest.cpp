@@ -1,4 +1,4 @@
-#include "platform/media/FileReader.h"
+#include "platform/media/read/FileReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/com/ClassTable.h"
-#include "platform/media/CQorvelAudioData.h"
-#include "platform/media/CQorvelUncompressedVideoFrame.h"
-#include "platform/media/MediaClasses.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/formats/CQorvelAudioData.h"
+#include "platform/media/formats/CQorvelUncompressedVideoFrame.h"
 
 #include <gtest/gtest.h>
 

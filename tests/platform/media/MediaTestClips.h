@@ -4,9 +4,9 @@
 // file component for the media tests.
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "tests/support/MediaFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/platform/media/MediaTestClips.h"
 
-#include "platform/media/MediaErrors.h"
+#include "platform/media/interfaces/MediaErrors.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 

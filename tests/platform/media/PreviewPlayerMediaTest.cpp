@@ -1,5 +1,5 @@
-#include "platform/media/PreviewAudioOutput.h"
-#include "platform/media/PreviewPlayer.h"
+#include "platform/media/preview/PreviewAudioOutput.h"
+#include "platform/media/preview/PreviewPlayer.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/WaitFor.h"
 

@@ -1,6 +1,6 @@
-#include "platform/media/FileReader.h"
-#include "platform/media/FrameInterfaces.h"
-#include "platform/media/ReaderOpenOptions.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
+#include "platform/media/read/FileReader.h"
+#include "platform/media/read/ReaderOpenOptions.h"
 #include "tests/support/MediaFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/media/SourceFileChecks.h"
+#include "platform/media/read/SourceFileChecks.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

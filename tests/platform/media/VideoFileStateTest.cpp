@@ -1,7 +1,7 @@
 #include "platform/com/ClassTable.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/MediaErrors.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <gtest/gtest.h>
 

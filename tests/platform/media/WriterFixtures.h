@@ -4,12 +4,12 @@
 // synthetic raw frames and audio blocks as a reader delivers them.
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/CQorvelAudioData.h"
-#include "platform/media/CQorvelUncompressedVideoFrame.h"
-#include "platform/media/FormatInterfaces.h"
-#include "platform/media/MediaClasses.h"
-#include "platform/media/OutputContainer.h"
-#include "platform/media/VideoFileInterfaces.h"
+#include "platform/media/components/MediaClasses.h"
+#include "platform/media/formats/CQorvelAudioData.h"
+#include "platform/media/formats/CQorvelUncompressedVideoFrame.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
+#include "platform/media/write/OutputContainer.h"
 #include "tests/support/Process.h"
 
 #include <sys/mount.h>

@@ -1,5 +1,5 @@
-#include "platform/media/CQorvelCompressedVideoFrame.h"
-#include "platform/media/MediaErrors.h"
+#include "platform/media/formats/CQorvelCompressedVideoFrame.h"
+#include "platform/media/interfaces/MediaErrors.h"
 #include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/TempDir.h"
 

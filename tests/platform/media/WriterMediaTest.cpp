@@ -1,4 +1,4 @@
-#include "platform/media/MediaErrors.h"
+#include "platform/media/interfaces/MediaErrors.h"
 #include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/TempDir.h"
 

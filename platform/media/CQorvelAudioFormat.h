@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/media/AudioFormatBase.h"
-
-namespace qorvel::media {
-
-class CQorvelAudioFormat final : public AudioFormatBase<CQorvelAudioFormat, IQorvelAudioFormat> {};
-
-}  // namespace qorvel::media

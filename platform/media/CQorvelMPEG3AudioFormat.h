@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/media/AudioFormatBase.h"
-
-namespace qorvel::media {
-
-class CQorvelMPEG3AudioFormat final : public AudioFormatBase<CQorvelMPEG3AudioFormat, IQorvelMPEG3AudioFormat> {};
-
-}  // namespace qorvel::media

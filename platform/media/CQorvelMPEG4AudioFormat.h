@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/media/AudioFormatBase.h"
-
-namespace qorvel::media {
-
-class CQorvelMPEG4AudioFormat final : public AudioFormatBase<CQorvelMPEG4AudioFormat, IQorvelMPEG4AudioFormat> {};
-
-}  // namespace qorvel::media

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/media/VideoFormatBase.h"
-
-namespace qorvel::media {
-
-class CQorvelVideoFormat final : public VideoFormatBase<CQorvelVideoFormat, IQorvelVideoFormat> {};
-
-}  // namespace qorvel::media

@@ -1,0 +1,200 @@
+#include "platform/media/ffmpeg/StreamDecoder.h"
+
+#include "platform/media/interfaces/MediaErrors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qorvel::media {
+
+namespace {
+// Consecutive decoding failures after which a stream counts as ended rather than damaged.
+constexpr int kMaxFailures = 2000;
+// A damaged index can send the demuxer past the file's end for some samples; it answers "end
+// of file" for each and goes on with the next. Only this many answers in a row end the stream.
+constexpr int kMaxEndsOfFile = 256;
+// A first frame this much after the target still counts as on time (time base rounding).
+constexpr double kLandingTolerance = 0.5;
+constexpr double kMaxLead = 64000.0;
+}  // namespace
+
+StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double originMs)
+    : input_(input), stream_(input->streams[streamIndex]), originMs_(originMs)
+{
+}
+
+HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
+{
+    const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
+    if (!decoder) return MEDIA_E_UNSUPPORTED;
+    codec_.reset(avcodec_alloc_context3(decoder));
+    packet_ = makePacket();
+    if (!codec_ || !packet_) return E_OUTOFMEMORY;
+    int err = avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
+    if (err < 0) return hresultFromAv(err);
+    codec_->pkt_timebase = stream_->time_base;
+    if (codec_->codec_type == AVMEDIA_TYPE_VIDEO) {
+        share_.reset();
+        share_ = std::make_unique<DecoderThreadShare>();
+        codec_->thread_count = share_->threads();
+        applyDecoderShortcuts(codec_.get(), shortcuts);
+    } else {
+        codec_->thread_count = 1;  // audio decodes far faster than it is needed
+    }
+    if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
+    for (unsigned i = 0; i < input_->nb_streams; ++i)
+        input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    return S_OK;
+}
+
+HRESULT StreamDecoder::next(FramePtr& frame)
+{
+    frame = makeFrame();
+    if (!frame) return E_OUTOFMEMORY;
+    int failures = 0;
+    for (;;) {
+        int err = avcodec_receive_frame(codec_.get(), frame.get());
+        if (err >= 0) return S_OK;
+        if (err == AVERROR_EOF || ended_) {
+            ended_ = true;
+            frame.reset();
+            return S_OK;
+        }
+        if (err != AVERROR(EAGAIN)) {
+            // A damaged frame: the decoder goes on with the next, unless nothing decodes at all.
+            if (++failures > kMaxFailures) ended_ = true;
+            continue;
+        }
+        if (draining_) {
+            ended_ = true;
+            frame.reset();
+            return S_OK;
+        }
+        err = av_read_frame(input_.get(), packet_.get());
+        if (err == AVERROR_EXIT) return E_ABORT;
+        if (err == AVERROR_EOF && ++endsOfFile_ < kMaxEndsOfFile) continue;
+        if (err != AVERROR_EOF) endsOfFile_ = 0;
+        // Only the end of the file ends the stream: a read error or a cut container must never
+        // pass for a source that simply ends there.
+        if (err < 0 && err != AVERROR_EOF) return hresultFromAv(err);
+        if (err < 0) {
+            draining_ = true;
+            avcodec_send_packet(codec_.get(), nullptr);
+            continue;
+        }
+        if (packet_->stream_index == stream_->index && awaitLanding_) {
+            awaitLanding_ = false;
+            int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+            landingMs_ = ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
+        }
+        if (packet_->stream_index == stream_->index && avcodec_send_packet(codec_.get(), packet_.get()) < 0 &&
+            ++failures > kMaxFailures)
+            ended_ = true;
+        av_packet_unref(packet_.get());
+    }
+}
+
+void StreamDecoder::flush()
+{
+    avcodec_flush_buffers(codec_.get());
+    draining_ = false;
+    ended_ = false;
+    endsOfFile_ = 0;
+}
+
+HRESULT StreamDecoder::seekBefore(double ms, double leadMs)
+{
+    target_ = ms;
+    lead_ = leadMs;
+    stage_ = ms - lead_ > startMs() ? Stage::Time : Stage::StreamStart;
+    return seekStage();
+}
+
+HRESULT StreamDecoder::seekStage()
+{
+    flush();
+    awaitLanding_ = true;
+    landingMs_ = std::numeric_limits<double>::quiet_NaN();
+    int err = -1;
+    while (err < 0 && stage_ != Stage::Accept) {
+        landed_ = stage_;
+        switch (stage_) {
+            case Stage::Time:
+                err = av_seek_frame(input_.get(), stream_->index, fromMs(target_ - lead_), AVSEEK_FLAG_BACKWARD);
+                if (err < 0) stage_ = Stage::StreamStart;
+                break;
+            case Stage::StreamStart:
+                err = av_seek_frame(input_.get(), stream_->index,
+                                    stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0,
+                                    AVSEEK_FLAG_BACKWARD);
+                if (err < 0) stage_ = Stage::FirstByte;
+                break;
+            case Stage::FirstByte:
+                err = av_seek_frame(input_.get(), -1, 0, AVSEEK_FLAG_BYTE);
+                if (err < 0) stage_ = Stage::Accept;
+                break;
+            case Stage::Accept: break;
+        }
+    }
+    return err < 0 ? MEDIA_E_NOT_SEEKABLE : S_OK;
+}
+
+bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
+{
+    hr = S_OK;
+    if (stage_ == Stage::Accept || frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
+        stage_ = Stage::Accept;
+        return false;
+    }
+    switch (stage_) {
+        case Stage::Time:
+            lead_ = std::max(lead_ * 4, 1000.0);
+            if (lead_ > kMaxLead || target_ - lead_ <= startMs()) stage_ = Stage::StreamStart;
+            break;
+        case Stage::StreamStart: stage_ = Stage::FirstByte; break;
+        default: stage_ = Stage::Accept; return false;
+    }
+    hr = seekStage();
+    return true;
+}
+
+HRESULT StreamDecoder::seekEarlier(double ms)
+{
+    if (fromStart()) return S_FALSE;
+    // Back past the sync point landed on: a key frame found searching from before it is an
+    // earlier one.
+    double landing = std::isnan(landingMs_) ? target_ - lead_ : std::min(landingMs_, target_ - lead_);
+    target_ = ms;
+    lead_ = std::max({lead_ * 4, 1000.0, target_ - landing + 1000.0});
+    stage_ = lead_ > kMaxLead || target_ - lead_ <= startMs() ? Stage::StreamStart : Stage::Time;
+    return seekStage();
+}
+
+bool StreamDecoder::broken(const AVFrame* frame)
+{
+    return (frame->flags & AV_FRAME_FLAG_CORRUPT) || frame->decode_error_flags != 0;
+}
+
+double StreamDecoder::toMs(int64_t timestamp) const
+{
+    return double(timestamp) * av_q2d(stream_->time_base) * 1000.0 - originMs_;
+}
+
+int64_t StreamDecoder::fromMs(double ms) const
+{
+    return std::llround((ms + originMs_) / 1000.0 / av_q2d(stream_->time_base));
+}
+
+double StreamDecoder::frameMs(const AVFrame* frame) const
+{
+    int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    return ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
+}
+
+double StreamDecoder::startMs() const
+{
+    return stream_->start_time != AV_NOPTS_VALUE ? toMs(stream_->start_time) : 0.0;
+}
+
+}  // namespace qorvel::media

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/media/ffmpeg/DecoderShortcuts.h"
+#include "platform/media/ffmpeg/DecoderThreadShare.h"
+#include "platform/media/ffmpeg/DemuxerInput.h"
+#include "platform/media/ffmpeg/MediaHandles.h"
+
+#include <memory>
+
+namespace qorvel::media {
+
+// Demuxes and decodes one stream of a demuxer that serves only this decoder: the other
+// streams are discarded, so no packet of theirs waits anywhere. Times are milliseconds from
+// the source's origin (the container's start).
+class StreamDecoder {
+public:
+    StreamDecoder(DemuxerInput& input, int streamIndex, double originMs);
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    // A video decoder leaves out what `shortcuts` allow; audio ignores them.
+    HRESULT open(const DecoderShortcuts& shortcuts = {});
+    // The next decoded frame, or null at the end of the stream. A damaged packet is skipped;
+    // a read error (also a container cut short) is a failure, never the end.
+    HRESULT next(FramePtr& frame);
+    // Positions the demuxer at a key frame before `ms` and empties the decoder. Demuxers land
+    // only roughly: the caller reports the first frame it decodes to landedLate(), which asks
+    // again from further back (more lead, then the stream's start, then the file's first byte)
+    // as long as that frame lies after the target.
+    HRESULT seekBefore(double ms, double leadMs);
+    // True when the first frame after seekBefore, at `frameMs`, came too late and the demuxer
+    // was asked again (its result in `hr`); false when the landing is accepted.
+    bool landedLate(double frameMs, HRESULT& hr);
+    // Whether decoding began at the stream's start (after open, or a seek that went there)
+    // rather than at a sync point the container's index named.
+    bool fromStart() const { return landed_ != Stage::Time; }
+    // The time of the first packet read since the last seek: the sync point landed on (NaN
+    // while none was read or it had no time stamp).
+    double landingMs() const { return landingMs_; }
+    // The pictures decoded since the last landing are not a clean start: positions the demuxer
+    // before that sync point, further back with every call, down to the stream's start, and
+    // aims at `ms`. S_FALSE when decoding began at the start already: nothing is earlier.
+    HRESULT seekEarlier(double ms);
+    // FFmpeg decoded `frame` from damaged data or without all its references.
+    static bool broken(const AVFrame* frame);
+
+    AVStream* stream() const { return stream_; }
+    AVCodecContext* codec() const { return codec_.get(); }
+    double toMs(int64_t timestamp) const;
+    int64_t fromMs(double ms) const;
+    // The frame's presentation time, or NaN when it has none.
+    double frameMs(const AVFrame* frame) const;
+    // The stream's first time stamp in ms (0 when unknown).
+    double startMs() const;
+
+private:
+    enum class Stage { Time, StreamStart, FirstByte, Accept };
+    HRESULT seekStage();
+    void flush();
+
+    DemuxerInput& input_;
+    AVStream* stream_ = nullptr;
+    double originMs_ = 0.0;
+    std::unique_ptr<DecoderThreadShare> share_;  // video only; released after the codec
+    CodecContextPtr codec_;
+    PacketPtr packet_;
+    bool draining_ = false;
+    bool ended_ = false;
+    int endsOfFile_ = 0;
+    Stage stage_ = Stage::Accept;
+    Stage landed_ = Stage::StreamStart;  // the stage whose position the decoding began at
+    double target_ = 0.0;
+    double lead_ = 0.0;
+    bool awaitLanding_ = false;
+    double landingMs_ = 0.0;
+};
+
+}  // namespace qorvel::media

@@ -1,0 +1,214 @@
+#include "platform/media/formats/FrameScaler.h"
+
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cstdlib>
+
+namespace qorvel::media {
+
+namespace {
+constexpr int kMaxSide = 16384;
+
+// Bytes from the first to the last pixel of a plane, for the bounds check of moved planes.
+size_t planeExtent(int rows, int stride, int rowBytes)
+{
+    return size_t(rows - 1) * size_t(std::abs(stride)) + size_t(rowBytes);
+}
+}  // namespace
+
+HRESULT FrameScaler::describe(IQorvelUncompressedVideoFrame* frame, PictureView& view)
+{
+    if (!frame) return E_POINTER;
+    view = {};
+    int32_t space = 0, width = 0, height = 0, ax = 0, ay = 0;
+    frame->get_ColorSpace(&space);
+    frame->get_Width(&width);
+    frame->get_Height(&height);
+    frame->get_AspectRatioX(&ax);
+    frame->get_AspectRatioY(&ay);
+    AVPixelFormat format = CQorvelUncompressedVideoFrame::pixelFormatOf(space);
+    if (format == AV_PIX_FMT_NONE) return MEDIA_E_UNSUPPORTED;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return E_INVALIDARG;
+
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    int planes = CQorvelUncompressedVideoFrame::planeCount(space);
+    bool bottomUp = (space & ColorSpace::BottomUp) != 0;
+    auto* ours = dynamic_cast<CQorvelUncompressedVideoFrame*>(frame);
+    for (int i = 0; i < planes; ++i) {
+        uint8_t* start = nullptr;
+        int32_t stride = 0;
+        if (FAILED(frame->get_Plane(i, &start)) || FAILED(frame->get_Stride(i, &stride)) || !start) return E_INVALIDARG;
+        int rows = i == 0 ? height : AV_CEIL_RSHIFT(height, desc->log2_chroma_h);
+        int rowBytes = av_image_get_linesize(format, width, i);
+        if (rowBytes <= 0 || std::abs(stride) < rowBytes) return E_INVALIDARG;
+        if (ours && !ours->holds(start, planeExtent(rows, stride, rowBytes))) return E_INVALIDARG;
+        // A bottom-up picture is read from its last stored row upwards.
+        view.data[i] = bottomUp ? start + ptrdiff_t(rows - 1) * stride : start;
+        view.linesize[i] = bottomUp ? -stride : stride;
+    }
+    if ((space & ~ColorSpace::BottomUp) == ColorSpace::YV12) {
+        std::swap(view.data[1], view.data[2]);
+        std::swap(view.linesize[1], view.linesize[2]);
+    }
+    view.format = format;
+    view.width = width;
+    view.height = height;
+    view.aspectX = ax;
+    view.aspectY = ay;
+    return S_OK;
+}
+
+PictureView FrameScaler::describe(const AVFrame* frame)
+{
+    PictureView view;
+    view.format = AVPixelFormat(frame->format);
+    view.width = frame->width;
+    view.height = frame->height;
+    for (int i = 0; i < 4; ++i) {
+        view.data[i] = frame->data[i];
+        view.linesize[i] = frame->linesize[i];
+    }
+    AVRational sar = frame->sample_aspect_ratio;
+    view.aspectX = sar.num > 0 && sar.den > 0 ? int(av_rescale(frame->width, sar.num, sar.den)) : frame->width;
+    view.aspectY = frame->height;
+    return view;
+}
+
+SwsContext* FrameScaler::contextFor(const PictureView& in, int width, int height)
+{
+    SwsContext* context = sws_getCachedContext(sws_.release(), in.width, in.height, in.format, width, height,
+                                               AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    sws_.reset(context);
+    return context;
+}
+
+HRESULT FrameScaler::scale(const PictureView& in, int width, int height, int32_t mode,
+                           com::ComPtr<CQorvelUncompressedVideoFrame>& out)
+{
+    out.reset();
+    if (in.format == AV_PIX_FMT_NONE || in.width <= 0 || in.height <= 0) return E_INVALIDARG;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return E_INVALIDARG;
+    auto frame = CQorvelUncompressedVideoFrame::allocate(ColorSpace::I420, width, height);
+    if (!frame) return E_OUTOFMEMORY;
+
+    // The rectangle of the target the picture fills: all of it, or the largest one of the
+    // picture's displayed proportions (even-aligned, so chroma lines up).
+    int x = 0, y = 0, w = width, h = height;
+    if (mode == CropScale::Letterbox) {
+        double aspect =
+            in.aspectX > 0 && in.aspectY > 0 ? double(in.aspectX) / in.aspectY : double(in.width) / in.height;
+        if (double(width) / height > aspect) w = std::max(2, int(height * aspect) & ~1);
+        else h = std::max(2, int(width / aspect) & ~1);
+        w = std::min(w, width);
+        h = std::min(h, height);
+        x = ((width - w) / 2) & ~1;
+        y = ((height - h) / 2) & ~1;
+    }
+    SwsContext* sws = contextFor(in, w, h);
+    if (!sws) return MEDIA_E_UNSUPPORTED;
+
+    uint8_t* dst[4] = {};
+    int dstStride[4] = {};
+    for (int i = 0; i < 3; ++i) {
+        uint8_t* plane = nullptr;
+        int32_t stride = 0;
+        frame->get_Plane(i, &plane);
+        frame->get_Stride(i, &stride);
+        int shift = i == 0 ? 0 : 1;
+        dst[i] = plane + ptrdiff_t(y >> shift) * stride + (x >> shift);
+        dstStride[i] = stride;
+    }
+    if (sws_scale(sws, in.data, in.linesize, 0, in.height, dst, dstStride) <= 0) return MEDIA_E_LIBRARY;
+    frame->set_AspectRatioX(width);
+    frame->set_AspectRatioY(height);
+    out = std::move(frame);
+    return S_OK;
+}
+
+HRESULT FrameScaler::toObject(FramePtr frame, double ms, double duration, int width, int height,
+                              com::ComPtr<CQorvelUncompressedVideoFrame>& out)
+{
+    if (quarterTurns_ == 0) return toUpright(std::move(frame), ms, duration, width, height, out);
+    com::ComPtr<CQorvelUncompressedVideoFrame> stored, turned;
+    if (HRESULT hr = toUpright(std::move(frame), ms, duration, 0, 0, stored); FAILED(hr)) return hr;
+    if (HRESULT hr = turn(stored.get(), quarterTurns_, turned); FAILED(hr)) return hr;
+    int32_t w = 0, h = 0;
+    turned->get_Width(&w);
+    turned->get_Height(&h);
+    if ((width == 0 || width == w) && (height == 0 || height == h)) {
+        out = std::move(turned);
+    } else {
+        PictureView view;
+        if (HRESULT hr = describe(turned.get(), view); FAILED(hr)) return hr;
+        if (HRESULT hr = scale(view, width, height, 0, out); FAILED(hr)) return hr;
+    }
+    out->set_TimeStamp(ms);
+    out->set_Duration(duration);
+    return S_OK;
+}
+
+HRESULT FrameScaler::turn(IQorvelUncompressedVideoFrame* in, int turns, com::ComPtr<CQorvelUncompressedVideoFrame>& out)
+{
+    out.reset();
+    PictureView view;
+    if (HRESULT hr = describe(in, view); FAILED(hr)) return hr;
+    if (view.format != AV_PIX_FMT_YUV420P && view.format != AV_PIX_FMT_YUVJ420P) return MEDIA_E_UNSUPPORTED;
+    turns = ((turns % 4) + 4) % 4;
+    const bool across = turns % 2 == 1;
+    auto frame = CQorvelUncompressedVideoFrame::allocate(ColorSpace::I420, across ? view.height : view.width,
+                                                         across ? view.width : view.height);
+    if (!frame) return E_OUTOFMEMORY;
+    for (int i = 0; i < 3; ++i) {
+        const int shift = i == 0 ? 0 : 1;
+        const int w = AV_CEIL_RSHIFT(view.width, shift), h = AV_CEIL_RSHIFT(view.height, shift);
+        uint8_t* plane = nullptr;
+        int32_t stride = 0;
+        frame->get_Plane(i, &plane);
+        frame->get_Stride(i, &stride);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = view.data[i] + ptrdiff_t(y) * view.linesize[i];
+            for (int x = 0; x < w; ++x) {
+                // Where source pixel (x, y) lands once the picture is turned clockwise.
+                int tx = x, ty = y;
+                if (turns == 1) tx = h - 1 - y, ty = x;
+                if (turns == 2) tx = w - 1 - x, ty = h - 1 - y;
+                if (turns == 3) tx = y, ty = w - 1 - x;
+                plane[ptrdiff_t(ty) * stride + tx] = row[x];
+            }
+        }
+    }
+    frame->set_AspectRatioX(across ? view.aspectY : view.aspectX);
+    frame->set_AspectRatioY(across ? view.aspectX : view.aspectY);
+    out = std::move(frame);
+    return S_OK;
+}
+
+HRESULT FrameScaler::toUpright(FramePtr frame, double ms, double duration, int width, int height,
+                               com::ComPtr<CQorvelUncompressedVideoFrame>& out)
+{
+    AVPixelFormat format = AVPixelFormat(frame->format);
+    bool sameSize = (width == 0 || width == frame->width) && (height == 0 || height == frame->height);
+    if (sameSize && (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P)) {
+        out = CQorvelUncompressedVideoFrame::wrap(std::move(frame), ms, duration);
+        return out ? S_OK : E_OUTOFMEMORY;
+    }
+    width = width > 0 ? width : frame->width;
+    height = height > 0 ? height : frame->height;
+    if (HRESULT hr = scale(describe(frame.get()), width, height, 0, out); FAILED(hr)) return hr;
+    out->set_TimeStamp(ms);
+    out->set_Duration(duration);
+    if (sameSize) {
+        // Same size, only another pixel layout: the picture keeps its proportions.
+        AVRational sar = frame->sample_aspect_ratio;
+        if (sar.num > 0 && sar.den > 0) out->set_AspectRatioX(int32_t(av_rescale(width, sar.num, sar.den)));
+    }
+    return S_OK;
+}
+
+}  // namespace qorvel::media

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/com/ComPtr.h"
+#include "platform/media/ffmpeg/MediaHandles.h"
+#include "platform/media/formats/CQorvelUncompressedVideoFrame.h"
+
+namespace qorvel::media {
+
+// The pixels of a raw frame as swscale takes them.
+struct PictureView {
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    int width = 0;
+    int height = 0;
+    const uint8_t* data[4] = {};
+    int linesize[4] = {};
+    int aspectX = 0;  // displayed proportions; 0 when unknown
+    int aspectY = 0;
+};
+
+// Converts and scales pictures into new I420 frames, keeping its swscale context between
+// calls of the same geometry.
+class FrameScaler {
+public:
+    // The view of a frame object's planes. Fails for a colour space we cannot read, and for
+    // planes of one of our frames that a caller moved or sized beyond the frame's buffer.
+    static HRESULT describe(IQorvelUncompressedVideoFrame* frame, PictureView& view);
+    static PictureView describe(const AVFrame* frame);
+
+    // A new I420 frame of width x height (even sizes are not required) holding `in`, stretched
+    // or letterboxed (CropScale).
+    HRESULT scale(const PictureView& in, int width, int height, int32_t mode,
+                  com::ComPtr<CQorvelUncompressedVideoFrame>& out);
+
+    // A decoded frame as a frame object of width x height (0: the frame's own size): the frame
+    // itself when it is already I420 of that size, else a converted copy; a copy of the same
+    // size keeps the picture's proportions.
+    HRESULT toObject(FramePtr frame, double ms, double duration, int width, int height,
+                     com::ComPtr<CQorvelUncompressedVideoFrame>& out);
+    // Clockwise quarter turns toObject gives every picture before it is sized (the display
+    // matrix of the stream), so frames come out as players show them.
+    void setQuarterTurns(int turns) { quarterTurns_ = ((turns % 4) + 4) % 4; }
+
+    // A new I420 frame holding the I420 `in` turned clockwise by `turns` quarters.
+    static HRESULT turn(IQorvelUncompressedVideoFrame* in, int turns, com::ComPtr<CQorvelUncompressedVideoFrame>& out);
+
+private:
+    HRESULT toUpright(FramePtr frame, double ms, double duration, int width, int height,
+                      com::ComPtr<CQorvelUncompressedVideoFrame>& out);
+    SwsContext* contextFor(const PictureView& in, int width, int height);
+
+    SwsContextPtr sws_;
+    int quarterTurns_ = 0;
+};
+
+}  // namespace qorvel::media

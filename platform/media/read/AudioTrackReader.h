@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/com/ComPtr.h"
+#include "platform/media/ffmpeg/StreamDecoder.h"
+
+namespace qorvel::media {
+
+// Delivers one audio stream as blocks of interleaved 16-bit samples in the reading rate and
+// channel count, sample-accurately positioned and continuous: a stream that starts late is
+// preceded by silence, so audio stays in step with the video's clock.
+class AudioTrackReader {
+public:
+    AudioTrackReader(DemuxerInput& input, int streamIndex, double originMs, bool seekable);
+    ~AudioTrackReader();
+    AudioTrackReader(const AudioTrackReader&) = delete;
+    AudioTrackReader& operator=(const AudioTrackReader&) = delete;
+
+    HRESULT open();
+    // 0 keeps the source's rate or channel count.
+    HRESULT setOutput(int sampleRate, int channels);
+    HRESULT seek(double ms);
+    // A block of about `ms` (at most kMaxBlockMs), or null at the end.
+    HRESULT read(double ms, com::ComPtr<IUnknown>& block);
+    double currentTime() const;
+
+    static constexpr double kMaxBlockMs = 10000.0;
+
+private:
+    // Decodes until `samples` output samples are waiting or the stream has ended.
+    HRESULT fillTo(int64_t samples);
+    HRESULT convert(const AVFrame* frame);
+    HRESULT makeResampler(const AVFrame* frame);
+    int64_t waiting() const;
+
+    StreamDecoder decoder_;
+    bool seekable_;
+    int outRate_ = 0;
+    int outChannels_ = 0;
+
+    SwrContextPtr swr_;
+    int swrRate_ = 0;
+    AVChannelLayout swrLayout_{};
+    int swrFormat_ = -1;
+    AudioFifoPtr fifo_;
+    // Output samples of silence owed before the fifo's samples; samples still to drop before
+    // the target after a seek.
+    int64_t silence_ = 0;
+    int64_t toDrop_ = 0;
+    bool aligned_ = false;
+    bool checkLanding_ = false;
+    bool flushed_ = false;
+    bool ended_ = false;
+
+    double baseMs_ = 0.0;
+    int64_t delivered_ = 0;
+};
+
+}  // namespace qorvel::media

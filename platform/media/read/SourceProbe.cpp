@@ -1,0 +1,314 @@
+#include "platform/media/read/SourceProbe.h"
+
+#include "platform/media/ffmpeg/StreamDecoder.h"
+#include "platform/media/formats/StreamFormats.h"
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/interfaces/VideoFileInterfaces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace qorvel::media {
+
+namespace {
+
+// Share of the progress bar for opening; finding the streams' ends takes the rest.
+constexpr int kOpenShare = 30;
+// The end is searched from this far before the stated end, in at most this many frames.
+constexpr double kTailMs = 3000.0;
+constexpr int kMaxTailFrames = 5000;
+// Index time stamps are decoding times, ahead of presentation by the reordering delay.
+constexpr double kIndexTolerance = 1000.0;
+
+bool usable(const AVStream* stream)
+{
+    const AVCodecParameters* par = stream->codecpar;
+    if (!avcodec_find_decoder(par->codec_id)) return false;
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO)
+        return !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && par->width > 0 && par->height > 0;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO) return par->sample_rate > 0 && par->ch_layout.nb_channels > 0;
+    return false;
+}
+
+bool nameHas(const char* names, std::string_view name)
+{
+    std::string_view all(names);
+    size_t pos = 0;
+    while (pos <= all.size()) {
+        size_t comma = all.find(',', pos);
+        if (all.substr(pos, comma - pos) == name) return true;
+        if (comma == std::string_view::npos) break;
+        pos = comma + 1;
+    }
+    return false;
+}
+
+bool hasIndex(AVFormatContext* context)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (avformat_index_get_entries_count(context->streams[i]) > 0) return true;
+    return false;
+}
+
+int32_t fileTypeOf(AVFormatContext* context)
+{
+    const AVInputFormat* format = context->iformat;
+    const char* name = format->name;
+    bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    if (!seekableIo || (format->flags & AVFMT_NOTIMESTAMPS) || nameHas(name, "rm"))
+        return VideoFileType::SingleThreadOnly;
+    if (nameHas(name, "avi")) return hasIndex(context) ? VideoFileType::Avi : VideoFileType::SingleThreadOnly;
+    if (nameHas(name, "asf") || nameHas(name, "asf_o")) return VideoFileType::WindowsMedia;
+    if (nameHas(name, "mov")) return VideoFileType::QuickTime;
+    if (nameHas(name, "mpeg") || nameHas(name, "mpegts") || nameHas(name, "vob")) return VideoFileType::Mpeg;
+    if (nameHas(name, "matroska")) return VideoFileType::Matroska;
+    if (nameHas(name, "flv") || nameHas(name, "live_flv")) return VideoFileType::Flash;
+    if (nameHas(name, "dv")) return VideoFileType::DigitalVideo;
+    return VideoFileType::Other;
+}
+
+double toMs(int64_t timestamp, AVRational timeBase) { return double(timestamp) * av_q2d(timeBase) * 1000.0; }
+
+// The end of a stream as the container states it, from the origin; 0 when it does not.
+double statedEnd(const AVFormatContext* context, const AVStream* stream, double originMs)
+{
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        return toMs(start + stream->duration, stream->time_base) - originMs;
+    }
+    if (context->duration != AV_NOPTS_VALUE && context->duration > 0) {
+        int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
+        return toMs(start + context->duration, AV_TIME_BASE_Q) - originMs;
+    }
+    return 0.0;
+}
+
+// Back to the start for the first read.
+HRESULT rewind(AVFormatContext* context)
+{
+    int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
+    if (av_seek_frame(context, -1, start, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+        return MEDIA_E_NOT_SEEKABLE;
+    return S_OK;
+}
+
+// Time 0 of the source: where its first video stream starts (audio before it, such as an
+// encoder's priming samples, is cut), else where the container starts.
+double originOf(AVFormatContext* context)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        if (usable(stream) && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            stream->start_time != AV_NOPTS_VALUE)
+            return toMs(stream->start_time, stream->time_base);
+    }
+    return context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;
+}
+
+// Reads every packet to find where each stream really ends, for containers that only estimate
+// it. Demuxers that index as they read keep the key frames found, which later seeks use.
+HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int& lastPercent,
+                 std::vector<double>& endMs, double originMs)
+{
+    AVFormatContext* context = input.get();
+    PacketPtr packet = makePacket();
+    if (!packet) return E_OUTOFMEMORY;
+    std::vector<int64_t> ends(context->nb_streams, AV_NOPTS_VALUE);
+    int64_t size = input.size();
+    for (;;) {
+        int err = av_read_frame(context, packet.get());
+        if (err == AVERROR_EXIT) return E_ABORT;
+        if (err < 0) break;
+        AVStream* stream = context->streams[packet->stream_index];
+        int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (ts != AV_NOPTS_VALUE) {
+            int64_t duration = packet->duration;
+            if (duration <= 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                AVRational rate = av_guess_frame_rate(context, stream, nullptr);
+                if (rate.num > 0 && rate.den > 0) duration = av_rescale_q(1, av_inv_q(rate), stream->time_base);
+            }
+            int64_t end = ts + std::max<int64_t>(duration, 0);
+            int64_t& known = ends[size_t(packet->stream_index)];
+            if (known == AV_NOPTS_VALUE || end > known) known = end;
+        }
+        av_packet_unref(packet.get());
+        if (size > 0) {
+            int percent = kOpenShare + int((100 - kOpenShare) * std::min<int64_t>(input.bytesRead(), size) / size);
+            if (percent > lastPercent) {
+                lastPercent = percent;
+                if (!progress(percent)) return E_ABORT;
+            }
+        }
+    }
+    for (size_t i = 0; i < ends.size(); ++i)
+        if (ends[i] != AV_NOPTS_VALUE) endMs[i] = toMs(ends[i], context->streams[i]->time_base) - originMs;
+    return rewind(context);
+}
+
+// Where the container's index has the stream's last packet start, from the origin; 0 with no index.
+double indexedEnd(AVStream* stream, double originMs)
+{
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0) return 0.0;
+    const AVIndexEntry* last = avformat_index_get_entry(stream, count - 1);
+    return last ? toMs(last->timestamp, stream->time_base) - originMs : 0.0;
+}
+
+// Where a stream really ends: the last decoded frame's time stamp plus its length, found by
+// decoding from a little before the stated end. Containers round or estimate their stated
+// durations (or leave the last time stamps out); decoders fill them in.
+HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double statedEndMs, double& endMs)
+{
+    AVStream* stream = input->streams[streamIndex];
+    StreamDecoder decoder(input, streamIndex, originMs);
+    HRESULT hr = decoder.open();
+    if (FAILED(hr)) return hr;
+    bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    double nominal = video ? 1000.0 / streamFrameRate(input.get(), stream) : 0.0;
+    if (FAILED(hr = decoder.seekBefore(statedEndMs - kTailMs, 0.0))) return hr;
+    double last = -1.0, lastLength = 0.0;
+    bool first = true;
+    FramePtr frame;
+    for (int frames = 0; frames < kMaxTailFrames; ++frames) {
+        if (FAILED(hr = decoder.next(frame))) return hr;
+        if (!frame) break;
+        double length = video ? nominal : double(frame->nb_samples) * 1000.0 / std::max(frame->sample_rate, 1);
+        double ms = decoder.frameMs(frame.get());
+        if (std::isnan(ms)) {
+            // A frame without a time stamp follows the one before it.
+            if (last < 0.0) continue;
+            ms = last + lastLength;
+        }
+        if (first && decoder.landedLate(ms, hr)) {
+            if (FAILED(hr)) return hr;
+            frames = 0;
+            continue;
+        }
+        first = false;
+        if (ms >= last) {
+            last = ms;
+            lastLength = length;
+        }
+    }
+    if (frame) return S_FALSE;  // too long a tail: keep the stated end
+    // The data stops where the container's index still lists pictures: a cut or damaged file,
+    // not a shorter video. Keeping the stated end lets reading it end in an error rather than
+    // a shorter conversion that passes for complete.
+    if (last >= 0.0 && last + lastLength < indexedEnd(stream, originMs) - kIndexTolerance) return S_FALSE;
+    if (last >= 0.0) endMs = last + lastLength;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSource::Progress& progress,
+                    SourceDescription& out, const KnownEnd& known)
+{
+    out = {};
+    if (!progress(0)) return E_ABORT;
+    int lastPercent = 0;
+    bool cancelled = false;
+    auto check = [&] {
+        if (cancelled) return true;
+        // Asked on every check, also when the percent stays put: the caller may cancel anytime.
+        int64_t size = input.size();
+        if (size > 0)
+            lastPercent = std::max(lastPercent, int(kOpenShare * std::min<int64_t>(input.bytesRead(), size) / size));
+        cancelled = !progress(lastPercent);
+        return cancelled;
+    };
+    HRESULT hr = input.open(spec, check);
+    if (SUCCEEDED(hr)) {
+        int err = avformat_find_stream_info(input.get(), nullptr);
+        hr = err < 0 ? hresultFromAv(err) : S_OK;
+    }
+    if (cancelled) hr = E_ABORT;
+    if (FAILED(hr)) {
+        input.close();
+        return hr;
+    }
+
+    AVFormatContext* context = input.get();
+    if (context->nb_streams == 0) {
+        input.close();
+        return MEDIA_E_NO_STREAMS;
+    }
+    out.fileType = fileTypeOf(context);
+    out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
+    out.originMs = originOf(context);
+
+    std::vector<double> ends(context->nb_streams, 0.0);
+    for (unsigned i = 0; i < context->nb_streams; ++i) ends[i] = statedEnd(context, context->streams[i], out.originMs);
+    bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
+    if (out.seekable && (spec.statedEnds || endKnown)) {
+        hr = rewind(context);
+    } else if (out.seekable) {
+        for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr); ++i) {
+            if (!usable(context->streams[i]) || ends[i] <= 0.0) continue;
+            hr = decodeEnd(input, int(i), out.originMs, ends[i], ends[i]);
+            int percent = kOpenShare + int((100 - kOpenShare) * (i + 1) / context->nb_streams);
+            if (SUCCEEDED(hr) && percent > lastPercent && !progress(lastPercent = percent)) hr = E_ABORT;
+        }
+        if (SUCCEEDED(hr)) hr = rewind(context);
+    } else if (seekableIo) {
+        // No time stamps to seek by: read it all once, front to back, as it will be converted.
+        hr = scanEnds(input, progress, lastPercent, ends, out.originMs);
+    }
+    if (FAILED(hr)) {
+        input.close();
+        return hr;
+    }
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        if (!usable(stream)) continue;
+        SourceTrack track;
+        track.streamIndex = int(i);
+        track.endMs = std::max(ends[i], 0.0);
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            track.frameRate = streamFrameRate(context, stream);
+            out.videoTracks.push_back(track);
+        } else {
+            out.audioTracks.push_back(track);
+        }
+    }
+    if (endKnown && size_t(known.videoTrack) < out.videoTracks.size())
+        out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
+    input.setInterruptCheck({});
+    if (!progress(100)) {
+        input.close();
+        return E_ABORT;
+    }
+    return S_OK;
+}
+
+HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)
+{
+    auto agree = [&] {
+        if (other->nb_streams != probed->nb_streams) return false;
+        for (unsigned i = 0; i < probed->nb_streams; ++i)
+            if (other->streams[i]->codecpar->codec_type != probed->streams[i]->codecpar->codec_type ||
+                other->streams[i]->id != probed->streams[i]->id)
+                return false;
+        return true;
+    };
+    // Demuxers without a header find their streams while reading: let this one read as far.
+    if ((other->ctx_flags & AVFMTCTX_NOHEADER) || !agree()) {
+        int err = avformat_find_stream_info(other, nullptr);
+        if (err < 0) return hresultFromAv(err);
+        if (!agree()) return MEDIA_E_INVALID_DATA;
+    }
+    for (unsigned i = 0; i < probed->nb_streams; ++i) {
+        AVStream* theirs = other->streams[i];
+        const AVStream* ours = probed->streams[i];
+        if (theirs->codecpar->codec_id == ours->codecpar->codec_id) {
+            int err = avcodec_parameters_copy(theirs->codecpar, ours->codecpar);
+            if (err < 0) return hresultFromAv(err);
+        }
+    }
+    return S_OK;
+}
+
+}  // namespace qorvel::media

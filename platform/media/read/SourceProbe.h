@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/media/ffmpeg/DemuxerInput.h"
+#include "platform/media/read/VideoSource.h"
+
+#include <vector>
+
+namespace qorvel::media {
+
+struct SourceTrack {
+    int streamIndex = -1;
+    double endMs = 0.0;      // where the track ends, from the source's origin
+    double frameRate = 0.0;  // video only
+};
+
+// What a source holds, found once when it is opened.
+struct SourceDescription {
+    int32_t fileType = 0;
+    bool seekable = false;
+    double originMs = 0.0;  // the container's first time stamp: time 0 of every reader
+    std::vector<SourceTrack> videoTracks;
+    std::vector<SourceTrack> audioTracks;
+};
+
+// The end of one video track, known from an earlier probe of the same source.
+struct KnownEnd {
+    int videoTrack = -1;  // -1: none known
+    double ms = 0.0;
+};
+
+// Opens `spec` into `input`, reads its streams and their durations (scanning the whole file
+// where the container does not tell them exactly), and decides its type and whether it can be
+// positioned. Progress runs from 0 to 100; a cancel answers E_ABORT. With a known end, no
+// stream's tail is decoded: that track ends there and the others where the container says.
+HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSource::Progress& progress,
+                    SourceDescription& out, const KnownEnd& known = {});
+
+// Makes a second demuxer of the same source agree with the probed one: the same streams under
+// the same indexes, with the probed codec parameters.
+HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other);
+
+}  // namespace qorvel::media

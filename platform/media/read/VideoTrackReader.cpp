@@ -1,0 +1,153 @@
+#include "platform/media/read/VideoTrackReader.h"
+
+#include "platform/media/formats/StreamFormats.h"
+#include "platform/media/interfaces/MediaErrors.h"
+
+#include <cmath>
+
+namespace qorvel::media {
+
+namespace {
+// Time stamps are rounded to the stream's time base; this much counts as equal.
+constexpr double kTolerance = 0.01;
+// How far before the target the seek lands: enough to take the leading frames of an open
+// group of pictures from their references.
+constexpr double kLead = 500.0;
+}  // namespace
+
+VideoTrackReader::VideoTrackReader(DemuxerInput& input, int streamIndex, double originMs, double frameRate,
+                                   double endMs, bool seekable)
+    : decoder_(input, streamIndex, originMs), nominalDuration_(1000.0 / frameRate), endMs_(endMs), seekable_(seekable)
+{
+}
+
+HRESULT VideoTrackReader::open(const DecoderShortcuts& shortcuts)
+{
+    HRESULT hr = decoder_.open(shortcuts);
+    if (FAILED(hr)) return hr;
+    scaler_.setQuarterTurns(quarterTurns(decoder_.stream()));
+    position_ = std::max(0.0, decoder_.startMs());
+    return S_OK;
+}
+
+void VideoTrackReader::setOutputSize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+}
+
+HRESULT VideoTrackReader::seek(double ms)
+{
+    if (!std::isfinite(ms)) return E_INVALIDARG;
+    ms = std::max(ms, 0.0);
+    // A source that cannot be positioned still goes forward by decoding.
+    if (!seekable_ && ms + kTolerance >= position_) {
+        target_ = ms;
+        if (pending_ && pendingMs_ + kTolerance < ms) pending_.reset();
+        position_ = std::max(position_, ms);
+        return S_OK;
+    }
+    target_ = ms;
+    pending_.reset();
+    ended_ = false;
+    lastMs_ = -1.0;
+    position_ = ms;
+    checkLanding_ = true;
+    HRESULT hr = decoder_.seekBefore(ms, kLead);
+    beginLanding();
+    return hr;
+}
+
+void VideoTrackReader::beginLanding()
+{
+    verifying_ = !decoder_.fromStart();
+    decodedSinceLanding_ = false;
+    landingSeen_ = false;
+}
+
+HRESULT VideoTrackReader::reland(double ms)
+{
+    HRESULT hr = decoder_.seekEarlier(ms);
+    if (hr != S_OK) return hr;
+    target_ = ms;
+    lastMs_ = -1.0;
+    checkLanding_ = true;
+    beginLanding();
+    return S_OK;
+}
+
+HRESULT VideoTrackReader::fill()
+{
+    while (!pending_ && !ended_) {
+        FramePtr frame;
+        HRESULT hr = decoder_.next(frame);
+        if (FAILED(hr)) return hr;
+        if (!frame) {
+            // Nothing at all decodes from the sync point landed on (an H.264 I picture that
+            // is no IDR, marked as a sync sample): the stream does not end there.
+            if (verifying_ && !decodedSinceLanding_) {
+                if (FAILED(hr = reland(target_))) return hr;
+                if (hr == S_OK) continue;
+            }
+            ended_ = true;
+            break;
+        }
+        double ms = decoder_.frameMs(frame.get());
+        if (std::isnan(ms)) ms = lastMs_ < 0 ? target_ : lastMs_ + nominalDuration_;
+        if (checkLanding_) {
+            if (decoder_.landedLate(ms, hr)) {
+                if (FAILED(hr)) return hr;
+                beginLanding();
+                continue;
+            }
+            checkLanding_ = false;
+        }
+        if (verifying_) {
+            decodedSinceLanding_ = true;
+            // A picture decoded from damaged data or missing references, or a sync point that
+            // the decoder does not take for a key frame (a P picture marked as a sync sample),
+            // gives broken pictures until the next clean start: never handed on.
+            const double landing = decoder_.landingMs();
+            const bool atLanding = !landingSeen_ && !std::isnan(landing) && ms + kTolerance >= landing;
+            landingSeen_ = landingSeen_ || atLanding;
+            if (StreamDecoder::broken(frame.get()) || (atLanding && !frame->key_frame)) {
+                if (FAILED(hr = reland(std::max(target_, ms)))) return hr;
+                if (hr == S_OK) continue;
+                verifying_ = false;  // decoded from the start: what the stream holds
+            }
+        }
+        lastMs_ = ms;
+        if (ms + kTolerance < target_) continue;
+        verifying_ = false;
+        pending_ = std::move(frame);
+        pendingMs_ = ms;
+    }
+    return S_OK;
+}
+
+HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
+{
+    out.reset();
+    HRESULT hr = fill();
+    if (FAILED(hr)) return hr;
+    if (!pending_) {
+        position_ = std::max(position_, endMs_);
+        return S_OK;
+    }
+    FramePtr frame = std::move(pending_);
+    double ms = pendingMs_;
+    target_ = ms;
+    // The frame lasts until the next one starts; the last one its nominal length, cut at the end.
+    if (FAILED(hr = fill())) return hr;
+    double duration = nominalDuration_;
+    if (pending_ && pendingMs_ > ms && pendingMs_ - ms < 10 * nominalDuration_) duration = pendingMs_ - ms;
+    else if (!pending_ && endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
+    position_ = pending_ ? pendingMs_ : ms + duration;
+
+    com::ComPtr<CQorvelUncompressedVideoFrame> object;
+    if (FAILED(hr = scaler_.toObject(std::move(frame), ms, duration, width_, height_, object))) return hr;
+    out = com::ComPtr<IUnknown>(object->unknown());
+    return S_OK;
+}
+
+}  // namespace qorvel::media

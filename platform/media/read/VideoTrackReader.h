@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/com/ComPtr.h"
+#include "platform/media/ffmpeg/StreamDecoder.h"
+#include "platform/media/formats/FrameScaler.h"
+
+namespace qorvel::media {
+
+// Delivers the raw frames of one video stream as I420 frame objects, each with its time stamp
+// and its duration (up to the next frame's time stamp), positioned frame-accurately.
+class VideoTrackReader {
+public:
+    VideoTrackReader(DemuxerInput& input, int streamIndex, double originMs, double frameRate, double endMs,
+                     bool seekable);
+
+    HRESULT open(const DecoderShortcuts& shortcuts = {});
+    // The next read returns the first frame whose time stamp is at or after `ms`.
+    HRESULT seek(double ms);
+    // The next frame, or null at the end.
+    HRESULT read(com::ComPtr<IUnknown>& frame);
+    // The time stamp of the frame the next read returns.
+    double currentTime() const { return position_; }
+    // 0 x 0 delivers the source's size.
+    void setOutputSize(int width, int height);
+
+private:
+    // Makes sure `pending_` holds the next frame to deliver, unless the stream has ended.
+    HRESULT fill();
+    // After every positioning: whether the frames from there on are still to prove a clean start.
+    void beginLanding();
+    // The sync point landed on was no clean start: decoding starts again from an earlier one,
+    // delivering from `ms` on. S_FALSE when it began at the stream's start already.
+    HRESULT reland(double ms);
+
+    StreamDecoder decoder_;
+    FrameScaler scaler_;
+    double nominalDuration_;
+    double endMs_;
+    bool seekable_;
+    int width_ = 0;
+    int height_ = 0;
+
+    FramePtr pending_;
+    double pendingMs_ = 0.0;
+    bool ended_ = false;
+    double position_ = 0.0;
+    double lastMs_ = -1.0;
+    // After a seek: frames before the target are dropped, and the first frame tells whether
+    // the demuxer landed too late.
+    double target_ = 0.0;
+    bool checkLanding_ = false;
+    // Until the first frame is delivered after landing on a sync point the container's index
+    // named, the pictures decoded are checked for a clean start.
+    bool verifying_ = false;
+    bool decodedSinceLanding_ = false;
+    bool landingSeen_ = false;  // the picture at the sync point itself has been decoded
+};
+
+}  // namespace qorvel::media

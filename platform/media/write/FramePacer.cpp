@@ -1,0 +1,36 @@
+#include "platform/media/write/FramePacer.h"
+
+#include <cmath>
+
+namespace qorvel::media {
+
+namespace {
+// A time stamp this far from where the output stands is a new clock (a damaged stamp or a
+// source that restarts its times), not a gap to fill or a run of frames to drop.
+constexpr double kDiscontinuityMs = 10000.0;
+}  // namespace
+
+FramePacer::FramePacer(AVRational frameRate) : frameMs_(1000.0 * frameRate.den / frameRate.num) {}
+
+int64_t FramePacer::framesFor(double timeStamp, double duration)
+{
+    if (!std::isfinite(timeStamp)) timeStamp = started_ ? base_ + emittedMs() : 0.0;
+    if (!(duration > 0.0) || !std::isfinite(duration)) duration = frameMs_;
+    if (!started_) {
+        base_ = timeStamp;
+        started_ = true;
+    }
+    double start = timeStamp - base_;
+    if (start > emittedMs() + kDiscontinuityMs || start + duration < emittedMs() - kDiscontinuityMs) {
+        base_ = timeStamp - emittedMs();
+        start = emittedMs();
+    }
+    const int64_t end = std::llround((start + duration) / frameMs_);
+    int64_t count = end - emitted_;
+    if (emitted_ == 0 && count < 1) count = 1;
+    if (count < 0) count = 0;
+    emitted_ += count;
+    return count;
+}
+
+}  // namespace qorvel::media

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/com/ComPtr.h"
+#include "platform/media/interfaces/TransformInterfaces.h"
+#include "platform/media/write/AudioEncoderSetup.h"
+#include "platform/media/write/AudioStreamEncoder.h"
+#include "platform/media/write/CompressedFrameClock.h"
+#include "platform/media/write/FramePacer.h"
+#include "platform/media/write/OutputMuxer.h"
+#include "platform/media/write/VideoEncoderSetup.h"
+#include "platform/media/write/VideoStreamEncoder.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qorvel::media {
+
+// One file being written: the muxer, a video track encoded from raw frames or stored from
+// compressed ones, and an audio track encoded from blocks. Closing it always finishes the file
+// as far as the disk allows.
+class OutputSession {
+public:
+    struct Request {
+        std::string path;
+        OutputContainer container;
+        bool compressedVideo = false;
+        IUnknown* videoFormat = nullptr;  // null: no video track
+        IUnknown* audioFormat = nullptr;  // null: no audio track
+        // Fits raw frames to the video size; unused for compressed video.
+        IQorvelVideoFrameTransform* transform = nullptr;
+    };
+
+    static HRESULT open(const Request& request, std::unique_ptr<OutputSession>& out);
+    ~OutputSession();
+    OutputSession(const OutputSession&) = delete;
+    OutputSession& operator=(const OutputSession&) = delete;
+
+    HRESULT writeVideo(IUnknown* frame);
+    HRESULT writeAudio(IUnknown* block);
+    // Flushes the encoders, fills missing audio at the end with silence and completes the
+    // file. A second call answers the first one's result.
+    HRESULT close();
+
+    // Milliseconds written so far: output frames of video, received samples of audio.
+    double videoMs() const;
+    double audioMs() const { return audioMs_; }
+    const VideoEncoderSetup& videoSetup() const { return video_; }
+
+private:
+    OutputSession() = default;
+    HRESULT openVideo(const Request& request);
+    HRESULT openAudio(const AudioEncoderSetup& setup, const OutputContainer& container);
+    HRESULT streamHeaders(const Request& request, std::vector<uint8_t>& headers, int& reorderDelay) const;
+    HRESULT writeRaw(IUnknown* frame);
+    HRESULT writeCompressed(IUnknown* frame);
+    HRESULT writePacket(AVPacket* packet, int streamIndex, AVRational timeBase);
+    // With a video track, encoded audio waits here until the video has reached its time, so
+    // a file never holds audio beyond its picture (a stop while audio was encoded ahead).
+    PacketSink audioSink();
+    HRESULT releaseAudio(double upToMs);
+    HRESULT fail(HRESULT hr);
+
+    OutputMuxer muxer_;
+    bool hasVideo_ = false;
+    bool hasAudio_ = false;
+    bool compressed_ = false;
+    VideoEncoderSetup video_;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+    VideoStreamEncoder videoEncoder_;
+    AudioStreamEncoder audioEncoder_;
+    com::ComPtr<IQorvelVideoFrameTransform> transform_;
+    std::optional<FramePacer> pacer_;
+    std::optional<CompressedFrameClock> clock_;
+    PacketPtr packet_;
+    std::deque<PacketPtr> heldAudio_;
+    double audioMs_ = 0.0;
+    HRESULT failure_ = S_OK;
+    bool closed_ = false;
+    HRESULT closeResult_ = S_OK;
+};
+
+}  // namespace qorvel::media
