@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/ffmpeg/MediaHandles.h"
+#include "platform/media/ffmpeg/ResampleFifo.h"
 
 namespace qorvel::media {
 
@@ -11,42 +11,28 @@ namespace qorvel::media {
 // drifts away from the video however the disc was mastered.
 class DvdAudioBlocks {
 public:
-    DvdAudioBlocks() = default;
-    ~DvdAudioBlocks();
-    DvdAudioBlocks(const DvdAudioBlocks&) = delete;
-    DvdAudioBlocks& operator=(const DvdAudioBlocks&) = delete;
-
     // Empties everything; the next sample delivered is the one at `ms`.
     HRESULT restart(int sampleRate, int channels, double ms);
     // A decoded frame whose first sample plays at `ms`.
     HRESULT add(const AVFrame* frame, double ms);
     // The stream ended: what the resampler still holds is let out.
-    HRESULT finish();
+    HRESULT finish() { return fifo_.flush(); }
 
-    int64_t waiting() const;
+    int64_t waiting() const { return fifo_.size(); }
     // A block (IQorvelAudioData) of up to `samples` samples; null when none is waiting.
     HRESULT take(int64_t samples, com::ComPtr<IUnknown>& block);
 
-    int sampleRate() const { return rate_; }
-    int channels() const { return channels_; }
+    int sampleRate() const { return fifo_.sampleRate(); }
+    int channels() const { return fifo_.channels(); }
     double currentTime() const;
 
 private:
-    HRESULT makeResampler(const AVFrame* frame);
-    HRESULT convert(const AVFrame* frame);
     double nextInputTime() const;
 
-    int rate_ = 0;
-    int channels_ = 0;
     double baseMs_ = 0.0;
     int64_t delivered_ = 0;
-    int64_t appended_ = 0;  // samples put into the fifo since the restart, silence included
-    int64_t toDrop_ = 0;    // samples of the next conversion that overlap what is already out
-    SwrContextPtr swr_;
-    AVChannelLayout swrLayout_{};
-    int swrRate_ = 0;
-    int swrFormat_ = -1;
-    AudioFifoPtr fifo_;
+    bool started_ = false;
+    ResampleFifo fifo_;
 };
 
 }  // namespace qorvel::media

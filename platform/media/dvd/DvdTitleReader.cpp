@@ -198,44 +198,40 @@ HRESULT DvdTitleReader::demuxOne()
 // Decodes the next frame of `track` at or after its skip time. S_FALSE at the end.
 HRESULT DvdTitleReader::receive(Track& track, FramePtr& frame)
 {
-    for (;;) {
-        if (track.decoder) {
-            FramePtr f = makeFrame();
-            if (!f) return E_OUTOFMEMORY;
-            int rc = avcodec_receive_frame(track.decoder.get(), f.get());
-            if (rc == 0) {
-                f->pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : track.next;
-                bool audio = f->sample_rate > 0;
-                int64_t length = audio ? av_rescale(f->nb_samples, kDvdClock, f->sample_rate) : frameTicks();
-                if (f->pts + (audio ? length : 1) <= track.skipUntil) continue;
-                if (audio && f->pts < track.skipUntil) {
-                    f = trimFront(f.get(), track.skipUntil);
-                    if (!f) return E_OUTOFMEMORY;
-                    length = av_rescale(f->nb_samples, kDvdClock, f->sample_rate);
-                }
-                track.next = f->pts + length;
-                frame = std::move(f);
+    PacketPtr sent;
+    auto feed = [&](AVPacket*& packet) -> HRESULT {
+        while (track.queue.empty()) {
+            if (ended_) {
+                packet = nullptr;
                 return S_OK;
             }
-            if (rc == AVERROR_EOF) return S_FALSE;
-            if (rc != AVERROR(EAGAIN)) return hresultFromAv(rc);
-            if (!track.queue.empty()) {
-                PacketPtr packet = std::move(track.queue.front());
-                track.queue.pop_front();
-                rc = avcodec_send_packet(track.decoder.get(), packet.get());
-                if (rc < 0 && rc != AVERROR_INVALIDDATA) return hresultFromAv(rc);  // a damaged packet is skipped
-                continue;
-            }
-            if (ended_) {
-                if (track.drained) return S_FALSE;
-                track.drained = true;
-                avcodec_send_packet(track.decoder.get(), nullptr);
-                continue;
-            }
-        } else if (ended_) {
-            return S_FALSE;  // the stream never showed up
+            if (HRESULT hr = demuxOne(); FAILED(hr)) return hr;
         }
-        if (HRESULT hr = demuxOne(); FAILED(hr)) return hr;
+        sent = std::move(track.queue.front());
+        track.queue.pop_front();
+        packet = sent.get();
+        return S_OK;
+    };
+    for (;;) {
+        if (!track.decoder) {
+            if (ended_) return S_FALSE;  // the stream never showed up
+            if (HRESULT hr = demuxOne(); FAILED(hr)) return hr;
+            continue;
+        }
+        FramePtr f;
+        if (HRESULT hr = track.loop.next(track.decoder.get(), f, feed); hr != S_OK) return hr;
+        f->pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : track.next;
+        bool audio = f->sample_rate > 0;
+        int64_t length = audio ? av_rescale(f->nb_samples, kDvdClock, f->sample_rate) : frameTicks();
+        if (f->pts + (audio ? length : 1) <= track.skipUntil) continue;
+        if (audio && f->pts < track.skipUntil) {
+            f = trimFront(f.get(), track.skipUntil);
+            if (!f) return E_OUTOFMEMORY;
+            length = av_rescale(f->nb_samples, kDvdClock, f->sample_rate);
+        }
+        track.next = f->pts + length;
+        frame = std::move(f);
+        return S_OK;
     }
 }
 
@@ -296,7 +292,7 @@ void DvdTitleReader::resetTracks()
 {
     for (Track* t : {&video_, &audio_}) {
         t->queue.clear();
-        t->drained = false;
+        t->loop.restart();
         if (t->decoder) avcodec_flush_buffers(t->decoder.get());
     }
     if (burner_) burner_->reset();

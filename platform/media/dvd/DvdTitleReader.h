@@ -3,6 +3,7 @@
 #include "platform/media/dvd/DvdDisc.h"
 #include "platform/media/dvd/DvdTitleStream.h"
 #include "platform/media/dvd/SubpictureBurner.h"
+#include "platform/media/ffmpeg/DecodeLoop.h"
 #include "platform/media/ffmpeg/DecoderThreadShare.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
 
@@ -58,8 +59,8 @@ private:
         // decodes on that many slice threads.
         std::unique_ptr<DecoderThreadShare> share;
         CodecContextPtr decoder;
+        DecodeLoop loop;
         std::deque<PacketPtr> queue;
-        bool drained = false;   // the decoder was told the stream ended
         int64_t skipUntil = 0;  // frames before this title time are dropped (after a seek)
         int64_t next = 0;       // expected time of the next frame, for frames without one
     };

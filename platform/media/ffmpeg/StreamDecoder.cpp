@@ -9,8 +9,6 @@
 namespace qorvel::media {
 
 namespace {
-// Consecutive decoding failures after which a stream counts as ended rather than damaged.
-constexpr int kMaxFailures = 2000;
 // A damaged index can send the demuxer past the file's end for some samples; it answers "end
 // of file" for each and goes on with the next. Only this many answers in a row end the stream.
 constexpr int kMaxEndsOfFile = 256;
@@ -50,28 +48,14 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
 
 HRESULT StreamDecoder::next(FramePtr& frame)
 {
-    frame = makeFrame();
-    if (!frame) return E_OUTOFMEMORY;
-    int failures = 0;
+    HRESULT hr = loop_.next(codec_.get(), frame, [this](AVPacket*& packet) { return nextPacket(packet); });
+    return hr == S_FALSE ? S_OK : hr;  // at the end: S_OK and no frame
+}
+
+HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
+{
     for (;;) {
-        int err = avcodec_receive_frame(codec_.get(), frame.get());
-        if (err >= 0) return S_OK;
-        if (err == AVERROR_EOF || ended_) {
-            ended_ = true;
-            frame.reset();
-            return S_OK;
-        }
-        if (err != AVERROR(EAGAIN)) {
-            // A damaged frame: the decoder goes on with the next, unless nothing decodes at all.
-            if (++failures > kMaxFailures) ended_ = true;
-            continue;
-        }
-        if (draining_) {
-            ended_ = true;
-            frame.reset();
-            return S_OK;
-        }
-        err = av_read_frame(input_.get(), packet_.get());
+        int err = av_read_frame(input_.get(), packet_.get());
         if (err == AVERROR_EXIT) return E_ABORT;
         if (err == AVERROR_EOF && ++endsOfFile_ < kMaxEndsOfFile) continue;
         if (err != AVERROR_EOF) endsOfFile_ = 0;
@@ -79,27 +63,27 @@ HRESULT StreamDecoder::next(FramePtr& frame)
         // pass for a source that simply ends there.
         if (err < 0 && err != AVERROR_EOF) return hresultFromAv(err);
         if (err < 0) {
-            draining_ = true;
-            avcodec_send_packet(codec_.get(), nullptr);
+            packet = nullptr;
+            return S_OK;
+        }
+        if (packet_->stream_index != stream_->index) {
+            av_packet_unref(packet_.get());
             continue;
         }
-        if (packet_->stream_index == stream_->index && awaitLanding_) {
+        if (awaitLanding_) {
             awaitLanding_ = false;
             int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
             landingMs_ = ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
         }
-        if (packet_->stream_index == stream_->index && avcodec_send_packet(codec_.get(), packet_.get()) < 0 &&
-            ++failures > kMaxFailures)
-            ended_ = true;
-        av_packet_unref(packet_.get());
+        packet = packet_.get();
+        return S_OK;
     }
 }
 
 void StreamDecoder::flush()
 {
     avcodec_flush_buffers(codec_.get());
-    draining_ = false;
-    ended_ = false;
+    loop_.restart();
     endsOfFile_ = 0;
 }
 

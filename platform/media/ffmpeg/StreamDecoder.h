@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/ffmpeg/DecodeLoop.h"
 #include "platform/media/ffmpeg/DecoderShortcuts.h"
 #include "platform/media/ffmpeg/DecoderThreadShare.h"
 #include "platform/media/ffmpeg/DemuxerInput.h"
@@ -20,8 +21,8 @@ public:
 
     // A video decoder leaves out what `shortcuts` allow; audio ignores them.
     HRESULT open(const DecoderShortcuts& shortcuts = {});
-    // The next decoded frame, or null at the end of the stream. A damaged packet is skipped;
-    // a read error (also a container cut short) is a failure, never the end.
+    // The next decoded frame, or null at the end of the stream. Damage is skipped and a read
+    // error (also a container cut short) is a failure, never the end (DecodeLoop).
     HRESULT next(FramePtr& frame);
     // Positions the demuxer at a key frame before `ms` and empties the decoder. Demuxers land
     // only roughly: the caller reports the first frame it decodes to landedLate(), which asks
@@ -57,6 +58,8 @@ private:
     enum class Stage { Time, StreamStart, FirstByte, Accept };
     HRESULT seekStage();
     void flush();
+    // DecodeLoop's feed: the next packet of this stream.
+    HRESULT nextPacket(AVPacket*& packet);
 
     DemuxerInput& input_;
     AVStream* stream_ = nullptr;
@@ -64,8 +67,7 @@ private:
     std::unique_ptr<DecoderThreadShare> share_;  // video only; released after the codec
     CodecContextPtr codec_;
     PacketPtr packet_;
-    bool draining_ = false;
-    bool ended_ = false;
+    DecodeLoop loop_;
     int endsOfFile_ = 0;
     Stage stage_ = Stage::Accept;
     Stage landed_ = Stage::StreamStart;  // the stage whose position the decoding began at

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace qorvel::media {
 
@@ -22,8 +21,6 @@ AudioTrackReader::AudioTrackReader(DemuxerInput& input, int streamIndex, double 
 {
 }
 
-AudioTrackReader::~AudioTrackReader() { av_channel_layout_uninit(&swrLayout_); }
-
 HRESULT AudioTrackReader::open()
 {
     HRESULT hr = decoder_.open();
@@ -38,13 +35,11 @@ HRESULT AudioTrackReader::setOutput(int sampleRate, int channels)
     int count = channels > 0 ? channels : std::min(par->ch_layout.nb_channels, kMaxChannels);
     if (rate <= 0 || count <= 0) return MEDIA_E_INVALID_DATA;
     if (rate == outRate_ && count == outChannels_) return S_OK;
-    bool started = fifo_ && (aligned_ || delivered_ > 0);
+    bool started = fifo_.sampleRate() > 0 && (aligned_ || delivered_ > 0);
     double position = currentTime();
     outRate_ = rate;
     outChannels_ = count;
-    fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, outChannels_, 4096));
-    if (!fifo_) return E_OUTOFMEMORY;
-    swr_.reset();
+    if (HRESULT hr = fifo_.reset(outRate_, outChannels_); FAILED(hr)) return hr;
     // Samples already converted belong to the old format: read on from the same time.
     if (started) return seek(position);
     baseMs_ = position;
@@ -57,7 +52,7 @@ double AudioTrackReader::currentTime() const
     return outRate_ > 0 ? baseMs_ + double(delivered_) * 1000.0 / outRate_ : baseMs_;
 }
 
-int64_t AudioTrackReader::waiting() const { return silence_ + av_audio_fifo_size(fifo_.get()); }
+int64_t AudioTrackReader::waiting() const { return silence_ + fifo_.size(); }
 
 HRESULT AudioTrackReader::seek(double ms)
 {
@@ -69,17 +64,14 @@ HRESULT AudioTrackReader::seek(double ms)
         int64_t fromSilence = std::min(skip, silence_);
         silence_ -= fromSilence;
         skip -= fromSilence;
-        int64_t fromFifo = std::min<int64_t>(skip, av_audio_fifo_size(fifo_.get()));
-        av_audio_fifo_drain(fifo_.get(), int(fromFifo));
-        toDrop_ += skip - fromFifo;
+        skip -= fifo_.discard(skip);
+        fifo_.drop(skip);
         baseMs_ = ms;
         delivered_ = 0;
         return S_OK;
     }
-    av_audio_fifo_reset(fifo_.get());
-    swr_.reset();
+    fifo_.clear();
     silence_ = 0;
-    toDrop_ = 0;
     aligned_ = false;
     flushed_ = false;
     ended_ = false;
@@ -89,51 +81,6 @@ HRESULT AudioTrackReader::seek(double ms)
     return decoder_.seekBefore(ms, kLead);
 }
 
-HRESULT AudioTrackReader::makeResampler(const AVFrame* frame)
-{
-    if (swr_ && swrRate_ == frame->sample_rate && swrFormat_ == frame->format &&
-        av_channel_layout_compare(&swrLayout_, &frame->ch_layout) == 0)
-        return S_OK;
-    AVChannelLayout out{};
-    av_channel_layout_default(&out, outChannels_);
-    SwrContext* raw = nullptr;
-    int err =
-        swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, outRate_, const_cast<AVChannelLayout*>(&frame->ch_layout),
-                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&out);
-    swr_.reset(raw);
-    if (err < 0 || (err = swr_init(raw)) < 0) {
-        swr_.reset();
-        return hresultFromAv(err);
-    }
-    swrRate_ = frame->sample_rate;
-    swrFormat_ = frame->format;
-    av_channel_layout_uninit(&swrLayout_);
-    av_channel_layout_copy(&swrLayout_, &frame->ch_layout);
-    return S_OK;
-}
-
-HRESULT AudioTrackReader::convert(const AVFrame* frame)
-{
-    int capacity = frame ? int(av_rescale_rnd(swr_get_delay(swr_.get(), outRate_) + frame->nb_samples, outRate_,
-                                              frame->sample_rate, AV_ROUND_UP)) +
-                               32
-                         : int(swr_get_delay(swr_.get(), outRate_)) + 32;
-    std::vector<int16_t> buffer(size_t(capacity) * size_t(outChannels_));
-    uint8_t* out = reinterpret_cast<uint8_t*>(buffer.data());
-    int made =
-        swr_convert(swr_.get(), &out, capacity, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                    frame ? frame->nb_samples : 0);
-    if (made < 0) return hresultFromAv(made);
-    int skip = int(std::min<int64_t>(toDrop_, made));
-    toDrop_ -= skip;
-    if (made > skip) {
-        void* start = buffer.data() + size_t(skip) * size_t(outChannels_);
-        if (av_audio_fifo_write(fifo_.get(), &start, made - skip) < 0) return E_OUTOFMEMORY;
-    }
-    return S_OK;
-}
-
 HRESULT AudioTrackReader::fillTo(int64_t samples)
 {
     while (waiting() < samples && !ended_) {
@@ -141,9 +88,9 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
         HRESULT hr = decoder_.next(frame);
         if (FAILED(hr)) return hr;
         if (!frame) {
-            if (swr_ && !flushed_) {
+            if (!flushed_) {
                 flushed_ = true;
-                if (FAILED(hr = convert(nullptr))) return hr;
+                if (FAILED(hr = fifo_.flush())) return hr;
             }
             ended_ = true;
             break;
@@ -161,10 +108,10 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
             }
             checkLanding_ = false;
             aligned_ = true;
-            if (lead < 0) toDrop_ = std::llround(-lead * outRate_ / 1000.0);
+            if (lead < 0) fifo_.setDrop(std::llround(-lead * outRate_ / 1000.0));
             else if (lead < kMaxLeadingSilenceMs) silence_ = std::llround(lead * outRate_ / 1000.0);
         }
-        if (FAILED(hr = makeResampler(frame.get())) || FAILED(hr = convert(frame.get()))) return hr;
+        if (FAILED(hr = fifo_.add(frame.get()))) return hr;
     }
     return S_OK;
 }
@@ -184,10 +131,7 @@ HRESULT AudioTrackReader::read(double ms, com::ComPtr<IUnknown>& out)
     if (!block) return E_OUTOFMEMORY;
     int64_t quiet = std::min(count, silence_);
     silence_ -= quiet;
-    if (count > quiet) {
-        void* target = block->samples() + size_t(quiet) * size_t(outChannels_);
-        av_audio_fifo_read(fifo_.get(), &target, int(count - quiet));
-    }
+    fifo_.read(block->samples() + size_t(quiet) * size_t(outChannels_), count - quiet);
     delivered_ += count;
     out = com::ComPtr<IUnknown>(block->unknown());
     return S_OK;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/com/ComPtr.h"
+#include "platform/media/ffmpeg/ResampleFifo.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
 namespace qorvel::media {
@@ -11,7 +12,7 @@ namespace qorvel::media {
 class AudioTrackReader {
 public:
     AudioTrackReader(DemuxerInput& input, int streamIndex, double originMs, bool seekable);
-    ~AudioTrackReader();
+    ~AudioTrackReader() = default;
     AudioTrackReader(const AudioTrackReader&) = delete;
     AudioTrackReader& operator=(const AudioTrackReader&) = delete;
 
@@ -28,8 +29,6 @@ public:
 private:
     // Decodes until `samples` output samples are waiting or the stream has ended.
     HRESULT fillTo(int64_t samples);
-    HRESULT convert(const AVFrame* frame);
-    HRESULT makeResampler(const AVFrame* frame);
     int64_t waiting() const;
 
     StreamDecoder decoder_;
@@ -37,15 +36,9 @@ private:
     int outRate_ = 0;
     int outChannels_ = 0;
 
-    SwrContextPtr swr_;
-    int swrRate_ = 0;
-    AVChannelLayout swrLayout_{};
-    int swrFormat_ = -1;
-    AudioFifoPtr fifo_;
-    // Output samples of silence owed before the fifo's samples; samples still to drop before
-    // the target after a seek.
+    ResampleFifo fifo_;
+    // Output samples of silence owed before the fifo's samples.
     int64_t silence_ = 0;
-    int64_t toDrop_ = 0;
     bool aligned_ = false;
     bool checkLanding_ = false;
     bool flushed_ = false;

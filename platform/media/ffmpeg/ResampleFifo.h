@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/media/ffmpeg/MediaHandles.h"
+
+namespace qorvel::media {
+
+// Decoded audio in any sample format, rate and layout, converted to interleaved 16-bit samples
+// at one rate and channel count and queued until read. The file and the DVD readers both
+// convert through this one, so a failure of the resampler means the same to both.
+class ResampleFifo {
+public:
+    ResampleFifo() = default;
+    ~ResampleFifo();
+    ResampleFifo(const ResampleFifo&) = delete;
+    ResampleFifo& operator=(const ResampleFifo&) = delete;
+
+    // Empties everything and converts to this rate and channel count from now on.
+    HRESULT reset(int sampleRate, int channels);
+    // Empties everything, keeping the output format.
+    void clear();
+
+    // Makes the resampler fit `frame`; a frame in a new format first lets out what the old
+    // resampler still held, so nothing converted so far is lost.
+    HRESULT prepare(const AVFrame* frame);
+    // Converts `frame` and queues the result (after prepare, which it calls).
+    HRESULT add(const AVFrame* frame);
+    // The stream ended: what the resampler still holds is let out.
+    HRESULT flush();
+    HRESULT addSilence(int64_t samples);
+
+    // The next samples converted are discarded, up to this many (in addition to, or in place
+    // of, those still to discard).
+    void drop(int64_t samples) { toDrop_ += samples; }
+    void setDrop(int64_t samples) { toDrop_ = samples; }
+    int64_t toDrop() const { return toDrop_; }
+
+    // Samples queued, ready to read.
+    int64_t size() const;
+    // Samples queued since the last reset or clear, silence included, read ones too.
+    int64_t appended() const { return appended_; }
+    // Output samples the resampler holds back until more input comes or it is flushed.
+    int64_t held() const;
+    // Takes `samples` (at most size()) into `to`, interleaved.
+    void read(int16_t* to, int64_t samples);
+    // Throws away up to `samples` of those queued; answers how many.
+    int64_t discard(int64_t samples);
+
+    int sampleRate() const { return rate_; }
+    int channels() const { return channels_; }
+
+private:
+    HRESULT convert(const AVFrame* frame);
+    HRESULT queue(const int16_t* samples, int64_t count);
+
+    int rate_ = 0;
+    int channels_ = 0;
+    SwrContextPtr swr_;
+    AVChannelLayout swrLayout_{};
+    int swrRate_ = 0;
+    int swrFormat_ = -1;
+    AudioFifoPtr fifo_;
+    int64_t appended_ = 0;
+    int64_t toDrop_ = 0;
+};
+
+}  // namespace qorvel::media
