@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/com/HResult.h"
+#include "platform/media/preview/PreviewCommands.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@ class PreviewAudioOutput;
 // (FFmpeg contexts are never shared between threads), decodes on its own thread, scales each
 // picture straight to the size it is given, and plays the sound through an audio output when
 // there is one. Commands are queued and answered at once; Wait() bounds the caller's patience.
+// The work on the player's thread is PreviewEngine's.
 //
 // States: 0 idle (nothing open), 1 playing, 2 paused with the current picture shown.
 class PreviewPlayer {
@@ -75,32 +77,39 @@ public:
     // Waits, without pumping any event loop, until the command is done; false after `limit`.
     bool Wait(uint64_t ticket, std::chrono::milliseconds limit);
 
-    int GetState() const { return state_.load(); }
+    int GetState() const { return status_.state.load(); }
     // The result of the last Open; S_OK before any.
-    HRESULT OpenResult() const { return openResult_.load(); }
-    double Position() const { return position_.load(); }
-    double Duration() const { return duration_.load(); }
-    int VideoWidth() const { return videoWidth_.load(); }
-    int VideoHeight() const { return videoHeight_.load(); }
-    bool Seekable() const { return seekable_.load(); }
+    HRESULT OpenResult() const { return status_.openResult.load(); }
+    double Position() const { return status_.position.load(); }
+    double Duration() const { return status_.duration.load(); }
+    int VideoWidth() const { return status_.videoWidth.load(); }
+    int VideoHeight() const { return status_.videoHeight.load(); }
+    bool Seekable() const { return status_.seekable.load(); }
     // Whether the audio device paces playback at the moment.
-    bool AudioClockLeads() const { return audioLeads_.load(); }
+    bool AudioClockLeads() const { return status_.audioLeads.load(); }
     Stats GetStats() const;
 
-private:
-    struct Command {
-        enum Kind { Open, Close, Play, Pause, Seek, AudioStream, Resize, Quit } kind;
-        uint64_t ticket = 0;
-        std::string path;
-        int a = 0;
-        int b = 0;
-        int c = 0;
-        int d = 0;
-        double ms = 0.0;
+    // What the player's thread publishes for the members above.
+    struct Status {
+        std::atomic<int> state{Idle};
+        std::atomic<HRESULT> openResult{S_OK};
+        std::atomic<double> position{0.0};
+        std::atomic<double> duration{0.0};
+        std::atomic<int> videoWidth{0};
+        std::atomic<int> videoHeight{0};
+        std::atomic<bool> seekable{false};
+        std::atomic<bool> audioLeads{false};
+        std::atomic<int> shown{0};
+        std::atomic<int> dropped{0};
     };
-    struct Engine;
 
-    uint64_t push(Command command);
+private:
+    struct Queued {
+        uint64_t ticket = 0;
+        preview::Command command;
+    };
+
+    uint64_t push(preview::Command command);
     void run();
     void finished(uint64_t ticket);
 
@@ -112,20 +121,11 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::deque<Command> queue_;
+    std::deque<Queued> queue_;
     uint64_t nextTicket_ = 1;
     uint64_t doneTicket_ = 0;
 
-    std::atomic<int> state_{Idle};
-    std::atomic<HRESULT> openResult_{S_OK};
-    std::atomic<double> position_{0.0};
-    std::atomic<double> duration_{0.0};
-    std::atomic<int> videoWidth_{0};
-    std::atomic<int> videoHeight_{0};
-    std::atomic<bool> seekable_{false};
-    std::atomic<bool> audioLeads_{false};
-    std::atomic<int> shown_{0};
-    std::atomic<int> dropped_{0};
+    Status status_;
 
     std::thread thread_;
 };
