@@ -1,0 +1,59 @@
+#include "platform/media/ffmpeg/ResampleFifo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace qorvel::media;
+
+// `ms` of a 440 Hz tone in planar float, as decoders deliver.
+FramePtr tone(int sampleRate, int channels, double ms)
+{
+    FramePtr frame = makeFrame();
+    frame->format = AV_SAMPLE_FMT_FLTP;
+    frame->sample_rate = sampleRate;
+    frame->nb_samples = int(std::lround(sampleRate * ms / 1000.0));
+    av_channel_layout_default(&frame->ch_layout, channels);
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int c = 0; c < channels; ++c) {
+        auto* samples = reinterpret_cast<float*>(frame->extended_data[c]);
+        for (int i = 0; i < frame->nb_samples; ++i)
+            samples[i] = float(0.5 * std::sin(2 * M_PI * 440.0 * i / sampleRate));
+    }
+    return frame;
+}
+
+// A stream whose format changes keeps every sample: what the first resampler held back comes
+// out before the second begins, so the sound does not fall behind the pictures at the change.
+TEST(ResampleFifoTest, KeepsWhatTheResamplerHeldWhenTheInputFormatChanges)
+{
+    ResampleFifo fifo;
+    ASSERT_EQ(fifo.reset(48000, 2), S_OK);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(fifo.add(tone(44100, 2, 100.0).get()), S_OK);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(fifo.add(tone(22050, 1, 100.0).get()), S_OK);
+    ASSERT_EQ(fifo.flush(), S_OK);
+    EXPECT_NEAR(double(fifo.size()), 48000.0, 2.0);
+}
+
+// Samples to drop are cut from what comes out next, silence goes in as it is, and a read takes
+// samples in the order they came.
+TEST(ResampleFifoTest, DropsAndPadsInOutputSamples)
+{
+    ResampleFifo fifo;
+    ASSERT_EQ(fifo.reset(48000, 2), S_OK);
+    ASSERT_EQ(fifo.addSilence(480), S_OK);
+    fifo.drop(4800);
+    ASSERT_EQ(fifo.add(tone(48000, 2, 200.0).get()), S_OK);
+    ASSERT_EQ(fifo.flush(), S_OK);
+    EXPECT_NEAR(double(fifo.size()), 480.0 + 9600.0 - 4800.0, 2.0);
+    std::vector<int16_t> silence(480 * 2, 1);
+    fifo.read(silence.data(), 480);
+    EXPECT_EQ(silence, std::vector<int16_t>(480 * 2, 0));
+    EXPECT_EQ(fifo.discard(1000000), fifo.appended() - 480);
+    EXPECT_EQ(fifo.size(), 0);
+}
+
+}  // namespace
