@@ -169,6 +169,12 @@ double CManagerThread::ProbeDuration()
         SetError(ConverterError::SourceNotOpened);
         return -1.0;
     }
+    int32_t videoTracks = 0;
+    reader->get_videoTracksCount(&videoTracks);
+    if (videoTracks <= 0) {
+        SetError(ConverterError::NoVideoDuration);
+        return -1.0;
+    }
     // A DVD's titles are its video tracks: the range lies in the chosen one.
     if (FAILED(reader->set_videoTrackNumber(Settings.VideoTrackNumber))) {
         SetError(ConverterError::TrackNotFound);

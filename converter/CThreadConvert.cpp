@@ -114,7 +114,14 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         SetError(ConverterError::SourceNotOpened);
         return false;
     }
-    // A title or stream the source lacks is refused rather than replaced by the first one.
+    // A source without any video says so; a title or stream it lacks is refused rather than
+    // replaced by the first one.
+    int32_t videoTracks = 0;
+    file->get_videoTracksCount(&videoTracks);
+    if (videoTracks <= 0) {
+        SetError(ConverterError::NoVideoDuration);
+        return false;
+    }
     if (FAILED(file->set_videoTrackNumber(Settings.VideoTrackNumber))) {
         SetError(ConverterError::TrackNotFound);
         return false;

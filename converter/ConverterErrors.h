@@ -10,7 +10,7 @@ constexpr int32_t None = 0;
 // Source: single-thread worker, merger, duration probe (and encoder for 1 and 2).
 constexpr int32_t ReaderNotCreated = 1;   // the video file component could not be created
 constexpr int32_t SourceNotOpened = 2;    // OpenFile did not answer S_OK
-constexpr int32_t NoVideoDuration = 3;    // the video lasts less than 0.001 ms
+constexpr int32_t NoVideoDuration = 3;    // the source has no video track, or it lasts less than 0.001 ms
 constexpr int32_t BeginBeyondSource = 4;  // the range starts after the video's end
 constexpr int32_t TrackNotFound = 5;      // the chosen title, audio stream or subpicture does not exist
 // Destination: single-thread worker, merger.

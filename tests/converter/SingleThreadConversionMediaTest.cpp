@@ -367,6 +367,31 @@ TEST(SingleThreadConversion, AMissingTitleStreamOrSubpictureIsRefused)
     }
 }
 
+// A source with sound and no video is told so, not sent looking for a title or stream.
+TEST(SingleThreadConversion, ASourceWithoutVideoIsToldSo)
+{
+    ts::ClipSpec spec;
+    spec.videoCodec = "";
+    spec.seconds = 3.0;
+    spec.container = "m4a";
+    const std::string source = ts::makeClip(spec).string();
+    const Output& o = kOutputs[0];
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(oneThread ? "one thread" : "parallel");
+        ts::TempDir dir;
+        const std::string out = (dir / "out.m4v").string();
+        std::vector<std::string> args = {"--source", source, "--dest", out};
+        args.insert(args.end(), o.args.begin(), o.args.end());
+        if (!oneThread) {
+            auto mode = parallel(dir);
+            args.insert(args.end(), mode.begin(), mode.end());
+        }
+        auto result = ts::runProcess(ts::builtProgram("qcconv"), args);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find("OnStop 3: the source has no video"), std::string::npos) << result.output;
+    }
+}
+
 // Stopped from inside the progress handler, as the program's Stop button does.
 TEST(SingleThreadConversion, AStopInTheMiddleLeavesAPlayableFile)
 {
