@@ -1,6 +1,7 @@
 // Context help, the about box, and the warnings shown at most once per computer.
 #include "wizard/TfrmMain.h"
 
+#include "app/AboutDocuments.h"
 #include "app/CHelpViewer.h"
 #include "app/PersistedNames.h"
 #include "app/QorvelFiles.h"
@@ -65,10 +66,12 @@ void TfrmMain::Label48Click()
     QorvelHelp::Initialize(helpPath, htWholeFile);
     const std::string appPath =
         QorvelRegistry(Hive::LocalMachine, ProductRegistryKey).ReadString(persisted::value::AppPath, "");
-    const std::string credits = appPath + std::string(persisted::beside::CreditsDocument);
+    const std::string registeredCredits =
+        appPath.empty() ? std::string() : appPath + std::string(persisted::beside::CreditsDocument);
 
     TFormAbout about(this);
-    about.SetDocuments(credits, licence);
+    about.SetDocuments(AboutDocumentPath(registeredCredits, persisted::beside::CreditsDocument),
+                       AboutDocumentPath(licence, persisted::beside::LicenceDocument));
     about.exec();
 }
 
