@@ -100,6 +100,8 @@ OutputFileResult PrepareOutputFiles(const OutputFileRequest& request, const Outp
         fs::create_directories(folder, ec);
         if (!QORVELUTILS::DirectoryExists(folder)) return fail(folder + "\n\n" + texts.ids28, mtError);
     }
+    // Found out here, on the step that chose the folder, rather than when the run fails.
+    if (!FolderIsWritable(folder)) return fail(FolderNotWritableText(texts.folderNotWritable, folder), mtError);
 
     std::string first = folder;
     if (first.empty() || first.back() != '/') first += '/';

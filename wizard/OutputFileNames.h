@@ -31,6 +31,7 @@ struct OutputFileRequest {
 // The localised texts the step shows.
 struct OutputFileTexts {
     std::string ids28, ids29, ids30, ids31, ids32, ids33, ids104, ids180, ids183, ids210;
+    std::string folderNotWritable;  // "%1" stands for the folder
 };
 
 // The Windows Media check: the audio-format object is made, asked for its profiles, given the

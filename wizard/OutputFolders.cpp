@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 VolumeProbe PlatformVolumeProbe()
@@ -52,6 +54,24 @@ FolderRefusal RefusalFor(const std::string& folder, const VolumeProbe& probe)
     if (v->optical) return FolderRefusal::OpticalDrive;
     if (v->ramDisk) return FolderRefusal::RamDisk;
     return FolderRefusal::None;
+}
+
+bool FolderIsWritable(const std::string& folder)
+{
+    // A folder still to be made is as writable as the nearest one that exists, where it will be.
+    std::error_code ec;
+    fs::path existing = fs::absolute(folder, ec);
+    if (ec || folder.empty()) return false;
+    while (!fs::exists(existing, ec) && existing.has_relative_path()) existing = existing.parent_path();
+    // Asking the system rather than reading mode bits: it knows the mount's read-only flag and
+    // the user's groups, and lets root through where it may write.
+    return ::access(existing.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string FolderNotWritableText(std::string pattern, const std::string& folder)
+{
+    if (const auto at = pattern.find("%1"); at != std::string::npos) pattern.replace(at, 2, folder);
+    return pattern;
 }
 
 namespace {

@@ -39,6 +39,14 @@ std::string VolumeNameOf(const std::string& path, const VolumeProbe& probe);
 enum class FolderRefusal { None, OpticalDrive, RamDisk };
 FolderRefusal RefusalFor(const std::string& folder, const VolumeProbe& probe);
 
+// Whether this user may create files in the folder (permissions, a read-only mount); for a
+// folder that does not exist yet, in the nearest one that does.
+bool FolderIsWritable(const std::string& folder);
+// The text id of the message for a folder that cannot be written, and that message: "%1" in
+// `pattern` stands for the folder.
+inline constexpr int kFolderNotWritableText = 430;
+std::string FolderNotWritableText(std::string pattern, const std::string& folder);
+
 // Paths as the list compares them: made absolute and canonical where they exist. Names on
 // this system are case-sensitive, so the comparison after that is exact.
 bool SameFolder(const std::string& a, const std::string& b);

@@ -1,5 +1,7 @@
 #include "wizard/RunProgress.h"
 
+#include "converter/ConverterErrors.h"
+
 #include <array>
 #include <utility>
 
@@ -84,10 +86,27 @@ std::string ConverterErrorLine(int code, std::string_view pattern)
     return InternalErrorText(pattern, "0x00011" + digits);
 }
 
-std::string ConverterErrorMessage(int code, const std::string& generalText, std::string_view pattern)
+int ConverterErrorTextId(int code)
+{
+    namespace E = qorvel::converter::ConverterError;
+    switch (code) {
+        case E::TrackNotFound: return 423;
+        case E::DestinationFailed: return 424;
+        case E::DestinationIsSource: return 425;
+        case E::PartDamaged: return 426;
+        case E::AudioReadFailed: return 427;
+        case E::VideoReadFailed: return 428;
+        case E::SourceEndedEarly: return 429;
+        default: return kGeneralErrorTextId;
+    }
+}
+
+std::string ConverterErrorMessage(int code, const std::string& text, std::string_view pattern)
 {
     if (code == 0) return {};
-    return generalText + "\n\n" + ConverterErrorLine(code, pattern);
+    const std::string line = ConverterErrorLine(code, pattern);
+    if (line.empty() && ConverterErrorTextId(code) != kGeneralErrorTextId) return text;
+    return text + "\n\n" + line;
 }
 
 }  // namespace runprogress

@@ -34,9 +34,14 @@ std::string InternalErrorText(std::string_view pattern, std::string_view code);
 // The line shown for a converter error code ("Internal error. (code: 0x00011030)" for 30);
 // empty for codes without one. The code's decimal digits stand in the text as they are.
 std::string ConverterErrorLine(int code, std::string_view pattern = kInternalErrorPattern);
-// The whole message: the general text, an empty line, then the code's line. Empty for 0.
-std::string ConverterErrorMessage(int code, const std::string& generalText,
-                                  std::string_view pattern = kInternalErrorPattern);
+// The id of the text that says what went wrong and what to do for a converter code; the
+// general text's id (211) for a code without its own.
+inline constexpr int kGeneralErrorTextId = 211;
+int ConverterErrorTextId(int code);
+// The whole message: `text` (the code's own text, else the general one), then, under an empty
+// line, the code's line. The general text is followed by the empty line even without a code
+// line. Empty for 0.
+std::string ConverterErrorMessage(int code, const std::string& text, std::string_view pattern = kInternalErrorPattern);
 
 // The codes of a start the converter refused, for InternalErrorText.
 inline constexpr const char* kConverterBusy = "0x00001035";

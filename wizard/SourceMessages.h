@@ -24,11 +24,22 @@ struct SourceMessage {
     std::string suffix;  // appended to the text, e.g. "\n(code: 0x00001032)"
 };
 
+// What a file the file opener could not open holds, by its bytes and name.
+enum class FileContent {
+    DvdIfo,  // a DVD's IFO file: the disc's own message fits
+    Media,   // a format a demuxer knows: a damaged or cut video
+    Unknown  // no known format: not a video at all
+};
+FileContent ContentOfFile(const std::string& path);
+
+// The text ids of the file opener's messages beyond the Part's own.
+constexpr int kDamagedFileText = 431;
+
 // The message for a failed opening. `cancelled`: the user cancelled the analysis (no message);
 // `openingDvd`: the folder opener rather than the file opener; the two formats tell which part
-// of a file could be read.
+// of a file could be read; `content` tells the file opener what kind of file it failed on.
 SourceMessage MessageForAnalysis(AnalysisResult result, bool cancelled, bool openingDvd, bool hasVideoFormat,
-                                 bool hasAudioFormat);
+                                 bool hasAudioFormat, FileContent content);
 
 // The page shown for an encrypted disc: the configured address when it is a web address, else
 // the built-in one, so that a changed setting can never make the program start something else.

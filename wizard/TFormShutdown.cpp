@@ -276,7 +276,8 @@ void TFormShutdown::ShowNextStep()
 
 void TFormShutdown::ShowError()
 {
-    SetMessage(runprogress::ConverterErrorMessage(FErrorCode == 0 ? -1 : FErrorCode, Text(211), Text(405)));
+    const int code = FErrorCode == 0 ? -1 : FErrorCode;
+    SetMessage(runprogress::ConverterErrorMessage(code, Text(runprogress::ConverterErrorTextId(code)), Text(405)));
     spSkinButton1->hide();
     spSkinButton2->hide();
     spSkinButton3->setText(qs(Text(400)));

@@ -339,7 +339,7 @@ public:
 private:
     void ResetSourceNow();
     void EnableOutputControls(bool enable);
-    void ReportAnalysisFailure(int result, bool openingDvd);
+    void ReportAnalysisFailure(int result, bool openingDvd, const std::string& path);
     void CloseProgressWindow();
     void ChooseAudioEntry(bool mayFallBack);
     // The source's disc went away: back to the first step without a source.

@@ -156,6 +156,11 @@ void TfrmMain::cmbFileLocationClick()
             return;
         case FolderRefusal::None: break;
     }
+    if (!FolderIsWritable(folder)) {
+        ShowMessage(FolderNotWritableText(Text(kFolderNotWritableText), folder), mtWarning, {mbOK});
+        SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+        return;
+    }
     if (CheckDiskSpace(folder, "", false, 0, FFilesCount * FDestinationFileMaxSize, probe) > 0)
         ShowMessage(FIds33Sp + VolumeNameOf(folder, probe), mtInformation, {mbOK});
 
@@ -187,7 +192,17 @@ bool TfrmMain::PrepareOutputFiles()
     request.audioFrequency = FAudioFrequency;
     request.audioChannels = FAudioChannels;
 
-    OutputFileTexts texts{Text(28), FIds29, FIds30, FIds31, FIds32, Text(33), FIds104, FIds180, FIds183, FIds210};
+    OutputFileTexts texts{Text(28),
+                          FIds29,
+                          FIds30,
+                          FIds31,
+                          FIds32,
+                          Text(33),
+                          FIds104,
+                          FIds180,
+                          FIds183,
+                          FIds210,
+                          Text(kFolderNotWritableText)};
     OutputFileHooks hooks;
     hooks.ask = ShowMessage;
     hooks.shortenPath = [this](const std::string& path) {

@@ -403,8 +403,9 @@ void TfrmMain::SimpleConverterStop(int32_t)
 void TfrmMain::ShowConversionError(int32_t code)
 {
     if (code == 0) return;
-    ShowMessage(runprogress::ConverterErrorMessage(code, FIds211, Text(405, runprogress::kInternalErrorPattern)),
-                mtError, {mbOK});
+    const std::string text = Text(runprogress::ConverterErrorTextId(code));
+    ShowMessage(runprogress::ConverterErrorMessage(code, text, Text(405, runprogress::kInternalErrorPattern)), mtError,
+                {mbOK});
 }
 
 void TfrmMain::SaveThumbnail(const std::string& file, double time)

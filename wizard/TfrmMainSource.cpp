@@ -263,7 +263,7 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
         EnableOutputControls(true);
         if (FDeviceMode >= 0) EstimateOutputSize();
     } else {
-        ReportAnalysisFailure(int(result), true);
+        ReportAnalysisFailure(int(result), true, FSourcePath);
         ResetSourceNow();
     }
     // A title chooser left without a choice gives the source up.
@@ -296,7 +296,7 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
             model->setHeaderData(1, Qt::Horizontal, QString::fromStdString(FIds84));
         ShowWarningOnce(2);
     } else {
-        ReportAnalysisFailure(int(result), false);
+        ReportAnalysisFailure(int(result), false, path);
         ResetSourceNow();
     }
     opened = CloseAnalysisProgress() && opened;
@@ -313,10 +313,11 @@ void TfrmMain::EnableOutputControls(bool enable)
     for (QWidget* w : controls) w->setEnabled(enable);
 }
 
-void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd)
+void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd, const std::string& path)
 {
+    const FileContent content = openingDvd ? FileContent::DvdIfo : ContentOfFile(path);
     const SourceMessage message = MessageForAnalysis(AnalysisResult(result), FCancelled, openingDvd,
-                                                     bool(FSourceVideoFormat), bool(FSourceAudioFormat));
+                                                     bool(FSourceVideoFormat), bool(FSourceAudioFormat), content);
     FCancelled = false;
     switch (message.kind) {
         case SourceMessage::Kind::None: return;

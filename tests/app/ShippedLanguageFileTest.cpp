@@ -90,6 +90,13 @@ TEST(ShippedLanguageFile, TextsThatCodeComparesOrExtendsKeepTheirShape)
         EXPECT_TRUE(file->find("TFormShutdown", "IDS_37")->at(i).ends_with(' ')) << i;
         // The save-preset dialog refuses the custom entry's own name.
         EXPECT_EQ(file->find("TfrmSavePreset", "IDS_160")->at(i), file->find("TfrmMain", "IDS_72")->at(i)) << i;
+        // The refused output folder's name takes the place of "%1".
+        EXPECT_NE(file->find("TfrmMain", "IDS_430")->at(i).find("%1"), std::string::npos) << i;
+        // A run's failure reads the same in the main window and in the report after a shutdown.
+        for (int id = 423; id <= 429; ++id)
+            EXPECT_EQ(file->find("TfrmMain", "IDS_" + std::to_string(id))->at(i),
+                      file->find("TFormShutdown", "IDS_" + std::to_string(id))->at(i))
+                << id << " " << i;
     }
     EXPECT_EQ(file->find("TFormAbout", "IDS_12")->at(5), "Info su ") << "the Italian text ends in a blank";
 }

@@ -1,5 +1,6 @@
 #include "wizard/OutputFileNames.h"
 
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ struct Harness {
     int64_t freeBytes = int64_t{1} << 40;
     bool wmaCreated = true;
     std::vector<WmaProfileQuery> wmaQueries;
-    OutputFileTexts texts{"T28", "T29", "T30", "T31", "T32", "T33", "T104", "T180", "T183", "T210"};
+    OutputFileTexts texts{"T28", "T29", "T30", "T31", "T32", "T33", "T104", "T180", "T183", "T210", "T430 %1."};
 
     OutputFileHooks Hooks()
     {
@@ -114,6 +115,8 @@ TEST(PrepareOutputFiles, RefusesWhatWouldStopTheConversion)
 {
     Harness h;
     writeFile(h.dir / "blocker", "x");  // a file where the folder should go
+    testsupport::ReadOnlyFolder locked(h.dir / "locked");
+    ASSERT_TRUE(locked.ready());
     struct Case {
         std::function<void(OutputFileRequest&)> change;
         std::string message;
@@ -125,6 +128,10 @@ TEST(PrepareOutputFiles, RefusesWhatWouldStopTheConversion)
         {[](OutputFileRequest& r) { r.name = "a|b"; }, "T29 ' < > : \" / \\ | * ? ' T30", true},
         {[&](OutputFileRequest& r) { r.folder = (h.dir / "blocker" / "sub").string(); },
          (h.dir / "blocker" / "sub").string() + "\n\nT28", false},
+        {[&](OutputFileRequest& r) { r.folder = locked.path().string(); }, "T430 " + locked.path().string() + ".",
+         false},
+        {[&](OutputFileRequest& r) { r.folder = (locked.path() / "new").string(); },
+         (locked.path() / "new").string() + "\n\nT28", false},
     };
     for (const auto& c : cases) {
         h.asked.clear();

@@ -5,6 +5,7 @@
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeDriveInfo.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -135,6 +136,32 @@ TEST_F(OutputStep, BrowsingRefusesARamDiskAndKeepsThePreviousFolder)
     w.cmbFileLocationClick();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2);  // a cancelled dialog returns to the last pick
+}
+
+TEST_F(OutputStep, BrowsingRefusesAFolderThatCannotBeWrittenAndNamesIt)
+{
+    testsupport::ReadOnlyFolder locked(root / "locked");
+    ASSERT_TRUE(locked.ready());
+    TfrmMain& w = makeWindow();
+    showWindow();
+    w.cmbFileLocation->setCurrentIndex(2);
+    w.cmbFileLocationClick();
+    const int before = w.cmbFileLocation->count();
+    for (const fs::path& folder : {locked.path(), locked.path() / "new" / "deeper"}) {
+        messages.clear();
+        w.SelectFolder = [&folder](const std::string&, std::string* chosen) {
+            *chosen = folder.string();
+            return true;
+        };
+        w.cmbFileLocation->setCurrentIndex(0);
+        w.cmbFileLocationClick();
+        ASSERT_EQ(messages.size(), 1u) << folder;
+        EXPECT_EQ(messages[0].text, FolderNotWritableText(w.Text(kFolderNotWritableText), folder.string()));
+        EXPECT_NE(messages[0].text.find(folder.string()), std::string::npos);
+        EXPECT_EQ(messages[0].type, mtWarning);
+        EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2) << folder;
+        EXPECT_EQ(w.cmbFileLocation->count(), before) << folder;
+    }
 }
 
 TEST_F(OutputStep, NamesFollowTheContainerAndTheFileCount)

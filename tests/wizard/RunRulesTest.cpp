@@ -238,7 +238,7 @@ TEST(RunProgress, GaugePercentAndErrorTexts)
     };
     for (const auto& c : cases) EXPECT_EQ(runprogress::ConverterErrorLine(c.code), c.line) << c.code;
     EXPECT_EQ(runprogress::ConverterErrorMessage(30, "Failed."), "Failed.\n\nInternal error. (code: 0x00011030)");
-    EXPECT_EQ(runprogress::ConverterErrorMessage(50, "Failed."), "Failed.\n\n");
+    EXPECT_EQ(runprogress::ConverterErrorMessage(60, "Failed."), "Failed.\n\n");
     EXPECT_EQ(runprogress::ConverterErrorMessage(0, "Failed."), "");
     // The line in the language shown, and the start codes in it.
     EXPECT_EQ(runprogress::ConverterErrorLine(30, "Interner Fehler. (Code: %1)"),
@@ -247,6 +247,32 @@ TEST(RunProgress, GaugePercentAndErrorTexts)
               "Échec.\n\nErreur interne. (code : 0x00011004)");
     EXPECT_EQ(runprogress::InternalErrorText(runprogress::kInternalErrorPattern, runprogress::kStartRefused),
               "Internal error. (code: 0x00001034)");
+}
+
+// The failures a user can act on say what happened in their own text; a code line stays under
+// the text where the code has one.
+TEST(RunProgress, FailuresTheUserCanActOnHaveTheirOwnText)
+{
+    struct Case {
+        int code;
+        int textId;
+        const char* message;
+    } cases[] = {
+        {5, 423, "Own."},
+        {11, 424, "Own.\n\nInternal error. (code: 0x00011011)"},
+        {12, 425, "Own."},
+        {21, 426, "Own."},
+        {50, 427, "Own."},
+        {51, 428, "Own."},
+        {52, 429, "Own."},
+        {1, 211, "Own.\n\nInternal error. (code: 0x00011001)"},
+        {20, 211, "Own.\n\nInternal error. (code: 0x00011020)"},
+        {-1, 211, "Own.\n\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runprogress::ConverterErrorTextId(c.code), c.textId) << c.code;
+        EXPECT_EQ(runprogress::ConverterErrorMessage(c.code, "Own."), c.message) << c.code;
+    }
 }
 
 TEST(Thumbnails, NameAndTime)

@@ -1,5 +1,6 @@
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
+#include "app/TLanguageData.h"
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "tests/support/TempDir.h"
@@ -139,7 +140,7 @@ TEST_F(ShutdownForm, ErrorAndUnreadableReportsHaveOneOkButton)
     };
     const Case cases[] = {
         {"code 30", "1\r\n30\r\n", "\n\nInternal error. (code: 0x00011030)"},
-        {"code 50", "1\r\n50\r\n", "\n\n"},
+        {"code 60", "1\r\n60\r\n", "\n\n"},
         {"missing files", nullptr, "The result of the last conversion could not be read."},
         {"not a number", "0\r\nx\r\n", "The result of the last conversion could not be read."},
     };
@@ -154,6 +155,38 @@ TEST_F(ShutdownForm, ErrorAndUnreadableReportsHaveOneOkButton)
         EXPECT_EQ(form.spSkinButton3->text(), "OK") << c.name;
         EXPECT_EQ(form.spSkinButton3->x(), 116) << c.name;
     }
+}
+
+// A failure the user can act on reads as in the main window: its own text, in the language
+// shown, and the code's line under it where the code has one.
+TEST_F(ShutdownForm, ErrorReportShowsTheFailuresOwnText)
+{
+    TLanguageData language(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner");
+    LanguageData = &language;
+    struct Case {
+        int languageNumber;
+        const char* settings;
+        const char* start;  // the text's first words
+        const char* line;   // what ends the message
+    } cases[] = {
+        {1, "1\r\n12\r\n", "The output file would have replaced the source file", "file name."},
+        {3, "1\r\n12\r\n", "Die Ausgabedatei hätte die Quelldatei ersetzt", "Dateinamen."},
+        {1, "1\r\n11\r\n", "The output file could not be written", "\n\nInternal error. (code: 0x00011011)"},
+        {3, "1\r\n11\r\n", "Die Ausgabedatei konnte nicht geschrieben werden",
+         "\n\nInterner Fehler. (Code: 0x00011011)"},
+        {1, "1\r\n52\r\n", "The video of the source ends before the end of the chosen range", "the source."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(language.LangDispatcher.SetActiveLanguage(c.languageNumber));
+        std::filesystem::remove_all(work());
+        writeFile(work() / "settings.ini", c.settings);
+        TFormShutdown form(nullptr, kReport);
+        form.show();
+        const std::string text = form.edMsg->toPlainText().toStdString();
+        EXPECT_TRUE(text.starts_with(c.start)) << text;
+        EXPECT_TRUE(text.ends_with(c.line)) << text;
+    }
+    LanguageData = nullptr;
 }
 
 }  // namespace

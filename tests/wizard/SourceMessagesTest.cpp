@@ -8,33 +8,42 @@ using Kind = SourceMessage::Kind;
 
 TEST(SourceMessages, EachAnalysisResultHasItsMessage)
 {
+    constexpr auto Unknown = FileContent::Unknown;
     struct Case {
         AnalysisResult result;
         bool cancelled, dvd, video, audio;
+        FileContent content;
         Kind kind;
         int id;
         const char* suffix;
     } cases[] = {
-        {AnalysisResult::Open, false, true, true, true, Kind::None, 0, ""},
-        {AnalysisResult::NotOpened, true, false, false, false, Kind::None, 0, ""},
-        {AnalysisResult::Encrypted, true, true, false, false, Kind::None, 0, ""},
-        {AnalysisResult::TooShort, false, true, true, true, Kind::Warning, 118, ""},
-        {AnalysisResult::TooShort, false, false, true, true, Kind::Warning, 118, ""},
-        {AnalysisResult::AudioOnly, false, false, false, false, Kind::Warning, 49, ""},
-        {AnalysisResult::NoStreams, false, false, false, false, Kind::Warning, 119, ""},
-        {AnalysisResult::CloseFailed, false, true, false, false, Kind::Warning, 121, ""},
-        {AnalysisResult::Encrypted, false, false, false, false, Kind::EncryptedDisc, 108, ""},
-        {AnalysisResult::Encrypted, false, true, false, false, Kind::EncryptedDisc, 108, ""},
-        {AnalysisResult::NotOpened, false, true, false, false, Kind::Error, 48, ""},
-        {AnalysisResult::RegionUnchanged, false, true, true, true, Kind::Error, 48, ""},
-        {AnalysisResult::NotOpened, false, false, false, true, Kind::Error, 122, "\n(code: 0x00001032)"},
-        {AnalysisResult::NotOpened, false, false, true, true, Kind::Error, 122, ""},
-        {AnalysisResult::NotOpened, false, false, true, false, Kind::Error, 122, "\n(code: 0x00001033)"},
+        {AnalysisResult::Open, false, true, true, true, Unknown, Kind::None, 0, ""},
+        {AnalysisResult::NotOpened, true, false, false, false, Unknown, Kind::None, 0, ""},
+        {AnalysisResult::Encrypted, true, true, false, false, Unknown, Kind::None, 0, ""},
+        {AnalysisResult::TooShort, false, true, true, true, Unknown, Kind::Warning, 118, ""},
+        {AnalysisResult::TooShort, false, false, true, true, FileContent::Media, Kind::Warning, 118, ""},
+        {AnalysisResult::AudioOnly, false, false, false, false, FileContent::Media, Kind::Warning, 49, ""},
+        {AnalysisResult::NoStreams, false, false, false, false, FileContent::Media, Kind::Warning, 119, ""},
+        {AnalysisResult::CloseFailed, false, true, false, false, Unknown, Kind::Warning, 121, ""},
+        {AnalysisResult::Encrypted, false, false, false, false, Unknown, Kind::EncryptedDisc, 108, ""},
+        {AnalysisResult::Encrypted, false, true, false, false, Unknown, Kind::EncryptedDisc, 108, ""},
+        {AnalysisResult::NotOpened, false, true, false, false, FileContent::DvdIfo, Kind::Error, 48, ""},
+        {AnalysisResult::RegionUnchanged, false, true, true, true, FileContent::DvdIfo, Kind::Error, 48, ""},
+        // The file opener says what kind of file failed: not a video, a damaged one, a DVD's IFO.
+        {AnalysisResult::NotOpened, false, false, false, true, Unknown, Kind::Error, 122, "\n(code: 0x00001032)"},
+        {AnalysisResult::NotOpened, false, false, true, true, Unknown, Kind::Error, 122, ""},
+        {AnalysisResult::NotOpened, false, false, true, false, Unknown, Kind::Error, 122, "\n(code: 0x00001033)"},
+        {AnalysisResult::NotOpened, false, false, false, false, FileContent::Media, Kind::Error, kDamagedFileText,
+         "\n(code: 0x00001032)"},
+        {AnalysisResult::NotOpened, false, false, true, false, FileContent::Media, Kind::Error, kDamagedFileText,
+         "\n(code: 0x00001033)"},
+        {AnalysisResult::NotOpened, false, false, false, false, FileContent::DvdIfo, Kind::Error, 48,
+         "\n(code: 0x00001032)"},
     };
     for (const Case& c : cases) {
-        SourceMessage m = MessageForAnalysis(c.result, c.cancelled, c.dvd, c.video, c.audio);
+        SourceMessage m = MessageForAnalysis(c.result, c.cancelled, c.dvd, c.video, c.audio, c.content);
         EXPECT_EQ(m.kind, c.kind) << int(c.result) << c.cancelled << c.dvd;
-        EXPECT_EQ(m.textId, c.id) << int(c.result);
+        EXPECT_EQ(m.textId, c.id) << int(c.result) << " content " << int(c.content);
         EXPECT_EQ(m.suffix, c.suffix) << int(c.result);
     }
 }

@@ -8,6 +8,7 @@
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/wizard/WizardWindowFixture.h"
+#include "wizard/SourceMessages.h"
 #include "wizard/SourcePaths.h"
 #include "wizard/TfrmTitlesForm.h"
 
@@ -257,7 +258,11 @@ TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
         return s;
     };
     ts::writeFile(root / "text.avi", "this is no video at all");
+    ts::writeFile(root / "notes.mp4", "a text file that was given a video's name\n");
+    // MP4 keeps its index at the end: cut short, a file loses it.
     const fs::path truncated = ts::truncatedCopy(ts::makeClip(spec(2.0, "mpeg4", "aac")), root.path(), 0.3);
+    fs::create_directories(root / "h264");
+    const fs::path cutH264 = ts::truncatedCopy(ts::makeClip(spec(4.0, "libx264", "aac")), root / "h264", 0.4);
 
     TfrmMain& w = openWindow();
     struct Case {
@@ -270,8 +275,13 @@ TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
         {"999 ms", ts::makeClip(spec(0.999, "mpeg4", "", "1000/3")), w.FIds118, mtWarning},  // 333 frames of 3 ms
         {"audio only", ts::makeClip(spec(2.0, "", "aac")), w.FIds49, mtWarning},
         {"not media", root / "text.avi", w.FIds122 + "\n(code: 0x00001032)", mtError},
-        {"truncated", truncated, w.FIds122 + "\n(code: 0x00001032)", mtError},
+        {"text named .mp4", root / "notes.mp4", w.FIds122 + "\n(code: 0x00001032)", mtError},
+        {"truncated", truncated, w.Text(kDamagedFileText) + "\n(code: 0x00001032)", mtError},
+        {"cut at 40 % without its index", cutH264, w.Text(kDamagedFileText) + "\n(code: 0x00001032)", mtError},
     };
+    // A file is never told it is a DVD, and the two file messages differ.
+    EXPECT_NE(w.FIds122, w.FIds48);
+    EXPECT_NE(w.Text(kDamagedFileText), w.FIds122);
     for (const Case& c : cases) {
         messages.clear();
         w.FSourcePath = c.file.string();

@@ -15,6 +15,9 @@
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "wizard/LanguageNames.h"
+#include "wizard/OutputFolders.h"
+#include "wizard/RunProgress.h"
+#include "wizard/SourceMessages.h"
 #include "wizard/SourceFormats.h"
 #include "wizard/TFormShutdown.h"
 #include "wizard/TfrmRegion.h"
@@ -276,6 +279,34 @@ TEST_F(TextsFit, EveryDialog)
         {
             TWMVAdvancedForm wmv;
             expectFits(&wmv, "WMV settings");
+        }
+    }
+}
+
+// The messages of failures a user can act on, as the window shows them, whole in their box.
+TEST_F(TextsFit, FailureMessagesFitTheirBox)
+{
+    TfrmMain& w = makeWindow();
+    for (int language = 1; language <= 7; ++language) {
+        useLanguage(language);
+        std::vector<std::pair<std::string, std::string>> shown = {
+            {"DVD not opened", w.Text(48)},
+            {"not a video", w.Text(122) + "\n(code: 0x00001032)"},
+            {"damaged file", w.Text(kDamagedFileText) + "\n(code: 0x00001032)"},
+            {"folder not writable",
+             FolderNotWritableText(w.Text(kFolderNotWritableText), "/home/someone/Videos/Telvix/Cliprunner")},
+        };
+        for (int code : {5, 11, 12, 21, 50, 51, 52})
+            shown.emplace_back(
+                "code " + std::to_string(code),
+                runprogress::ConverterErrorMessage(code, w.Text(runprogress::ConverterErrorTextId(code)), w.Text(405)));
+        for (const auto& [what, text] : shown) {
+            ASSERT_FALSE(text.empty()) << name << ", " << what;
+            TFormMessageDlg d;
+            d.SetMessage(text);
+            d.SetDlgType(mtError);
+            d.SetButtons(TMsgDlgButtons{mbOK});
+            expectFits(&d, what);
         }
     }
 }
