@@ -183,7 +183,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
 
     setIdlePriority(true);
 
-    FCurrentStep = 0;
+    FCurrentStep = WizardStep::Source;
     FWindowHidden = false;
     FSourceSeekable = true;
     FConverting = false;
@@ -222,7 +222,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
 
     CreatePlayer();
     FPlayingSelection = false;
-    FPlayState = 1;
+    FPlayState = PlayState::Stopped;
 
     FProcessorCount = std::max(1, QThread::idealThreadCount());
 
@@ -249,7 +249,7 @@ void TfrmMain::FormShow()
 {
     FillFileLocations();
     CreateTemporaryFolder();
-    FCurrentStep = 0;
+    FCurrentStep = WizardStep::Source;
     ShowStep();
     ResetSource();
     FillPresetList();
@@ -283,7 +283,7 @@ void TfrmMain::FormShow()
     HideSplash();
     if (FDeviceMode >= 0) SelectEditionDevice();
 
-    StartTimerTag = 0;
+    StartTimerTag = StartTimerWork::StartUp;
     StartTimer->setInterval(50);
     StartTimer->start();
 }

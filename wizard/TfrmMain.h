@@ -30,6 +30,7 @@
 #include "wizard/ConversionJob.h"
 #include "wizard/OutputFolders.h"
 #include "wizard/PreviewKeys.h"
+#include "wizard/WizardCodes.h"
 
 #include <QList>
 #include <QPixmap>
@@ -260,9 +261,9 @@ public:
     QToolButton* btnSelectAll;
 
     // Components without a window
-    QTimer* StartTimer;     // one-shot; 50 ms at start-up, 20 ms for the completion stage
-    int StartTimerTag = 0;  // 0 start-up work, 2 completion stage
-    QTimer* PlayTimer;      // 200 ms
+    QTimer* StartTimer;  // one-shot; 50 ms at start-up, 20 ms for the completion stage
+    StartTimerWork StartTimerTag = StartTimerWork::StartUp;
+    QTimer* PlayTimer;  // 200 ms
     std::unique_ptr<TCQorvelSimpleConverter> SimpleConverter;
     qorvel::lang::TsiLang siLangTLV1;
     QFileDialog* OpenDialog1;
@@ -588,7 +589,7 @@ public:
     int FPresetsNodeIndex = 11;
     bool FTreeClickPending = false;
     bool FHasMostUsedCategory = false;
-    int FCurrentStep = 0;  // 0 source, 1 parameters, 2 destination and summary, 3 progress
+    WizardStep FCurrentStep = WizardStep::Source;
     std::array<QFrame*, 4> FStepPanels{};
     std::string FSourcePath;
     std::vector<std::string> FOutputFiles;
@@ -596,7 +597,7 @@ public:
     int FSourceWidth = 0;
     int FSourceHeight = 0;
     double FSourceAudioBitrate = 0;
-    double FSelectionDuration = 0;  // ms while the source step checks it, seconds afterwards
+    double FSelectionDuration = 0;  // seconds
     double FSourceFrameCount = 0;
     int FOutputWidth = 0;
     int FOutputHeight = 0;
@@ -681,7 +682,7 @@ public:
         FIds170, FIds169, FIds173, FIds203, FIds204, FIds205, FIds210, FIds235, FIds236, FIds211, FIds136, FIds63,
         FIds262, FIds264, FIds263, FIds265;
 
-    char FPlayState = 1;  // 1 stopped, 2 playing, 3 paused
+    PlayState FPlayState = PlayState::Stopped;
     bool FCancelled = false;
 
     // The text of an id of the window's language component ("IDS_28" and the like).

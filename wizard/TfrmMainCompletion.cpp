@@ -94,7 +94,7 @@ bool TfrmMain::OfferShutdown(const std::string& settings, bool withOutputs)
 void TfrmMain::StartTimerTimer()
 {
     StartTimer->stop();
-    if (StartTimerTag != 2) return StartUpWork();
+    if (StartTimerTag != StartTimerWork::Completion) return StartUpWork();
 
     if (FWindowHidden) QApplication::setApplicationDisplayName(qs(FIds38));
     const bool shutdownTicked = chShutdownAfterCompleteCheckBox->isChecked();
@@ -185,7 +185,7 @@ void TfrmMain::ResetAfterConversion()
     btnNext->setEnabled(true);
     ZEZPanel1->resize(ZEZPanel1->width(), 245);
     FCancelled = false;
-    FCurrentStep = 0;
+    FCurrentStep = WizardStep::Source;
     ShowFrameAt(GetCursorTime());
     ShowStep();
 }

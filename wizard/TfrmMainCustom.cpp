@@ -128,7 +128,7 @@ void TfrmMain::btnParametersModeClick(QObject* sender)
                 spDeviceTreeViewClick();
             }
     }
-    const size_t step = static_cast<size_t>(std::clamp(FCurrentStep, 0, 3));
+    const size_t step = static_cast<size_t>(StepIndex(FCurrentStep));
     FStepPanels[step] = FSimpleMode ? pnlStep31 : pnlStep32;
     pnlStep31->setVisible(FSimpleMode);
     pnlStep32->setVisible(!FSimpleMode);

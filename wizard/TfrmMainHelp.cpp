@@ -51,7 +51,8 @@ void TfrmMain::ShowContextHelp(const std::string&)
     if (!FHelpViewer || FHelpViewer->HelpFile.empty() || QORVELUTILS::FileExists(FHelpViewer->HelpFile) == 0) return;
     const int helpType =
         QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadInteger(persisted::value::HelpType, 0);
-    const std::string topic = HelpTopic(helpType, FDeviceMode, FCurrentStep, FSimpleMode, visibleCodecDialog());
+    const std::string topic =
+        HelpTopic(helpType, FDeviceMode, StepIndex(FCurrentStep), FSimpleMode, visibleCodecDialog());
     FHelpViewer->Initialized = false;
     FHelpViewer->Show(topic);
 }

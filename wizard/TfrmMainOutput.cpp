@@ -238,7 +238,7 @@ bool TfrmMain::PrepareOutputFiles()
     if (result.wmaProfileCount) FWmaProfileCount = *result.wmaProfileCount;
     if (!result.ok) {
         if (result.focusName) txtFileName->setFocus();
-        --FCurrentStep;
+        FCurrentStep = PreviousStep(FCurrentStep);
         return false;
     }
 

@@ -130,17 +130,17 @@ void TfrmMain::UpdateSelectionHint()
 void TfrmMain::TogglePlayPause()
 {
     switch (FPlayState) {
-        case 1:
-        case 3:
-            FPlayState = 2;
+        case PlayState::Stopped:
+        case PlayState::Paused:
+            FPlayState = PlayState::Playing;
             SetPlayButtonImage(1);
             if (FPlayer) FPlayer->Play();
             PlayTimer->start();
             btnPlay->setToolTip(q(FIds182));
             EnableSourceControls(false);
             break;
-        case 2:
-            FPlayState = 3;
+        case PlayState::Playing:
+            FPlayState = PlayState::Paused;
             SetPlayButtonImage(0);
             // Paused before the timer stops: a tick meanwhile finds the panel no longer playing.
             if (FPlayer) FPlayer->Pause();
@@ -175,7 +175,7 @@ void TfrmMain::OnPlayerPlayStop()
 {
     StopPlayback();
     slPlayFile->SetValue(0);
-    FPlayState = 3;
+    FPlayState = PlayState::Paused;
     SetPlayButtonImage(0);
 }
 
@@ -187,9 +187,9 @@ void TfrmMain::GoToSelectionBegin()
     if (!selection) return;
     slPlayFile->SetValue(selection->Begin());
     ShowFrameAt(GetCursorTime());
-    if (FPlayState == 2) {
+    if (FPlayState == PlayState::Playing) {
         if (FPlayer) FPlayer->Pause();
-        FPlayState = 3;
+        FPlayState = PlayState::Paused;
         TogglePlayPause();
     }
 }
@@ -230,9 +230,9 @@ void TfrmMain::btnPlaySelectionClick()
     if (!selection) return;
     slPlayFile->SetValue(selection->Begin());
     ShowFrameAt(GetCursorTime());
-    if (FPlayState == 2) {
+    if (FPlayState == PlayState::Playing) {
         if (FPlayer) FPlayer->Pause();
-        FPlayState = 3;
+        FPlayState = PlayState::Paused;
     }
     TogglePlayPause();
     FPlayingSelection = true;
@@ -288,7 +288,7 @@ bool TfrmMain::slPlayFileChangingSelection(int, TQorvelTLSelChanging type, int, 
 {
     UpdateSelectionHint();
     QToolTip::showText(QCursor::pos(), slPlayFile->toolTip(), slPlayFile);
-    if (FPlayState != 2) {
+    if (FPlayState != PlayState::Playing) {
         FDraggedEdge = int(type);
         if (const auto* selection = slPlayFile->Selections().GetSelection(0)) {
             double duration = SourceDuration();
@@ -306,7 +306,7 @@ void TfrmMain::slPlayFileChangeSelection(int index)
 {
     auto onChange = std::move(slPlayFile->OnChange);
     slPlayFile->OnChange = nullptr;
-    if (FPlayState != 2) {
+    if (FPlayState != PlayState::Playing) {
         if (const auto* selection = slPlayFile->Selections().GetSelection(index)) {
             if (FDraggedEdge == 1) slPlayFile->SetValue(selection->Begin());
             else if (FDraggedEdge == 2) slPlayFile->SetValue(selection->End());
@@ -374,9 +374,9 @@ bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
             if (!press) return false;
 
             preview::KeyContext context;
-            context.sourceStep = FCurrentStep == 0;
+            context.sourceStep = FCurrentStep == WizardStep::Source;
             context.hasSelection = slPlayFile->Selections().GetCount() > 0;
-            context.playing = FPlayState == 2;
+            context.playing = FPlayState == PlayState::Playing;
             context.trimBarFocused = slPlayFile->hasFocus();
             const auto action = preview::ActionFor(key->key(), key->modifiers() & Qt::AltModifier, context);
             switch (action) {
@@ -470,7 +470,7 @@ bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return FCurrentStep == 0 && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            return FCurrentStep == WizardStep::Source && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
         default: return false;
     }
 }

@@ -117,7 +117,7 @@ bool TfrmMain::PrepareConversion()
                          FOutputHeight);
 
     if (!BuildConverterSettings()) {
-        --FCurrentStep;
+        FCurrentStep = PreviousStep(FCurrentStep);
         return false;
     }
     FillSummary();
@@ -323,7 +323,7 @@ void TfrmMain::FailStart(const char* code)
     btnPrev->setEnabled(true);
     ZEZPanel1->resize(ZEZPanel1->width(), 245);
     FConverting = false;
-    FCurrentStep = 0;
+    FCurrentStep = WizardStep::Source;
     ShowStep();
 }
 
@@ -355,7 +355,7 @@ void TfrmMain::StopConversionClick()
     btnNext->setEnabled(false);
     FCancelled = true;
     if (IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr) converter->Stop();
-    StartTimerTag = 2;
+    StartTimerTag = StartTimerWork::Completion;
     StartTimer->setInterval(20);
     StartTimer->start();
     FConverting = false;
@@ -394,7 +394,7 @@ void TfrmMain::SimpleConverterStop(int32_t)
 {
     // A stop already handled by the Stop button must not run the completion twice.
     if (!FConverting) return;
-    StartTimerTag = 2;
+    StartTimerTag = StartTimerWork::Completion;
     StartTimer->setInterval(20);
     StartTimer->start();
     FConverting = false;

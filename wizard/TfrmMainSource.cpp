@@ -756,7 +756,7 @@ void TfrmMain::WMDeviceChange(const qorvel::shell::MountEvent& event)
     if (!disc) return;
 
     if (event.kind == Kind::Arrival) {
-        if (FAnalysing || !FSourcePath.empty() || FCurrentStep != 0) return;
+        if (FAnalysing || !FSourcePath.empty() || FCurrentStep != WizardStep::Source) return;
         if (!FindDvdIfo(event.mountPoint).empty()) OpenDvd(event.mountPoint);
         return;
     }
@@ -785,7 +785,7 @@ void TfrmMain::SourceDiscRemoved()
     slPlayFile->Selections().Clear();
     slPlayFile->SetValue(0);
     OpenDialog1->selectFile(QString());
-    if (FPlayState == 2) btnPlayClick();
+    if (FPlayState == PlayState::Playing) btnPlayClick();
     IQorvelSimpleConverter* converter =
         SimpleConverter && SimpleConverter->Connected() ? SimpleConverter->Converter() : nullptr;
     int32_t status = 0;
@@ -794,7 +794,7 @@ void TfrmMain::SourceDiscRemoved()
         FConverting = false;
         ZEZPanel1->resize(ZEZPanel1->width(), 245);
     }
-    FCurrentStep = 0;
+    FCurrentStep = WizardStep::Source;
     ShowStep();
     SetNextHandler(&TfrmMain::btnNextClick);
     ResetSourceNow();

@@ -27,26 +27,24 @@ struct WaitCursor {
 
 void TfrmMain::btnNextClick()
 {
-    ++FCurrentStep;
+    // The step moves on first; a step that refuses moves it back.
+    const WizardStep from = FCurrentStep;
+    FCurrentStep = NextStep(from);
     {
         WaitCursor wait;
-        switch (FCurrentStep) {
-            case 1:
+        switch (from) {
+            case WizardStep::Source:
                 if (ValidateSourceStep() && FSourceAccepted && FDeviceMode >= 0 && PrepareConversion() &&
                     PrepareOutputFiles()) {
-                    FCurrentStep += 2;
+                    FCurrentStep = WizardStep::Progress;
                     StartConversionStep();
                 }
                 break;
-            case 2: PrepareConversion(); break;
-            case 3:
+            case WizardStep::Parameters: PrepareConversion(); break;
+            case WizardStep::Destination:
                 if (PrepareOutputFiles()) StartConversionStep();
                 break;
-            case 4:
-                --FCurrentStep;
-                StartConversionStep();
-                break;
-            default: break;
+            case WizardStep::Progress: StartConversionStep(); break;
         }
         ShowStep();
     }
@@ -54,11 +52,11 @@ void TfrmMain::btnNextClick()
 
 void TfrmMain::btnPrevClick()
 {
-    --FCurrentStep;
-    if (FCurrentStep == 1 && FDeviceMode >= 0) {
+    FCurrentStep = PreviousStep(FCurrentStep);
+    if (FCurrentStep == WizardStep::Parameters && FDeviceMode >= 0) {
         // An edition has no parameters step to go back to.
-        FCurrentStep = 0;
-    } else if (FCurrentStep == 0) {
+        FCurrentStep = WizardStep::Source;
+    } else if (FCurrentStep == WizardStep::Source) {
         slPlayFile->SetMinValue(0);
         ResumeFrameShowThread();
     }
@@ -73,9 +71,9 @@ void TfrmMain::ShowStep()
             QString::fromStdString(FIds11Sp + std::to_string(shownStep) + FIds35Sp + (edition ? "2" : "4")));
     };
     btnPrev->setEnabled(true);
-    stepLine(FCurrentStep + 1);
+    stepLine(StepIndex(FCurrentStep) + 1);
     switch (FCurrentStep) {
-        case 0:
+        case WizardStep::Source:
             ZEZPanel1->setVisible(true);
             if (ZEZPanel1->parentWidget() != pnlStep1) {
                 ZEZPanel1->setParent(pnlStep1);
@@ -88,18 +86,18 @@ void TfrmMain::ShowStep()
             btnNext->setText(QString::fromStdString(edition ? FIds18 : FIds17));
             if (!FSourcePath.empty()) EnablePlayControls(true);
             break;
-        case 1:
+        case WizardStep::Parameters:
             ZEZPanel1->setVisible(false);
             lblStepDown->setText(QString::fromStdString(FIds14));
             btnNext->setText(QString::fromStdString(FIds17));
             break;
-        case 2:
+        case WizardStep::Destination:
             ZEZPanel1->setVisible(false);
             lblStepDown->setText(QString::fromStdString(FIds15));
             btnNext->setText(QString::fromStdString(FIds18));
             EnablePlayControls(true);
             break;
-        case 3:
+        case WizardStep::Progress:
             if (edition) stepLine(2);
             ZEZPanel1->setVisible(true);
             if (ZEZPanel1->parentWidget() != pnlStep5) {
@@ -113,9 +111,8 @@ void TfrmMain::ShowStep()
             EnablePlayControls(false);
             btnPrev->setEnabled(false);
             break;
-        default: break;
     }
-    QFrame* shown = FCurrentStep >= 0 && FCurrentStep < 4 ? FStepPanels[FCurrentStep] : nullptr;
+    QFrame* shown = FStepPanels[static_cast<size_t>(StepIndex(FCurrentStep))];
     // Both parameters panels are hidden, whichever of them the step list holds at the moment.
     for (QFrame* p : {pnlStep1, pnlStep31, pnlStep32, pnlStep4, pnlStep5})
         if (p != shown) p->hide();
@@ -128,12 +125,12 @@ void TfrmMain::ShowStep()
 bool TfrmMain::ValidateSourceStep()
 {
     auto refuse = [this] {
-        --FCurrentStep;
+        FCurrentStep = PreviousStep(FCurrentStep);
         return false;
     };
     if (FPresetCount == 0) return refuse();
     if (FSourcePath.empty()) {
-        --FCurrentStep;
+        FCurrentStep = PreviousStep(FCurrentStep);
         if (FDeviceMode >= 0) FSourceAccepted = false;
         ShowMessage(FIds85, mtWarning, {mbOK});
         return false;
@@ -182,9 +179,10 @@ bool TfrmMain::ValidateSourceStep()
         begin = selection->Begin();
         end = selection->End();
     }
-    FSelectionDuration = sourcerange::DurationMs(FSourceSeekable, durationMs, begin, end, slPlayFile->MaxValue());
-    if (!sourcerange::Accepted(FSelectionDuration)) {
-        --FCurrentStep;
+    const double selectionMs = sourcerange::DurationMs(FSourceSeekable, durationMs, begin, end, slPlayFile->MaxValue());
+    FSelectionDuration = selectionMs * 0.001;
+    if (!sourcerange::Accepted(selectionMs)) {
+        FCurrentStep = PreviousStep(FCurrentStep);
         FSourceAccepted = false;
         ShowMessage(FIds77, mtWarning, {mbOK});
         return false;
@@ -192,12 +190,11 @@ bool TfrmMain::ValidateSourceStep()
 
     FSourceAccepted = true;
     SuspendFrameShowThread();
-    FPlayState = 3;
+    FPlayState = PlayState::Paused;
     SetPlayButtonImage(0);
     PlayTimer->stop();
     EnableSourceControls(true);
     PausePreview(true);
-    FSelectionDuration *= 0.001;
 
     if (!FSimpleMode) {
         // The tenth preset is the usual starting point; a shorter list starts from its last.
@@ -217,7 +214,7 @@ void TfrmMain::EnablePlayControls(bool enable)
         b->setEnabled(trim);
     btnPlay->setEnabled(enable);
     lblFilePlayTime->setEnabled(enable);
-    pnlPlayControls->setVisible(FCurrentStep != 3);
+    pnlPlayControls->setVisible(FCurrentStep != WizardStep::Progress);
 }
 
 void TfrmMain::EnableSourceControls(bool enable)

@@ -37,11 +37,13 @@ protected:
     // Runs the completion stage as the converter's stop would, and waits for it to end.
     void complete()
     {
-        window().StartTimerTag = 2;
+        window().StartTimerTag = StartTimerWork::Completion;
         window().StartTimer->setInterval(1);
         window().StartTimer->start();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0 && !inCountdown_; },
+            [&] {
+                return !window().StartTimer->isActive() && window().FCurrentStep == WizardStep::Source && !inCountdown_;
+            },
             testsupport::kHangMs));
         QCoreApplication::processEvents();
     }
@@ -144,7 +146,7 @@ TEST_F(Completion, ConfirmedShutdownWritesTheResultAndRegistersTheRestart)
     window().FSourcePath = "/v/My Movie.avi";
     window().chShutdownAfterCompleteCheckBox->setChecked(true);
     answerCountdown(true);
-    window().StartTimerTag = 2;
+    window().StartTimerTag = StartTimerWork::Completion;
     window().StartTimer->setInterval(1);
     window().StartTimer->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !power.requests.empty(); }, testsupport::kHangMs));
@@ -317,7 +319,7 @@ TEST_F(Completion, EmptyCatalogueShowsOnlyItsMessage)
 {
     window().FPresetCount = 0;
     window().FCommandLineSource = "\"" + (dir_ / "nowhere").string() + "\"";
-    window().StartTimerTag = 0;
+    window().StartTimerTag = StartTimerWork::StartUp;
     window().StartTimerTimer();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, window().FIds134);

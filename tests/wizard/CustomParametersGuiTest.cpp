@@ -22,7 +22,7 @@ protected:
     {
         TfrmMain& w = makeWindow();
         showWindow();
-        w.FCurrentStep = 1;
+        w.FCurrentStep = WizardStep::Parameters;
         w.FSelectionDuration = seconds;
         return w;
     }

@@ -215,7 +215,7 @@ protected:
             ADD_FAILURE() << "no device row for catalogue position " << job.position;
             return false;
         }
-        w.FCurrentStep = 1;
+        w.FCurrentStep = WizardStep::Parameters;
         w.ShowStep();
         w.SelectDeviceRow(row);
         // A pick from the list arrives as the user's activation, not as a change of index.
@@ -226,7 +226,7 @@ protected:
         s.name = profile.Name + " quality " + std::to_string(job.quality);
         EXPECT_EQ(profile.Quality, job.quality) << s.name;
         const size_t shown = messages.size();
-        w.FCurrentStep = 2;
+        w.FCurrentStep = WizardStep::Destination;
         if (!w.PrepareConversion()) {
             ADD_FAILURE() << s.name << " refused: " << (messages.size() > shown ? messages.back().text : "");
             return false;
@@ -238,7 +238,7 @@ protected:
                 .string();
         w.FOutputFiles = {s.output};
         w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((root / "tmp").string() + "/"));
-        w.FCurrentStep = 3;
+        w.FCurrentStep = WizardStep::Progress;
         w.StartConversionStep();
         if (!w.FConverting) {
             ADD_FAILURE() << s.name << " did not start: " << (messages.size() > shown ? messages.back().text : "");
@@ -379,7 +379,7 @@ TEST_P(EachOutputKind, MeetsItsDeviceLimitsAndKeepsThePictures)
     ASSERT_TRUE(start(w, job->second, s));
     // Done once the completion step has run and left the window on the source step; waits
     // however long the machine takes, the test's own time limit ends a hang.
-    while (w.FConverting || w.FCurrentStep != 0) QTest::qWait(50);
+    while (w.FConverting || w.FCurrentStep != WizardStep::Source) QTest::qWait(50);
     ASSERT_EQ(limits.count(s.device), 1u) << s.name;
     expectWithinLimits(s, limits.at(s.device), clip);
 }

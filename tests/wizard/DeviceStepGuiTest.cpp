@@ -35,7 +35,7 @@ protected:
         TfrmMain& w = makeWindow(std::move(arguments));
         showWindow();
         // On the device step, so the tree is laid out as the user sees it.
-        w.FCurrentStep = 1;
+        w.FCurrentStep = WizardStep::Parameters;
         w.ShowStep();
         QCoreApplication::processEvents();
         return w;

@@ -87,9 +87,9 @@ TEST_F(DrivenFolderAndAbout, AnOutputFolderThatCannotBeWrittenIsRefusedOnItsStep
     wizarddriver::WizardDriver user(w);
     user.start();
     user.openSource(source);
-    user.next(1);
+    user.next(WizardStep::Parameters);
     user.pickDevice(QStringLiteral("Apple iPod Classic"));
-    user.next(2);
+    user.next(WizardStep::Destination);
     ASSERT_EQ(w.cmbFileLocation->itemData(w.cmbFileLocation->currentIndex(), TfrmMain::kDirPathRole).toString(),
               QString::fromStdString(locked.path().string()));
     user.nameOutput(QStringLiteral("clip"));
@@ -97,7 +97,7 @@ TEST_F(DrivenFolderAndAbout, AnOutputFolderThatCannotBeWrittenIsRefusedOnItsStep
     user.click(w.btnNext);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(w.FCurrentStep, 2);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Destination);
     EXPECT_FALSE(w.FConverting);
     ASSERT_FALSE(p.messages.empty());
     EXPECT_EQ(p.messages.back().text, FolderNotWritableText(w.Text(kFolderNotWritableText), locked.path().string()));

@@ -46,7 +46,7 @@ TEST_F(MainWindow, OpensOnTheSourceStepOfFour)
 {
     TfrmMain& w = makeWindow();
     showWindow();
-    EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "1" + w.FIds35Sp + "4");
     EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{w.pnlStep1});
     EXPECT_FALSE(w.btnPrev->isEnabled());
@@ -62,19 +62,19 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
     showWindow();
     const std::vector<QFrame*> panels = {w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5};
     for (int step = 0; step < 4; ++step) {
-        w.FCurrentStep = step;
+        w.FCurrentStep = static_cast<WizardStep>(step);
         w.ShowStep();
         EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{panels[step]}) << step;
         EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + std::to_string(step + 1) + w.FIds35Sp + "4");
         EXPECT_EQ(w.btnPrev->isEnabled(), step == 1 || step == 2) << step;
         EXPECT_EQ(w.ZEZPanel1->isVisible(), step == 0 || step == 3) << step;
     }
-    w.FCurrentStep = 2;
+    w.FCurrentStep = WizardStep::Destination;
     w.ShowStep();
     w.btnPrev->click();
-    EXPECT_EQ(w.FCurrentStep, 1);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
     w.btnPrev->click();
-    EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
     EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{w.pnlStep1});
     EXPECT_EQ(w.ZEZPanel1->parentWidget(), w.pnlStep1);
 }
@@ -87,7 +87,7 @@ TEST_F(MainWindow, NextWithoutCatalogueStaysSilentlyOnTheSourceStep)
     w.FPresetCount = 0;
     showWindow();
     w.btnNext->click();
-    EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(w.pnlStep1->isVisible());
 }
@@ -125,7 +125,7 @@ TEST_F(MainWindow, StartValuesBeforeTheWindowIsShown)
     EXPECT_EQ(w.FPresetsNodeIndex, 11);
     EXPECT_EQ(w.FOpenFilterIndex, -1);
     EXPECT_EQ(w.FWmaProfileCount, -1);
-    EXPECT_EQ(w.FPlayState, 1);
+    EXPECT_EQ(w.FPlayState, PlayState::Stopped);
     EXPECT_FALSE(w.FConverting);
     EXPECT_FALSE(w.FCloseRequested);
     EXPECT_FALSE(w.FForceOneThread);
@@ -182,14 +182,14 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
     EXPECT_FALSE(w.lblAudioBitRate->isVisibleTo(w.pnlStep1));
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "1" + w.FIds35Sp + "2");
     EXPECT_EQ(w.btnNext->text().toStdString(), w.FIds18);
-    w.FCurrentStep = 3;
+    w.FCurrentStep = WizardStep::Progress;
     w.ShowStep();
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "2" + w.FIds35Sp + "2");
     // Back from the destination step skips the parameters step an edition does not have.
-    w.FCurrentStep = 2;
+    w.FCurrentStep = WizardStep::Destination;
     w.ShowStep();
     w.btnPrevClick();
-    EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
 }
 
 TEST_F(MainWindow, UserFoldersAreRenumberedAndStaleNumbersRemoved)
@@ -340,11 +340,11 @@ TEST_F(MainWindow, EditionOutputChecksRefuseInTheirOrder)
         w.FPresetCount = 1;
         w.FSourcePath = c.source;
         w.FSourceAccepted = true;
-        w.FCurrentStep = 0;
+        w.FCurrentStep = WizardStep::Source;
         messages.clear();
         answers = {c.answer};
         w.btnNextClick();
-        EXPECT_EQ(w.FCurrentStep, 0) << c.name;
+        EXPECT_EQ(w.FCurrentStep, WizardStep::Source) << c.name;
         ASSERT_FALSE(messages.empty()) << c.name;
         EXPECT_EQ(messages[0].text.substr(0, c.expected.size()), c.expected) << c.name;
         EXPECT_FALSE(w.FSourceAccepted && c.answer == mrNo) << c.name;
@@ -358,7 +358,7 @@ TEST_F(MainWindow, MissingSourceIsAWarningAndKeepsTheSourceStep)
     w.FPresetCount = 3;
     w.FSourcePath.clear();
     w.btnNextClick();
-    EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, w.FIds85);
     EXPECT_EQ(messages[0].type, mtWarning);
@@ -403,7 +403,7 @@ TEST_F(MainWindow, ContextHelpOpensTheTopicOfEditionAndStep)
 
     // Help type 0: the file at its own first page, whatever the step.
     maker.WriteInteger(persisted::value::HelpType, 0);
-    w.FCurrentStep = 3;
+    w.FCurrentStep = WizardStep::Progress;
     w.ShowContextHelp();
     ASSERT_EQ(children.starts.size(), 2u);
     EXPECT_EQ(children.starts[1].arguments, std::vector<std::string>{helpFile});
@@ -532,10 +532,11 @@ TEST_F(MainWindow, AcceptingASourceInCustomModeChoosesTheTenthPresetOrTheLastOfA
         w.cmbVideoPreset->clear();
         for (int i = 0; i < c.items; ++i) w.cmbVideoPreset->addItem(QString::number(i));
         w.cmbVideoPreset->setCurrentIndex(-1);
-        w.FCurrentStep = 0;
+        w.FCurrentStep = WizardStep::Source;
         messages.clear();
         w.btnNextClick();
-        EXPECT_EQ(w.FCurrentStep, 1) << c.items << " " << (messages.empty() ? "" : messages[0].text);
+        EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters)
+            << c.items << " " << (messages.empty() ? "" : messages[0].text);
         EXPECT_TRUE(w.FSourceAccepted);
         EXPECT_EQ(w.cmbVideoPreset->currentIndex(), c.chosen) << c.items;
         // The range is kept in seconds once the step is accepted.

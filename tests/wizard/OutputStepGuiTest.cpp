@@ -57,7 +57,7 @@ protected:
         remember(1, out.string());
         TfrmMain& w = makeWindow();
         showWindow();
-        w.FCurrentStep = 2;
+        w.FCurrentStep = WizardStep::Destination;
         w.FVideoBitrate = 1000;
         w.FSelectionDuration = 60;
         w.FOutputFormat = 1;
@@ -171,7 +171,7 @@ TEST_F(OutputStep, NamesFollowTheContainerAndTheFileCount)
     ASSERT_TRUE(w.PrepareOutputFiles());
     EXPECT_EQ(w.FOutputFiles, (std::vector<std::string>{(out / "Movie.AVI.avi").string()}));
     EXPECT_EQ(w.txtExtension->text().toStdString(), ".avi");
-    EXPECT_EQ(w.FCurrentStep, 2);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Destination);
     EXPECT_EQ(w.lblElapsed->text().toStdString(), "0:00:00");
     EXPECT_EQ(w.lblComplete->text().toStdString(), "0 %");
 
@@ -209,11 +209,11 @@ TEST_F(OutputStep, RefusalsKeepTheStep)
     EXPECT_FALSE(w.PrepareOutputFiles());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, w.FIds210);
-    EXPECT_EQ(w.FCurrentStep, 1);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
     EXPECT_EQ(w.FWmaProfileCount, 0);
 
     messages.clear();
-    w.FCurrentStep = 2;
+    w.FCurrentStep = WizardStep::Destination;
     w.FAudioFormat = 4;
     EXPECT_TRUE(w.PrepareOutputFiles());
     EXPECT_GT(w.FWmaProfileCount, 0);
@@ -222,7 +222,7 @@ TEST_F(OutputStep, RefusalsKeepTheStep)
     w.cmbFileLocation->setCurrentIndex(0);
     EXPECT_FALSE(w.PrepareOutputFiles());
     EXPECT_EQ(messages.back().text, "Please, enter output path.");
-    EXPECT_EQ(w.FCurrentStep, 1);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
 }
 
 TEST_F(OutputStep, SummaryOfASilentSource)

@@ -111,7 +111,7 @@ TEST_F(PortraitThroughTheWizard, KeepsItsShapeBetweenBordersInEachDevicesFrame)
         try {
             user.start();
             user.openSource(clip);
-            user.next(1);
+            user.next(WizardStep::Parameters);
             user.pickDevice(device);
             user.convertAs(QStringLiteral("portrait"), 300000);
         } catch (const std::exception& error) {

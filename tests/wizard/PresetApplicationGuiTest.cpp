@@ -30,7 +30,7 @@ protected:
         TfrmMain& w = makeWindow();
         showWindow();
         wizardtest::openFileSource(w, ts::makeClip(spec), 320, 240);
-        w.FCurrentStep = 1;
+        w.FCurrentStep = WizardStep::Parameters;
         w.FSelectionDuration = seconds;
         w.btnParametersModeClick(w.AdvancedMode);
         return w;

@@ -54,7 +54,7 @@ TEST_F(PreviewHandOver, ConversionStartStopsThePreview)
 {
     playPreview();
     setJob({(dir_ / "a.mp4").string()}, 4, 1, 1);
-    window().FCurrentStep = 3;
+    window().FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
     ASSERT_TRUE(window().FConverting);
     expectStoppedAtTheStart();

@@ -99,13 +99,13 @@ TEST_F(PreviewWindow, SpaceOnTheFocusedTrimBarPlaysThenPausesOncePerPress)
     TfrmMain& w = openWindow();
     ASSERT_EQ(w.slPlayFile->MaxValue(), 149);
     if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
-    EXPECT_EQ(w.FPlayState, 1);
+    EXPECT_EQ(w.FPlayState, PlayState::Stopped);
     QTest::keyClick(w.slPlayFile, Qt::Key_Space);
-    EXPECT_EQ(w.FPlayState, 2);
+    EXPECT_EQ(w.FPlayState, PlayState::Playing);
     EXPECT_TRUE(w.FPlayer->FPlaying);
     EXPECT_TRUE(w.PlayTimer->isActive());
     QTest::keyClick(w.slPlayFile, Qt::Key_Space);
-    EXPECT_EQ(w.FPlayState, 3);
+    EXPECT_EQ(w.FPlayState, PlayState::Paused);
     EXPECT_FALSE(w.PlayTimer->isActive());
 }
 
@@ -116,7 +116,7 @@ TEST_F(PreviewWindow, F3WhilePlayingLeavesTheCursorAndCtrlLeftNearTheStartIsCons
     w.slPlayFile->Selections().GetSelection(0)->SetBegin(40);
     w.slPlayFile->SetValue(60);
     w.TogglePlayPause();
-    ASSERT_EQ(w.FPlayState, 2);
+    ASSERT_EQ(w.FPlayState, PlayState::Playing);
     QTest::keyClick(w.slPlayFile, Qt::Key_F3);
     EXPECT_EQ(w.slPlayFile->Value(), 60);
     w.TogglePlayPause();
@@ -238,10 +238,10 @@ TEST_F(PreviewWindow, PlayingASelectionPausesPastItsEnd)
     w.slPlayFile->Selections().GetSelection(0)->SetEnd(100);
     w.btnPlaySelectionClick();
     EXPECT_TRUE(w.FPlayingSelection);
-    EXPECT_EQ(w.FPlayState, 2);
+    EXPECT_EQ(w.FPlayState, PlayState::Playing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayer->GetPosition() > 200.0; }, kHangMs));
     EXPECT_FALSE(allBlack(w.FPlayer->grab().toImage()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == 3; }, kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == PlayState::Paused; }, kHangMs));
     EXPECT_GE(w.slPlayFile->Value(), 101);
     EXPECT_FALSE(w.FPlayingSelection);
 }
@@ -252,7 +252,7 @@ TEST_F(PreviewWindow, PlayingToTheEndReturnsTheCursorToTheStart)
     w.slPlayFile->SetValue(130);
     w.ShowFrameAt(w.GetCursorTime());
     w.TogglePlayPause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == 3; }, kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == PlayState::Paused; }, kHangMs));
     EXPECT_EQ(w.slPlayFile->Value(), 0);
     EXPECT_FALSE(w.PlayTimer->isActive());
     EXPECT_TRUE(w.btnPlay->isEnabled());
@@ -302,7 +302,7 @@ TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
     w.btnSelectAllClick();
     w.UpdateSelectionHint();
     EXPECT_EQ(w.slPlayFile->Value(), 30);
-    EXPECT_EQ(w.FPlayState, 1);
+    EXPECT_EQ(w.FPlayState, PlayState::Stopped);
     EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 0);
 
     w.slPlayFile->SetValue(0);

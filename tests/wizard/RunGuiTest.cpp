@@ -97,13 +97,13 @@ TEST_F(WizardRun, RefusedStartsSayWhyAndGiveTheWizardBack)
         rec().status = c.status;
         rec().startResult = c.start;
         setJob({"/out/a.mp4"}, 4, 1, 1);
-        window().FCurrentStep = 3;
+        window().FCurrentStep = WizardStep::Progress;
         window().StartConversionStep();
         ASSERT_EQ(messages.size(), 1u) << c.message;
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(messages[0].type, mtError);
         EXPECT_FALSE(window().FConverting);
-        EXPECT_EQ(window().FCurrentStep, 0);
+        EXPECT_EQ(window().FCurrentStep, WizardStep::Source);
         EXPECT_TRUE(window().btnNext->isEnabled());
         EXPECT_FALSE(window().PlayTimer->isActive());
     }
@@ -117,9 +117,9 @@ TEST_F(WizardRun, NoRoomForTheVideoIsRefusedAndTheStepStays)
     w.cmbAdvFilesCount->setCurrentIndex(0);
     w.udFileSize2->setMinimum(0);
     w.udFileSize2->setValue(0);
-    w.FCurrentStep = 2;
+    w.FCurrentStep = WizardStep::Destination;
     EXPECT_FALSE(w.PrepareConversion());
-    EXPECT_EQ(w.FCurrentStep, 1);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, w.FIds184);
     EXPECT_EQ(messages[0].type, mtConfirmation);
@@ -129,7 +129,7 @@ TEST_F(WizardRun, NoRoomForTheVideoIsRefusedAndTheStepStays)
 TEST_F(WizardRun, EventsDriveTheProgressPanel)
 {
     setJob({"/out/a.mp4", "/out/b.mp4"}, 4, 1, 1);
-    window().FCurrentStep = 3;
+    window().FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
     ASSERT_TRUE(window().FConverting);
     // Stop is there from the start, before anything is saved.
@@ -160,7 +160,7 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     rec().fire(EventId::OnError, 30);
     rec().fire(EventId::OnStop, 30);
     EXPECT_FALSE(window().FConverting);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == 0; }, testsupport::kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().text, window().FIds211 + "\n\nInternal error. (code: 0x00011030)");
     EXPECT_EQ(messages.back().type, mtError);
@@ -169,7 +169,7 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
 TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
 {
     setJob({"/out/a.mp4"}, 4, 1, 1);
-    window().FCurrentStep = 3;
+    window().FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
     ASSERT_TRUE(window().btnNext->isEnabled());
     rec().forget();
@@ -177,7 +177,7 @@ TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
     EXPECT_EQ(rec().calls, Calls{"Stop"});
     EXPECT_TRUE(window().FCancelled);
     EXPECT_FALSE(window().FConverting);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == 0; }, testsupport::kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(window().FIds36 + "\n\n", 0), 0u);
     EXPECT_FALSE(window().FCancelled);

@@ -73,7 +73,7 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     TfrmMain& w = window();
     pspProfile(w);
     w.FSelectionDuration = 12;
-    w.FCurrentStep = 2;
+    w.FCurrentStep = WizardStep::Destination;
     ASSERT_TRUE(w.PrepareConversion()) << (messages.empty() ? "" : messages[0].text);
     const auto output = dir_ / "out" / "clip.mp4";
     std::filesystem::create_directories(output.parent_path());
@@ -92,10 +92,11 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     std::filesystem::create_directories(dir_ / "tmp");
     w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((dir_ / "tmp").string() + "/"));
     w.FForceOneThread = true;  // the single-thread path takes long enough here for the clock to show
-    w.FCurrentStep = 3;
+    w.FCurrentStep = WizardStep::Progress;
     w.StartConversionStep();
     ASSERT_TRUE(w.FConverting) << (messages.empty() ? "" : messages[0].text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.FConverting && w.FCurrentStep == 0; }, testsupport::kHangMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !w.FConverting && w.FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(w.FIds192, 0), 0u);
     EXPECT_EQ(highest, 495);
@@ -142,9 +143,9 @@ TEST_F(WizardRunMedia, CatalogueJobForThePspTakesItsRatesFromTheProfile)
     w.spDeviceTreeView->setCurrentItem(found.front());
     w.spDeviceTreeViewClick();
     w.FSelectionDuration = 12;
-    w.FCurrentStep = 2;
+    w.FCurrentStep = WizardStep::Destination;
     ASSERT_TRUE(w.PrepareConversion()) << (messages.empty() ? "" : messages[0].text);
-    EXPECT_EQ(w.FCurrentStep, 2);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Destination);
     ASSERT_TRUE(w.JobProfile());
     EXPECT_EQ(w.JobProfile()->Device, 1);
     EXPECT_EQ(w.FOutputFormat, 5);

@@ -371,7 +371,7 @@ TEST_F(SourceStep, DiscRemovedDuringTheAnalysisEndsItAfterwardsAndArrivalsAreIgn
     };
     EXPECT_FALSE(w.OpenDvd(mount.string()));
     EXPECT_EQ(chooserCalls, 1);
-    EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
     expectNoSource(w);
 }
 
@@ -390,10 +390,10 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     const MountEvent arrival{MountEvent::Kind::Arrival, mount.string(), "/dev/sr0", "udf"};
     const MountEvent removal{MountEvent::Kind::Removal, mount.string(), "/dev/sr0", "udf"};
 
-    w.FCurrentStep = 1;
+    w.FCurrentStep = WizardStep::Parameters;
     w.WMDeviceChange(arrival);
     EXPECT_TRUE(w.FSourcePath.empty()) << "not on the first step";
-    w.FCurrentStep = 0;
+    w.FCurrentStep = WizardStep::Source;
     w.WMDeviceChange({MountEvent::Kind::Arrival, mount.string(), "/dev/sdb1", "ext4"});
     EXPECT_TRUE(w.FSourcePath.empty()) << "a stick, not a disc";
     w.WMDeviceChange(arrival);
@@ -405,7 +405,7 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     w.WMDeviceChange({MountEvent::Kind::Removal, (root / "media" / "OTHER").string(), "/dev/sr1", "udf"});
     EXPECT_FALSE(w.FSourcePath.empty()) << "another drive's disc";
     // Removed while its conversion runs: the conversion stops and the wizard is back on step 1.
-    w.FCurrentStep = 3;
+    w.FCurrentStep = WizardStep::Progress;
     w.ShowStep();
     w.FConverting = true;
     RecordingConverter::running = true;
@@ -413,7 +413,7 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     EXPECT_EQ(RecordingConverter::stops, 1);
     EXPECT_FALSE(w.FConverting);
     EXPECT_EQ(w.ZEZPanel1->height(), 245);
-    EXPECT_EQ(w.FCurrentStep, 0);
+    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
     EXPECT_TRUE(w.pnlStep1->isVisible());
     expectNoSource(w);
 }

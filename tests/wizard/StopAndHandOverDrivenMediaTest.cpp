@@ -106,11 +106,11 @@ TEST_P(StopOffered, StopCanBeClickedBeforeAnyPictureIsEncoded)
     try {
         user.start();
         user.openSource(testsupport::makeClip(sourceClip()));
-        user.next(1);
+        user.next(WizardStep::Parameters);
         user.pickDevice(QStringLiteral("Apple iPod Classic"));
-        user.next(2);
+        user.next(WizardStep::Destination);
         user.nameOutput(QStringLiteral("stopped"));
-        user.next(3);
+        user.next(WizardStep::Progress);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
@@ -165,7 +165,7 @@ TEST_F(DrivenRunEnd, EditionOffersToDeleteOnlyWhatTheServiceWasGiven)
         try {
             user.start();
             user.openSource(testsupport::makeClip(sourceClip()));
-            user.next(3);
+            user.next(WizardStep::Progress);
             user.waitForCompletion(testsupport::kHangMs);
         } catch (const std::exception& error) {
             FAIL() << error.what() << " | messages: " << messagesText();

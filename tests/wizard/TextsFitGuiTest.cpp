@@ -200,7 +200,7 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
         w.cmbSubtitles->addItem(QString::fromStdString(w.FIds128), -1);
         w.cmbSubtitles->addItem(QString::fromStdString(languageName("ja")), 0);
         for (int step = 0; step < 4; ++step) {
-            w.FCurrentStep = step;
+            w.FCurrentStep = static_cast<WizardStep>(step);
             w.ShowStep();
             expectFits(&w, "step " + std::to_string(step + 1));
             if (step == 0) {

@@ -25,11 +25,12 @@ protected:
             countShown = window().lblFilesCount->text().toStdString();
             return 0;
         };
-        window().StartTimerTag = 2;
+        window().StartTimerTag = StartTimerWork::Completion;
         window().StartTimer->setInterval(1);
         window().StartTimer->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().StartTimer->isActive() && window().FCurrentStep == 0; },
-                                    testsupport::kHangMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window().StartTimer->isActive() && window().FCurrentStep == WizardStep::Source; },
+            testsupport::kHangMs));
     }
     std::string countShown;
 };

@@ -203,7 +203,7 @@ void openIpodInCustomMode(wizarddriver::WizardDriver& user, TfrmMain& w)
 {
     user.start();
     user.openSource(testsupport::makeClip(sourceClip()));
-    user.next(1);
+    user.next(WizardStep::Parameters);
     user.pickDevice(QStringLiteral("Apple iPod Classic"));
     QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
     if (!w.pnlStep32->isVisible()) throw std::runtime_error("custom mode did not open");
@@ -264,7 +264,7 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
         QTest::keyClick(w.slPlayFile, Qt::Key_Right, Qt::ControlModifier);
         QCoreApplication::processEvents();
         user.click(w.btnBeginSelectionToCursor);
-        user.next(1);
+        user.next(WizardStep::Parameters);
         user.pickDevice(QStringLiteral("Sony PSP Handheld"));
         user.convertAs(QStringLiteral("dvd"), 300000);
     } catch (const std::exception& error) {
@@ -408,7 +408,7 @@ TEST_F(DrivenWizard, PspEditionConvertsStraightFromTheSource)
     try {
         user.start();
         user.openSource(testsupport::makeClip(sourceClip()));
-        user.next(3);
+        user.next(WizardStep::Progress);
         user.waitForCompletion(300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
@@ -434,7 +434,7 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
     try {
         user.start();
         user.openSource(testsupport::makeClip(sourceClip()));
-        user.next(1);
+        user.next(WizardStep::Parameters);
         user.pickDevice(job.device);
         if (!job.writeOnto.isEmpty()) user.chooseInList(w.cmbDestinationDrive, job.writeOnto);
         user.convertAs(QString::fromUtf8(job.name), 300000);

@@ -90,13 +90,13 @@ int run(const BenchOptions& o)
         user.chooseTitleWhenAsked(1);
         user.start();
         user.waitForCommandLineSource(120000);
-        user.next(1);
+        user.next(WizardStep::Parameters);
         user.pickDevice(o.device);
-        user.next(2);
+        user.next(WizardStep::Destination);
         user.nameOutput(o.name);
         cpuAtStart = processCpuSeconds();
         clock.start();
-        user.next(3);
+        user.next(WizardStep::Progress);
         toStart = double(clock.nsecsElapsed()) / 1e9;
         if (!w.FConverting) throw std::runtime_error("the conversion did not start");
         if (!jobWritten) jobWritten = writeJob(w, o.jobFile);

@@ -273,8 +273,8 @@ public:
         QTest::keyClicks(w_.txtFileName, name);
     }
 
-    // Next, expecting the wizard to move to `step` (0 source, 1 parameters, 2 destination, 3 run).
-    void next(int step)
+    // Next, expecting the wizard to move to `step`.
+    void next(WizardStep step)
     {
         click(w_.btnNext);
         waitFor([&] { return w_.FCurrentStep == step; }, 10000, "the step after Next");
@@ -284,9 +284,9 @@ public:
     // to the completion step.
     void convertAs(const QString& name, int timeoutMs)
     {
-        next(2);
+        next(WizardStep::Destination);
         nameOutput(name);
-        next(3);
+        next(WizardStep::Progress);
         waitForCompletion(timeoutMs);
     }
 
@@ -299,8 +299,8 @@ public:
     // Waits until the run ended and the completion stage is through (back on the first step).
     void waitForCompletion(int timeoutMs)
     {
-        waitFor([&] { return !w_.FConverting && w_.FCurrentStep == 0 && !w_.StartTimer->isActive(); }, timeoutMs,
-                "the conversion's end");
+        waitFor([&] { return !w_.FConverting && w_.FCurrentStep == WizardStep::Source && !w_.StartTimer->isActive(); },
+                timeoutMs, "the conversion's end");
         QCoreApplication::processEvents();
     }
 
