@@ -4,6 +4,7 @@
 #include "app/QorvelRegistry.h"
 #include "app/TFormAbout.h"
 #include "app/TNCTDocumentView.h"
+#include "tests/support/FreshUserHome.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -31,41 +32,15 @@ const fs::path kExecutable = fs::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner";
 
 class DrivenFolderAndAbout : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* sub : {"home", "data", "config", "tmp", "run"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all);
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{{"HOME", "home"},
-                                                                                        {"XDG_DATA_HOME", "data"},
-                                                                                        {"XDG_CONFIG_HOME", "config"},
-                                                                                        {"TMPDIR", "tmp"},
-                                                                                        {"XDG_RUNTIME_DIR", "run"}}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (root_ / sub).c_str(), 1);
-        }
-    }
-    void TearDown() override
-    {
-        program_.reset();
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-
     wizarddriver::WizardProgram& program()
     {
         program_ = std::make_unique<wizarddriver::WizardProgram>(kExecutable);
         return *program_;
     }
 
-    testsupport::TempDir root_;
+    testsupport::FreshUserHome root_;
     testsupport::TempRegistry registry_;
     std::unique_ptr<wizarddriver::WizardProgram> program_;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // The folder remembered from an earlier run is chosen for the user; Next on its step refuses

@@ -1,6 +1,7 @@
 // A portrait phone clip (coded 1280x720, turned upright by its display matrix) taken through
 // the wizard by clicks as a user would: every device frame is landscape, so the picture must
 // come out upright between borders, with its own shape, not squeezed to the frame's.
+#include "tests/support/FreshUserHome.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -68,35 +69,9 @@ std::pair<int, int> pictureInsideBorders(const std::string& file)
 
 class PortraitThroughTheWizard : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* sub : {"home", "data", "config", "tmp", "run"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all);
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{{"HOME", "home"},
-                                                                                        {"XDG_DATA_HOME", "data"},
-                                                                                        {"XDG_CONFIG_HOME", "config"},
-                                                                                        {"TMPDIR", "tmp"},
-                                                                                        {"XDG_RUNTIME_DIR", "run"}}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (root_ / sub).c_str(), 1);
-        }
-    }
-    void TearDown() override
-    {
-        program_.reset();
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-
-    testsupport::TempDir root_;
+    testsupport::FreshUserHome root_;
     testsupport::TempRegistry registry_;
     std::unique_ptr<wizarddriver::WizardProgram> program_;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(PortraitThroughTheWizard, KeepsItsShapeBetweenBordersInEachDevicesFrame)

@@ -5,6 +5,7 @@
 #include "settings/TfrmSavePreset.h"
 #include "settings/TfrmSettingsH264.h"
 #include "tests/support/DvdFixtures.h"
+#include "tests/support/FreshUserHome.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
@@ -55,30 +56,6 @@ void PrintTo(const UserJob& job, std::ostream* os) { *os << job.name; }
 
 class DrivenWizard : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* sub : {"home", "data", "config", "tmp", "run"}) fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "run", fs::perms::owner_all);
-        // The output folder a user gets by default lies in the home folder.
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{{"HOME", "home"},
-                                                                                        {"XDG_DATA_HOME", "data"},
-                                                                                        {"XDG_CONFIG_HOME", "config"},
-                                                                                        {"TMPDIR", "tmp"},
-                                                                                        {"XDG_RUNTIME_DIR", "run"}}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (root_ / sub).c_str(), 1);
-        }
-    }
-    void TearDown() override
-    {
-        program_.reset();
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-
     // What every written file must show besides its container and codecs: the job's frame,
     // frame rate and audio format, its share of the range, and a clean decode.
     void checkOutput(const std::string& out, double seconds, int audioRate)
@@ -138,12 +115,9 @@ protected:
         return all;
     }
 
-    testsupport::TempDir root_;
+    testsupport::FreshUserHome root_;
     testsupport::TempRegistry registry_;
     std::unique_ptr<wizarddriver::WizardProgram> program_;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 std::string containerTag(const std::string& file, const std::string& tag)

@@ -1,7 +1,7 @@
 #pragma once
 
 // A main window built as the program builds it, with a recording converter in place of the
-// engine, its messages captured instead of shown, and the work, config and registry folders
+// engine, its messages captured instead of shown, and a fresh user's home, folders and registry
 // private to the test.
 
 #include "converter/ConverterClasses.h"
@@ -10,6 +10,7 @@
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
 #include "platform/media/components/MediaClasses.h"
+#include "tests/support/FreshUserHome.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/wizard/RecordingConverter.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,12 +53,6 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            const char* v = std::getenv(name);
-            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         apartment_ = std::make_unique<com::ScopedApartment>(std::make_shared<com::QtOwnerThreadDispatcher>());
         qorvel::media::registerMediaClasses();
         if (!converter) qorvel::converter::registerConverterClasses();
@@ -83,10 +77,6 @@ protected:
         window_.reset();
         dialogs_.reset();
         apartment_.reset();
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name, value->c_str(), 1);
-            else ::unsetenv(name);
-        }
     }
 
     TfrmMain& window() { return *window_; }
@@ -131,7 +121,7 @@ protected:
         w.FJob.bytesPerFile = w.FDestinationFileMaxSize;
     }
 
-    TempDir dir_;
+    FreshUserHome dir_;
     TempRegistry registry_;
     std::optional<ScopedRecordingConverter> converter;
     std::vector<ShownMessage> messages;
@@ -139,7 +129,6 @@ protected:
     int answerEx = 0;
 
 private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
     std::unique_ptr<com::ScopedApartment> apartment_;
     std::unique_ptr<ProgramDialogs> dialogs_;
     std::unique_ptr<TfrmMain> window_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// What a test of the main window needs around it: private work, temporary and runtime folders,
+// What a test of the main window needs around it: a fresh user's own home and folders,
 // a private registry, the converter and media classes in the class table, the language module
 // over the shipped language file, and message boxes answered by the test instead of a user.
 #include "app/TLanguageData.h"
@@ -8,7 +8,7 @@
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
 #include "platform/media/components/MediaClasses.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FreshUserHome.h"
 #include "tests/support/TempRegistry.h"
 #include "wizard/TfrmMain.h"
 
@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -36,11 +35,6 @@ protected:
 
     void SetUp() override
     {
-        for (const char* sub : {"data", "tmp", "run"}) std::filesystem::create_directories(root / sub);
-        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-        saveAndSet("XDG_DATA_HOME", (root / "data").string());
-        saveAndSet("TMPDIR", (root / "tmp").string());
-        saveAndSet("XDG_RUNTIME_DIR", (root / "run").string());
         apartment = std::make_unique<com::ScopedApartment>(std::make_shared<com::QtOwnerThreadDispatcher>());
         qorvel::media::registerMediaClasses();
         qorvel::converter::registerConverterClasses();
@@ -54,10 +48,6 @@ protected:
         LanguageData = nullptr;
         language.reset();
         apartment.reset();
-        for (auto& [name, value] : saved) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
     }
 
     // A window made from `arguments` (entry 0 the program path), its messages recorded and
@@ -93,23 +83,13 @@ protected:
         return answer;
     }
 
-    testsupport::TempDir root;
+    testsupport::FreshUserHome root;
     testsupport::TempRegistry registry;
     std::unique_ptr<com::ScopedApartment> apartment;
     std::unique_ptr<TLanguageData> language;
     std::unique_ptr<TfrmMain> window;
     std::vector<Message> messages;
     std::deque<int> answers;
-
-private:
-    void saveAndSet(const std::string& name, const std::string& value)
-    {
-        const char* old = std::getenv(name.c_str());
-        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
 }  // namespace wizardtest
