@@ -44,7 +44,7 @@ void runSpumux(const fs::path& xml, const fs::path& in, const fs::path& out)
 
 void writeText(const fs::path& path, const std::string& text) { writeFile(path, text); }
 
-std::string chapterList(int seconds)
+std::string chapterList(double seconds)
 {
     std::ostringstream list;
     list << "0";
@@ -58,7 +58,7 @@ fs::path makeDvdFolder(const DvdSpec& spec)
 {
     std::ostringstream key;
     key << "dvd2";  // 2: the subtitle picture is opaque
-    for (int s : spec.titleSeconds) key << '_' << s;
+    for (double s : spec.titleSeconds) key << '_' << s;
     key << (spec.subtitles ? "_sub" : "") << (spec.joinedTitle ? "_joined" : "");
     fs::path target = testMediaDir() / key.str();
     if (fs::exists(target / "VIDEO_TS" / "VIDEO_TS.IFO")) return target;
@@ -71,7 +71,7 @@ fs::path makeDvdFolder(const DvdSpec& spec)
     std::ostringstream pgcs;
     std::vector<fs::path> pieces;
     for (size_t t = 0; t < spec.titleSeconds.size(); ++t) {
-        int seconds = spec.titleSeconds[t];
+        const double seconds = spec.titleSeconds[t];
         fs::path mpg = work / ("title" + std::to_string(t + 1) + ".mpg");
         std::string video = std::string("testsrc2=size=720x576:rate=25,drawtext=fontfile=") + kFont +
                             ":text=%{n}:fontsize=60:fontcolor=white:box=1:boxcolor=black:x=20:y=20";

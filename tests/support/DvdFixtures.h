@@ -11,7 +11,7 @@ namespace testsupport {
 // French subtitle stream showing a white bar with a red core at the bottom of the picture
 // for the first five seconds.
 struct DvdSpec {
-    std::vector<int> titleSeconds = {3, 6};
+    std::vector<double> titleSeconds = {3, 6};  // fractions of a second allowed
     bool subtitles = true;
     // Adds one more title that plays the titles' VOBs one after the other. Each VOB keeps the
     // time stamps it was made with, so the clock starts again at every VOB change, as on

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -208,6 +209,56 @@ TEST_F(SourceStep, LeavingTheTitleChooserGivesTheDvdUp)
     w.ChooseTitle = [](TfrmTitlesForm&) { return int(QDialog::Rejected); };
     EXPECT_FALSE(w.OpenDvd(ts::makeDvdFolder().string()));
     expectNoSource(w);
+}
+
+// A title shorter than a second cannot be converted: picking one is refused and the chooser
+// comes back, as often as the user picks one, until a long enough title is taken or the
+// chooser is left.
+TEST_F(SourceStep, ATitleShorterThanASecondIsRefusedAndTheChoiceOfferedAgain)
+{
+    ts::DvdSpec spec;
+    spec.titleSeconds = {3, 0.96, 1};
+    spec.subtitles = false;
+    const fs::path dvd = ts::makeDvdFolder(spec);
+    constexpr int kShort = 2;
+    struct Case {
+        std::vector<int> picks;  // the title picked at each showing of the chooser; 0 leaves it
+        const char* duration;    // of the title opened, empty when none is
+    } cases[] = {
+        {{1}, "0:00:03"},  {{3}, "0:00:01"}, {{kShort, 1}, "0:00:03"}, {{kShort, kShort, kShort, 3}, "0:00:01"},
+        {{kShort, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.picks));
+        TfrmMain& w = openWindow();
+        size_t shown = 0;
+        w.ChooseTitle = [&](TfrmTitlesForm& chooser) {
+            const int pick = shown < c.picks.size() ? c.picks[shown] : 0;
+            ++shown;
+            if (pick == 0) return int(QDialog::Rejected);
+            chooser.lvTitles->setCurrentItem(chooser.lvTitles->topLevelItem(pick - 1));
+            return int(QDialog::Accepted);
+        };
+        w.FSourceIsDvd = true;
+        const bool opened = w.OpenDvd(dvd.string());
+        EXPECT_EQ(shown, c.picks.size());
+        const auto refusals = std::count(c.picks.begin(), c.picks.end(), kShort);
+        EXPECT_EQ(messages.size(), size_t(refusals));
+        for (const Message& m : messages) {
+            EXPECT_EQ(m.text, w.FIds118);
+            EXPECT_EQ(m.type, mtWarning);
+        }
+        if (c.duration[0] == '\0') {
+            EXPECT_FALSE(opened);
+            expectNoSource(w);
+            continue;
+        }
+        EXPECT_TRUE(opened);
+        int32_t title = 0;
+        w.FSource->get_videoTrackNumber(&title);
+        EXPECT_EQ(title, c.picks.back());
+        EXPECT_EQ(text(w.lblVideoDuration), c.duration);
+    }
 }
 
 TEST_F(SourceStep, FolderWithoutDvdIsReportedAndLeavesTheStepAsItWas)
