@@ -1,5 +1,7 @@
 #include "tests/wizard/WizardWindowFixture.h"
 
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
 #include "settings/CVideoSettings.h"
 #include "settings/PresetNameRules.h"
 #include "settings/TfrmLoadPreset.h"
@@ -430,5 +432,75 @@ TEST_F(DeviceStep, UseIsCountedOnTheChosenEntrysOwnLineWhenAnEarlierProfileIsLef
     for (int line = 0; line < counts.Count(); ++line) EXPECT_EQ(counts.Value(line), line == 0 ? 1 : 0) << line;
     EXPECT_EQ(UsageCounters::FromLines(w.FUsageCounters).Lines(), w.FUsageCounters);
 }
+
+// How the device of a conversion was chosen before it started.
+enum class Chosen { DeviceRow, PresetListItem, CustomEntry };
+
+struct RememberCase {
+    const char* name;
+    Chosen chosen;
+};
+
+void PrintTo(const RememberCase& c, std::ostream* os) { *os << c.name; }
+
+class RememberedDevice : public DeviceStep, public ::testing::WithParamInterface<RememberCase> {
+protected:
+    static QorvelRegistry userKey() { return QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey); }
+};
+
+// Starting a conversion counts the device's use and remembers its name; the next start lists it
+// among the most used and selects it there. The custom settings are no device: nothing is
+// counted or remembered, and the next start begins at the list's first device.
+TEST_P(RememberedDevice, TheDeviceOfTheLastConversionIsSelectedAmongTheMostUsedAtTheNextStart)
+{
+    TfrmMain& w = started();
+    QString device;  // the name to be remembered, empty for none
+    int line = -1;   // its counter
+    switch (GetParam().chosen) {
+        case Chosen::DeviceRow: {
+            // A row outside the list's category, so the start's own choice cannot pass for it.
+            QTreeWidgetItem* row = category(1)->child(category(1)->childCount() - 1);
+            w.SelectDeviceRow(row);
+            w.spDeviceTreeViewClick();
+            device = row->text(0);
+            line = position(row);
+            break;
+        }
+        case Chosen::PresetListItem:
+            w.FSimpleMode = false;
+            w.SetComboIndexSilently(5, w.cmbVideoPreset);
+            device = w.cmbVideoPreset->itemText(5);
+            line = position(category(11)->child(5));
+            break;
+        case Chosen::CustomEntry:
+            w.FSimpleMode = false;
+            withCustomEntry();
+            break;
+    }
+    // Without a source the engine then refuses to start; the use is counted before that.
+    w.StartConversionStep();
+    EXPECT_EQ(userKey().ReadString(persisted::value::LastUsedDevice, ""), device.toStdString());
+    window.reset();
+
+    TfrmMain& next = started();
+    const UsageCounters counts = UsageCounters::FromLines(next.FUsageCounters);
+    for (int p = 0; p < counts.Count(); ++p) EXPECT_EQ(counts.Value(p), p == line ? 1 : 0) << p;
+    ASSERT_TRUE(selected());
+    if (device.isEmpty()) {
+        EXPECT_FALSE(next.FHasMostUsedCategory);
+        EXPECT_EQ(selected(), category(11)->child(0));
+        return;
+    }
+    ASSERT_TRUE(next.FHasMostUsedCategory);
+    EXPECT_EQ(selected()->parent(), category(0));
+    EXPECT_EQ(selected()->text(0), device);
+    EXPECT_EQ(next.DeviceName->text(), device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, RememberedDevice,
+                         ::testing::Values(RememberCase{"DeviceRowInSimpleMode", Chosen::DeviceRow},
+                                           RememberCase{"PresetListItemInCustomMode", Chosen::PresetListItem},
+                                           RememberCase{"CustomSettings", Chosen::CustomEntry}),
+                         [](const ::testing::TestParamInfo<RememberCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
