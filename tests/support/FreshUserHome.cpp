@@ -10,9 +10,11 @@ FreshUserHome::FreshUserHome()
 {
     // The output folder a user gets by default lies in the home folder; the runtime folder
     // must be private to its owner or the platform refuses it.
-    const std::pair<const char*, const char*> folders[] = {
-        {"HOME", "home"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}, {"TMPDIR", "tmp"},
-        {"XDG_RUNTIME_DIR", "run"}};
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"TMPDIR", "tmp"},
+                                                           {"XDG_RUNTIME_DIR", "run"}};
     for (const auto& [name, sub] : folders) {
         fs::create_directories(dir_ / sub);
         const char* old = std::getenv(name);

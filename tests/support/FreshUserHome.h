@@ -13,7 +13,8 @@ namespace testsupport {
 // A user who has never run the program: home, data, config, temporary and runtime folders of
 // their own ("home", "data", "config", "tmp" and "run" under a private folder), set in the
 // environment for the object's lifetime. The previous values come back when it goes, so a
-// program started by the test must be gone before it.
+// program started by the test must be gone before it. A TempDir or TempRegistry made while it
+// lives lies inside its "tmp".
 class FreshUserHome {
 public:
     FreshUserHome();

@@ -38,8 +38,8 @@ protected:
         return *program_;
     }
 
-    testsupport::FreshUserHome root_;
     testsupport::TempRegistry registry_;
+    testsupport::FreshUserHome root_;
     std::unique_ptr<wizarddriver::WizardProgram> program_;
 };
 

@@ -69,8 +69,8 @@ std::pair<int, int> pictureInsideBorders(const std::string& file)
 
 class PortraitThroughTheWizard : public ::testing::Test {
 protected:
-    testsupport::FreshUserHome root_;
     testsupport::TempRegistry registry_;
+    testsupport::FreshUserHome root_;
     std::unique_ptr<wizarddriver::WizardProgram> program_;
 };
 

@@ -61,8 +61,8 @@ protected:
         return spec;
     }
 
-    testsupport::FreshUserHome root_;
     testsupport::TempRegistry registry_;
+    testsupport::FreshUserHome root_;
     std::unique_ptr<wizarddriver::WizardProgram> program_;
 };
 

@@ -115,8 +115,8 @@ protected:
         return all;
     }
 
-    testsupport::FreshUserHome root_;
     testsupport::TempRegistry registry_;
+    testsupport::FreshUserHome root_;
     std::unique_ptr<wizarddriver::WizardProgram> program_;
 };
 

@@ -121,8 +121,8 @@ protected:
         w.FJob.bytesPerFile = w.FDestinationFileMaxSize;
     }
 
-    FreshUserHome dir_;
     TempRegistry registry_;
+    FreshUserHome dir_;
     std::optional<ScopedRecordingConverter> converter;
     std::vector<ShownMessage> messages;
     int answer = mrOk;

@@ -83,8 +83,8 @@ protected:
         return answer;
     }
 
-    testsupport::FreshUserHome root;
     testsupport::TempRegistry registry;
+    testsupport::FreshUserHome root;
     std::unique_ptr<com::ScopedApartment> apartment;
     std::unique_ptr<TLanguageData> language;
     std::unique_ptr<TfrmMain> window;
