@@ -163,7 +163,11 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
 {
     AVStream* stream = input->streams[streamIndex];
     StreamDecoder decoder(input, streamIndex, originMs);
-    HRESULT hr = decoder.open();
+    // Only the frames' times count here, never their pixels: the deblocking filter, a good part
+    // of decoding a large picture, is left out.
+    DecoderShortcuts timesOnly;
+    timesOnly.skipLoopFilter = AVDISCARD_ALL;
+    HRESULT hr = decoder.open(timesOnly);
     if (FAILED(hr)) return hr;
     bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     double nominal = video ? 1000.0 / streamFrameRate(input.get(), stream) : 0.0;
