@@ -7,6 +7,11 @@ target_compile_options(cliprunner_warnings INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(cliprunner_warnings INTERFACE -Wshadow=local)
 endif()
+# FFmpeg's AV_TIME_BASE_Q is a C compound literal; GCC lets it pass as a system header's macro,
+# clang (the fuzz build) names it at every use.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(cliprunner_warnings INTERFACE -Wno-c99-extensions)
+endif()
 # A warning fails every build, so that one never lands from a machine that did not set CI.
 option(CLIPRUNNER_WERROR "Treat warnings as errors" ON)
 if(CLIPRUNNER_WERROR)
