@@ -23,9 +23,9 @@
 #include "wizard/Editions.h"
 #include "wizard/MinimizeRestoreServer.h"
 #include "wizard/ProgramForms.h"
-#include "wizard/TCQorvelSimpleConverter.h"
-#include "wizard/TCVideoFile3.h"
-#include "wizard/TemporaryFolder.h"
+#include "wizard/run/TCQorvelSimpleConverter.h"
+#include "wizard/source/TCVideoFile3.h"
+#include "wizard/run/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>

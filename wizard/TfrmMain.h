@@ -3,20 +3,26 @@
 // The wizard's main window, declared once and spread over files by concern. Each section below
 // is headed by the file that holds its bodies; add declarations only to your own section.
 //
-//   TfrmMain.cpp            life cycle: constructor, FormShow, close query, FormClose,
-//                           destructor, show/hide and the minimise/restore request
-//   TfrmMainForm.cpp        the controls: creation, names, places, signal bindings
-//   TfrmMainSteps.cpp       Next, Back, ShowStep, source-step acceptance, enabling helpers
-//   TfrmMainEdition.cpp     command line and the single-device editions' layout
-//   TfrmMainHelp.cpp        context help, about box, warnings shown once
-//   TfrmMainSource.cpp      opening and analysing a source, titles, tracks, disc changes
-//   TfrmMainPreview.cpp     preview panel, playback, trim bar, keys and drops, play timer
-//   TfrmMainCatalogue.cpp   device catalogue, usage counters, device tree, simple mode
-//                           (with TfrmMainSimpleMode.cpp and TfrmMainPresets.cpp)
-//   TfrmMainCustom.cpp      custom-mode parameters and the computations behind them
-//   TfrmMainOutput.cpp      output folders, output names, the summary
-//   TfrmMainRun.cpp         job set-up, converter start and events, thumbnails, bookkeeping
-//   TfrmMainCompletion.cpp  start timer, completion stage, hand-over, shutdown
+//   TfrmMain.cpp                       life cycle: constructor, FormShow, close query,
+//                                      FormClose, destructor, show/hide and the
+//                                      minimise/restore request
+//   TfrmMainForm.cpp                   the controls: creation, names, places, signal bindings
+//   TfrmMainSteps.cpp                  Next, Back, ShowStep, source-step acceptance, enabling
+//                                      helpers
+//   TfrmMainEdition.cpp                command line and the single-device editions' layout
+//   TfrmMainHelp.cpp                   context help, about box, warnings shown once
+//   source/TfrmMainSource.cpp          opening and analysing a source, titles, tracks, disc
+//                                      changes
+//   preview/TfrmMainPreview.cpp        preview panel, playback, trim bar, keys and drops, play
+//                                      timer
+//   device/TfrmMainCatalogue.cpp       device catalogue, usage counters, device tree, simple
+//                                      mode (with TfrmMainSimpleMode.cpp and
+//                                      custom/TfrmMainPresets.cpp)
+//   custom/TfrmMainCustom.cpp          custom-mode parameters and the computations behind them
+//   output/TfrmMainOutput.cpp          output folders, output names, the summary
+//   run/TfrmMainRun.cpp                job set-up, converter start and events, thumbnails,
+//                                      bookkeeping
+//   completion/TfrmMainCompletion.cpp  start timer, completion stage, hand-over, shutdown
 
 #include "app/MsgDlgButtons.h"
 #include "controls/MultyTrimTypes.h"
@@ -26,10 +32,10 @@
 #include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "settings/ProfileRecords.h"
-#include "wizard/ConversionClock.h"
-#include "wizard/ConversionJob.h"
-#include "wizard/OutputFolders.h"
-#include "wizard/PreviewKeys.h"
+#include "wizard/run/ConversionClock.h"
+#include "wizard/run/ConversionJob.h"
+#include "wizard/output/OutputFolders.h"
+#include "wizard/preview/PreviewKeys.h"
 #include "wizard/WizardCodes.h"
 
 #include <QList>
@@ -305,7 +311,7 @@ public:
     bool IsWarningDue(int kind);
     void ShowWarningOnce(int kind);
 
-    // ===== TfrmMainSource.cpp: source opening and analysis =====
+    // ===== source/TfrmMainSource.cpp: source opening and analysis =====
     // Both answer true when the source is open and its panel filled; on false the step is
     // already reset and the message shown.
     bool OpenDvd(const std::string& folder);
@@ -349,7 +355,7 @@ private:
     bool FRemovalPending = false;
 
 public:
-    // ===== TfrmMainPreview.cpp: preview, trim bar, keys and drops, play timer =====
+    // ===== preview/TfrmMainPreview.cpp: preview, trim bar, keys and drops, play timer =====
     void ShowFrameAt(double ms);
     double GetCursorTime();
     // The application-wide key and drop hook; true when the event was consumed.
@@ -402,7 +408,7 @@ public:
     std::unique_ptr<preview::ShiftSides> FShiftSides;
     preview::KeyPressOnce FKeyPressOnce;
 
-    // ===== TfrmMainCatalogue.cpp: device catalogue, device tree, simple mode =====
+    // ===== device/TfrmMainCatalogue.cpp: device catalogue, device tree, simple mode =====
     void LoadCategoryCaptions();
     int GetPresetCount(const std::string& path);
     void LoadDeviceProfiles();
@@ -458,7 +464,7 @@ public:
     // SnapAudioBitrate for the device format selection: a table, or the custom panel's list.
     void SnapAudioForSelection(double& kbps, bool tenValues, bool fiveValues);
 
-    // ===== TfrmMainCustom.cpp: custom-mode parameters =====
+    // ===== custom/TfrmMainCustom.cpp: custom-mode parameters =====
     void cmbVideoPresetClick();
     void btnParametersModeClick(QObject* sender);
     void AdvancedModeMouseEnter();
@@ -505,7 +511,7 @@ public:
     int64_t SelectionMs() const;
     void VideoBitrateFromSizeControls();
 
-    // ===== TfrmMainOutput.cpp: output folders, names, summary =====
+    // ===== output/TfrmMainOutput.cpp: output folders, names, summary =====
     // Each cmbFileLocation item carries its folder and its shell-folder id (0: a folder the user
     // added) in these roles.
     static constexpr int kDirPathRole = Qt::UserRole;
@@ -528,7 +534,7 @@ public:
     OutputFolderList FFolderList;
     int FSummaryCurrentRow = -1;  // the summary row selected last, for the heading rule
 
-    // ===== TfrmMainRun.cpp: job set-up, converter, thumbnails, bookkeeping =====
+    // ===== run/TfrmMainRun.cpp: job set-up, converter, thumbnails, bookkeeping =====
     bool PrepareConversion();
     bool BuildConverterSettings();
     void StartConversionStep();
@@ -561,7 +567,7 @@ private:
     void LogJob() const;
 
 public:
-    // ===== TfrmMainCompletion.cpp: start timer, completion, hand-over, shutdown =====
+    // ===== completion/TfrmMainCompletion.cpp: start timer, run end, hand-over, shutdown =====
     void StartTimerTimer();
     void StartDiscBurner();
     // Hands the outputs to the upload service; false, after saying so with `lead` before it,

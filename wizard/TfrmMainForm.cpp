@@ -8,7 +8,7 @@
 #include "app/TextFit.h"
 #include "app/TextFitLayout.h"
 #include "controls/TNCTMultyTrim.h"
-#include "wizard/PlayButtonPictures.h"
+#include "wizard/preview/PlayButtonPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>

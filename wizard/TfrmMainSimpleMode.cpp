@@ -4,12 +4,12 @@
 
 #include "app/TextIds.h"
 #include "settings/CVideoSettings.h"
-#include "wizard/BitrateMath.h"
-#include "wizard/ConversionJobBuilder.h"
-#include "wizard/DeviceCatalogue.h"
-#include "wizard/DeviceFormat.h"
-#include "wizard/DevicePictures.h"
-#include "wizard/DeviceTreeDelegate.h"
+#include "wizard/custom/BitrateMath.h"
+#include "wizard/run/ConversionJobBuilder.h"
+#include "wizard/device/DeviceCatalogue.h"
+#include "wizard/device/DeviceFormat.h"
+#include "wizard/device/DevicePictures.h"
+#include "wizard/device/DeviceTreeDelegate.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "app/QorvelFiles.h"
 #include "controls/TNCTMultyTrim.h"
-#include "wizard/SourceRange.h"
+#include "wizard/source/SourceRange.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // libFuzzer target for the result files a shutdown run leaves. The input is "settings.ini",
 // then, after the first NUL byte, "avifilenames.ini" (missing when there is no NUL). A report
 // the reader makes, written by the writer and read again, must come back the same.
-#include "wizard/ResultFiles.h"
+#include "wizard/completion/ResultFiles.h"
 
 #include "app/PersistedNames.h"
 #include "tests/fuzz/FuzzSupport.h"

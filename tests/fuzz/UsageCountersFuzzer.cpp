@@ -1,7 +1,7 @@
 // libFuzzer target for the usage counter file. A load keeps the counts only when the file has
 // one line per profile; whatever it had to change it writes back, and a second load of that
 // file must then find nothing to change and the same counts.
-#include "wizard/UsageCounters.h"
+#include "wizard/device/UsageCounters.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -10,7 +10,7 @@
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/media/components/MediaClasses.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
-#include "wizard/ConverterJobSetup.h"
+#include "wizard/run/ConverterJobSetup.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

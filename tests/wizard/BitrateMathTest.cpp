@@ -1,4 +1,4 @@
-#include "wizard/BitrateMath.h"
+#include "wizard/custom/BitrateMath.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "platform/shell/fake/FakePowerControl.h"
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "settings/CVideoSettings.h"
-#include "wizard/AfterShutdownStart.h"
+#include "wizard/completion/AfterShutdownStart.h"
 #include "wizard/MinimizeRestoreServer.h"
-#include "wizard/SiblingPrograms.h"
-#include "wizard/TFormShutdown.h"
+#include "wizard/completion/SiblingPrograms.h"
+#include "wizard/completion/TFormShutdown.h"
 
 #include <QApplication>
 #include <QCheckBox>

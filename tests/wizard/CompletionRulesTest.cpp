@@ -1,8 +1,8 @@
 #include "tests/support/TempDir.h"
-#include "wizard/AfterShutdownStart.h"
-#include "wizard/CompletionTables.h"
-#include "wizard/ResultFiles.h"
-#include "wizard/SiblingPrograms.h"
+#include "wizard/completion/AfterShutdownStart.h"
+#include "wizard/completion/CompletionTables.h"
+#include "wizard/completion/ResultFiles.h"
+#include "wizard/completion/SiblingPrograms.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "platform/media/write/VideoEncoderSetup.h"
 #include "settings/CVideoSettings.h"
 #include "tests/support/CatalogueLimits.h"
-#include "wizard/BitrateMath.h"
-#include "wizard/ConversionJobBuilder.h"
-#include "wizard/ConverterJobSetup.h"
+#include "wizard/custom/BitrateMath.h"
+#include "wizard/run/ConversionJobBuilder.h"
+#include "wizard/run/ConverterJobSetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wizard/CustomChoiceLists.h"
+#include "wizard/custom/CustomChoiceLists.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "settings/CVideoSettings.h"
 #include "settings/TfrmSettingsH264.h"
-#include "wizard/BitrateMath.h"
+#include "wizard/custom/BitrateMath.h"
 #include "wizard/ProgramForms.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "wizard/DeviceCatalogue.h"
-#include "wizard/ProfileCataloguePosition.h"
+#include "wizard/device/DeviceCatalogue.h"
+#include "wizard/device/ProfileCataloguePosition.h"
 
 #include "settings/CVideoSettings.h"
 #include "tests/support/Process.h"

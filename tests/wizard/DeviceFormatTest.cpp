@@ -1,4 +1,4 @@
-#include "wizard/DeviceFormat.h"
+#include "wizard/device/DeviceFormat.h"
 
 #include "settings/CVideoSettings.h"
 

@@ -12,10 +12,10 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
-#include "wizard/ConversionJobBuilder.h"
-#include "wizard/DeviceTreeDelegate.h"
+#include "wizard/run/ConversionJobBuilder.h"
+#include "wizard/device/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
-#include "wizard/TCQorvelSimpleConverter.h"
+#include "wizard/run/TCQorvelSimpleConverter.h"
 
 #include <QApplication>
 #include <QComboBox>

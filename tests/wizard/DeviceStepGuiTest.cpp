@@ -8,9 +8,9 @@
 #include "settings/TfrmSavePreset.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
-#include "wizard/DeviceTreeDelegate.h"
+#include "wizard/device/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
-#include "wizard/UsageCounters.h"
+#include "wizard/device/UsageCounters.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tools/wizarddriver/WizardDriver.h"
-#include "wizard/OutputFolders.h"
+#include "wizard/output/OutputFolders.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "wizard/FourCCNames.h"
+#include "wizard/custom/FourCCNames.h"
 
 #include <gtest/gtest.h>
 

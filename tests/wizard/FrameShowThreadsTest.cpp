@@ -1,5 +1,5 @@
 #include "tests/support/WaitFor.h"
-#include "wizard/TFrameShow.h"
+#include "wizard/preview/TFrameShow.h"
 
 #include <gtest/gtest.h>
 

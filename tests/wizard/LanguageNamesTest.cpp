@@ -1,4 +1,4 @@
-#include "wizard/LanguageNames.h"
+#include "wizard/source/LanguageNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wizard/OutputFileNames.h"
+#include "wizard/output/OutputFileNames.h"
 
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "wizard/OutputFolders.h"
+#include "wizard/output/OutputFolders.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,5 +1,5 @@
-#include "wizard/ConversionClock.h"
-#include "wizard/PreviewRules.h"
+#include "wizard/run/ConversionClock.h"
+#include "wizard/preview/PreviewRules.h"
 
 #include <gtest/gtest.h>
 

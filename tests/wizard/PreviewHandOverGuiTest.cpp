@@ -9,8 +9,8 @@
 #include "platform/shell/Seam.h"
 #include "platform/shell/fake/FakeProcessLauncher.h"
 #include "tests/support/MediaFixtures.h"
-#include "wizard/CVFPlayerWP.h"
-#include "wizard/SiblingPrograms.h"
+#include "wizard/preview/CVFPlayerWP.h"
+#include "wizard/completion/SiblingPrograms.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "wizard/PreviewKeys.h"
+#include "wizard/preview/PreviewKeys.h"
 
 #include <QtCore/qnamespace.h>
 

@@ -4,8 +4,8 @@
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/WaitFor.h"
-#include "wizard/CVFPlayerWP.h"
-#include "wizard/VideoPlayerWidget.h"
+#include "wizard/preview/CVFPlayerWP.h"
+#include "wizard/preview/VideoPlayerWidget.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,8 +2,8 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/WaitFor.h"
 #include "tests/wizard/WizardWindowFixture.h"
-#include "wizard/CVFPlayerWP.h"
-#include "wizard/VideoPlayerWidget.h"
+#include "wizard/preview/CVFPlayerWP.h"
+#include "wizard/preview/VideoPlayerWidget.h"
 
 #include <QApplication>
 #include <QDropEvent>

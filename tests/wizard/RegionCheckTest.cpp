@@ -1,4 +1,4 @@
-#include "wizard/RegionCheck.h"
+#include "wizard/source/RegionCheck.h"
 
 #include "platform/shell/fake/FakeDvdRegionDrive.h"
 

@@ -2,7 +2,7 @@
 #include "tests/support/WaitFor.h"
 
 #include "converter/QorvelConverterInterfaces.h"
-#include "wizard/JobMapping.h"
+#include "wizard/run/JobMapping.h"
 
 #include <QLabel>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
 #include "tests/support/WaitFor.h"
-#include "wizard/TCQorvelSimpleConverter.h"
+#include "wizard/run/TCQorvelSimpleConverter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "platform/media/components/MediaClasses.h"
 #include "tests/support/TempDir.h"
-#include "wizard/BitrateMath.h"
-#include "wizard/JobMapping.h"
-#include "wizard/OutputBookkeeping.h"
-#include "wizard/OutputBudget.h"
-#include "wizard/RunProgress.h"
-#include "wizard/Thumbnails.h"
+#include "wizard/custom/BitrateMath.h"
+#include "wizard/run/JobMapping.h"
+#include "wizard/output/OutputBookkeeping.h"
+#include "wizard/output/OutputBudget.h"
+#include "wizard/run/RunProgress.h"
+#include "wizard/run/Thumbnails.h"
 
 #include <gtest/gtest.h>
 

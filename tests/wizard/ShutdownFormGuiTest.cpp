@@ -6,8 +6,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/support/WaitFor.h"
-#include "wizard/AfterShutdownStart.h"
-#include "wizard/TFormShutdown.h"
+#include "wizard/completion/AfterShutdownStart.h"
+#include "wizard/completion/TFormShutdown.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "wizard/SourceFormats.h"
+#include "wizard/source/SourceFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wizard/SourceMessages.h"
+#include "wizard/source/SourceMessages.h"
 
 #include <gtest/gtest.h>
 

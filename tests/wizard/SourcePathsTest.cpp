@@ -1,4 +1,4 @@
-#include "wizard/SourcePaths.h"
+#include "wizard/source/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

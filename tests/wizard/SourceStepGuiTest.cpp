@@ -8,9 +8,9 @@
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/wizard/WizardWindowFixture.h"
-#include "wizard/SourceMessages.h"
-#include "wizard/SourcePaths.h"
-#include "wizard/TfrmTitlesForm.h"
+#include "wizard/source/SourceMessages.h"
+#include "wizard/source/SourcePaths.h"
+#include "wizard/source/TfrmTitlesForm.h"
 
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"

@@ -3,9 +3,9 @@
 #include "wizard/CommandLineOptions.h"
 #include "wizard/HelpTopic.h"
 #include "wizard/MinimizeRestoreServer.h"
-#include "wizard/SourceRange.h"
+#include "wizard/source/SourceRange.h"
 #include "wizard/StartArguments.h"
-#include "wizard/TemporaryFolder.h"
+#include "wizard/run/TemporaryFolder.h"
 #include "wizard/WarningRules.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "wizard/SummaryFormats.h"
+#include "wizard/output/SummaryFormats.h"
 
 #include <gtest/gtest.h>
 

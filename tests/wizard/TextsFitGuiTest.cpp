@@ -14,14 +14,14 @@
 #include "settings/TfrmSavePreset.h"
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
-#include "wizard/LanguageNames.h"
-#include "wizard/OutputFolders.h"
-#include "wizard/RunProgress.h"
-#include "wizard/SourceMessages.h"
-#include "wizard/SourceFormats.h"
-#include "wizard/TFormShutdown.h"
-#include "wizard/TfrmRegion.h"
-#include "wizard/TfrmTitlesForm.h"
+#include "wizard/source/LanguageNames.h"
+#include "wizard/output/OutputFolders.h"
+#include "wizard/run/RunProgress.h"
+#include "wizard/source/SourceMessages.h"
+#include "wizard/source/SourceFormats.h"
+#include "wizard/completion/TFormShutdown.h"
+#include "wizard/source/TfrmRegion.h"
+#include "wizard/source/TfrmTitlesForm.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,5 +1,5 @@
-#include "wizard/TfrmRegion.h"
-#include "wizard/TfrmTitlesForm.h"
+#include "wizard/source/TfrmRegion.h"
+#include "wizard/source/TfrmTitlesForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "wizard/UsageCounters.h"
+#include "wizard/device/UsageCounters.h"
 
 #include "tests/support/TempDir.h"
 

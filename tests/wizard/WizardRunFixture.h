@@ -14,7 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/wizard/RecordingConverter.h"
-#include "wizard/ConversionJobBuilder.h"
+#include "wizard/run/ConversionJobBuilder.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/TfrmMain.h"
 

@@ -4,7 +4,7 @@
 // tree). The pictures are committed; run this after changing the drawing:
 //   devicepictures <folder> [--sheet <file>]
 // --sheet also writes one picture with all of them side by side, large above small, to look at.
-#include "wizard/DevicePictureNames.h"
+#include "wizard/device/DevicePictureNames.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "ConversionOptions.h"
 
-#include "wizard/CodecValues.h"
+#include "wizard/run/CodecValues.h"
 
 #include <charconv>
 #include <map>

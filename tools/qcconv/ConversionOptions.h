@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard/ConversionJob.h"
+#include "wizard/run/ConversionJob.h"
 
 #include <optional>
 #include <string>

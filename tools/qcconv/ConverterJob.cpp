@@ -1,6 +1,6 @@
 #include "ConverterJob.h"
 
-#include "wizard/CodecValues.h"
+#include "wizard/run/CodecValues.h"
 
 #include <cstdio>
 

@@ -14,7 +14,7 @@
 #include "platform/media/components/MediaClasses.h"
 #include "platform/media/write/AudioEncoderSetup.h"
 #include "platform/media/write/VideoEncoderSetup.h"
-#include "wizard/ConverterJobSetup.h"
+#include "wizard/run/ConverterJobSetup.h"
 
 #include <chrono>
 #include <cstdio>

@@ -13,7 +13,7 @@
 // the window; --screenshot saves the window halfway through the conversion.
 #include "ConverterJob.h"
 #include "tools/wizarddriver/WizardDriver.h"
-#include "wizard/TCQorvelSimpleConverter.h"
+#include "wizard/run/TCQorvelSimpleConverter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,7 +17,7 @@
 #include "settings/TfrmSavePreset.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/TfrmMain.h"
-#include "wizard/TfrmTitlesForm.h"
+#include "wizard/source/TfrmTitlesForm.h"
 
 #include "controls/TNCTMultyTrim.h"
 

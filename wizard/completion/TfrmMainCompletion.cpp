@@ -1,0 +1,278 @@
+// The start timer (deferred start-up work and the completion stage), the hand-over of the
+// outputs to the sibling programs, and the shutdown after a conversion.
+#include "wizard/TfrmMain.h"
+
+#include "app/QorvelFiles.h"
+#include "app/tagTQorvelMsgDlgParams.h"
+#include "app/QorvelDisks.h"
+#include "app/WorkFolder.h"
+#include "settings/CVideoSettings.h"
+#include "wizard/completion/AfterShutdownStart.h"
+#include "wizard/preview/CVFPlayerWP.h"
+#include "wizard/completion/CompletionTables.h"
+#include "wizard/device/DeviceFormat.h"
+#include "wizard/MinimizeRestoreServer.h"
+#include "wizard/output/OutputFileNames.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/completion/ResultFiles.h"
+#include "wizard/completion/SiblingPrograms.h"
+#include "wizard/completion/TFormShutdown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+int TfrmMain::WriteOntoKind() const
+{
+    if (!FSimpleMode) return deviceformat::kOwnSize;
+    return deviceformat::DestinationKindOf(static_cast<uint16_t>(cmbDestinationDrive->currentData().toInt()));
+}
+
+const std::string& TfrmMain::CompletionText(int id) const
+{
+    switch (id) {
+        case 88: return FIds88;
+        case 89: return FIds89;
+        case 90: return FIds90;
+        case 91: return FIds91;
+        case 92: return FIds92;
+        case 93: return FIds93;
+        case 94: return FIds94;
+        case 95: return FIds95;
+        case 96: return FIds96;
+        case 97: return FIds97;
+        case 98: return FIds98;
+        case 99: return FIds99;
+        case 100: return FIds100;
+        case 101: return FIds101;
+        case 102: return FIds102;
+        case 187: return FIds187;
+        case 188: return FIds188;
+        case 206: return FIds206;
+        case 207: return FIds207;
+        case 208: return FIds208;
+        case 209: return FIds209;
+        case 235: return FIds235;
+        case 236: return FIds236;
+        default: return FEmptyText;
+    }
+}
+
+void TfrmMain::OpenOutputFolder()
+{
+    if (!FOutputFiles.empty()) siblings::OpenOutputFolder(FOutputFiles.front());
+}
+
+bool TfrmMain::OfferShutdown(const std::string& settings, bool withOutputs)
+{
+    if (!resultfiles::Write(WorkFolderPath(), settings, withOutputs ? &FOutputFiles : nullptr))
+        qWarning("Could not write the conversion's result for the next start");
+    TFormShutdown countdown(this);
+    if (countdown.exec() == QDialog::Accepted) {
+        ShutdownComputer();
+        if (FShutdownRequested) return true;
+    }
+    chShutdownAfterCompleteCheckBox->setChecked(false);
+    return false;
+}
+
+void TfrmMain::StartTimerTimer()
+{
+    StartTimer->stop();
+    if (StartTimerTag != StartTimerWork::Completion) return StartUpWork();
+
+    if (FWindowHidden) QApplication::setApplicationDisplayName(qs(FIds38));
+    const bool shutdownTicked = chShutdownAfterCompleteCheckBox->isChecked();
+
+    if (FConverterError != 0) {
+        if (!FCancelled && shutdownTicked && OfferShutdown(resultfiles::FailureSettings(FConverterError), false))
+            return;
+        ShowConversionError(FConverterError);
+    } else {
+        // A two-file job whose range fitted the first file wrote one: name and count that one.
+        FOutputFiles = WrittenOutputFiles(FOutputFiles);
+        const std::string written = std::to_string(FOutputFiles.size());
+        lblFilesCount->setText(qs(written + FIds35Sp + written));
+        if (chPreview->isChecked()) ShowFrameAt(SourceDuration());
+        std::string text;
+        if (FCancelled) {
+            text = FIds36 + "\n\n";
+        } else {
+            text = FIds192 + "\n\n";
+            lblRemaining->setText(QStringLiteral("0:00:00"));
+            slProgress->setValue(slProgress->maximum());
+            lblComplete->setText(QStringLiteral("100 %"));
+        }
+        if (FWindowHidden) window()->showNormal();
+
+        if (FDeviceMode < 0) {
+            const int writeOnto = WriteOntoKind();
+            const CVideoSettings* profile = JobProfile();
+            const int profileId = profile ? profile->Device : -1;
+            if (!FCancelled && shutdownTicked &&
+                OfferShutdown(resultfiles::SuccessSettings(profileId, writeOnto, FOutputFormat), true))
+                return;
+            const auto step = completion::NextStepFor(profileId, writeOnto, FOutputFormat, 102);
+            text += CompletionText(step.messageId);
+            tagTQorvelMsgDlgParams params;
+            if (!step.captionId) {
+                params.ButtonCaptions = {FIds111};
+                if (ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{mbOK}, &params) == mrFirstCaption)
+                    OpenOutputFolder();
+            } else {
+                const auto handOver = completion::HandOverFor(profileId, writeOnto, FOutputFormat);
+                const bool available =
+                    handOver.burn ? !siblings::BurnerProgram().empty() : !siblings::UploaderProgram().empty();
+                params.ButtonCaptions = {CompletionText(step.captionId), FIds111, FIds117};
+                params.DefaultButton = completion::OfferDefaultButton(available);
+                const int answer = ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{}, &params);
+                if (answer == mrFirstCaption) {
+                    if (handOver.burn) StartDiscBurner();
+                    else StartDeviceUploader(handOver.uploadCode);
+                } else if (answer == mrFirstCaption + 1) {
+                    OpenOutputFolder();
+                }
+            }
+        } else {
+            if (!FCancelled && shutdownTicked &&
+                OfferShutdown(resultfiles::SuccessSettings(GetEditionProfileId(), 1, FOutputFormat), true))
+                return;
+            if (const auto offer = completion::EditionOfferFor(FDeviceMode)) {
+                if (FCancelled) {
+                    tagTQorvelMsgDlgParams params;
+                    params.ButtonCaptions = {CompletionText(offer->captionId), FIds111, FIds117};
+                    params.DefaultButton = completion::OfferDefaultButton(!siblings::UploaderProgram().empty());
+                    const int answer = ShowMessageEx(text + CompletionText(offer->messageId), mtInformation,
+                                                     TMsgDlgButtonsEx{}, &params);
+                    if (answer == mrFirstCaption) StartDeviceUploader(offer->uploadCode);
+                    else if (answer == mrFirstCaption + 1) OpenOutputFolder();
+                } else {
+                    // Nothing else tells the user the run went well when the hand-over fails.
+                    StartDeviceUploader(offer->uploadCode, text);
+                }
+            }
+        }
+    }
+    ResetAfterConversion();
+}
+
+void TfrmMain::ResetAfterConversion()
+{
+    lblConvertionFileName->setText(QStringLiteral("--"));
+    ZEZLabel2->setText(QString());
+    lblTask->setText(QStringLiteral("--"));
+    lblFilesCount->setText(QStringLiteral("0"));
+    lblElapsed->setText(QStringLiteral("0:00:00"));
+    lblRemaining->setText(QStringLiteral("0:00:00"));
+    lblComplete->setText(QStringLiteral("0 %"));
+    slProgress->setValue(0);
+    SetNextHandler(&TfrmMain::btnNextClick);
+    btnNext->setEnabled(true);
+    ZEZPanel1->resize(ZEZPanel1->width(), 245);
+    FCancelled = false;
+    FCurrentStep = WizardStep::Source;
+    ShowFrameAt(GetCursorTime());
+    ShowStep();
+}
+
+void TfrmMain::StartUpWork()
+{
+    if (FPresetCount == 0) {
+        ShowMessage(FIds134, mtError, {mbOK});
+        return;
+    }
+    if (!FCommandLineSource.empty()) {
+        std::string path = FCommandLineSource;
+        path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
+        const int found = QORVELUTILS::FileExists(path);
+        if (found == 2) {
+            FSourceIsDvd = true;
+            if (OpenDvd(path)) ShowFrameAt(0);
+        } else if (found == 1) {
+            FSourceIsDvd = false;
+            FSourcePath = path;
+            OpenVideoFile(FSourcePath);
+        }
+        FCommandLineSource.clear();
+    }
+    ShowWarningOnce(3);
+}
+
+void TfrmMain::StartDiscBurner()
+{
+    const std::string program = siblings::BurnerProgram();
+    if (program.empty()) {
+        ShowMessage(FIds74, mtError, {mbOK});
+        return;
+    }
+    const auto arguments = siblings::BurnerArguments(FOutputFiles);
+    if (arguments.empty()) {
+        ShowMessage(FIds190, mtError, {mbOK});
+        return;
+    }
+    if (FPlayer && FPlayer->FPlaying) StopPreview();
+    siblings::Launch(program, arguments);
+}
+
+bool TfrmMain::StartDeviceUploader(unsigned code, const std::string& lead)
+{
+    const std::string program = siblings::UploaderProgram();
+    if (program.empty() ||
+        !siblings::Launch(program, siblings::UploaderArguments(code, siblings::MainWindowSendsAuto(FDeviceMode, code),
+                                                               FOutputFiles, UploaderHandle()))) {
+        ShowMessage(lead + FIds73, lead.empty() ? mtError : mtWarning, {mbOK});
+        return false;
+    }
+    // Only what the service was given may later be offered for deletion as being on the device.
+    if (FDeviceMode >= 0) RememberOutputFiles();
+    return true;
+}
+
+uint64_t TfrmMain::UploaderHandle() const
+{
+    return FMinimizeRestoreServer ? FMinimizeRestoreServer->Handle() : MinimizeRestoreServer::ProcessHandle();
+}
+
+void TfrmMain::ShutdownComputer()
+{
+    FShutdownRequested = false;
+    RegisterAfterShutdownRun();
+    // A normal power-off request: programs with unsaved work may still hold it up.
+    if (QORVELUTILS::ShutdownWindows(false, false)) {
+        FShutdownRequested = true;
+        return;
+    }
+    // Nothing will restart the program, so the one-time start must not wait for the next log-in.
+    aftershutdown::Unregister();
+    qWarning("The computer could not be shut down");
+    ShowMessage(TFormShutdown::ShutdownFailedText(), mtError, {mbOK});
+}
+
+void TfrmMain::RegisterAfterShutdownRun()
+{
+    const std::string program = ExecutableFolderPath() + aftershutdown::kProgramName;
+    if (!aftershutdown::Register(aftershutdown::ExecLine(program, FDeviceMode, FSourcePath)))
+        qWarning("Could not register the start after the shutdown");
+}
+
+QWidget* CreateAfterShutdownWindow()
+{
+    auto* report = new TFormShutdown(nullptr, QCoreApplication::arguments());
+    report->setAttribute(Qt::WA_QuitOnClose, true);
+    return report;
+}

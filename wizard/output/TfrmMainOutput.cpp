@@ -1,0 +1,350 @@
+// Output folders, output file names and the summary of the destination step.
+#include "wizard/TfrmMain.h"
+
+#include "app/PersistedNames.h"
+#include "app/QorvelRegistry.h"
+#include "app/QorvelSelectDirectory.h"
+#include "app/SystemImageList.h"
+#include "platform/com/ClassTable.h"
+#include "platform/media/components/MediaClasses.h"
+#include "wizard/output/OutputFileNames.h"
+#include "wizard/output/SummaryFormats.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr const char* kProgramSubfolder = "/Telvix/Cliprunner";
+
+char DecimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+// A folder the user chose, now or in an earlier run. One that no longer exists is still
+// listed under its path; the output step creates it when it is used.
+tDirInfo UserFolderRecord(const std::string& path)
+{
+    tDirInfo record;
+    record.Path = path;
+    record.DisplayName = path;
+    record.FolderId = 0;
+    record.ImageIndex = QFileInfo::exists(QString::fromStdString(path)) ? SystemImageList::IndexOf(path, false)
+                                                                        : SystemImageList::Folder;
+    return record;
+}
+
+std::vector<tDirInfo> ShellFolderRecords()
+{
+    // Each shell folder shows its own kind of icon, whether or not it exists yet.
+    const struct {
+        QStandardPaths::StandardLocation location;
+        int csidl;
+        int icon;
+    } kFolders[] = {
+        {QStandardPaths::MoviesLocation, 14, SystemImageList::Videos},
+        {QStandardPaths::MusicLocation, 13, SystemImageList::Music},
+        {QStandardPaths::PicturesLocation, 39, SystemImageList::Pictures},
+        {QStandardPaths::DocumentsLocation, 5, SystemImageList::Documents},
+    };
+    std::vector<tDirInfo> records;
+    for (const auto& folder : kFolders) {
+        const QString base = QStandardPaths::writableLocation(folder.location);
+        if (base.isEmpty()) continue;
+        tDirInfo record;
+        record.Path = base.toStdString() + kProgramSubfolder;
+        record.DisplayName = QFileInfo(base).fileName().toStdString() + kProgramSubfolder;
+        record.ImageIndex = folder.icon;
+        record.IsShellFolder = true;
+        record.FolderId = folder.csidl;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string BstrText(HRESULT hr, const com::Bstr& text) { return SUCCEEDED(hr) ? text.toUtf8() : std::string(); }
+
+}  // namespace
+
+void TfrmMain::FillFileLocations()
+{
+    QorvelRegistry user(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey);
+    auto remembered = [&user](int n) -> std::optional<std::string> {
+        try {
+            if (!user.ValueExists(persisted::value::Path(n))) return std::nullopt;
+            return user.ReadString(persisted::value::Path(n), "");
+        } catch (const RegistryError&) {
+            return std::nullopt;  // a value of the wrong type counts as missing
+        }
+    };
+    int storedIndex = 1;
+    try {
+        storedIndex = user.ReadInteger(persisted::value::Index, 1);
+    } catch (const RegistryError&) {
+    }
+    FFolderList.Fill(ShellFolderRecords(), remembered, UserFolderRecord,
+                     QDir::homePath().toStdString() + kProgramSubfolder, storedIndex);
+    FFileLocationIndex = FFolderList.selected;
+    ShowFolderList(FFolderList.selected);
+}
+
+void TfrmMain::ShowFolderList(int selected)
+{
+    {
+        const QSignalBlocker block(cmbFileLocation);
+        cmbFileLocation->clear();
+        cmbFileLocation->addItem(QString::fromStdString(Text(52)));
+        for (int i = 1; i < FFolderList.Count(); ++i) {
+            const tDirInfo* d = FFolderList.At(i);
+            cmbFileLocation->addItem(SystemImageList::Icon(d->ImageIndex), QString::fromStdString(d->DisplayName));
+            cmbFileLocation->setItemData(i, QString::fromStdString(d->Path), kDirPathRole);
+            cmbFileLocation->setItemData(i, d->FolderId, kDirFolderIdRole);
+        }
+    }
+    SetComboIndexSilently(selected, cmbFileLocation);
+    ShowFolderToolTip();
+}
+
+void TfrmMain::ShowFolderToolTip()
+{
+    const tDirInfo* d = FFolderList.At(cmbFileLocation->currentIndex());
+    cmbFileLocation->setToolTip(d ? QString::fromStdString(d->Path) : QString());
+}
+
+// Qt draws each entry's icon and name from the item itself; nothing is left to paint here.
+void TfrmMain::cmbFileLocationListBoxDrawItem() {}
+void TfrmMain::cmbFileLocationComboBoxDrawItem() {}
+
+void TfrmMain::cmbFileLocationClick()
+{
+    const int index = cmbFileLocation->currentIndex();
+    if (index != 0) {
+        if (index > 0) {
+            FFileLocationIndex = index;
+            FFolderList.lastPicked = index;
+        }
+        ShowFolderToolTip();
+        return;
+    }
+    const tDirInfo* start = FFolderList.At(FFileLocationIndex);
+    std::string folder = start ? start->Path : std::string();
+    const bool chosen =
+        SelectFolder ? SelectFolder(FIds40, &folder) : QORVELUTILS::SelectDirectory(FIds40, &folder, {}, this);
+    if (!chosen) {
+        SetComboIndexSilently(FFolderList.Count() < 2 ? -1 : FFolderList.lastPicked, cmbFileLocation);
+        ShowFolderToolTip();
+        return;
+    }
+    const VolumeProbe probe = PlatformVolumeProbe();
+    switch (RefusalFor(folder, probe)) {
+        case FolderRefusal::OpticalDrive:
+            ShowMessage(FIds194, mtWarning, {mbOK});
+            SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+            return;
+        case FolderRefusal::RamDisk:
+            ShowMessage(FIds193, mtWarning, {mbOK});
+            SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+            return;
+        case FolderRefusal::None: break;
+    }
+    if (!FolderIsWritable(folder)) {
+        ShowMessage(FolderNotWritableText(Text(kFolderNotWritableText), folder), mtWarning, {mbOK});
+        SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+        return;
+    }
+    if (CheckDiskSpace(folder, "", false, 0, FFilesCount * FDestinationFileMaxSize, probe) > 0)
+        ShowMessage(FIds33Sp + VolumeNameOf(folder, probe), mtInformation, {mbOK});
+
+    const int found = FFolderList.Find(folder);
+    if (found > 0) {
+        SetComboIndexSilently(found, cmbFileLocation);
+    } else {
+        const int dropped = FFolderList.InsertBrowsed(UserFolderRecord(folder));
+        FFolderList.lastPicked = OutputFolderList::FollowInsert(FFolderList.lastPicked, dropped);
+        FFileLocationIndex = OutputFolderList::FollowInsert(FFileLocationIndex, dropped);
+        ShowFolderList(1);
+    }
+    ShowFolderToolTip();
+}
+
+bool TfrmMain::PrepareOutputFiles()
+{
+    OutputFileRequest request;
+    if (const tDirInfo* d = FFolderList.At(cmbFileLocation->currentIndex())) request.folder = d->Path;
+    request.name = txtFileName->text().toStdString();
+    request.container = FOutputFormat;
+    request.filesCount = FFilesCount;
+    request.edition = FDeviceMode >= 0;
+    request.sourcePath = FSourcePath;
+    request.videoBitrate = FVideoBitrate;
+    request.selectionSeconds = FSelectionDuration;
+    request.audioFormat = FAudioFormat;
+    request.audioBitrate = FAudioBitrate;
+    request.audioFrequency = FAudioFrequency;
+    request.audioChannels = FAudioChannels;
+
+    OutputFileTexts texts{Text(28),
+                          FIds29,
+                          FIds30,
+                          FIds31,
+                          FIds32,
+                          Text(33),
+                          FIds104,
+                          FIds180,
+                          FIds183,
+                          FIds210,
+                          Text(kFolderNotWritableText)};
+    OutputFileHooks hooks;
+    hooks.ask = ShowMessage;
+    hooks.shortenPath = [this](const std::string& path) {
+        return QFontMetrics(lblTask->font())
+            .elidedText(QString::fromStdString(path), Qt::ElideMiddle, 300)
+            .toStdString();
+    };
+    hooks.volume = PlatformVolumeProbe();
+    hooks.wmaProfiles = [](const WmaProfileQuery& query) {
+        WmaProfileAnswer answer;
+        com::ComPtr<IQorvelWMAAudioFormat> wma;
+        if (FAILED(com::createInstance(qorvel::media::CLSID_CQorvelWMAAudioFormat, wma)) || !wma) return answer;
+        answer.created = true;
+        if (FAILED(wma->get_ProfileCount(&answer.profileCount))) answer.profileCount = 0;
+        com::ComPtr<IQorvelAudioFormat> audio;
+        wma->QueryInterface(IQorvelAudioFormat::iid, audio.putVoid());
+        if (!audio) return answer;
+        if (query.formatTag != 0) audio->set_FormatTag(query.formatTag);
+        audio->set_Bitrate(query.bitrate);
+        audio->set_SampleRate(query.sampleRate);
+        audio->set_Channels(query.channels);
+        int32_t fitting = 0;
+        wma->get_ProfileCount(&fitting);
+        answer.fittingCount = fitting;
+        return answer;
+    };
+
+    const OutputFileResult result = ::PrepareOutputFiles(request, texts, hooks);
+    if (result.extension) {
+        txtExtension->setText(QString::fromStdString(*result.extension));
+        FOutputFiles = result.files;
+    }
+    if (result.wmaProfileCount) FWmaProfileCount = *result.wmaProfileCount;
+    if (!result.ok) {
+        if (result.focusName) txtFileName->setFocus();
+        FCurrentStep = PreviousStep(FCurrentStep);
+        return false;
+    }
+
+    lblConvertionFileName->setText("--");
+    ZEZLabel2->setText(QString());
+    const QString folder = QString::fromStdString(*request.folder);
+    ZEZLabel3->setText(QFontMetrics(lblTask->font()).elidedText(folder, Qt::ElideMiddle, ZEZLabel3->width()));
+    lblTask->setText("--");
+    lblElapsed->setText("0:00:00");
+    lblRemaining->setText(preview::kNoEstimateText);
+    lblComplete->setText("0 %");
+    return true;
+}
+
+void TfrmMain::SetOutputFormatNames(int8_t code)
+{
+    if (const auto extension = SummaryExtension(code)) txtExtension->setText(QString::fromStdString(*extension));
+    if (const auto name = OutputCodecName(code, FVideoCodecType)) FOutputCodecName = *name;
+}
+
+void TfrmMain::FillSummary()
+{
+    const char separator = DecimalSeparator();
+    const int kCaptionIds[] = {179, 178, 177, 176, 175, 174, 173, 172, 171, 170, 169};
+    lvSummary->clear();
+    std::vector<QTreeWidgetItem*> rows;
+    for (int id : kCaptionIds) {
+        auto* row = new QTreeWidgetItem(lvSummary);
+        row->setText(0, QString::fromStdString(Text(id)));
+        rows.push_back(row);
+    }
+    auto set = [&rows](int row, const std::string& source, const std::string& output) {
+        rows[static_cast<size_t>(row)]->setText(1, QString::fromStdString(source));
+        rows[static_cast<size_t>(row)]->setText(2, QString::fromStdString(output));
+    };
+
+    int32_t bitrate = 0;
+    double frameRate = 0;
+    com::Bstr videoCodec;
+    HRESULT codecRead = E_POINTER;
+    if (FSourceVideoFormat) {
+        FSourceVideoFormat->get_Bitrate(&bitrate);
+        FSourceVideoFormat->get_FrameRate(&frameRate);
+        codecRead = FSourceVideoFormat->get_CodecName(&videoCodec);
+    }
+    set(1, std::to_string(bitrate / 1000) + " kbps", std::to_string(FVideoBitrate) + " kbps");
+    set(2, lblVideoSize->text().toStdString(), std::to_string(FOutputWidth) + "*" + std::to_string(FOutputHeight));
+    set(3, FormatFps(frameRate, separator) + " fps", FormatFps(FFrameRate, separator) + " fps");
+    set(4, lblVideoDuration->text().toStdString(), FormatClock(FSelectionDuration));
+    FOutputCodecName.clear();
+    SetOutputFormatNames(FOutputFormat);
+    set(5, BstrText(codecRead, videoCodec), FOutputCodecName);
+
+    com::ComPtr<IUnknown> audioObject;
+    int32_t tracks = 0;
+    if (FSource) {
+        FSource->get_audioFormat(audioObject.put());
+        FSource->get_audioTracksCount(&tracks);
+    }
+    const bool sourceHasAudio = audioObject && tracks > 0;
+    // An output with an audio format carries sound even from a silent source, a silent track,
+    // so its cells say what is written while the source's say there is nothing.
+    const bool outputHasAudio = FAudioFormat >= 1 && FAudioFormat <= 5;
+    std::string sourceCodec = "--";
+    if (sourceHasAudio && cmbLanguage->count() > 0) {
+        if (cmbLanguage->currentText().toStdString() == FIds44) {
+            sourceCodec = FEmptyText;
+        } else {
+            com::Bstr name;
+            sourceCodec = FSourceAudioFormat ? BstrText(FSourceAudioFormat->get_CodecName(&name), name) : std::string();
+        }
+    }
+    auto source = [sourceHasAudio](const QLabel* label) { return sourceHasAudio ? label->text().toStdString() : "--"; };
+    auto output = [outputHasAudio](const std::string& text) { return outputHasAudio ? text : "--"; };
+    set(7, source(lblAudioBitRate), output(FormatGeneral(FAudioBitrate, separator) + " kbps"));
+    set(8, source(lblAudioChannels),
+        output(FAudioChannels == 1 ? "1 (" + Text(403, "Mono") + ")" : "2 (" + Text(404, "Stereo") + ")"));
+    set(9, source(lblAudioFrequency), output(std::to_string(FAudioFrequency) + " Hz"));
+    set(10, sourceCodec, output(GetAudioFormatName(FAudioFormat)));
+    lvSummaryCustomDrawItem();
+}
+
+void TfrmMain::lvSummaryCustomDrawItem()
+{
+    // The two headings span the row in bold; the list draws the others as they are.
+    for (int row : {0, 6}) {
+        QTreeWidgetItem* item = lvSummary->topLevelItem(row);
+        if (!item) continue;
+        QFont bold = item->font(0);
+        bold.setBold(true);
+        item->setFont(0, bold);
+        item->setFirstColumnSpanned(true);
+    }
+}
+
+void TfrmMain::lvSummarySelectItem(QTreeWidgetItem* item)
+{
+    const int previous = FSummaryCurrentRow;
+    const int row = item ? lvSummary->indexOfTopLevelItem(item) : -1;
+    FSummaryCurrentRow = row;
+    if (previous >= 0) SummaryRowLeft(previous, FSummaryLeftRow1Or5, FSummaryLeftRow7);
+    if (row < 0) return;
+    const int target = SummaryRowEntered(row, FSummaryLeftRow1Or5, FSummaryLeftRow7);
+    if (target < 0) return;
+    if (QTreeWidgetItem* next = lvSummary->topLevelItem(target)) {
+        lvSummary->setCurrentItem(next);
+        next->setSelected(true);
+    }
+}

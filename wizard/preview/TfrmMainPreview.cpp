@@ -1,0 +1,476 @@
+// The preview: player panel, playback, the trim bar, keys and drops, the play timer.
+#include "wizard/TfrmMain.h"
+
+#include "app/QorvelFiles.h"
+#include "controls/TNCTMultyTrim.h"
+#include "wizard/run/TCQorvelSimpleConverter.h"
+#include "settings/TfrmSettingsH264.h"
+#include "settings/TfrmXVIDConfigure.h"
+#include "wizard/preview/CVFPlayerWP.h"
+#include "wizard/preview/PreviewRules.h"
+#include "wizard/ProgramForms.h"
+#include "wizard/preview/TFrameShow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <cmath>
+
+using qorvel::controls::TQorvelTLSelChanging;
+
+namespace {
+// The trim bar's Tag while the user drags its cursor.
+constexpr int kDraggingCursor = -255;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+// ----- life of the preview objects -----
+
+void TfrmMain::CreateFrameShowThread()
+{
+    if (!FFrameShowThread) FFrameShowThread = new TFrameShow(false);
+}
+
+void TfrmMain::EndFrameShowThread()
+{
+    // Owned and joined here: the thread never frees itself.
+    delete FFrameShowThread;
+    FFrameShowThread = nullptr;
+}
+
+void TfrmMain::SuspendFrameShowThread()
+{
+    if (FFrameShowThread) FFrameShowThread->Suspend();
+}
+
+void TfrmMain::ResumeFrameShowThread()
+{
+    if (FFrameShowThread) FFrameShowThread->Resume();
+}
+
+void TfrmMain::CreatePlayer()
+{
+    if (FPlayer) return;
+    FPlayer = new CVFPlayerWP(ZEZPanel1);
+    FPlayer->setObjectName(QStringLiteral("FPlayer"));
+    FPlayer->SetOnPlayStop([this](QObject*) { OnPlayerPlayStop(); });
+    FPlayer->setGeometry(8, 4, 256, 192);
+    FPlayer->SetSizeMode(-1);
+    FPlayer->show();
+    if (!FShiftSides) FShiftSides = std::make_unique<preview::TrackedShiftSides>();
+}
+
+void TfrmMain::DestroyPlayer()
+{
+    if (!FPlayer) return;
+    FPlayer->Stop();
+    FPlayer->CloseSource();
+    FPlayer->SetOnPlayStop({});
+    delete FPlayer;
+    FPlayer = nullptr;
+}
+
+void TfrmMain::PausePreview(bool)
+{
+    // A paused player keeps its picture on show.
+    if (FPlayer) FPlayer->Pause();
+}
+
+void TfrmMain::StopPreview()
+{
+    if (FPlayer) FPlayer->Stop();
+}
+
+// ----- time and units -----
+
+double TfrmMain::SourceDuration()
+{
+    double duration = 0.0;
+    if (!FSource || FAILED(FSource->get_videoDuration(&duration)) || !std::isfinite(duration)) return 0.0;
+    return duration;
+}
+
+double TfrmMain::GetCursorTime()
+{
+    return preview::UnitsToTime(slPlayFile->Value(), slPlayFile->MaxValue(), SourceDuration());
+}
+
+double TfrmMain::TimeToSliderPos(int ms) { return preview::TimeToUnits(ms, slPlayFile->MaxValue(), SourceDuration()); }
+
+void TfrmMain::ShowFrameAt(double ms)
+{
+    if (!FPlayer) return;
+    lblFilePlayTime->setText(q(preview::PositionText(ms)));
+    if (FSourceSeekable) FPlayer->Seek(preview::SeekTimeFor(ms, FPlayer->GetDuration(), FSourceFrameRate));
+}
+
+void TfrmMain::UpdateSelectionHint()
+{
+    const auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (!selection) return;
+    slPlayFile->setToolTip(q(preview::SelectionHint(FIds203, FIds204, FIds205, selection->Begin(), selection->End(),
+                                                    slPlayFile->MaxValue(), SourceDuration())));
+}
+
+// ----- playback -----
+
+void TfrmMain::TogglePlayPause()
+{
+    switch (FPlayState) {
+        case PlayState::Stopped:
+        case PlayState::Paused:
+            FPlayState = PlayState::Playing;
+            SetPlayButtonImage(1);
+            if (FPlayer) FPlayer->Play();
+            PlayTimer->start();
+            btnPlay->setToolTip(q(FIds182));
+            EnableSourceControls(false);
+            break;
+        case PlayState::Playing:
+            FPlayState = PlayState::Paused;
+            SetPlayButtonImage(0);
+            // Paused before the timer stops: a tick meanwhile finds the panel no longer playing.
+            if (FPlayer) FPlayer->Pause();
+            PlayTimer->stop();
+            FPlayingSelection = false;
+            btnPlay->setToolTip(q(FIds181));
+            EnableSourceControls(true);
+            break;
+        default: ShowMessage("Incorrect value playState", mtError, {mbOK}); break;
+    }
+}
+
+void TfrmMain::btnPlayClick()
+{
+    if (QORVELUTILS::FileExists(FSourcePath)) TogglePlayPause();
+    else ShowMessage(FIds47, mtError, {mbOK});
+}
+
+void TfrmMain::StopPlayback()
+{
+    PlayTimer->stop();
+    SuspendFrameShowThread();
+    if (FPlayer && FPlayer->FPlaying) FPlayer->Stop();
+    for (QToolButton* b : {btnPlay, btnBeginSelection, btnEndSelection, btnBeginSelectionToCursor,
+                           btnEndSelectionToCursor, btnSelectAll, btnPlaySelection})
+        b->setEnabled(true);
+    ShowFrameAt(0);
+    EnableSourceControls(true);
+}
+
+void TfrmMain::OnPlayerPlayStop()
+{
+    StopPlayback();
+    slPlayFile->SetValue(0);
+    FPlayState = PlayState::Paused;
+    SetPlayButtonImage(0);
+}
+
+// ----- selection buttons -----
+
+void TfrmMain::GoToSelectionBegin()
+{
+    const auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (!selection) return;
+    slPlayFile->SetValue(selection->Begin());
+    ShowFrameAt(GetCursorTime());
+    if (FPlayState == PlayState::Playing) {
+        if (FPlayer) FPlayer->Pause();
+        FPlayState = PlayState::Paused;
+        TogglePlayPause();
+    }
+}
+
+void TfrmMain::GoToSelectionEnd()
+{
+    const auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (!selection) return;
+    int end = selection->End();
+    slPlayFile->SetValue(end == slPlayFile->MaxValue() ? end - 1 : end);
+    ShowFrameAt(GetCursorTime());
+}
+
+void TfrmMain::SetSelectionBeginToCursor()
+{
+    auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (!selection) return;
+    selection->SetBegin(slPlayFile->Value());
+    UpdateSelectionHint();
+}
+
+void TfrmMain::SetSelectionEndToCursor()
+{
+    auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (!selection) return;
+    selection->SetEnd(slPlayFile->Value());
+    UpdateSelectionHint();
+}
+
+void TfrmMain::btnBeginSelectionClick() { GoToSelectionBegin(); }
+void TfrmMain::btnEndSelectionClick() { GoToSelectionEnd(); }
+void TfrmMain::btnBeginSelectionToCursorClick() { SetSelectionBeginToCursor(); }
+void TfrmMain::btnEndSelectionToCursorClick() { SetSelectionEndToCursor(); }
+
+void TfrmMain::btnPlaySelectionClick()
+{
+    const auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (!selection) return;
+    slPlayFile->SetValue(selection->Begin());
+    ShowFrameAt(GetCursorTime());
+    if (FPlayState == PlayState::Playing) {
+        if (FPlayer) FPlayer->Pause();
+        FPlayState = PlayState::Paused;
+    }
+    TogglePlayPause();
+    FPlayingSelection = true;
+}
+
+void TfrmMain::btnSelectAllClick()
+{
+    auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (!selection) return;
+    selection->SetBegin(slPlayFile->MinValue());
+    selection->SetEnd(slPlayFile->MaxValue());
+    UpdateSelectionHint();
+}
+
+// ----- trim bar -----
+
+void TfrmMain::slPlayFileStartDragButton()
+{
+    if (!FPlayer || !FPlayer->FOpened) return;
+    FWasPlaying = FPlayer->FPlaying;
+    if (FWasPlaying) {
+        PlayTimer->stop();
+        FPlayer->Pause();
+    }
+    slPlayFile->Tag = kDraggingCursor;
+}
+
+void TfrmMain::slPlayFileChange()
+{
+    if (slPlayFile->Tag != kDraggingCursor) return;
+    slPlayFile->repaint();
+    // Seeks are not awaited: the player keeps only the newest one waiting, so the picture
+    // follows the hand.
+    ShowFrameAt(GetCursorTime());
+}
+
+void TfrmMain::slPlayFileMouseUp(int, int)
+{
+    if (slPlayFile->Tag == kDraggingCursor) {
+        ShowFrameAt(GetCursorTime());
+        if (FWasPlaying && FPlayer) {
+            FPlayer->Play();
+            PlayTimer->start();
+        }
+    }
+    slPlayFile->Tag = 0;
+}
+
+void TfrmMain::slPlayFileMouseDown(int, int) {}
+void TfrmMain::slPlayFileMouseMove(int, int) {}
+
+bool TfrmMain::slPlayFileChangingSelection(int, TQorvelTLSelChanging type, int, int, int, int)
+{
+    UpdateSelectionHint();
+    QToolTip::showText(QCursor::pos(), slPlayFile->toolTip(), slPlayFile);
+    if (FPlayState != PlayState::Playing) {
+        FDraggedEdge = int(type);
+        if (const auto* selection = slPlayFile->Selections().GetSelection(0)) {
+            double duration = SourceDuration();
+            int max = slPlayFile->MaxValue();
+            if (type == TQorvelTLSelChanging::scBegin)
+                ShowFrameAt(preview::UnitsToTime(selection->Begin(), max, duration));
+            else if (type == TQorvelTLSelChanging::scEnd)
+                ShowFrameAt(preview::UnitsToTime(selection->End(), max, duration));
+        }
+    }
+    return true;
+}
+
+void TfrmMain::slPlayFileChangeSelection(int index)
+{
+    auto onChange = std::move(slPlayFile->OnChange);
+    slPlayFile->OnChange = nullptr;
+    if (FPlayState != PlayState::Playing) {
+        if (const auto* selection = slPlayFile->Selections().GetSelection(index)) {
+            if (FDraggedEdge == 1) slPlayFile->SetValue(selection->Begin());
+            else if (FDraggedEdge == 2) slPlayFile->SetValue(selection->End());
+        }
+    }
+    slPlayFile->OnChange = std::move(onChange);
+}
+
+// ----- play timer and conversion clock -----
+
+preview::ConversionClockState TfrmMain::ClockMembers()
+{
+    return {FStartTick, FLastTimerTick, FRemainingMs, FProgress, FShownProgress, FProgressMoved};
+}
+
+void TfrmMain::OnPlayTimer()
+{
+    PlayTimer->stop();
+    int32_t status = 0;
+    if (IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr)
+        converter->get_Status(&status);
+
+    if (status != 0) {
+        if (FCloseRequested) {
+            CloseDuringConversion();
+            return;
+        }
+        auto tick = FConversionClock.Advance(ClockMembers());
+        lblElapsed->setText(q(tick.elapsed));
+        lblRemaining->setText(q(tick.remaining));
+        if (tick.progressChanged && chPreview->isChecked())
+            ShowFrameAt(preview::PreviewPositionAt(FSelectionBegin, FSelectionEnd, SourceDuration(), FProgress));
+        if (FWindowHidden) QGuiApplication::setApplicationDisplayName(lblComplete->text() + " - " + q(FIds53));
+        PlayTimer->start();
+        return;
+    }
+
+    if (!FPlayer || !FPlayer->FPlaying) return;
+    const double position = FPlayer->GetPosition();
+    const double duration = FPlayer->GetDuration();
+    lblFilePlayTime->setText(q(preview::PositionText(position)));
+    slPlayFile->SetValue(duration > 0 ? int(std::trunc(position * slPlayFile->MaxValue() / duration)) : 0);
+    PlayTimer->start();
+    const auto* selection = slPlayFile->Selections().GetSelection(0);
+    if (FPlayingSelection && selection && selection->End() < slPlayFile->Value()) {
+        PlayTimer->stop();
+        FPlayingSelection = false;
+        TogglePlayPause();
+    }
+}
+
+// ----- keys, drops and the right button -----
+
+bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = event->type() == QEvent::KeyPress;
+            const int64_t kind = int64_t(key->key()) * 4 + int64_t(key->modifiers() >> 24) * 2 + (press ? 1 : 0);
+            if (!FKeyPressOnce.First(event, key->timestamp(), kind)) return false;
+            if (auto* tracked = dynamic_cast<preview::TrackedShiftSides*>(FShiftSides.get()))
+                tracked->Observe(press, key->nativeVirtualKey(), key->modifiers() & Qt::ShiftModifier);
+            if (!press) return false;
+
+            preview::KeyContext context;
+            context.sourceStep = FCurrentStep == WizardStep::Source;
+            context.hasSelection = slPlayFile->Selections().GetCount() > 0;
+            context.playing = FPlayState == PlayState::Playing;
+            context.trimBarFocused = slPlayFile->hasFocus();
+            const auto action = preview::ActionFor(key->key(), key->modifiers() & Qt::AltModifier, context);
+            switch (action) {
+                case preview::KeyAction::Help: ShowContextHelp({}); return false;
+                case preview::KeyAction::CancelDialogs:
+                    if (frmXVIDConfigure && frmXVIDConfigure->isVisible()) frmXVIDConfigure->reject();
+                    if (frmSettingsH264 && frmSettingsH264->isVisible()) frmSettingsH264->reject();
+                    return false;
+                case preview::KeyAction::GoToSelectionBegin: GoToSelectionBegin(); return false;
+                case preview::KeyAction::GoToSelectionEnd: GoToSelectionEnd(); return false;
+                case preview::KeyAction::BeginToCursor: SetSelectionBeginToCursor(); return false;
+                case preview::KeyAction::EndToCursor: SetSelectionEndToCursor(); return false;
+                case preview::KeyAction::TogglePlayPause: TogglePlayPause(); return false;
+                case preview::KeyAction::StepLeft:
+                case preview::KeyAction::StepRight: break;
+                case preview::KeyAction::None: return false;
+            }
+
+            const bool right = action == preview::KeyAction::StepRight;
+            const double step = TimeToSliderPos(500);
+            bool handled = false;
+            if (key->modifiers() & Qt::ControlModifier) {
+                if (auto value = preview::StepFrom(slPlayFile->Value(), slPlayFile->MaxValue(), step, right)) {
+                    slPlayFile->SetValue(*value);
+                    ShowFrameAt(GetCursorTime());
+                }
+                handled = true;
+            }
+            const bool shift = key->modifiers() & Qt::ShiftModifier;
+            auto* selection = slPlayFile->Selections().GetSelection(0);
+            // A Shift that the window did not see go down counts as the left one.
+            const bool leftShift = shift && FShiftSides && (FShiftSides->Left() || !FShiftSides->Right());
+            const bool rightShift = shift && FShiftSides && FShiftSides->Right();
+            if (leftShift && selection) {
+                if (auto begin = preview::StepFrom(selection->Begin(), slPlayFile->MaxValue(), step, right)) {
+                    selection->SetBegin(*begin);
+                    GoToSelectionBegin();
+                }
+                handled = true;
+            }
+            if (rightShift && (selection = slPlayFile->Selections().GetSelection(0))) {
+                if (auto end = preview::StepFrom(selection->End(), slPlayFile->MaxValue(), step, right)) {
+                    selection->SetEnd(*end);
+                    GoToSelectionEnd();
+                }
+                handled = true;
+            }
+            return handled;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (watched == txtSourcePath) {
+                auto* drag = static_cast<QDropEvent*>(event);
+                if (txtSourcePath->acceptDrops() && drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+                else drag->ignore();
+                return true;
+            }
+            return false;
+        case QEvent::Drop: {
+            if (watched != txtSourcePath) return false;
+            auto* drop = static_cast<QDropEvent*>(event);
+            // The box takes only names of files: the text of a drop never lands in it.
+            if (!txtSourcePath->acceptDrops() || !drop->mimeData()->hasUrls()) return true;
+            drop->acceptProposedAction();
+            const QList<QUrl> urls = drop->mimeData()->urls();
+            if (urls.isEmpty() || !urls.first().isLocalFile()) return true;
+            const std::string name = urls.first().toLocalFile().toStdString();
+            if (name.empty()) return true;
+            // A drop starts a new opening, as Browse does: a cancel left from an earlier one must
+            // not stop it.
+            FCancelled = false;
+            if (QFileInfo(QString::fromStdString(name)).isDir()) {
+                slPlayFile->Selections().Clear();
+                if (OpenDvd(name)) {
+                    ShowFrameAt(0);
+                    Label56->setText(q(FIds69));
+                    if (auto* model = spSkinHeaderControlSummaryList->model())
+                        model->setHeaderData(1, Qt::Horizontal, q(FIds83));
+                } else {
+                    ResetSource();
+                }
+            } else {
+                const std::string previous = FSourcePath;
+                FSourcePath = name;
+                if (name != previous) {
+                    slPlayFile->Selections().Clear();
+                    OpenVideoFile(FSourcePath);
+                }
+            }
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return FCurrentStep == WizardStep::Source && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        default: return false;
+    }
+}

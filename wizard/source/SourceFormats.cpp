@@ -1,0 +1,66 @@
+#include "wizard/source/SourceFormats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+std::string FormatHms(double ms)
+{
+    if (!(ms > 0.0)) return "0:00:00";
+    const auto seconds = static_cast<long long>(std::floor(std::min(ms, 1e15) / 1000.0));
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+std::string FormatFloatTwoPlaces(double value)
+{
+    if (!std::isfinite(value)) return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string s = text;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    // The integer part is optional in this format: 0.5 reads ".5" and 0 reads nothing.
+    if (s == "0" || s == "-0") return {};
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    return s;
+}
+
+std::string FormatFloatShortest(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+std::string FrameRateText(double fps, std::string_view unit)
+{
+    return FormatFloatTwoPlaces(fps) + " " + std::string(unit);
+}
+
+double EffectiveFrameRate(double fps) { return std::isfinite(fps) && fps > 0.0 ? fps : 25.0; }
+
+std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask, std::string_view mono,
+                                        std::string_view stereo)
+{
+    constexpr uint32_t kLowFrequency = 0x8;
+    static const char* const withLfe[] = {"1 (Mono)", "1.1", "2.1 (Stereo)", "3.1", "4.1", "5.1", "6.1", "7.1"};
+    static const char* const withoutLfe[] = {"1 (Mono)", "2 (Stereo)", "3", "4", "5", "6", "7", nullptr};
+    if (channels < 1 || channels > 8) return std::nullopt;
+    const char* text = (channelsMask & kLowFrequency) ? withLfe[channels - 1] : withoutLfe[channels - 1];
+    if (!text) return std::nullopt;
+    std::string shown = text;
+    for (auto [english, word] : {std::pair<std::string_view, std::string_view>{"Mono", mono}, {"Stereo", stereo}})
+        if (const auto at = shown.find(english); at != std::string::npos) shown.replace(at, english.size(), word);
+    return shown;
+}
+
+std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName,
+                            std::string_view track)
+{
+    std::string entry = std::string(track) + " " + std::to_string(trackIndex + 1) + ": " + codecName;
+    if (!languageName.empty()) entry += " (" + languageName + ")";
+    return entry;
+}
