@@ -12,7 +12,7 @@ namespace textids {
 
 inline std::string Key(int id) { return "IDS_" + std::to_string(id); }
 
-// The main window's 119 texts, in the order of its FIds members.
+// The main window's 119 texts, read once when it is built.
 inline constexpr int MainWindow[] = {
     11,  53,  21,  17,  18,  20,  12,  14,  15,  16,  29,  30,  31,  32,  33,  192, 100, 101, 35,  36,
     88,  89,  90,  91,  102, 38,  41,  42,  43,  44,  47,  48,  56,  57,  58,  104, 59,  60,  61,  62,

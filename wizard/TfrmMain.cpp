@@ -51,35 +51,6 @@ namespace {
 
 using Hive = QorvelRegistry::Hive;
 
-// The main window's texts by member, in the order of textids::MainWindow.
-std::string TfrmMain::*const kTextMembers[] = {
-    &TfrmMain::FIds11Sp, &TfrmMain::FIds53,  &TfrmMain::FIds21,  &TfrmMain::FIds17,   &TfrmMain::FIds18,
-    &TfrmMain::FIds20,   &TfrmMain::FIds12,  &TfrmMain::FIds14,  &TfrmMain::FIds15,   &TfrmMain::FIds16,
-    &TfrmMain::FIds29,   &TfrmMain::FIds30,  &TfrmMain::FIds31,  &TfrmMain::FIds32,   &TfrmMain::FIds33Sp,
-    &TfrmMain::FIds192,  &TfrmMain::FIds100, &TfrmMain::FIds101, &TfrmMain::FIds35Sp, &TfrmMain::FIds36,
-    &TfrmMain::FIds88,   &TfrmMain::FIds89,  &TfrmMain::FIds90,  &TfrmMain::FIds91,   &TfrmMain::FIds102,
-    &TfrmMain::FIds38,   &TfrmMain::FIds41,  &TfrmMain::FIds42,  &TfrmMain::FIds43,   &TfrmMain::FIds44,
-    &TfrmMain::FIds47,   &TfrmMain::FIds48,  &TfrmMain::FIds56,  &TfrmMain::FIds57,   &TfrmMain::FIds58,
-    &TfrmMain::FIds104,  &TfrmMain::FIds59,  &TfrmMain::FIds60,  &TfrmMain::FIds61,   &TfrmMain::FIds62,
-    &TfrmMain::FIds69,   &TfrmMain::FIds70,  &TfrmMain::FIds40,  &TfrmMain::FIds72,   &TfrmMain::FIds73,
-    &TfrmMain::FIds74,   &TfrmMain::FIds77,  &TfrmMain::FIds78,  &TfrmMain::FIds79,   &TfrmMain::FIds190,
-    &TfrmMain::FIds83,   &TfrmMain::FIds84,  &TfrmMain::FIds49,  &TfrmMain::FIds85,   &TfrmMain::FIds184,
-    &TfrmMain::FIds103,  &TfrmMain::FIds183, &TfrmMain::FIds106, &TfrmMain::FIds108,  &TfrmMain::FIds188,
-    &TfrmMain::FIds187,  &TfrmMain::FIds111, &TfrmMain::FIds92,  &TfrmMain::FIds93,   &TfrmMain::FIds94,
-    &TfrmMain::FIds95,   &TfrmMain::FIds117, &TfrmMain::FIds123, &TfrmMain::FIds118,  &TfrmMain::FIds119,
-    &TfrmMain::FIds120,  &TfrmMain::FIds121, &TfrmMain::FIds122, &TfrmMain::FIds124,  &TfrmMain::FIds125,
-    &TfrmMain::FIds126,  &TfrmMain::FIds127, &TfrmMain::FIds128, &TfrmMain::FIds98,   &TfrmMain::FIds99,
-    &TfrmMain::FIds129,  &TfrmMain::FIds96,  &TfrmMain::FIds97,  &TfrmMain::FIds137,  &TfrmMain::FIds133,
-    &TfrmMain::FIds134,  &TfrmMain::FIds181, &TfrmMain::FIds182, &TfrmMain::FIds206,  &TfrmMain::FIds207,
-    &TfrmMain::FIds208,  &TfrmMain::FIds209, &TfrmMain::FIds194, &TfrmMain::FIds193,  &TfrmMain::FIds180,
-    &TfrmMain::FIds179,  &TfrmMain::FIds178, &TfrmMain::FIds177, &TfrmMain::FIds176,  &TfrmMain::FIds175,
-    &TfrmMain::FIds174,  &TfrmMain::FIds172, &TfrmMain::FIds171, &TfrmMain::FIds170,  &TfrmMain::FIds169,
-    &TfrmMain::FIds173,  &TfrmMain::FIds203, &TfrmMain::FIds204, &TfrmMain::FIds205,  &TfrmMain::FIds210,
-    &TfrmMain::FIds235,  &TfrmMain::FIds236, &TfrmMain::FIds211, &TfrmMain::FIds136,  &TfrmMain::FIds63,
-    &TfrmMain::FIds262,  &TfrmMain::FIds264, &TfrmMain::FIds263, &TfrmMain::FIds265,
-};
-static_assert(std::size(kTextMembers) == std::size(textids::MainWindow));
-
 // Hands every event of the application to the window's key and drop hook.
 class AppHook : public QObject {
 public:
@@ -117,10 +88,7 @@ std::string TfrmMain::Text(int id, std::string_view english) const
 
 void TfrmMain::ReadTexts()
 {
-    for (size_t i = 0; i < std::size(kTextMembers); ++i) this->*kTextMembers[i] = Text(textids::MainWindow[i]);
-    FIds11Sp += ' ';
-    FIds33Sp += ' ';
-    FIds35Sp = ' ' + FIds35Sp + ' ';
+    Texts = WizardTexts([this](int id) { return Text(id); });
 }
 
 TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
@@ -142,7 +110,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     FitTexts();
     OpenDialog1->setNameFilter(QString::fromStdString(Text(422, "Preset file") + " (*.xml)"));
     ParseCommandLine();
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(FIds21));
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(Texts[FIds21]));
     QCoreApplication::processEvents();
 
     // The converter is created here, by its first use; from now on it counts sizes in kilobytes.
@@ -206,7 +174,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
                                 "MP4 (Sony PS)", "MP4 (iPod)", "MOV",        "WMV"};
     for (int code = 1; code <= 8; ++code) cmbVideoCodec->addItem(QString::fromLatin1(containers[code - 1]), code);
 
-    setWindowTitle(QString::fromStdString(FIds21));
+    setWindowTitle(QString::fromStdString(Texts[FIds21]));
     Label48->show();
 
     FAppHook = std::make_unique<AppHook>(this);
@@ -306,7 +274,7 @@ void TfrmMain::FormCloseQuery(bool& CanClose)
     }
     CanClose = false;
     if (FCloseRequested) return;  // already on its way out
-    if (ShowMessage(FIds103, mtConfirmation, {mbYes, mbNo}) == mrYes) {
+    if (ShowMessage(Texts[FIds103], mtConfirmation, {mbYes, mbNo}) == mrYes) {
         FCancelled = true;
         FCloseRequested = true;
         // The converter is stopped from the event loop, not from inside this close request.
@@ -345,7 +313,8 @@ void TfrmMain::FormClose()
         // The copies here may be the only ones: deleting them takes a deliberate Yes.
         tagTQorvelMsgDlgParams params;
         params.DefaultButton = 1;
-        FDeleteOutputOnExit = ShowMessageEx(FIds123, mtConfirmation, TMsgDlgButtonsEx{mbYes, mbNo}, &params) == mrYes;
+        FDeleteOutputOnExit =
+            ShowMessageEx(Texts[FIds123], mtConfirmation, TMsgDlgButtonsEx{mbYes, mbNo}, &params) == mrYes;
     }
 
     if (!FSourceOnDisc) {
@@ -426,7 +395,7 @@ void TfrmMain::StopFrameShowThread()
 void TfrmMain::WMShowWindow(bool shown)
 {
     if (shown) {
-        QGuiApplication::setApplicationDisplayName(QString::fromStdString(FIds21));
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(Texts[FIds21]));
         FWindowHidden = false;
     } else {
         FWindowHidden = true;

@@ -17,7 +17,7 @@ void TfrmMain::ParseCommandLine()
     });
     if (options.deviceMode >= 0) {
         FDeviceMode = options.deviceMode;
-        FIds21 = Text(options.titleId);
+        Texts.Set(FIds21, Text(options.titleId));
     }
     FForceOneThread = FForceOneThread || options.forceOneThread;
     FForceMultiThread = FForceMultiThread || options.forceMultiThread;

@@ -433,7 +433,8 @@ void TfrmMain::FitTexts()
     for (QLabel* l : {Label25, Label48}) FitLabel(l);
     Label48->move(std::max(Label48->x(), Label25->x() + Label25->width() + 4), Label48->y());
     // Next says Next, Convert or Stop as the steps go on: it is as wide as the widest of them.
-    TextFit::FitButtonsFromRight({{btnPrev, {}}, {btnNext, {q(FIds17), q(FIds18), q(FIds20)}}}, 10);
+    TextFit::FitButtonsFromRight({{btnPrev, {}}, {btnNext, {q(Texts[FIds17]), q(Texts[FIds18]), q(Texts[FIds20])}}},
+                                 10);
 
     // Source step
     FitRow({Label59, txtSourcePath, btnBrowse}, btnBrowse->x() + btnBrowse->width());

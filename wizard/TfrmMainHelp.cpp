@@ -24,15 +24,15 @@ using Hive = QorvelRegistry::Hive;
 struct WarningText {
     int kind;
     std::string_view value;
-    std::string TfrmMain::*text;
+    WizardTexts::Id text;
     bool checkedAtFirst;
 };
 
 constexpr WarningText kWarnings[] = {
-    {warnings::kFromDisc, persisted::value::ShowFromDiskWarning, &TfrmMain::FIds124, false},
-    {warnings::kNotIndexed, persisted::value::ShowNotIndexedWarning, &TfrmMain::FIds126, false},
-    {warnings::kOneProcessor, persisted::value::ShowOneCPUWarning, &TfrmMain::FIds127, true},
-    {warnings::kTwoPass, persisted::value::ShowTwoPassWarning, &TfrmMain::FIds125, false},
+    {warnings::kFromDisc, persisted::value::ShowFromDiskWarning, WizardTexts::FIds124, false},
+    {warnings::kNotIndexed, persisted::value::ShowNotIndexedWarning, WizardTexts::FIds126, false},
+    {warnings::kOneProcessor, persisted::value::ShowOneCPUWarning, WizardTexts::FIds127, true},
+    {warnings::kTwoPass, persisted::value::ShowTwoPassWarning, WizardTexts::FIds125, false},
 };
 
 CodecDialogPage visibleCodecDialog()
@@ -99,8 +99,8 @@ void TfrmMain::ShowWarningOnce(int kind)
 
     tagTQorvelMsgDlgParams params;
     params.ShowCheckBox = true;
-    params.CheckBoxCaption = FIds106;
+    params.CheckBoxCaption = Texts[FIds106];
     params.Checked = warning->checkedAtFirst;
-    ShowMessageEx(this->*(warning->text), mtInformation, TMsgDlgButtonsEx{mbOK}, &params);
+    ShowMessageEx(Texts[warning->text], mtInformation, TMsgDlgButtonsEx{mbOK}, &params);
     product.WriteBool(warning->value, !params.Checked);
 }

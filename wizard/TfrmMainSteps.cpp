@@ -67,8 +67,8 @@ void TfrmMain::ShowStep()
 {
     const bool edition = FDeviceMode >= 0;
     auto stepLine = [&](int shownStep) {
-        lblStepUp->setText(
-            QString::fromStdString(FIds11Sp + std::to_string(shownStep) + FIds35Sp + (edition ? "2" : "4")));
+        lblStepUp->setText(QString::fromStdString(Texts[FIds11Sp] + std::to_string(shownStep) + Texts[FIds35Sp] +
+                                                  (edition ? "2" : "4")));
     };
     btnPrev->setEnabled(true);
     stepLine(StepIndex(FCurrentStep) + 1);
@@ -82,19 +82,19 @@ void TfrmMain::ShowStep()
             }
             btnNext->setEnabled(true);
             btnPrev->setEnabled(false);
-            lblStepDown->setText(QString::fromStdString(FIds12));
-            btnNext->setText(QString::fromStdString(edition ? FIds18 : FIds17));
+            lblStepDown->setText(QString::fromStdString(Texts[FIds12]));
+            btnNext->setText(QString::fromStdString(edition ? Texts[FIds18] : Texts[FIds17]));
             if (!FSourcePath.empty()) EnablePlayControls(true);
             break;
         case WizardStep::Parameters:
             ZEZPanel1->setVisible(false);
-            lblStepDown->setText(QString::fromStdString(FIds14));
-            btnNext->setText(QString::fromStdString(FIds17));
+            lblStepDown->setText(QString::fromStdString(Texts[FIds14]));
+            btnNext->setText(QString::fromStdString(Texts[FIds17]));
             break;
         case WizardStep::Destination:
             ZEZPanel1->setVisible(false);
-            lblStepDown->setText(QString::fromStdString(FIds15));
-            btnNext->setText(QString::fromStdString(FIds18));
+            lblStepDown->setText(QString::fromStdString(Texts[FIds15]));
+            btnNext->setText(QString::fromStdString(Texts[FIds18]));
             EnablePlayControls(true);
             break;
         case WizardStep::Progress:
@@ -107,7 +107,7 @@ void TfrmMain::ShowStep()
                 ZEZPanel1->show();
                 ZEZPanel1->lower();
             }
-            lblStepDown->setText(QString::fromStdString(FIds16));
+            lblStepDown->setText(QString::fromStdString(Texts[FIds16]));
             EnablePlayControls(false);
             btnPrev->setEnabled(false);
             break;
@@ -132,7 +132,7 @@ bool TfrmMain::ValidateSourceStep()
     if (FSourcePath.empty()) {
         FCurrentStep = PreviousStep(FCurrentStep);
         if (FDeviceMode >= 0) FSourceAccepted = false;
-        ShowMessage(FIds85, mtWarning, {mbOK});
+        ShowMessage(Texts[FIds85], mtWarning, {mbOK});
         return false;
     }
 
@@ -143,7 +143,7 @@ bool TfrmMain::ValidateSourceStep()
         const std::string output =
             QORVELUTILS::WithTrailingDelimiter(folder) + name + txtExtension->text().toStdString();
         if (output == FSourcePath) {
-            ShowMessage(FIds79, mtError, {mbOK});
+            ShowMessage(Texts[FIds79], mtError, {mbOK});
             return refuse();
         }
         if (location == 0) {
@@ -151,20 +151,20 @@ bool TfrmMain::ValidateSourceStep()
             return refuse();
         }
         if (name.empty()) {
-            ShowMessage(FIds183, mtError, {mbOK});
+            ShowMessage(Texts[FIds183], mtError, {mbOK});
             txtFileName->setFocus();
             return refuse();
         }
         if (!QORVELUTILS::CheckFileName(name)) {
-            ShowMessage(FIds29 + " ' < > : \" / \\ | * ? ' " + FIds30, mtError, {mbOK});
+            ShowMessage(Texts[FIds29] + " ' < > : \" / \\ | * ? ' " + Texts[FIds30], mtError, {mbOK});
             txtFileName->setFocus();
             return refuse();
         }
         if (QORVELUTILS::FileExists(output) != 0) {
             const QString shortened =
                 QFontMetrics(lblTask->font()).elidedText(QString::fromStdString(output), Qt::ElideMiddle, 300);
-            if (ShowMessage(FIds31 + " " + shortened.toStdString() + " " + FIds32, mtConfirmation, {mbYes, mbNo}) !=
-                mrYes) {
+            if (ShowMessage(Texts[FIds31] + " " + shortened.toStdString() + " " + Texts[FIds32], mtConfirmation,
+                            {mbYes, mbNo}) != mrYes) {
                 FSourceAccepted = false;
                 return refuse();
             }
@@ -184,7 +184,7 @@ bool TfrmMain::ValidateSourceStep()
     if (!sourcerange::Accepted(selectionMs)) {
         FCurrentStep = PreviousStep(FCurrentStep);
         FSourceAccepted = false;
-        ShowMessage(FIds77, mtWarning, {mbOK});
+        ShowMessage(Texts[FIds77], mtWarning, {mbOK});
         return false;
     }
 

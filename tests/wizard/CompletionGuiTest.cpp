@@ -22,6 +22,9 @@
 
 #include <filesystem>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 using qorvel::shell::FakePowerControl;
@@ -120,7 +123,7 @@ TEST_F(Completion, FailureWithShutdownTickedShowsCountdownThenCancelThenTheError
     EXPECT_FALSE(window().chShutdownAfterCompleteCheckBox->isChecked());
     EXPECT_TRUE(power.requests.empty());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, window().FIds211 + "\n\nInternal error. (code: 0x00011030)");
+    EXPECT_EQ(messages[0].text, window().Texts[FIds211] + "\n\nInternal error. (code: 0x00011030)");
     EXPECT_EQ(testsupport::readFile(work() / "settings.ini"), "1\r\n30\r\n");
     EXPECT_FALSE(std::filesystem::exists(work() / "avifilenames.ini"));
 }
@@ -134,7 +137,7 @@ TEST_F(Completion, StopWithShutdownTickedWritesNoFiles)
     EXPECT_FALSE(countdownShown);
     EXPECT_FALSE(std::filesystem::exists(work() / "settings.ini"));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.rfind(window().FIds36 + "\n\n", 0), 0u);
+    EXPECT_EQ(messages[0].text.rfind(window().Texts[FIds36] + "\n\n", 0), 0u);
     EXPECT_FALSE(window().FCancelled);
 }
 
@@ -234,7 +237,7 @@ TEST_F(Completion, FailedHandOverSaysTheConversionFinishedAndKeepsTheFilesAtClos
         window().FDeviceMode = 2;
         complete();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, window().FIds192 + "\n\n" + window().FIds73);
+        EXPECT_EQ(messages[0].text, window().Texts[FIds192] + "\n\n" + window().Texts[FIds73]);
         EXPECT_EQ(messages[0].type, mtWarning);
         EXPECT_TRUE(window().FTempOutputFiles.empty());
     }
@@ -297,7 +300,8 @@ TEST_F(Completion, StoppedEditionJobAsksFirst)
     answerEx = mrFirstCaption + 2;  // Close
     complete();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].captions, (std::vector<std::string>{window().FIds88, window().FIds111, window().FIds117}));
+    EXPECT_EQ(messages[0].captions,
+              (std::vector<std::string>{window().Texts[FIds88], window().Texts[FIds111], window().Texts[FIds117]}));
     EXPECT_TRUE(launcher.launches.empty());
 }
 
@@ -309,8 +313,8 @@ TEST_F(Completion, NextStepOfferByProfile)
     answerEx = mrFirstCaption;  // open folder
     complete();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].captions, std::vector<std::string>{window().FIds111});
-    EXPECT_EQ(messages[0].text, window().FIds192 + "\n\n" + window().FIds102);
+    EXPECT_EQ(messages[0].captions, std::vector<std::string>{window().Texts[FIds111]});
+    EXPECT_EQ(messages[0].text, window().Texts[FIds192] + "\n\n" + window().Texts[FIds102]);
     ASSERT_EQ(launcher.launches.size(), 1u);  // the desktop's opener with the folder
     EXPECT_EQ(launcher.launches[0].arguments, std::vector<std::string>{(dir_ / "out").string()});
 }
@@ -322,7 +326,7 @@ TEST_F(Completion, EmptyCatalogueShowsOnlyItsMessage)
     window().StartTimerTag = StartTimerWork::StartUp;
     window().StartTimerTimer();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, window().FIds134);
+    EXPECT_EQ(messages[0].text, window().Texts[FIds134]);
     EXPECT_EQ(messages[0].type, mtError);
 }
 
@@ -337,7 +341,7 @@ TEST_F(Completion, ClosingAnEditionWithYesDeletesItsOutputs)
     answerEx = mrYes;
     window().close();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, window().FIds123);
+    EXPECT_EQ(messages[0].text, window().Texts[FIds123]);
     EXPECT_EQ(messages[0].enterAnswer, mrNo);  // deleting takes a deliberate Yes
     destroyWindow();
     EXPECT_FALSE(std::filesystem::exists(out));

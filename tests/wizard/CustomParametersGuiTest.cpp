@@ -13,6 +13,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 class CustomParameters : public wizardtest::WizardWindowFixture {
@@ -61,7 +64,7 @@ TEST_F(CustomParameters, ChoosingThreeGpSetsItsWholeCascade)
     ASSERT_GE(last, 0);
     EXPECT_EQ(w.cmbVideoPreset->currentIndex(), last);
     EXPECT_EQ(w.cmbVideoPreset->itemData(last).toInt(), 255);
-    EXPECT_EQ(w.cmbVideoPreset->itemText(last).toStdString(), w.FIds72);
+    EXPECT_EQ(w.cmbVideoPreset->itemText(last).toStdString(), w.Texts[FIds72]);
     EXPECT_TRUE(w.btnSavePreset->isEnabled());
     EXPECT_FALSE(w.btnDeletePreset->isEnabled());
 

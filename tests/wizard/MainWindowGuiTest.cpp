@@ -26,6 +26,9 @@
 
 #include <filesystem>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 using wizardtest::kExecutable;
@@ -47,12 +50,12 @@ TEST_F(MainWindow, OpensOnTheSourceStepOfFour)
     TfrmMain& w = makeWindow();
     showWindow();
     EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
-    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "1" + w.FIds35Sp + "4");
+    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "1" + w.Texts[FIds35Sp] + "4");
     EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{w.pnlStep1});
     EXPECT_FALSE(w.btnPrev->isEnabled());
     EXPECT_TRUE(w.btnNext->isEnabled());
-    EXPECT_EQ(w.btnNext->text().toStdString(), w.FIds17);
-    EXPECT_EQ(w.windowTitle().toStdString(), w.FIds21);
+    EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds17]);
+    EXPECT_EQ(w.windowTitle().toStdString(), w.Texts[FIds21]);
     EXPECT_TRUE(w.Label48->isVisible());
 }
 
@@ -65,7 +68,8 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
         w.FCurrentStep = static_cast<WizardStep>(step);
         w.ShowStep();
         EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{panels[step]}) << step;
-        EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + std::to_string(step + 1) + w.FIds35Sp + "4");
+        EXPECT_EQ(w.lblStepUp->text().toStdString(),
+                  w.Texts[FIds11Sp] + std::to_string(step + 1) + w.Texts[FIds35Sp] + "4");
         EXPECT_EQ(w.btnPrev->isEnabled(), step == 1 || step == 2) << step;
         EXPECT_EQ(w.ZEZPanel1->isVisible(), step == 0 || step == 3) << step;
     }
@@ -133,10 +137,10 @@ TEST_F(MainWindow, StartValuesBeforeTheWindowIsShown)
     EXPECT_EQ(w.FStepPanels, (std::array<QFrame*, 4>{w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5}));
     EXPECT_EQ(w.FDevicesIniPath, (root / "data" / "Telvix" / "Cliprunner" / "devices.ini").string());
     EXPECT_EQ(w.FPresetsFile, (kExecutable.parent_path() / "presets" / "preset.xml").string());
-    EXPECT_EQ(w.FIds35Sp.front(), ' ');
-    EXPECT_EQ(w.FIds35Sp.back(), ' ');
-    EXPECT_EQ(w.FIds11Sp.back(), ' ');
-    EXPECT_FALSE(w.FIds21.empty());
+    EXPECT_EQ(w.Texts[FIds35Sp].front(), ' ');
+    EXPECT_EQ(w.Texts[FIds35Sp].back(), ' ');
+    EXPECT_EQ(w.Texts[FIds11Sp].back(), ' ');
+    EXPECT_FALSE(w.Texts[FIds21].empty());
     // The converter exists from the constructor on and counts sizes in kilobytes.
     EXPECT_EQ(converter.state->calls["SetAdditionalParam FileMaxSizeInKB"], 1);
 
@@ -167,7 +171,7 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
     TfrmMain& w = makeWindow({"-md:psp"});
     showWindow();
     EXPECT_EQ(w.FDeviceMode, 2);
-    EXPECT_EQ(w.FIds21, w.Text(23));
+    EXPECT_EQ(w.Texts[FIds21], w.Text(23));
     EXPECT_EQ(w.windowTitle().toStdString(), w.Text(23));
     for (QWidget* field :
          std::initializer_list<QWidget*>{w.txtFileName, w.txtExtension, w.cmbFileLocation, w.udFileSize1, w.cmbQuality})
@@ -180,11 +184,11 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
     EXPECT_EQ(w.Label6->text().toStdString(), w.Text(113));
     EXPECT_TRUE(w.Label6->font().bold());
     EXPECT_FALSE(w.lblAudioBitRate->isVisibleTo(w.pnlStep1));
-    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "1" + w.FIds35Sp + "2");
-    EXPECT_EQ(w.btnNext->text().toStdString(), w.FIds18);
+    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "1" + w.Texts[FIds35Sp] + "2");
+    EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds18]);
     w.FCurrentStep = WizardStep::Progress;
     w.ShowStep();
-    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.FIds11Sp + "2" + w.FIds35Sp + "2");
+    EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "2" + w.Texts[FIds35Sp] + "2");
     // Back from the destination step skips the parameters step an edition does not have.
     w.FCurrentStep = WizardStep::Destination;
     w.ShowStep();
@@ -259,7 +263,7 @@ TEST_F(MainWindow, ClosingDuringAConversionAnsweredNoKeepsEverythingRunning)
     EXPECT_FALSE(w.close());
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds103);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds103]);
     EXPECT_EQ(messages[0].type, mtConfirmation);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.FConverting);
@@ -321,12 +325,12 @@ TEST_F(MainWindow, EditionOutputChecksRefuseInTheirOrder)
     showWindow();
     const std::string ids28 = w.Text(28);
     const Case cases[] = {
-        {"taken", 1, folder + "/taken.mp4", mrOk, w.FIds79},  // before the overwrite question
-        {"", 0, "/elsewhere/a.avi", mrOk, ids28},             // before the empty-name check
-        {"", 1, "/elsewhere/a.avi", mrOk, w.FIds183},
-        {"a:b", 1, "/elsewhere/a.avi", mrOk, w.FIds29 + " ' < > : \" / \\ | * ? ' " + w.FIds30},
-        {"taken", 1, "/elsewhere/a.avi", mrNo, w.FIds31},
-        {"fresh", 1, "/elsewhere/a.avi", mrOk, w.FIds77},  // output passes; the empty source is too short
+        {"taken", 1, folder + "/taken.mp4", mrOk, w.Texts[FIds79]},  // before the overwrite question
+        {"", 0, "/elsewhere/a.avi", mrOk, ids28},                    // before the empty-name check
+        {"", 1, "/elsewhere/a.avi", mrOk, w.Texts[FIds183]},
+        {"a:b", 1, "/elsewhere/a.avi", mrOk, w.Texts[FIds29] + " ' < > : \" / \\ | * ? ' " + w.Texts[FIds30]},
+        {"taken", 1, "/elsewhere/a.avi", mrNo, w.Texts[FIds31]},
+        {"fresh", 1, "/elsewhere/a.avi", mrOk, w.Texts[FIds77]},  // output passes; the empty source is too short
     };
     for (const Case& c : cases) {
         w.cmbFileLocation->clear();
@@ -360,7 +364,7 @@ TEST_F(MainWindow, MissingSourceIsAWarningAndKeepsTheSourceStep)
     w.btnNextClick();
     EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds85);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds85]);
     EXPECT_EQ(messages[0].type, mtWarning);
     EXPECT_TRUE(w.FSourceAccepted);  // only an edition clears it here
 }
@@ -423,7 +427,7 @@ TEST_F(MainWindow, WarningsShowOnceUnlessTheUserUnticksTheBox)
         messages.push_back({text, type});
         checkedAtFirst.push_back(p->Checked);
         EXPECT_TRUE(p->ShowCheckBox);
-        EXPECT_EQ(p->CheckBoxCaption, w.FIds106);
+        EXPECT_EQ(p->CheckBoxCaption, w.Texts[FIds106]);
         if (untick) p->Checked = false;
         return int(mrOk);
     };
@@ -432,7 +436,7 @@ TEST_F(MainWindow, WarningsShowOnceUnlessTheUserUnticksTheBox)
     w.ShowWarningOnce(3);
     w.ShowWarningOnce(3);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds127);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds127]);
     EXPECT_EQ(messages[0].type, mtInformation);
     EXPECT_TRUE(checkedAtFirst[0]);
 
@@ -443,7 +447,7 @@ TEST_F(MainWindow, WarningsShowOnceUnlessTheUserUnticksTheBox)
     w.ShowWarningOnce(1);
     w.ShowWarningOnce(1);
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[1].text, w.FIds124);
+    EXPECT_EQ(messages[1].text, w.Texts[FIds124]);
     EXPECT_FALSE(checkedAtFirst[1]);
 
     // Kind -1 resets the source facts and is never due.

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,7 +128,7 @@ TEST_F(OutputStep, BrowsingRefusesARamDiskAndKeepsThePreviousFolder)
     w.cmbFileLocation->setCurrentIndex(0);
     w.cmbFileLocationClick();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds193);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds193]);
     EXPECT_EQ(messages[0].type, mtWarning);
     EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2);
     EXPECT_EQ(w.cmbFileLocation->count(), before);
@@ -208,7 +211,7 @@ TEST_F(OutputStep, RefusalsKeepTheStep)
     w.FAudioChannels = 2;
     EXPECT_FALSE(w.PrepareOutputFiles());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds210);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds210]);
     EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
     EXPECT_EQ(w.FWmaProfileCount, 0);
 
@@ -236,7 +239,7 @@ TEST_F(OutputStep, SummaryOfASilentSource)
     w.FillSummary();
     ASSERT_EQ(w.lvSummary->topLevelItemCount(), 11);
     auto cell = [&](int row, int column) { return w.lvSummary->topLevelItem(row)->text(column).toStdString(); };
-    EXPECT_EQ(cell(0, 0), w.FIds179);
+    EXPECT_EQ(cell(0, 0), w.Texts[FIds179]);
     EXPECT_EQ(cell(1, 2), "1000 kbps");
     EXPECT_EQ(cell(2, 2), "320*240");
     EXPECT_EQ(cell(3, 2), "29.97 fps");

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 using testsupport::WizardRunFixture;
@@ -121,7 +124,7 @@ TEST_F(WizardRun, NoRoomForTheVideoIsRefusedAndTheStepStays)
     EXPECT_FALSE(w.PrepareConversion());
     EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds184);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds184]);
     EXPECT_EQ(messages[0].type, mtConfirmation);
     EXPECT_EQ(w.FDestinationFileMaxSize, 0);
 }
@@ -134,7 +137,7 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     ASSERT_TRUE(window().FConverting);
     // Stop is there from the start, before anything is saved.
     EXPECT_TRUE(window().btnNext->isEnabled());
-    EXPECT_EQ(window().lblTask->text().toStdString(), window().FIds63);
+    EXPECT_EQ(window().lblTask->text().toStdString(), window().Texts[FIds63]);
 
     rec().fire(EventId::OnProcess, 5000);
     QCoreApplication::processEvents();
@@ -147,14 +150,14 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     EXPECT_EQ(window().lblComplete->text(), "100.00 %");
 
     rec().fire(EventId::OnNewDestinationFile, 1);
-    EXPECT_EQ(window().lblFilesCount->text().toStdString(), "2" + window().FIds35Sp + "2");
+    EXPECT_EQ(window().lblFilesCount->text().toStdString(), "2" + window().Texts[FIds35Sp] + "2");
     EXPECT_EQ(window().ZEZLabel2->text(), "b.mp4");
 
     rec().fire(EventId::OnFileSave, 10);
-    EXPECT_EQ(window().lblTask->text().toStdString(), window().FIds63);  // saving has not begun
+    EXPECT_EQ(window().lblTask->text().toStdString(), window().Texts[FIds63]);  // saving has not begun
     rec().saveBegun = true;
     rec().fire(EventId::OnFileSave, 20);
-    EXPECT_EQ(window().lblTask->text().toStdString(), window().FIds53);
+    EXPECT_EQ(window().lblTask->text().toStdString(), window().Texts[FIds53]);
     EXPECT_TRUE(window().btnNext->isEnabled());
 
     rec().fire(EventId::OnError, 30);
@@ -162,7 +165,7 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     EXPECT_FALSE(window().FConverting);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back().text, window().FIds211 + "\n\nInternal error. (code: 0x00011030)");
+    EXPECT_EQ(messages.back().text, window().Texts[FIds211] + "\n\nInternal error. (code: 0x00011030)");
     EXPECT_EQ(messages.back().type, mtError);
 }
 
@@ -179,7 +182,7 @@ TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
     EXPECT_FALSE(window().FConverting);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.rfind(window().FIds36 + "\n\n", 0), 0u);
+    EXPECT_EQ(messages[0].text.rfind(window().Texts[FIds36] + "\n\n", 0), 0u);
     EXPECT_FALSE(window().FCancelled);
     EXPECT_EQ(window().lblComplete->text(), "0 %");
     EXPECT_TRUE(window().btnNext->isEnabled());

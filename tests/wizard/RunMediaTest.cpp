@@ -21,6 +21,9 @@
 
 #include <filesystem>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 using testsupport::ClipSpec;
@@ -98,7 +101,7 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !w.FConverting && w.FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.rfind(w.FIds192, 0), 0u);
+    EXPECT_EQ(messages[0].text.rfind(w.Texts[FIds192], 0), 0u);
     EXPECT_EQ(highest, 495);
     watch.stop();
     const auto counting = std::find_if(remaining.begin(), remaining.end(), [](const QString& t) {

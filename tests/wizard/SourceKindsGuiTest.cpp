@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <filesystem>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,7 +67,7 @@ TEST_F(SourceKinds, ASourceThatCannotBePositionedOffersNoPreviewAndNoRange)
     EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 0);
     for (QToolButton* b : {w.btnBeginSelectionToCursor, w.btnEndSelectionToCursor, w.btnSelectAll})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(shown(w.FIds126));  // the not-indexed warning
+    EXPECT_TRUE(shown(w.Texts[FIds126]));  // the not-indexed warning
 
     // A source that can be positioned gives all of it back.
     const fs::path seekable = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
@@ -87,7 +90,7 @@ TEST_F(SourceKinds, ASourceWithoutSoundListsNoAudioAsItsTrack)
     ASSERT_TRUE(w.OpenVideoFile(clip.string()));
     EXPECT_FALSE(w.FHasAudio);
     ASSERT_EQ(w.cmbLanguage->count(), 1);
-    EXPECT_EQ(w.cmbLanguage->itemText(0).toStdString(), w.FIds133);
+    EXPECT_EQ(w.cmbLanguage->itemText(0).toStdString(), w.Texts[FIds133]);
     EXPECT_EQ(w.cmbLanguage->currentIndex(), 0);
     EXPECT_TRUE(w.cmbLanguage->isEnabled());
     for (QLabel* l : {w.lblAudioBitRate, w.lblAudioChannels, w.lblAudioFrequency})
@@ -104,7 +107,7 @@ TEST_F(SourceKinds, TheFirstStartTickOpensTheCommandLineSourceAndWarnsOfOneProce
     EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
     EXPECT_FALSE(w.FSourceIsDvd);
     EXPECT_TRUE(w.FCommandLineSource.empty());
-    EXPECT_TRUE(shown(w.FIds127));
+    EXPECT_TRUE(shown(w.Texts[FIds127]));
     EXPECT_TRUE(w.txtFileName->isEnabled());
 }
 
@@ -112,7 +115,7 @@ TEST_F(SourceKinds, SeveralProcessorsAndNoArgumentsOpenNothingAndWarnOfNothing)
 {
     TfrmMain& w = startedWindow({}, 2);
     EXPECT_TRUE(w.FSourcePath.empty());
-    EXPECT_FALSE(shown(w.FIds127));
+    EXPECT_FALSE(shown(w.Texts[FIds127]));
 }
 
 // The device of the last conversion is selected again when the window opens.

@@ -29,6 +29,9 @@
 #include <filesystem>
 #include <map>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,7 +102,7 @@ protected:
     {
         EXPECT_TRUE(w.FSourcePath.empty());
         EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
-        EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.FIds85);
+        EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
         EXPECT_EQ(text(w.lblVideoSize), "--");
         EXPECT_FALSE(w.cmbLanguage->isEnabled());
         EXPECT_FALSE(w.txtFileName->isEnabled());
@@ -162,7 +165,7 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     EXPECT_TRUE(audio[1].ends_with(" (Deutsch (German))")) << audio[1];
     EXPECT_NE(text(w.lblAudioFrequency), "--");
 
-    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.FIds128, "French"}));
+    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "French"}));
     EXPECT_EQ(w.cmbSubtitles->currentIndex(), 0);
     EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), -1);
     w.SetComboIndexSilently(1, w.cmbSubtitles);
@@ -197,7 +200,7 @@ TEST_F(SourceStep, SubtitleWithoutAKnownLanguageIsListedByNumberAndKeepsItsStrea
         return int(QDialog::Accepted);
     };
     ASSERT_TRUE(w.OpenDvd(copy.string()));
-    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.FIds128, "Subtitle 1"}));
+    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "Subtitle 1"}));
     w.SetComboIndexSilently(1, w.cmbSubtitles);
     w.cmbSubtitlesClick();
     EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), 0);
@@ -245,7 +248,7 @@ TEST_F(SourceStep, ATitleShorterThanASecondIsRefusedAndTheChoiceOfferedAgain)
         const auto refusals = std::count(c.picks.begin(), c.picks.end(), kShort);
         EXPECT_EQ(messages.size(), size_t(refusals));
         for (const Message& m : messages) {
-            EXPECT_EQ(m.text, w.FIds118);
+            EXPECT_EQ(m.text, w.Texts[FIds118]);
             EXPECT_EQ(m.type, mtWarning);
         }
         if (c.duration[0] == '\0') {
@@ -267,7 +270,7 @@ TEST_F(SourceStep, FolderWithoutDvdIsReportedAndLeavesTheStepAsItWas)
     fs::create_directories(root / "empty");
     EXPECT_FALSE(w.OpenDvd((root / "empty").string()));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds41);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds41]);
     EXPECT_EQ(messages[0].type, mtError);
     EXPECT_TRUE(w.isEnabled());
 }
@@ -323,16 +326,17 @@ TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
         TMsgDlgType type;
     } cases[] = {
         {"one second", ts::makeClip(spec(1.0, "mpeg4", "")), "", mtWarning},
-        {"999 ms", ts::makeClip(spec(0.999, "mpeg4", "", "1000/3")), w.FIds118, mtWarning},  // 333 frames of 3 ms
-        {"audio only", ts::makeClip(spec(2.0, "", "aac")), w.FIds49, mtWarning},
-        {"not media", root / "text.avi", w.FIds122 + "\n(code: 0x00001032)", mtError},
-        {"text named .mp4", root / "notes.mp4", w.FIds122 + "\n(code: 0x00001032)", mtError},
+        {"999 ms", ts::makeClip(spec(0.999, "mpeg4", "", "1000/3")), w.Texts[FIds118],
+         mtWarning},  // 333 frames of 3 ms
+        {"audio only", ts::makeClip(spec(2.0, "", "aac")), w.Texts[FIds49], mtWarning},
+        {"not media", root / "text.avi", w.Texts[FIds122] + "\n(code: 0x00001032)", mtError},
+        {"text named .mp4", root / "notes.mp4", w.Texts[FIds122] + "\n(code: 0x00001032)", mtError},
         {"truncated", truncated, w.Text(kDamagedFileText) + "\n(code: 0x00001032)", mtError},
         {"cut at 40 % without its index", cutH264, w.Text(kDamagedFileText) + "\n(code: 0x00001032)", mtError},
     };
     // A file is never told it is a DVD, and the two file messages differ.
-    EXPECT_NE(w.FIds122, w.FIds48);
-    EXPECT_NE(w.Text(kDamagedFileText), w.FIds122);
+    EXPECT_NE(w.Texts[FIds122], w.Texts[FIds48]);
+    EXPECT_NE(w.Text(kDamagedFileText), w.Texts[FIds122]);
     for (const Case& c : cases) {
         messages.clear();
         w.FSourcePath = c.file.string();
@@ -377,7 +381,7 @@ TEST_F(SourceStep, ScrambledVobIsAnEncryptedDiscWhoseHelpIsOnlyAWebPage)
     answers = {21};  // Close
     EXPECT_FALSE(w.OpenVideoFile(vob.string()));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, w.FIds108);
+    EXPECT_EQ(messages[0].text, w.Texts[FIds108]);
     EXPECT_TRUE(launcher.launches.empty());
     expectNoSource(w);
 
@@ -496,7 +500,7 @@ TEST_F(SourceStep, BrowseOnAnOpenDvdAsksForAnotherTitleOrANewSource)
         EXPECT_EQ(w.AskForDvdTitle(), c.goOn) << c.answer;
         EXPECT_EQ(chooserCalls, c.chooser) << c.answer;
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, w.FIds263 + " " + w.FIds262);
+        EXPECT_EQ(messages[0].text, w.Texts[FIds263] + " " + w.Texts[FIds262]);
     }
 
     // A file of the open DVD's folder chosen again with "DVD Video" re-opens nothing.
@@ -548,14 +552,14 @@ TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     w.SourceChosen((root / "gone.avi").string(), 3);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.FIds85);
+    EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
     EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
 
     w.SourceChosen(clip.string(), 3);
     EXPECT_EQ(w.FSourcePath, clip.string());
     EXPECT_FALSE(w.FSourceIsDvd);
     EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
-    EXPECT_EQ(w.Label56->text().toStdString(), w.FIds70);
+    EXPECT_EQ(w.Label56->text().toStdString(), w.Texts[FIds70]);
     EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1);
 }
 
@@ -607,7 +611,7 @@ TEST_F(SourceStep, DvdThatWillNotOpenFromADiscDriveGoesThroughTheRegionCheckOnce
             EXPECT_EQ(fs::path(checkedPath).filename().string(), "VIDEO_TS.IFO");
         }
         ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages.back().text, w.FIds48);
+        EXPECT_EQ(messages.back().text, w.Texts[FIds48]);
         EXPECT_EQ(messages.back().type, mtError);
         expectNoSource(w);
     }

@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,14 +95,14 @@ TEST_P(StopOffered, StopCanBeClickedBeforeAnyPictureIsEncoded)
     ASSERT_TRUE(w.FConverting) << messagesText();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.btnNext->isEnabled(); }, testsupport::kHangMs))
         << "Stop stayed disabled; encoders held: " << gate->Held().size();
-    EXPECT_EQ(w.btnNext->text().toStdString(), w.FIds20);
+    EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds20]);
     try {
         user.click(w.btnNext);
         user.waitForCompletion(testsupport::kHangMs);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
-    ASSERT_EQ(messagesWith(w.FIds36).size(), 1u) << messagesText();
+    ASSERT_EQ(messagesWith(w.Texts[FIds36]).size(), 1u) << messagesText();
     // What a stop leaves is a file that plays, or nothing.
     ASSERT_EQ(w.FOutputFiles.size(), 1u);
     const std::string out = w.FOutputFiles.front();
@@ -148,20 +151,20 @@ TEST_F(DrivenRunEnd, EditionOffersToDeleteOnlyWhatTheServiceWasGiven)
         ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
         const std::string out = w.FOutputFiles.front();
         ASSERT_TRUE(fs::exists(out)) << messagesText();
-        const auto failed = messagesWith(w.FIds73);
+        const auto failed = messagesWith(w.Texts[FIds73]);
         if (c.serviceInstalled) {
             EXPECT_TRUE(failed.empty()) << messagesText();
             ASSERT_EQ(launcher.launches.size(), 1u);
             EXPECT_EQ(launcher.launches[0].arguments.at(2), out);
         } else {
             ASSERT_EQ(failed.size(), 1u) << messagesText();
-            EXPECT_EQ(failed[0].text.rfind(w.FIds192, 0), 0u) << failed[0].text;
+            EXPECT_EQ(failed[0].text.rfind(w.Texts[FIds192], 0), 0u) << failed[0].text;
             EXPECT_EQ(failed[0].enterAnswer, mrOk);
             EXPECT_TRUE(launcher.launches.empty());
         }
 
         w.close();
-        const auto asked = messagesWith(w.FIds123);
+        const auto asked = messagesWith(w.Texts[FIds123]);
         if (c.serviceInstalled) {
             ASSERT_EQ(asked.size(), 1u) << messagesText();
             EXPECT_EQ(asked[0].enterAnswer, mrNo);

@@ -43,6 +43,9 @@
 #include <string>
 #include <vector>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 using qorvel::registry::Hive;
@@ -197,14 +200,14 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
             QString::fromStdString(AudioTrackEntry(0, "ATSC A/52A (AC-3)", languageName("en"), w.Text(401))), 0);
         w.cmbLanguage->addItem(
             QString::fromStdString(AudioTrackEntry(1, "MPEG-1 Audio layer 2", languageName("de"), w.Text(401))), 1);
-        w.cmbSubtitles->addItem(QString::fromStdString(w.FIds128), -1);
+        w.cmbSubtitles->addItem(QString::fromStdString(w.Texts[FIds128]), -1);
         w.cmbSubtitles->addItem(QString::fromStdString(languageName("ja")), 0);
         for (int step = 0; step < 4; ++step) {
             w.FCurrentStep = static_cast<WizardStep>(step);
             w.ShowStep();
             expectFits(&w, "step " + std::to_string(step + 1));
             if (step == 0) {
-                w.btnNext->setText(QString::fromStdString(w.FIds18));
+                w.btnNext->setText(QString::fromStdString(w.Texts[FIds18]));
                 expectFits(&w, "step 1 of an edition");
             }
             if (step == 1) {
@@ -216,7 +219,7 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
                 w.pnlStep32->hide();
             }
             if (step == 3) {
-                w.btnNext->setText(QString::fromStdString(w.FIds20));
+                w.btnNext->setText(QString::fromStdString(w.Texts[FIds20]));
                 expectFits(&w, "progress step, Stop");
             }
         }

@@ -8,6 +8,9 @@
 
 #include <filesystem>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +45,7 @@ TEST_F(TwoFileJob, ARangeThatFitsTheFirstFileEndsAsOneFileUnderTheJobsName)
     setJob({(out / "VIDEO_TS_p1.mp4").string(), (out / "VIDEO_TS_p2.mp4").string()}, 4, 1, 2);
     complete();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(countShown, "1" + window().FIds35Sp + "1");
+    EXPECT_EQ(countShown, "1" + window().Texts[FIds35Sp] + "1");
     EXPECT_EQ(window().FOutputFiles, std::vector<std::string>{(out / "VIDEO_TS.mp4").string()});
     EXPECT_TRUE(fs::exists(out / "VIDEO_TS.mp4"));
     EXPECT_FALSE(fs::exists(out / "VIDEO_TS_p1.mp4"));
@@ -56,7 +59,7 @@ TEST_F(TwoFileJob, BothPartsWrittenStayAsTheyAre)
     const std::vector<std::string> both{(out / "M_p1.mp4").string(), (out / "M_p2.mp4").string()};
     setJob(both, 4, 1, 2);
     complete();
-    EXPECT_EQ(countShown, "2" + window().FIds35Sp + "2");
+    EXPECT_EQ(countShown, "2" + window().Texts[FIds35Sp] + "2");
     EXPECT_EQ(window().FOutputFiles, both);
 }
 

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -245,7 +248,7 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
         FAIL() << error.what() << " | messages: " << messagesText();
     }
     ASSERT_FALSE(p.messages.empty());
-    EXPECT_EQ(p.messages.back().text.rfind(w.FIds192, 0), 0u) << messagesText();
+    EXPECT_EQ(p.messages.back().text.rfind(w.Texts[FIds192], 0), 0u) << messagesText();
     int32_t title = 0;
     ASSERT_TRUE(w.FSource);
     w.FSource->get_videoTrackNumber(&title);
@@ -416,7 +419,7 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
         FAIL() << error.what() << " | messages: " << messagesText();
     }
     ASSERT_FALSE(p.messages.empty());
-    EXPECT_EQ(p.messages.back().text.rfind(w.FIds192, 0), 0u) << messagesText();
+    EXPECT_EQ(p.messages.back().text.rfind(w.Texts[FIds192], 0), 0u) << messagesText();
 
     // One file under the job's own name, also on two CDs: a range this short fits the first
     // CD, so the second part is never begun and the first takes the name without "_p1".

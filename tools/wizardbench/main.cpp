@@ -25,6 +25,9 @@
 
 #include <sys/resource.h>
 
+// The window's texts by the names it gives them.
+using enum WizardTexts::Id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,7 +126,7 @@ int run(const BenchOptions& o)
         return 1;
     }
     // The completion message opens with the success text; anything else is a failed job.
-    const bool succeeded = !program.messages.empty() && program.messages.back().text.rfind(w.FIds192, 0) == 0;
+    const bool succeeded = !program.messages.empty() && program.messages.back().text.rfind(w.Texts[FIds192], 0) == 0;
     for (auto m : program.messages) {
         std::replace(m.text.begin(), m.text.end(), '\n', ' ');
         std::printf("message: %s\n", m.text.c_str());

@@ -46,29 +46,29 @@ int TfrmMain::WriteOntoKind() const
 const std::string& TfrmMain::CompletionText(int id) const
 {
     switch (id) {
-        case 88: return FIds88;
-        case 89: return FIds89;
-        case 90: return FIds90;
-        case 91: return FIds91;
-        case 92: return FIds92;
-        case 93: return FIds93;
-        case 94: return FIds94;
-        case 95: return FIds95;
-        case 96: return FIds96;
-        case 97: return FIds97;
-        case 98: return FIds98;
-        case 99: return FIds99;
-        case 100: return FIds100;
-        case 101: return FIds101;
-        case 102: return FIds102;
-        case 187: return FIds187;
-        case 188: return FIds188;
-        case 206: return FIds206;
-        case 207: return FIds207;
-        case 208: return FIds208;
-        case 209: return FIds209;
-        case 235: return FIds235;
-        case 236: return FIds236;
+        case 88: return Texts[FIds88];
+        case 89: return Texts[FIds89];
+        case 90: return Texts[FIds90];
+        case 91: return Texts[FIds91];
+        case 92: return Texts[FIds92];
+        case 93: return Texts[FIds93];
+        case 94: return Texts[FIds94];
+        case 95: return Texts[FIds95];
+        case 96: return Texts[FIds96];
+        case 97: return Texts[FIds97];
+        case 98: return Texts[FIds98];
+        case 99: return Texts[FIds99];
+        case 100: return Texts[FIds100];
+        case 101: return Texts[FIds101];
+        case 102: return Texts[FIds102];
+        case 187: return Texts[FIds187];
+        case 188: return Texts[FIds188];
+        case 206: return Texts[FIds206];
+        case 207: return Texts[FIds207];
+        case 208: return Texts[FIds208];
+        case 209: return Texts[FIds209];
+        case 235: return Texts[FIds235];
+        case 236: return Texts[FIds236];
         default: return FEmptyText;
     }
 }
@@ -96,7 +96,7 @@ void TfrmMain::StartTimerTimer()
     StartTimer->stop();
     if (StartTimerTag != StartTimerWork::Completion) return StartUpWork();
 
-    if (FWindowHidden) QApplication::setApplicationDisplayName(qs(FIds38));
+    if (FWindowHidden) QApplication::setApplicationDisplayName(qs(Texts[FIds38]));
     const bool shutdownTicked = chShutdownAfterCompleteCheckBox->isChecked();
 
     if (FConverterError != 0) {
@@ -107,13 +107,13 @@ void TfrmMain::StartTimerTimer()
         // A two-file job whose range fitted the first file wrote one: name and count that one.
         FOutputFiles = WrittenOutputFiles(FOutputFiles);
         const std::string written = std::to_string(FOutputFiles.size());
-        lblFilesCount->setText(qs(written + FIds35Sp + written));
+        lblFilesCount->setText(qs(written + Texts[FIds35Sp] + written));
         if (chPreview->isChecked()) ShowFrameAt(SourceDuration());
         std::string text;
         if (FCancelled) {
-            text = FIds36 + "\n\n";
+            text = Texts[FIds36] + "\n\n";
         } else {
-            text = FIds192 + "\n\n";
+            text = Texts[FIds192] + "\n\n";
             lblRemaining->setText(QStringLiteral("0:00:00"));
             slProgress->setValue(slProgress->maximum());
             lblComplete->setText(QStringLiteral("100 %"));
@@ -131,14 +131,14 @@ void TfrmMain::StartTimerTimer()
             text += CompletionText(step.messageId);
             tagTQorvelMsgDlgParams params;
             if (!step.captionId) {
-                params.ButtonCaptions = {FIds111};
+                params.ButtonCaptions = {Texts[FIds111]};
                 if (ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{mbOK}, &params) == mrFirstCaption)
                     OpenOutputFolder();
             } else {
                 const auto handOver = completion::HandOverFor(profileId, writeOnto, FOutputFormat);
                 const bool available =
                     handOver.burn ? !siblings::BurnerProgram().empty() : !siblings::UploaderProgram().empty();
-                params.ButtonCaptions = {CompletionText(step.captionId), FIds111, FIds117};
+                params.ButtonCaptions = {CompletionText(step.captionId), Texts[FIds111], Texts[FIds117]};
                 params.DefaultButton = completion::OfferDefaultButton(available);
                 const int answer = ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{}, &params);
                 if (answer == mrFirstCaption) {
@@ -155,7 +155,7 @@ void TfrmMain::StartTimerTimer()
             if (const auto offer = completion::EditionOfferFor(FDeviceMode)) {
                 if (FCancelled) {
                     tagTQorvelMsgDlgParams params;
-                    params.ButtonCaptions = {CompletionText(offer->captionId), FIds111, FIds117};
+                    params.ButtonCaptions = {CompletionText(offer->captionId), Texts[FIds111], Texts[FIds117]};
                     params.DefaultButton = completion::OfferDefaultButton(!siblings::UploaderProgram().empty());
                     const int answer = ShowMessageEx(text + CompletionText(offer->messageId), mtInformation,
                                                      TMsgDlgButtonsEx{}, &params);
@@ -193,7 +193,7 @@ void TfrmMain::ResetAfterConversion()
 void TfrmMain::StartUpWork()
 {
     if (FPresetCount == 0) {
-        ShowMessage(FIds134, mtError, {mbOK});
+        ShowMessage(Texts[FIds134], mtError, {mbOK});
         return;
     }
     if (!FCommandLineSource.empty()) {
@@ -217,12 +217,12 @@ void TfrmMain::StartDiscBurner()
 {
     const std::string program = siblings::BurnerProgram();
     if (program.empty()) {
-        ShowMessage(FIds74, mtError, {mbOK});
+        ShowMessage(Texts[FIds74], mtError, {mbOK});
         return;
     }
     const auto arguments = siblings::BurnerArguments(FOutputFiles);
     if (arguments.empty()) {
-        ShowMessage(FIds190, mtError, {mbOK});
+        ShowMessage(Texts[FIds190], mtError, {mbOK});
         return;
     }
     if (FPlayer && FPlayer->FPlaying) StopPreview();
@@ -235,7 +235,7 @@ bool TfrmMain::StartDeviceUploader(unsigned code, const std::string& lead)
     if (program.empty() ||
         !siblings::Launch(program, siblings::UploaderArguments(code, siblings::MainWindowSendsAuto(FDeviceMode, code),
                                                                FOutputFiles, UploaderHandle()))) {
-        ShowMessage(lead + FIds73, lead.empty() ? mtError : mtWarning, {mbOK});
+        ShowMessage(lead + Texts[FIds73], lead.empty() ? mtError : mtWarning, {mbOK});
         return false;
     }
     // Only what the service was given may later be offered for deletion as being on the device.

@@ -244,7 +244,7 @@ void TfrmMain::SwitchToCustomPreset()
     const bool builtIn = IsBuiltInPresetChosen();
     const int last = cmbVideoPreset->count() - 1;
     if (last < 0 || !cmbVideoPreset->itemData(last, kCustomEntryRole).toBool()) {
-        cmbVideoPreset->addItem(QString::fromStdString(FIds72), kCustomEntryCode);
+        cmbVideoPreset->addItem(QString::fromStdString(Texts[FIds72]), kCustomEntryCode);
         cmbVideoPreset->setItemData(cmbVideoPreset->count() - 1, true, kCustomEntryRole);
     }
     auto custom = std::make_unique<CVideoSettings>();

@@ -63,7 +63,7 @@ void TfrmMain::btnSavePresetClick()
     preset->Name = name;
     preset->ImageIndex = devicecatalogue::kUserPresetImage;
     preset->Description = frmSavePreset->PresetDescription();
-    preset->CategoriesDescription = FIds136;
+    preset->CategoriesDescription = Texts[FIds136];
     std::string error;
     if (!preset->SavePreset(folder + name + ".xml", &error)) {
         // Nothing joins the catalogue that would be gone at the next Load.

@@ -137,8 +137,8 @@ void TfrmMain::cmbFileLocationClick()
     }
     const tDirInfo* start = FFolderList.At(FFileLocationIndex);
     std::string folder = start ? start->Path : std::string();
-    const bool chosen =
-        SelectFolder ? SelectFolder(FIds40, &folder) : QORVELUTILS::SelectDirectory(FIds40, &folder, {}, this);
+    const bool chosen = SelectFolder ? SelectFolder(Texts[FIds40], &folder)
+                                     : QORVELUTILS::SelectDirectory(Texts[FIds40], &folder, {}, this);
     if (!chosen) {
         SetComboIndexSilently(FFolderList.Count() < 2 ? -1 : FFolderList.lastPicked, cmbFileLocation);
         ShowFolderToolTip();
@@ -147,11 +147,11 @@ void TfrmMain::cmbFileLocationClick()
     const VolumeProbe probe = PlatformVolumeProbe();
     switch (RefusalFor(folder, probe)) {
         case FolderRefusal::OpticalDrive:
-            ShowMessage(FIds194, mtWarning, {mbOK});
+            ShowMessage(Texts[FIds194], mtWarning, {mbOK});
             SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
             return;
         case FolderRefusal::RamDisk:
-            ShowMessage(FIds193, mtWarning, {mbOK});
+            ShowMessage(Texts[FIds193], mtWarning, {mbOK});
             SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
             return;
         case FolderRefusal::None: break;
@@ -162,7 +162,7 @@ void TfrmMain::cmbFileLocationClick()
         return;
     }
     if (CheckDiskSpace(folder, "", false, 0, FFilesCount * FDestinationFileMaxSize, probe) > 0)
-        ShowMessage(FIds33Sp + VolumeNameOf(folder, probe), mtInformation, {mbOK});
+        ShowMessage(Texts[FIds33Sp] + VolumeNameOf(folder, probe), mtInformation, {mbOK});
 
     const int found = FFolderList.Find(folder);
     if (found > 0) {
@@ -193,15 +193,15 @@ bool TfrmMain::PrepareOutputFiles()
     request.audioChannels = FAudioChannels;
 
     OutputFileTexts texts{Text(28),
-                          FIds29,
-                          FIds30,
-                          FIds31,
-                          FIds32,
+                          Texts[FIds29],
+                          Texts[FIds30],
+                          Texts[FIds31],
+                          Texts[FIds32],
                           Text(33),
-                          FIds104,
-                          FIds180,
-                          FIds183,
-                          FIds210,
+                          Texts[FIds104],
+                          Texts[FIds180],
+                          Texts[FIds183],
+                          Texts[FIds210],
                           Text(kFolderNotWritableText)};
     OutputFileHooks hooks;
     hooks.ask = ShowMessage;
@@ -304,7 +304,7 @@ void TfrmMain::FillSummary()
     const bool outputHasAudio = FAudioFormat >= 1 && FAudioFormat <= 5;
     std::string sourceCodec = "--";
     if (sourceHasAudio && cmbLanguage->count() > 0) {
-        if (cmbLanguage->currentText().toStdString() == FIds44) {
+        if (cmbLanguage->currentText().toStdString() == Texts[FIds44]) {
             sourceCodec = FEmptyText;
         } else {
             com::Bstr name;

@@ -121,8 +121,8 @@ void TfrmMain::UpdateSelectionHint()
 {
     const auto* selection = slPlayFile->Selections().GetSelection(0);
     if (!selection) return;
-    slPlayFile->setToolTip(q(preview::SelectionHint(FIds203, FIds204, FIds205, selection->Begin(), selection->End(),
-                                                    slPlayFile->MaxValue(), SourceDuration())));
+    slPlayFile->setToolTip(q(preview::SelectionHint(Texts[FIds203], Texts[FIds204], Texts[FIds205], selection->Begin(),
+                                                    selection->End(), slPlayFile->MaxValue(), SourceDuration())));
 }
 
 // ----- playback -----
@@ -136,7 +136,7 @@ void TfrmMain::TogglePlayPause()
             SetPlayButtonImage(1);
             if (FPlayer) FPlayer->Play();
             PlayTimer->start();
-            btnPlay->setToolTip(q(FIds182));
+            btnPlay->setToolTip(q(Texts[FIds182]));
             EnableSourceControls(false);
             break;
         case PlayState::Playing:
@@ -146,7 +146,7 @@ void TfrmMain::TogglePlayPause()
             if (FPlayer) FPlayer->Pause();
             PlayTimer->stop();
             FPlayingSelection = false;
-            btnPlay->setToolTip(q(FIds181));
+            btnPlay->setToolTip(q(Texts[FIds181]));
             EnableSourceControls(true);
             break;
         default: ShowMessage("Incorrect value playState", mtError, {mbOK}); break;
@@ -156,7 +156,7 @@ void TfrmMain::TogglePlayPause()
 void TfrmMain::btnPlayClick()
 {
     if (QORVELUTILS::FileExists(FSourcePath)) TogglePlayPause();
-    else ShowMessage(FIds47, mtError, {mbOK});
+    else ShowMessage(Texts[FIds47], mtError, {mbOK});
 }
 
 void TfrmMain::StopPlayback()
@@ -339,7 +339,7 @@ void TfrmMain::OnPlayTimer()
         lblRemaining->setText(q(tick.remaining));
         if (tick.progressChanged && chPreview->isChecked())
             ShowFrameAt(preview::PreviewPositionAt(FSelectionBegin, FSelectionEnd, SourceDuration(), FProgress));
-        if (FWindowHidden) QGuiApplication::setApplicationDisplayName(lblComplete->text() + " - " + q(FIds53));
+        if (FWindowHidden) QGuiApplication::setApplicationDisplayName(lblComplete->text() + " - " + q(Texts[FIds53]));
         PlayTimer->start();
         return;
     }
@@ -452,9 +452,9 @@ bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
                 slPlayFile->Selections().Clear();
                 if (OpenDvd(name)) {
                     ShowFrameAt(0);
-                    Label56->setText(q(FIds69));
+                    Label56->setText(q(Texts[FIds69]));
                     if (auto* model = spSkinHeaderControlSummaryList->model())
-                        model->setHeaderData(1, Qt::Horizontal, q(FIds83));
+                        model->setHeaderData(1, Qt::Horizontal, q(Texts[FIds83]));
                 } else {
                     ResetSource();
                 }

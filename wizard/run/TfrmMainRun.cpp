@@ -124,7 +124,7 @@ bool TfrmMain::PrepareConversion()
     return true;
 }
 
-void TfrmMain::RefuseJob() { ShowMessage(FIds184, mtConfirmation, {mbOK}); }
+void TfrmMain::RefuseJob() { ShowMessage(Texts[FIds184], mtConfirmation, {mbOK}); }
 
 bool TfrmMain::BuildConverterSettings()
 {
@@ -209,12 +209,12 @@ void TfrmMain::StartConversionStep()
     StopPreview();
     ZEZPanel1->resize(ZEZPanel1->width(), 200);
     SetNextHandler(&TfrmMain::StopConversionClick);
-    btnNext->setText(qs(FIds20));
+    btnNext->setText(qs(Texts[FIds20]));
     btnNext->setEnabled(false);
     btnPrev->setEnabled(false);
     slProgress->setValue(0);
-    lblFilesCount->setText(qs("1" + FIds35Sp + std::to_string(FFilesCount)));
-    lblTask->setText(qs(FIds53));
+    lblFilesCount->setText(qs("1" + Texts[FIds35Sp] + std::to_string(FFilesCount)));
+    lblTask->setText(qs(Texts[FIds53]));
 
     CountProfileUse();
     LaunchConversionJob(FSelectionEnd, FSelectionBegin);
@@ -304,7 +304,7 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
     FProgress = 0;
     FConversionClock.Start(ClockMembers());
     FEstimateArmed = true;
-    lblTask->setText(qs(FIds63));
+    lblTask->setText(qs(Texts[FIds63]));
     PlayTimer->start();
     FConverting = true;
     // The engine leaves a playable file or none whenever it is stopped, so Stop is offered from
@@ -378,12 +378,12 @@ void TfrmMain::SimpleConverterFileSave(int32_t)
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
     VARIANT_BOOL begun = VARIANT_FALSE;
     if (converter) converter->get_FileSaveBegined(&begun);
-    if (begun == VARIANT_TRUE) lblTask->setText(qs(FIds53));
+    if (begun == VARIANT_TRUE) lblTask->setText(qs(Texts[FIds53]));
 }
 
 void TfrmMain::SimpleConverterNewDestinationFile(int32_t index)
 {
-    lblFilesCount->setText(qs(std::to_string(index + 1) + FIds35Sp + std::to_string(FFilesCount)));
+    lblFilesCount->setText(qs(std::to_string(index + 1) + Texts[FIds35Sp] + std::to_string(FFilesCount)));
     if (index >= 0 && index < static_cast<int>(FOutputFiles.size()))
         ZEZLabel2->setText(qs(fileNamePart(FOutputFiles[index])));
 }

@@ -187,9 +187,9 @@ void TfrmMain::SourceChosen(const std::string& file, int filterIndex)
         FSourceSeekable = true;
         if (OpenDvd(FSourcePath)) {
             ShowFrameAt(0);
-            Label56->setText(QString::fromStdString(FIds69));
+            Label56->setText(QString::fromStdString(Texts[FIds69]));
             if (auto* model = spSkinHeaderControlSummaryList->model())
-                model->setHeaderData(1, Qt::Horizontal, QString::fromStdString(FIds83));
+                model->setHeaderData(1, Qt::Horizontal, QString::fromStdString(Texts[FIds83]));
             if (slPlayFile->isEnabled()) UpdateSelectionHint();
         } else {
             ResetSource();
@@ -225,7 +225,7 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
     const std::string folder = withTrailingSlash(folderIn);
     std::string ifo = FindDvdIfo(folder);
     if (ifo.empty()) {
-        ShowMessage(FIds41, mtError, {mbOK});
+        ShowMessage(Texts[FIds41], mtError, {mbOK});
         return finish(false);
     }
     FSourcePath = ifo;
@@ -237,14 +237,14 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
     std::error_code ec;
     if (!fs::exists(FSourcePath, ec)) {
         ResetSourceNow();
-        if (FSourceOnDisc) ShowMessage(volumeOf(folder) ? FIds42 : FIds43, mtError, {mbOK});
-        else ShowMessage(FIds41, mtError, {mbOK});
+        if (FSourceOnDisc) ShowMessage(volumeOf(folder) ? Texts[FIds42] : Texts[FIds43], mtError, {mbOK});
+        else ShowMessage(Texts[FIds41], mtError, {mbOK});
         return finish(false);
     }
 
     ShowWarningOnce(1);
     FAnalysing = true;
-    ShowAnalysisProgress(FIds137, true);
+    ShowAnalysisProgress(Texts[FIds137], true);
     const auto result = AnalysisResult(AnalyseSource(FSourcePath, true));
     bool opened = result == AnalysisResult::Open;
     if (opened) {
@@ -281,7 +281,7 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
     ShowWarningOnce(1);
 
     FAnalysing = true;
-    if (lowerExtension(path) == ".ifo") ShowAnalysisProgress(FIds137, true);
+    if (lowerExtension(path) == ".ifo") ShowAnalysisProgress(Texts[FIds137], true);
     const auto result = AnalysisResult(AnalyseSource(path, false));
     bool opened = result == AnalysisResult::Open;
     if (opened) {
@@ -291,9 +291,9 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
         EnableOutputControls(true);
         if (FDeviceMode >= 0) EstimateOutputSize();
         ShowFrameAt(0);
-        Label56->setText(QString::fromStdString(FIds70));
+        Label56->setText(QString::fromStdString(Texts[FIds70]));
         if (auto* model = spSkinHeaderControlSummaryList->model())
-            model->setHeaderData(1, Qt::Horizontal, QString::fromStdString(FIds84));
+            model->setHeaderData(1, Qt::Horizontal, QString::fromStdString(Texts[FIds84]));
         ShowWarningOnce(2);
     } else {
         ReportAnalysisFailure(int(result), false, path);
@@ -328,8 +328,8 @@ void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd, const std::str
         case SourceMessage::Kind::EncryptedDisc: break;
     }
     tagTQorvelMsgDlgParams params;
-    params.ButtonCaptions = {FIds129, FIds117};
-    if (ShowMessageEx(FIds108, mtWarning, {}, &params) == 20) {
+    params.ButtonCaptions = {Texts[FIds129], Texts[FIds117]};
+    if (ShowMessageEx(Texts[FIds108], mtWarning, {}, &params) == 20) {
         const std::string configured =
             registryText(QorvelRegistry::Hive::LocalMachine, ProductRegistryKey, persisted::value::IEncryptedDVD);
         OpenURLInBrowser(EncryptedDiscPage(configured));
@@ -372,7 +372,7 @@ void TfrmMain::ResetSourceNow()
     }
     EnablePlayControls(false);
     // The hint is no path: it shows greyed, shortened where the box is too narrow for it.
-    txtSourcePath->setPlaceholderText(QString::fromStdString(FIds85));
+    txtSourcePath->setPlaceholderText(QString::fromStdString(Texts[FIds85]));
     txtSourcePath->clear();
     txtSourcePath->setToolTip(txtSourcePath->placeholderText());
     txtFileName->clear();
@@ -407,7 +407,7 @@ int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
         const bool retry =
             CheckRegion ? CheckRegion(uint32_t(discMask), path) : CheckDvdRegion(this, uint32_t(discMask), path);
         if (!retry) return int(AnalysisResult::RegionUnchanged);
-        ShowAnalysisProgress(FIds137, true);
+        ShowAnalysisProgress(Texts[FIds137], true);
         return AnalyseSource(path, false);
     }
 
@@ -475,7 +475,7 @@ void TfrmMain::ShowAnalysisProgress(const std::string& caption, bool withTitles)
     auto* window = new TfrmProgress(this);
     frmProgress = window;
     window->OnCancel = [this] { FCancelled = true; };
-    window->setWindowTitle(QString::fromStdString(caption == "0" ? FIds137 : caption));
+    window->setWindowTitle(QString::fromStdString(caption == "0" ? Texts[FIds137] : caption));
     window->show();
     window->repaint();
     QCoreApplication::processEvents();
@@ -549,7 +549,7 @@ bool TfrmMain::ChooseDvdTitle(bool resetCursor)
         source->set_videoTrackNumber(chooser.GetSelectedTitle());
         if (readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration") <
             kShortestSourceMs) {
-            ShowMessage(FIds118, mtWarning, {mbOK});
+            ShowMessage(Texts[FIds118], mtWarning, {mbOK});
             continue;
         }
         slPlayFile->Selections().Clear();
@@ -576,8 +576,8 @@ bool TfrmMain::AskForDvdTitle()
     if (!source) return true;
     if (dvdTitleCount(source) <= 1) return true;
     tagTQorvelMsgDlgParams params;
-    params.ButtonCaptions = {FIds265, FIds264, FIds117};
-    switch (ShowMessageEx(FIds263 + " " + FIds262, mtInformation, {}, &params)) {
+    params.ButtonCaptions = {Texts[FIds265], Texts[FIds264], Texts[FIds117]};
+    switch (ShowMessageEx(Texts[FIds263] + " " + Texts[FIds262], mtInformation, {}, &params)) {
         case 21: ChooseDvdTitle(true); return false;
         case 22: return false;
         default: return true;
@@ -626,7 +626,7 @@ void TfrmMain::ShowSourceInfo()
 
     if (dvd) {
         cmbSubtitles->setEnabled(true);
-        cmbSubtitles->addItem(QString::fromStdString(FIds128), -1);
+        cmbSubtitles->addItem(QString::fromStdString(Texts[FIds128]), -1);
         const int32_t current =
             readValue<int32_t>([&](int32_t* v) { return dvd->get_dataTrackNumber(v); }, -1, "subpicture");
         // Every stream gets an entry that carries its number, so that the list and the streams
@@ -669,7 +669,7 @@ void TfrmMain::ShowSourceInfo()
         const int entry = cmbLanguage->findData(currentAudio);
         SetComboIndexSilently(entry >= 0 ? entry : 0, cmbLanguage);
     } else {
-        cmbLanguage->addItem(QString::fromStdString(FIds133), kNoAudioEntry);
+        cmbLanguage->addItem(QString::fromStdString(Texts[FIds133]), kNoAudioEntry);
         SetComboIndexSilently(0, cmbLanguage);
     }
     cmbLanguageClick();

@@ -1,0 +1,147 @@
+#pragma once
+
+// The main window's localised texts, read once from its language component and kept in one
+// table by IDS_ number. The ids are named as the window has always named its texts; three
+// carry blanks for the sentences they are joined into: FIds11Sp ends with one, FIds33Sp ends
+// with one and FIds35Sp has one on each side.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+class WizardTexts {
+public:
+    enum Id : int {
+        FIds11Sp = 11,
+        FIds53 = 53,
+        FIds21 = 21,
+        FIds17 = 17,
+        FIds18 = 18,
+        FIds20 = 20,
+        FIds12 = 12,
+        FIds14 = 14,
+        FIds15 = 15,
+        FIds16 = 16,
+        FIds29 = 29,
+        FIds30 = 30,
+        FIds31 = 31,
+        FIds32 = 32,
+        FIds33Sp = 33,
+        FIds192 = 192,
+        FIds100 = 100,
+        FIds101 = 101,
+        FIds35Sp = 35,
+        FIds36 = 36,
+        FIds88 = 88,
+        FIds89 = 89,
+        FIds90 = 90,
+        FIds91 = 91,
+        FIds102 = 102,
+        FIds38 = 38,
+        FIds41 = 41,
+        FIds42 = 42,
+        FIds43 = 43,
+        FIds44 = 44,
+        FIds47 = 47,
+        FIds48 = 48,
+        FIds56 = 56,
+        FIds57 = 57,
+        FIds58 = 58,
+        FIds104 = 104,
+        FIds59 = 59,
+        FIds60 = 60,
+        FIds61 = 61,
+        FIds62 = 62,
+        FIds69 = 69,
+        FIds70 = 70,
+        FIds40 = 40,
+        FIds72 = 72,
+        FIds73 = 73,
+        FIds74 = 74,
+        FIds77 = 77,
+        FIds78 = 78,
+        FIds79 = 79,
+        FIds190 = 190,
+        FIds83 = 83,
+        FIds84 = 84,
+        FIds49 = 49,
+        FIds85 = 85,
+        FIds184 = 184,
+        FIds103 = 103,
+        FIds183 = 183,
+        FIds106 = 106,
+        FIds108 = 108,
+        FIds188 = 188,
+        FIds187 = 187,
+        FIds111 = 111,
+        FIds92 = 92,
+        FIds93 = 93,
+        FIds94 = 94,
+        FIds95 = 95,
+        FIds117 = 117,
+        FIds123 = 123,
+        FIds118 = 118,
+        FIds119 = 119,
+        FIds120 = 120,
+        FIds121 = 121,
+        FIds122 = 122,
+        FIds124 = 124,
+        FIds125 = 125,
+        FIds126 = 126,
+        FIds127 = 127,
+        FIds128 = 128,
+        FIds98 = 98,
+        FIds99 = 99,
+        FIds129 = 129,
+        FIds96 = 96,
+        FIds97 = 97,
+        FIds137 = 137,
+        FIds133 = 133,
+        FIds134 = 134,
+        FIds181 = 181,
+        FIds182 = 182,
+        FIds206 = 206,
+        FIds207 = 207,
+        FIds208 = 208,
+        FIds209 = 209,
+        FIds194 = 194,
+        FIds193 = 193,
+        FIds180 = 180,
+        FIds179 = 179,
+        FIds178 = 178,
+        FIds177 = 177,
+        FIds176 = 176,
+        FIds175 = 175,
+        FIds174 = 174,
+        FIds172 = 172,
+        FIds171 = 171,
+        FIds170 = 170,
+        FIds169 = 169,
+        FIds173 = 173,
+        FIds203 = 203,
+        FIds204 = 204,
+        FIds205 = 205,
+        FIds210 = 210,
+        FIds235 = 235,
+        FIds236 = 236,
+        FIds211 = 211,
+        FIds136 = 136,
+        FIds63 = 63,
+        FIds262 = 262,
+        FIds264 = 264,
+        FIds263 = 263,
+        FIds265 = 265,
+    };
+
+    WizardTexts() = default;
+    // Reads every text through textOf, which gives the text of an IDS_ number.
+    explicit WizardTexts(const std::function<std::string(int)>& textOf);
+
+    const std::string& operator[](Id id) const { return FTexts.at(id); }
+    // An edition shows its own title in place of the program's.
+    void Set(Id id, std::string text) { FTexts[id] = std::move(text); }
+
+private:
+    std::map<int, std::string> FTexts;
+};
