@@ -23,6 +23,7 @@
 #include "wizard/Editions.h"
 #include "wizard/MinimizeRestoreServer.h"
 #include "wizard/ProgramForms.h"
+#include "wizard/ProgramPriority.h"
 #include "wizard/run/TCQorvelSimpleConverter.h"
 #include "wizard/source/TCVideoFile3.h"
 #include "wizard/run/TemporaryFolder.h"
@@ -43,7 +44,6 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <sys/resource.h>
 
 TfrmMain* frmMain = nullptr;
 
@@ -60,13 +60,6 @@ public:
 private:
     TfrmMain* window_;
 };
-
-// Linux keeps a nice value per thread: the threads started from here on inherit it.
-void setIdlePriority(bool idle)
-{
-    // Going back up needs a privilege users seldom have; staying low is harmless then.
-    (void)setpriority(PRIO_PROCESS, 0, idle ? 19 : 0);
-}
 
 QTreeWidgetItem* nodeAtAbsoluteIndex(QTreeWidget* tree, int index)
 {
@@ -149,7 +142,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
         l->setPalette(palette);
     }
 
-    setIdlePriority(true);
+    programpriority::setIdle(true);
 
     FCurrentStep = WizardStep::Source;
     FWindowHidden = false;
@@ -332,7 +325,7 @@ void TfrmMain::FormClose()
     }
 
     setEnabled(false);
-    setIdlePriority(false);
+    programpriority::setIdle(false);
     QCoreApplication::processEvents();
 
     slPlayFile->OnMouseMove = nullptr;

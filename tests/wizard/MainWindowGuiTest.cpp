@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/resource.h>
 
 // The window's texts by the names it gives them.
 using enum WizardTexts::Id;
@@ -57,6 +59,18 @@ TEST_F(MainWindow, OpensOnTheSourceStepOfFour)
     EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds17]);
     EXPECT_EQ(w.windowTitle().toStdString(), w.Texts[FIds21]);
     EXPECT_TRUE(w.Label48->isVisible());
+}
+
+// The window would lower its process to the lowest priority; a test program keeps its own, or a
+// busy machine starves the wizard tests until their waits run out.
+TEST_F(MainWindow, LeavesATestProgramsPriorityAsItWas)
+{
+    errno = 0;
+    const int before = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    makeWindow();
+    showWindow();
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);
 }
 
 TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
