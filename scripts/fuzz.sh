@@ -57,11 +57,14 @@ else
   done
 fi
 
-failed=()
-for name in "${targets[@]}"; do
-  fuzzer="$out/bin/fuzz-$name"
-  [ -x "$fuzzer" ] || { echo "no fuzz target named $name" >&2; failed+=("$name"); continue; }
-  seeds="$out/seeds/$name"
+# One target: its seeds cut to length, then libFuzzer on them and the corpus; the exit status
+# tells whether it found anything.
+fuzz_one() {
+  local name=$1
+  local fuzzer="$out/bin/fuzz-$name"
+  [ -x "$fuzzer" ] || { echo "no fuzz target named $name" >"$out/$name.log"; return 1; }
+  local seeds="$out/seeds/$name"
+  local max_len
   max_len=$(max_len_of "$name")
   rm -rf "$seeds"
   mkdir -p "$seeds" "$out/corpus/$name"
@@ -69,15 +72,28 @@ for name in "${targets[@]}"; do
   while IFS= read -r file; do
     [ -n "$file" ] && head -c "$max_len" "$file" >"$seeds/$(basename "$file")"
   done < <(shipped_seeds "$name"; [ -d "tests/fuzz/$name-seeds" ] && ls -d tests/fuzz/"$name"-seeds/*)
-  dict=()
+  local dict=()
   [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -max_len="$max_len" "${dict[@]}" -artifact_prefix="$out/$name-" "$out/corpus/$name" "$seeds" >"$out/$name.log" 2>&1
+}
+
+# Each target runs single-threaded for a fixed time: as many at once as there are jobs, so the
+# whole takes the same on any machine per processor.
+declare -A pids=()
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  fuzz_one "$name" &
+  pids[$name]=$!
+done
+
+failed=()
+for name in "${targets[@]}"; do
   echo "== fuzz-$name for ${seconds}s"
-  log="$out/$name.log"
-  if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-       -max_len="$max_len" "${dict[@]}" -artifact_prefix="$out/$name-" "$out/corpus/$name" "$seeds" >"$log" 2>&1; then
-    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+  if wait "${pids[$name]}"; then
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$out/$name.log" || true
   else
-    tail -n 60 "$log"
+    tail -n 60 "$out/$name.log"
     failed+=("$name")
   fi
 done
