@@ -1,15 +1,15 @@
 # Two commands for a newcomer: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
-ASAN_BUILD_DIR ?= build-asan
+TEST_BUILD_DIR ?= build-test
 TSAN_BUILD_DIR ?= build-tsan
 JOBS ?= $(shell nproc)
 ARGS ?=
 CTEST_ARGS ?=
-# The sanitizer run builds and runs all but the slow media tests to keep CI short;
-# ASAN_TEST_LABELS="quick;gui;threads;media" takes them too.
-ASAN_TEST_LABELS ?= quick;gui;threads
+# The tests run on the optimised program built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# so one build and one run find wrong results and memory errors alike.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-quick test-asan test-tsan fuzz fuzz-rtf clean
+.PHONY: all deps configure build run test-build test test-quick test-tsan fuzz fuzz-rtf clean
 
 all: build
 
@@ -27,19 +27,19 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD_DIR) $(ARGS)
 
-test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+$(TEST_BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIPRUNNER_SANITIZE=ON
+
+test-build: deps $(TEST_BUILD_DIR)/CMakeCache.txt
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+
+test: test-build
+	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The edit loop: everything but the slow media tests.
-test-quick: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE media $(CTEST_ARGS)
-
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_SANITIZE=ON \
-	  "-DCLIPRUNNER_TEST_LABELS=$(ASAN_TEST_LABELS)"
-	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	cd $(ASAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+test-quick: test-build
+	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE media \
+	  $(CTEST_ARGS)
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_TSAN=ON -DCLIPRUNNER_TEST_LABELS=threads
@@ -56,4 +56,4 @@ fuzz-rtf:
 	@FUZZ_TARGETS=rtf bash scripts/fuzz.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(TSAN_BUILD_DIR) build-fuzz

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,11 +60,12 @@ std::pair<int, int> pictureInsideBorders(const std::string& file)
 {
     const auto r = testsupport::runProcess("ffmpeg", {"-hide_banner", "-nostats", "-i", file, "-vf",
                                                       "cropdetect=limit=24:round=2:reset=0", "-f", "null", "-"});
-    static const std::regex crop("crop=(\\d+):(\\d+):");
-    std::smatch last;
-    for (std::sregex_iterator it(r.errors.begin(), r.errors.end(), crop), end; it != end; ++it) last = *it;
-    if (last.empty()) return {0, 0};
-    return {std::stoi(last[1]), std::stoi(last[2])};
+    // The last report covers the whole file.
+    const size_t at = r.errors.rfind("crop=");
+    int width = 0, height = 0;
+    if (at == std::string::npos || std::sscanf(r.errors.c_str() + at, "crop=%d:%d:", &width, &height) != 2)
+        return {0, 0};
+    return {width, height};
 }
 
 class PortraitThroughTheWizard : public ::testing::Test {
