@@ -78,8 +78,8 @@ fuzz_one() {
     -max_len="$max_len" "${dict[@]}" -artifact_prefix="$out/$name-" "$out/corpus/$name" "$seeds" >"$out/$name.log" 2>&1
 }
 
-# Each target runs single-threaded for a fixed time: as many at once as there are jobs, so the
-# whole takes the same on any machine per processor.
+# Each target is single-threaded and runs for a fixed time, so as many run at once as there are
+# jobs; one after another they took FUZZ_SECONDS times their number on any machine.
 declare -A pids=()
 for name in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
