@@ -98,7 +98,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     BindControls();
     qorvel::lang::FormTranslator::Apply(siLangTLV1, this);
 
-    FProfileTables = std::make_unique<TProfileTables>();
+    Catalogue.FProfileTables = std::make_unique<TProfileTables>();
     ReadTexts();
     FitTexts();
     OpenDialog1->setNameFilter(QString::fromStdString(Text(422, "Preset file") + " (*.xml)"));
@@ -123,16 +123,16 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     LoadCategoryCaptions();
 
     // A marker only: a second instance of the same edition starts as usual.
-    const Edition* edition = EditionOf(FDeviceMode);
-    FInstanceMutex = qorvel::shell::NamedLock::tryAcquire(
+    const Edition* edition = EditionOf(Catalogue.FDeviceMode);
+    Window.FInstanceMutex = qorvel::shell::NamedLock::tryAcquire(
         std::string(edition ? edition->instanceName : kAllDevicesInstanceName), qorvel::shell::NamedLock::Mode::Shared);
 
-    ShowSplash(FDeviceMode);
+    ShowSplash(Catalogue.FDeviceMode);
     ApplySingleDeviceLayout();
     QCoreApplication::processEvents();
 
-    FHelpViewer = std::make_unique<CHelpViewer>();
-    FHelpViewer->HelpFile =
+    Window.FHelpViewer = std::make_unique<CHelpViewer>();
+    Window.FHelpViewer->HelpFile =
         QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadString(persisted::value::HelpPath, "");
 
     const QColor stepColour = Label5->palette().color(QPalette::WindowText);
@@ -144,23 +144,23 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
 
     programpriority::setIdle(true);
 
-    FCurrentStep = WizardStep::Source;
-    FWindowHidden = false;
-    FSourceSeekable = true;
-    FConverting = false;
-    FCloseRequested = false;
-    FSourceIsDvd = true;
+    Window.FCurrentStep = WizardStep::Source;
+    Window.FWindowHidden = false;
+    Source.FSourceSeekable = true;
+    Run.FConverting = false;
+    Run.FCloseRequested = false;
+    Source.FSourceIsDvd = true;
     CreateFrameShowThread();
 
-    FOpenFilterIndex = -1;
-    FWmaProfileCount = -1;
-    FSourceAccepted = true;
-    FSingleThreadSource = false;
-    FSummaryLeftRow1Or5 = true;
-    FSummaryLeftRow7 = true;
-    FStepPanels = {pnlStep1, pnlStep31, pnlStep4, pnlStep5};
-    FSimpleMode = true;
-    FWasPlaying = false;
+    Source.FOpenFilterIndex = -1;
+    Catalogue.FWmaProfileCount = -1;
+    Source.FSourceAccepted = true;
+    Source.FSingleThreadSource = false;
+    Window.FSummaryLeftRow1Or5 = true;
+    Window.FSummaryLeftRow7 = true;
+    Window.FStepPanels = {pnlStep1, pnlStep31, pnlStep4, pnlStep5};
+    Catalogue.FSimpleMode = true;
+    Preview.FWasPlaying = false;
 
     cmbVideoCodec->clear();
     const char* containers[] = {"AVI",           "3GP (GSM)",  "3G2 (CDMA)", "MP4 (ISO)",
@@ -175,25 +175,25 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     txtSourcePath->setAcceptDrops(true);
     slPlayFile->JumpWhenClick = false;
 
-    FVideoFile = new TCVideoFile3();
-    FVideoFile->OnProcessVideoFile = [this](int32_t id, int32_t percent, bool& cancel) {
+    Source.FVideoFile = new TCVideoFile3();
+    Source.FVideoFile->OnProcessVideoFile = [this](int32_t id, int32_t percent, bool& cancel) {
         OnProcessVideoFile(id, percent, cancel);
     };
-    FSource = FVideoFile->DefaultInterface();
+    Source.FSource = Source.FVideoFile->DefaultInterface();
 
     CreatePlayer();
-    FPlayingSelection = false;
-    FPlayState = PlayState::Stopped;
+    Preview.FPlayingSelection = false;
+    Preview.FPlayState = PlayState::Stopped;
 
-    FProcessorCount = std::max(1, QThread::idealThreadCount());
+    Run.FProcessorCount = std::max(1, QThread::idealThreadCount());
 
     const std::string workFolder = WorkFolderPath();
     std::error_code ignored;
     std::filesystem::create_directories(workFolder, ignored);
-    FDevicesIniPath = workFolder + std::string(persisted::file::DevicesIni);
-    FPresetsFile = ExecutableFolderPath() + std::string(persisted::beside::PresetsFolder) + "/" +
-                   std::string(persisted::beside::CatalogueFile);
-    FPresetCount = GetPresetCount(FPresetsFile);
+    Catalogue.FDevicesIniPath = workFolder + std::string(persisted::file::DevicesIni);
+    Catalogue.FPresetsFile = ExecutableFolderPath() + std::string(persisted::beside::PresetsFolder) + "/" +
+                             std::string(persisted::beside::CatalogueFile);
+    Catalogue.FPresetCount = GetPresetCount(Catalogue.FPresetsFile);
     LoadDeviceProfiles();
 
     FMinimizeRestoreServer = std::make_unique<MinimizeRestoreServer>(MinimizeRestoreServer::ProcessHandle(),
@@ -210,19 +210,19 @@ void TfrmMain::FormShow()
 {
     FillFileLocations();
     CreateTemporaryFolder();
-    FCurrentStep = WizardStep::Source;
+    Window.FCurrentStep = WizardStep::Source;
     ShowStep();
     ResetSource();
     FillPresetList();
 
-    if (FDeviceMode < 0) {
+    if (Catalogue.FDeviceMode < 0) {
         const std::string lastUsed =
             QorvelRegistry(Hive::CurrentUser, ProductRegistryKey).ReadString(persisted::value::LastUsedDevice, "");
-        QTreeWidgetItem* presetsNode = nodeAtAbsoluteIndex(spDeviceTreeView, FPresetsNodeIndex);
+        QTreeWidgetItem* presetsNode = nodeAtAbsoluteIndex(spDeviceTreeView, Catalogue.FPresetsNodeIndex);
         QTreeWidgetItem* chosen = nullptr;
         if (!lastUsed.empty()) {
             const QString name = QString::fromStdString(lastUsed);
-            if (FHasMostUsedCategory && spDeviceTreeView->topLevelItemCount() > 0) {
+            if (Catalogue.FHasMostUsedCategory && spDeviceTreeView->topLevelItemCount() > 0) {
                 QTreeWidgetItem* mostUsed = spDeviceTreeView->topLevelItem(0);
                 for (int i = 0; i < mostUsed->childCount(); ++i)
                     if (mostUsed->child(i)->text(0) == name) chosen = mostUsed->child(i);
@@ -240,9 +240,9 @@ void TfrmMain::FormShow()
         SelectEditionProfile();
     }
     spDeviceTreeViewClick();
-    if (frmSavePreset) frmSavePreset->FCatalogueCount = static_cast<int32_t>(FPresets.size());
+    if (frmSavePreset) frmSavePreset->FCatalogueCount = static_cast<int32_t>(Catalogue.FPresets.size());
     HideSplash();
-    if (FDeviceMode >= 0) SelectEditionDevice();
+    if (Catalogue.FDeviceMode >= 0) SelectEditionDevice();
 
     StartTimerTag = StartTimerWork::StartUp;
     StartTimer->setInterval(50);
@@ -261,15 +261,15 @@ void TfrmMain::CreateTemporaryFolder()
 
 void TfrmMain::FormCloseQuery(bool& CanClose)
 {
-    if (!FConverting) {
+    if (!Run.FConverting) {
         CanClose = true;
         return;
     }
     CanClose = false;
-    if (FCloseRequested) return;  // already on its way out
+    if (Run.FCloseRequested) return;  // already on its way out
     if (ShowMessage(Texts[FIds103], mtConfirmation, {mbYes, mbNo}) == mrYes) {
-        FCancelled = true;
-        FCloseRequested = true;
+        Run.FCancelled = true;
+        Run.FCloseRequested = true;
         // The converter is stopped from the event loop, not from inside this close request.
         QTimer::singleShot(0, this, &TfrmMain::CloseDuringConversion);
     }
@@ -277,9 +277,9 @@ void TfrmMain::FormCloseQuery(bool& CanClose)
 
 void TfrmMain::CloseDuringConversion()
 {
-    if (!FCloseRequested || !FConverting) return;
+    if (!Run.FCloseRequested || !Run.FConverting) return;
     btnNext->setEnabled(false);
-    FConverting = false;
+    Run.FConverting = false;
     PlayTimer->stop();
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
     if (converter) converter->Stop();
@@ -300,17 +300,17 @@ void TfrmMain::CloseDuringConversion()
 
 void TfrmMain::FormClose()
 {
-    FTreeClickPending = false;
-    FDeleteOutputOnExit = false;
-    if (FDeviceMode >= 0 && !FTempOutputFiles.empty()) {
+    Catalogue.FTreeClickPending = false;
+    Run.FDeleteOutputOnExit = false;
+    if (Catalogue.FDeviceMode >= 0 && !Run.FTempOutputFiles.empty()) {
         // The copies here may be the only ones: deleting them takes a deliberate Yes.
         tagTQorvelMsgDlgParams params;
         params.DefaultButton = 1;
-        FDeleteOutputOnExit =
+        Run.FDeleteOutputOnExit =
             ShowMessageEx(Texts[FIds123], mtConfirmation, TMsgDlgButtonsEx{mbYes, mbNo}, &params) == mrYes;
     }
 
-    if (!FSourceOnDisc) {
+    if (!Source.FSourceOnDisc) {
         // Only a file the user confirmed counts; the dialog's selection alone may be a default.
         const QStringList chosen =
             OpenDialog1->result() == QDialog::Accepted ? OpenDialog1->selectedFiles() : QStringList();
@@ -333,13 +333,13 @@ void TfrmMain::FormClose()
     StopFrameShowThread();
     QCoreApplication::processEvents();
 
-    FSourceVideoFormat = nullptr;
-    FSourceAudioFormat = nullptr;
-    if (FVideoFile) {
-        FSource = nullptr;
-        FVideoFile->OnProcessVideoFile = nullptr;
-        delete FVideoFile;
-        FVideoFile = nullptr;
+    Source.FSourceVideoFormat = nullptr;
+    Source.FSourceAudioFormat = nullptr;
+    if (Source.FVideoFile) {
+        Source.FSource = nullptr;
+        Source.FVideoFile->OnProcessVideoFile = nullptr;
+        delete Source.FVideoFile;
+        Source.FVideoFile = nullptr;
     }
     if (FAppHook) qApp->removeEventFilter(FAppHook.get());
     qorvel::shell::Seam<qorvel::shell::MountWatcher>::current().unwatch();
@@ -365,16 +365,16 @@ TfrmMain::~TfrmMain()
     for (int n = written + 1; user.ValueExists(persisted::value::Path(n)); ++n)
         user.DeleteValue(persisted::value::Path(n));
 
-    FTitleDurations.clear();
-    FCustomSettings.reset();
-    FPresetSettings.reset();
-    FOutputFiles.clear();
-    FProfileTables.reset();
-    if (FDeleteOutputOnExit) DeleteTempOutputFiles();
-    FHelpViewer.reset();
-    FUsageCounters.clear();
+    Source.FTitleDurations.clear();
+    Catalogue.FCustomSettings.reset();
+    Catalogue.FPresetSettings.reset();
+    Run.FOutputFiles.clear();
+    Catalogue.FProfileTables.reset();
+    if (Run.FDeleteOutputOnExit) DeleteTempOutputFiles();
+    Window.FHelpViewer.reset();
+    Catalogue.FUsageCounters.clear();
     if (!FTemporaryFolder.empty()) temporaryfolder::Remove(FTemporaryFolder);
-    FPresets.clear();
+    Catalogue.FPresets.clear();
     SimpleConverter.reset();
     if (frmMain == this) frmMain = nullptr;
 }
@@ -389,9 +389,9 @@ void TfrmMain::WMShowWindow(bool shown)
 {
     if (shown) {
         QGuiApplication::setApplicationDisplayName(QString::fromStdString(Texts[FIds21]));
-        FWindowHidden = false;
+        Window.FWindowHidden = false;
     } else {
-        FWindowHidden = true;
+        Window.FWindowHidden = true;
     }
 }
 

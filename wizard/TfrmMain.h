@@ -23,27 +23,25 @@
 //   run/TfrmMainRun.cpp                job set-up, converter start and events, thumbnails,
 //                                      bookkeeping
 //   completion/TfrmMainCompletion.cpp  start timer, completion stage, hand-over, shutdown
+//
+// The window's state is grouped by concern in the structs of WizardState.h and private; the
+// code above reaches a field through its group (Source.FSourcePath), others read State().
 
 #include "app/MsgDlgButtons.h"
 #include "controls/MultyTrimTypes.h"
 #include "converter/QorvelConverterInterfaces.h"
-#include "platform/com/ComPtr.h"
 #include "platform/lang/TsiLang.h"
-#include "platform/media/interfaces/FormatInterfaces.h"
-#include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "settings/ProfileRecords.h"
 #include "wizard/run/ConversionClock.h"
-#include "wizard/run/ConversionJob.h"
-#include "wizard/output/OutputFolders.h"
 #include "wizard/preview/PreviewKeys.h"
 #include "wizard/WizardCodes.h"
+#include "wizard/WizardState.h"
 #include "wizard/WizardTexts.h"
 
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,12 +65,8 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CHelpViewer;
 class CVideoSettings;
-class CVFPlayerWP;
 class TCQorvelSimpleConverter;
-class TCVideoFile3;
-class TFrameShow;
 class TfrmTitlesForm;
 class TFormShutdown;
 class MinimizeRestoreServer;
@@ -81,18 +75,10 @@ namespace qorvel::controls {
 class TNCTMultyTrim;
 }
 namespace qorvel::shell {
-class NamedLock;
 class MountWatcher;
 struct MountEvent;
 }  // namespace qorvel::shell
 struct tagTQorvelMsgDlgParams;
-
-// The chosen catalogue profile's tables; they stay the profile's, this only points at them.
-struct TProfileTables {
-    const tResolution* Resolutions = nullptr;
-    int32_t ResolutionCount = 0;
-    const tPreset* PresetQuals = nullptr;
-};
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -338,8 +324,6 @@ public:
     bool AskForDvdTitle();
     void ShowSourceInfo();
     std::string GetDvdFolderName(const std::string& folder);
-    // An analysis runs: openers and ResetSource called meanwhile (a drop, a disc) do nothing.
-    bool FAnalysing = false;
     // Tests answer the region check and the title chooser (its modal result) instead of a user.
     std::function<bool(uint32_t discMask, const std::string& path)> CheckRegion;
     std::function<int(TfrmTitlesForm& chooser)> ChooseTitle;
@@ -353,7 +337,6 @@ private:
     // The source's disc went away: back to the first step without a source.
     void SourceDiscRemoved();
     bool HandlePendingRemoval();
-    bool FRemovalPending = false;
 
 public:
     // ===== preview/TfrmMainPreview.cpp: preview, trim bar, keys and drops, play timer =====
@@ -532,8 +515,6 @@ public:
     void SetOutputFormatNames(int8_t code);
     // The folder dialog; a test may answer in its place.
     std::function<bool(const std::string& caption, std::string* folder)> SelectFolder;
-    OutputFolderList FFolderList;
-    int FSummaryCurrentRow = -1;  // the summary row selected last, for the heading rule
 
     // ===== run/TfrmMainRun.cpp: job set-up, converter, thumbnails, bookkeeping =====
     bool PrepareConversion();
@@ -555,8 +536,6 @@ public:
     // The job's profile: the selected catalogue or user profile in simple mode, the entry of the
     // preset list in custom mode; null when none is chosen.
     CVideoSettings* JobProfile() const;
-    // The job as the parameters step built it; the run adds its source, files and threads.
-    ConversionJob FJob;
 
 private:
     int NodeProfileIndex(const QTreeWidgetItem* node) const;
@@ -587,103 +566,27 @@ private:
     bool OfferShutdown(const std::string& settings, bool withOutputs);
     void ResetAfterConversion();
     void StartUpWork();
-    bool FShutdownRequested = false;  // the system accepted the power-off
+
+private:
+    // ===== The state, by concern (wizard/WizardState.h); TfrmMain.cpp sets the start values =====
+    SourceState Source;
+    RangeState Range;
+    OutputState Output;
+    CatalogueState Catalogue;
+    RunState Run;
+    PreviewState Preview;
+    WindowState Window;
+    // Tests set up the state a step starts from through this (tests/wizard/WizardStateSetup.h).
+    friend struct WizardStateSetup;
 
 public:
-    // ===== Members (TfrmMain.cpp sets their start values) =====
-    std::vector<double> FTitleDurations;  // ms per DVD title
-    int FFileLocationIndex = 0;
-    int FPresetsNodeIndex = 11;
-    bool FTreeClickPending = false;
-    bool FHasMostUsedCategory = false;
-    WizardStep FCurrentStep = WizardStep::Source;
-    std::array<QFrame*, 4> FStepPanels{};
-    std::string FSourcePath;
-    std::vector<std::string> FOutputFiles;
-    int64_t FDestinationFileMaxSize = 0;  // bytes per output file
-    int FSourceWidth = 0;
-    int FSourceHeight = 0;
-    double FSourceAudioBitrate = 0;
-    double FSelectionDuration = 0;  // seconds
-    double FSourceFrameCount = 0;
-    int FOutputWidth = 0;
-    int FOutputHeight = 0;
-    int FVideoBitrate = 0;
-    double FAudioBitrate = 128.0;
-    double FFrameRate = 0;
-    double FSourceFrameRate = 0;
-    int8_t FOutputFormat = 0;  // 1 AVI, 2 3GP, 3 3G2, 4 MP4 (ISO), 5 MP4 (Sony PS), 6 MP4 (iPod), 7 MOV, 8 WMV
-    int16_t FVideoCodecType = 0;
-    int FAudioFormat = 0;  // 1 MP3, 2 AAC, 3 AMR-NB, 4 WMA, 5 WMA Pro
-    int FAudioChannels = 0;
-    int FAudioFrequency = 0;
-    std::string FEmptyText;
-    bool FHasVideo = false;
-    bool FHasAudio = false;
-    bool FSourceOnDisc = false;
-    bool FWindowHidden = false;
-    bool FSimpleMode = true;
-    bool FApplyingPreset = false;
-    int16_t FFilesCount = 1;
-    bool FSummaryLeftRow1Or5 = true;
-    bool FSummaryLeftRow7 = true;
-    std::unique_ptr<TProfileTables> FProfileTables;
-    TFrameShow* FFrameShowThread = nullptr;
-    bool FSourceSeekable = true;
-    bool FConverting = false;
-    bool FCloseRequested = false;
-    bool FSourceIsDvd = true;
-    std::unique_ptr<CHelpViewer> FHelpViewer;
-    bool FForceOneThread = false;
-    bool FForceMultiThread = false;
-    uint32_t FStartTick = 0;
-    double FSelectionBegin = 0;  // ms
-    double FSelectionEnd = 0;    // ms
-    int FConverterError = 0;
-    int FAudioTrack = 0;
-    bool FDeleteOutputOnExit = false;
-    int16_t FVideoPlugin = 1;
-    int FOpenFilterIndex = -1;
-    std::unique_ptr<CVideoSettings> FCustomSettings;
-    std::unique_ptr<CVideoSettings> FPresetSettings;
-    int FPresetCount = 0;
-    std::vector<std::string> FUsageCounters;
-    int FWmaProfileCount = -1;
-    bool FPlayingSelection = false;
-    bool FSourceAccepted = true;
-    bool FSingleThreadSource = false;
-    int8_t FDeviceMode =
-        -1;  // -1 all devices, else the edition: 1 iPod, 2 PSP, 5 Zen, 6 Archos, 7 BlackBerry, 8 PS3, 9 Xbox
-    std::string FCommandLineSource;
-    std::vector<std::string> FTempOutputFiles;
-    std::unique_ptr<qorvel::shell::NamedLock> FInstanceMutex;
-    TCVideoFile3* FVideoFile = nullptr;
-    com::ComPtr<IVideoFile3> FSource;
-    com::ComPtr<IQorvelVideoFormat> FSourceVideoFormat;
-    com::ComPtr<IQorvelAudioFormat> FSourceAudioFormat;
-    CVFPlayerWP* FPlayer = nullptr;
-    int FProcessorCount = 1;
-    int FShownProgress = 0;
-    int FProgress = 0;
-    uint32_t FLastTimerTick = 0;
-    int64_t FRemainingMs = 0;
-    bool FEstimateArmed = false;
-    bool FProgressMoved = false;
-    std::string FOutputCodecName;
-    bool FWasPlaying = false;
-    int FDraggedEdge = 0;  // 1 begin, 2 end
-    std::string FDevicesIniPath;
-    std::string FPresetsFile;
-    std::vector<std::unique_ptr<CVideoSettings>> FPresets;
-    bool FPresetApplied = false;
+    // The state, read-only.
+    WizardStateView State() const { return {Source, Range, Output, Catalogue, Run, Preview, Window}; }
 
     // The localised texts, read once by the constructor; the table names them as the window
     // always has, e.g. Texts[FIds17].
     using enum WizardTexts::Id;
     WizardTexts Texts;
-
-    PlayState FPlayState = PlayState::Stopped;
-    bool FCancelled = false;
 
     // The text of an id of the window's language component ("IDS_28" and the like).
     std::string Text(int id) const;

@@ -16,17 +16,17 @@ void TfrmMain::ParseCommandLine()
         return QORVELUTILS::FileExists(path) != 0 || QORVELUTILS::DirectoryExists(path);
     });
     if (options.deviceMode >= 0) {
-        FDeviceMode = options.deviceMode;
+        Catalogue.FDeviceMode = options.deviceMode;
         Texts.Set(FIds21, Text(options.titleId));
     }
-    FForceOneThread = FForceOneThread || options.forceOneThread;
-    FForceMultiThread = FForceMultiThread || options.forceMultiThread;
-    if (!options.source.empty()) FCommandLineSource = options.source;
+    Output.FForceOneThread = Output.FForceOneThread || options.forceOneThread;
+    Output.FForceMultiThread = Output.FForceMultiThread || options.forceMultiThread;
+    if (!options.source.empty()) Source.FCommandLineSource = options.source;
 }
 
 void TfrmMain::ApplySingleDeviceLayout()
 {
-    const Edition* edition = EditionOf(FDeviceMode);
+    const Edition* edition = EditionOf(Catalogue.FDeviceMode);
     if (!edition) return;
 
     for (QWidget* w :

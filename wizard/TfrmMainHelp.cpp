@@ -48,13 +48,15 @@ CodecDialogPage visibleCodecDialog()
 
 void TfrmMain::ShowContextHelp(const std::string&)
 {
-    if (!FHelpViewer || FHelpViewer->HelpFile.empty() || QORVELUTILS::FileExists(FHelpViewer->HelpFile) == 0) return;
+    if (!Window.FHelpViewer || Window.FHelpViewer->HelpFile.empty() ||
+        QORVELUTILS::FileExists(Window.FHelpViewer->HelpFile) == 0)
+        return;
     const int helpType =
         QorvelRegistry(Hive::LocalMachine, persisted::key::Maker).ReadInteger(persisted::value::HelpType, 0);
-    const std::string topic =
-        HelpTopic(helpType, FDeviceMode, StepIndex(FCurrentStep), FSimpleMode, visibleCodecDialog());
-    FHelpViewer->Initialized = false;
-    FHelpViewer->Show(topic);
+    const std::string topic = HelpTopic(helpType, Catalogue.FDeviceMode, StepIndex(Window.FCurrentStep),
+                                        Catalogue.FSimpleMode, visibleCodecDialog());
+    Window.FHelpViewer->Initialized = false;
+    Window.FHelpViewer->Show(topic);
 }
 
 void TfrmMain::Label25Click() { ShowContextHelp(); }
@@ -79,12 +81,13 @@ void TfrmMain::Label48Click()
 bool TfrmMain::IsWarningDue(int kind)
 {
     if (kind == -1) {
-        FSourceOnDisc = false;
-        FSourceSeekable = true;
-        FVideoPlugin = 1;
+        Source.FSourceOnDisc = false;
+        Source.FSourceSeekable = true;
+        Output.FVideoPlugin = 1;
         return false;
     }
-    return warnings::IsDue(kind, {FProcessorCount, FSourceOnDisc, FSourceSeekable, FVideoPlugin});
+    return warnings::IsDue(kind,
+                           {Run.FProcessorCount, Source.FSourceOnDisc, Source.FSourceSeekable, Output.FVideoPlugin});
 }
 
 void TfrmMain::ShowWarningOnce(int kind)

@@ -63,7 +63,7 @@ uint8_t TfrmMain::DestinationFileCountOf(uint16_t code) { return deviceformat::D
 
 void TfrmMain::spDeviceTreeViewClick()
 {
-    FTreeClickPending = true;
+    Catalogue.FTreeClickPending = true;
     QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
     CVideoSettings* profile = SelectedProfile();
     if (!node || devicetree::IsCategory(node) || !profile) return;
@@ -99,7 +99,7 @@ void TfrmMain::spDeviceTreeViewClick()
         }
         cmbQualityClick();
 
-        if (FDeviceMode == -1) {
+        if (Catalogue.FDeviceMode == -1) {
             udFileSize1->setVisible(!Label43->isHidden());
             cmbFileSize1->setVisible(Label43->isHidden());
         }
@@ -164,16 +164,16 @@ void TfrmMain::cmbQualityClick()
     CVideoSettings* profile = SelectedProfile();
     if (cmbQuality->currentIndex() < 0 || cmbQuality->count() == 1 || !profile) return;
     profile->Quality = cmbQuality->currentIndex();
-    if (FDeviceMode < 0) return;
-    if (!FSourcePath.empty()) EstimateOutputSize();
+    if (Catalogue.FDeviceMode < 0) return;
+    if (!Source.FSourcePath.empty()) EstimateOutputSize();
 }
 
 void TfrmMain::EstimateOutputSize()
 {
     QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
-    if (!node || !node->parent() || !FSource) return;
+    if (!node || !node->parent() || !Source.FSource) return;
     double duration = 0;
-    if (FAILED(FSource->get_videoDuration(&duration)) || !std::isfinite(duration) || duration <= 0) return;
+    if (FAILED(Source.FSource->get_videoDuration(&duration)) || !std::isfinite(duration) || duration <= 0) return;
     const auto d = static_cast<int64_t>(duration);
     int video = 0;
     double audio = 0;
@@ -191,13 +191,15 @@ bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& video
     QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
     QTreeWidgetItem* row = node && node->parent() ? node->parent()->child(childIndex) : nullptr;
     const int position = row ? row->data(0, devicetree::PositionRole).toInt() : -1;
-    if (position < 0 || position >= static_cast<int>(FPresets.size())) return false;
-    CVideoSettings& profile = *FPresets[static_cast<size_t>(position)];
-    FProfileTables = std::make_unique<TProfileTables>(
+    if (position < 0 || position >= static_cast<int>(Catalogue.FPresets.size())) return false;
+    CVideoSettings& profile = *Catalogue.FPresets[static_cast<size_t>(position)];
+    Catalogue.FProfileTables = std::make_unique<TProfileTables>(
         TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
     const auto result = deviceformat::CalcDeviceFormatByQuality(
         profile, quality,
-        conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
+        conversionjob::ReadSourceFacts(Source.FSourceVideoFormat.get(), nullptr, Source.FSourceAudioBitrate,
+                                       Source.FSource.get())
+            .info,
         [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
     if (!result) return false;
     videoKbps = result->videoKbps;
@@ -212,19 +214,21 @@ bool TfrmMain::CalcNodeDeviceFormatBySize(int childIndex, int quality, tPreset& 
     QTreeWidgetItem* node = selectedNode(spDeviceTreeView);
     QTreeWidgetItem* row = node && node->parent() ? node->parent()->child(childIndex) : nullptr;
     const int position = row ? row->data(0, devicetree::PositionRole).toInt() : -1;
-    if (position < 0 || position >= static_cast<int>(FPresets.size())) return false;
-    return CalcDeviceFormatBySize(*FPresets[static_cast<size_t>(position)], quality, record, height, width, audioKbps,
-                                  videoKbps, durationMs, totalBytes);
+    if (position < 0 || position >= static_cast<int>(Catalogue.FPresets.size())) return false;
+    return CalcDeviceFormatBySize(*Catalogue.FPresets[static_cast<size_t>(position)], quality, record, height, width,
+                                  audioKbps, videoKbps, durationMs, totalBytes);
 }
 
 bool TfrmMain::CalcDeviceFormatBySize(CVideoSettings& profile, int quality, tPreset& record, int& height, int& width,
                                       double& audioKbps, int& videoKbps, uint32_t durationMs, int64_t totalBytes)
 {
-    FProfileTables = std::make_unique<TProfileTables>(
+    Catalogue.FProfileTables = std::make_unique<TProfileTables>(
         TProfileTables{profile.Resolutions.data(), profile.ResolutionCount(), profile.PresetQuals.data()});
     const auto result = deviceformat::CalcDeviceFormatBySize(
         profile, quality, totalBytes, durationMs,
-        conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), nullptr, FSourceAudioBitrate, FSource.get()).info,
+        conversionjob::ReadSourceFacts(Source.FSourceVideoFormat.get(), nullptr, Source.FSourceAudioBitrate,
+                                       Source.FSource.get())
+            .info,
         [this](double& kbps, bool ten, bool five) { SnapAudioForSelection(kbps, ten, five); });
     if (!result) return false;
     record = result->record;

@@ -28,15 +28,15 @@ struct WaitCursor {
 void TfrmMain::btnNextClick()
 {
     // The step moves on first; a step that refuses moves it back.
-    const WizardStep from = FCurrentStep;
-    FCurrentStep = NextStep(from);
+    const WizardStep from = Window.FCurrentStep;
+    Window.FCurrentStep = NextStep(from);
     {
         WaitCursor wait;
         switch (from) {
             case WizardStep::Source:
-                if (ValidateSourceStep() && FSourceAccepted && FDeviceMode >= 0 && PrepareConversion() &&
-                    PrepareOutputFiles()) {
-                    FCurrentStep = WizardStep::Progress;
+                if (ValidateSourceStep() && Source.FSourceAccepted && Catalogue.FDeviceMode >= 0 &&
+                    PrepareConversion() && PrepareOutputFiles()) {
+                    Window.FCurrentStep = WizardStep::Progress;
                     StartConversionStep();
                 }
                 break;
@@ -52,11 +52,11 @@ void TfrmMain::btnNextClick()
 
 void TfrmMain::btnPrevClick()
 {
-    FCurrentStep = PreviousStep(FCurrentStep);
-    if (FCurrentStep == WizardStep::Parameters && FDeviceMode >= 0) {
+    Window.FCurrentStep = PreviousStep(Window.FCurrentStep);
+    if (Window.FCurrentStep == WizardStep::Parameters && Catalogue.FDeviceMode >= 0) {
         // An edition has no parameters step to go back to.
-        FCurrentStep = WizardStep::Source;
-    } else if (FCurrentStep == WizardStep::Source) {
+        Window.FCurrentStep = WizardStep::Source;
+    } else if (Window.FCurrentStep == WizardStep::Source) {
         slPlayFile->SetMinValue(0);
         ResumeFrameShowThread();
     }
@@ -65,14 +65,14 @@ void TfrmMain::btnPrevClick()
 
 void TfrmMain::ShowStep()
 {
-    const bool edition = FDeviceMode >= 0;
+    const bool edition = Catalogue.FDeviceMode >= 0;
     auto stepLine = [&](int shownStep) {
         lblStepUp->setText(QString::fromStdString(Texts[FIds11Sp] + std::to_string(shownStep) + Texts[FIds35Sp] +
                                                   (edition ? "2" : "4")));
     };
     btnPrev->setEnabled(true);
-    stepLine(StepIndex(FCurrentStep) + 1);
-    switch (FCurrentStep) {
+    stepLine(StepIndex(Window.FCurrentStep) + 1);
+    switch (Window.FCurrentStep) {
         case WizardStep::Source:
             ZEZPanel1->setVisible(true);
             if (ZEZPanel1->parentWidget() != pnlStep1) {
@@ -84,7 +84,7 @@ void TfrmMain::ShowStep()
             btnPrev->setEnabled(false);
             lblStepDown->setText(QString::fromStdString(Texts[FIds12]));
             btnNext->setText(QString::fromStdString(edition ? Texts[FIds18] : Texts[FIds17]));
-            if (!FSourcePath.empty()) EnablePlayControls(true);
+            if (!Source.FSourcePath.empty()) EnablePlayControls(true);
             break;
         case WizardStep::Parameters:
             ZEZPanel1->setVisible(false);
@@ -112,7 +112,7 @@ void TfrmMain::ShowStep()
             btnPrev->setEnabled(false);
             break;
     }
-    QFrame* shown = FStepPanels[static_cast<size_t>(StepIndex(FCurrentStep))];
+    QFrame* shown = Window.FStepPanels[static_cast<size_t>(StepIndex(Window.FCurrentStep))];
     // Both parameters panels are hidden, whichever of them the step list holds at the moment.
     for (QFrame* p : {pnlStep1, pnlStep31, pnlStep32, pnlStep4, pnlStep5})
         if (p != shown) p->hide();
@@ -125,24 +125,24 @@ void TfrmMain::ShowStep()
 bool TfrmMain::ValidateSourceStep()
 {
     auto refuse = [this] {
-        FCurrentStep = PreviousStep(FCurrentStep);
+        Window.FCurrentStep = PreviousStep(Window.FCurrentStep);
         return false;
     };
-    if (FPresetCount == 0) return refuse();
-    if (FSourcePath.empty()) {
-        FCurrentStep = PreviousStep(FCurrentStep);
-        if (FDeviceMode >= 0) FSourceAccepted = false;
+    if (Catalogue.FPresetCount == 0) return refuse();
+    if (Source.FSourcePath.empty()) {
+        Window.FCurrentStep = PreviousStep(Window.FCurrentStep);
+        if (Catalogue.FDeviceMode >= 0) Source.FSourceAccepted = false;
         ShowMessage(Texts[FIds85], mtWarning, {mbOK});
         return false;
     }
 
-    if (FDeviceMode >= 0) {
+    if (Catalogue.FDeviceMode >= 0) {
         const int location = cmbFileLocation->currentIndex();
         std::string folder = cmbFileLocation->itemData(location, kDirPathRole).toString().toStdString();
         const std::string name = txtFileName->text().toStdString();
         const std::string output =
             QORVELUTILS::WithTrailingDelimiter(folder) + name + txtExtension->text().toStdString();
-        if (output == FSourcePath) {
+        if (output == Source.FSourcePath) {
             ShowMessage(Texts[FIds79], mtError, {mbOK});
             return refuse();
         }
@@ -165,7 +165,7 @@ bool TfrmMain::ValidateSourceStep()
                 QFontMetrics(lblTask->font()).elidedText(QString::fromStdString(output), Qt::ElideMiddle, 300);
             if (ShowMessage(Texts[FIds31] + " " + shortened.toStdString() + " " + Texts[FIds32], mtConfirmation,
                             {mbYes, mbNo}) != mrYes) {
-                FSourceAccepted = false;
+                Source.FSourceAccepted = false;
                 return refuse();
             }
         }
@@ -173,30 +173,31 @@ bool TfrmMain::ValidateSourceStep()
 
     ResumeFrameShowThread();
     double durationMs = 0;
-    if (FSource) FSource->get_videoDuration(&durationMs);
+    if (Source.FSource) Source.FSource->get_videoDuration(&durationMs);
     int begin = 0, end = 0;
     if (const auto* selection = slPlayFile->Selections().GetSelection(0)) {
         begin = selection->Begin();
         end = selection->End();
     }
-    const double selectionMs = sourcerange::DurationMs(FSourceSeekable, durationMs, begin, end, slPlayFile->MaxValue());
-    FSelectionDuration = selectionMs * 0.001;
+    const double selectionMs =
+        sourcerange::DurationMs(Source.FSourceSeekable, durationMs, begin, end, slPlayFile->MaxValue());
+    Range.FSelectionDuration = selectionMs * 0.001;
     if (!sourcerange::Accepted(selectionMs)) {
-        FCurrentStep = PreviousStep(FCurrentStep);
-        FSourceAccepted = false;
+        Window.FCurrentStep = PreviousStep(Window.FCurrentStep);
+        Source.FSourceAccepted = false;
         ShowMessage(Texts[FIds77], mtWarning, {mbOK});
         return false;
     }
 
-    FSourceAccepted = true;
+    Source.FSourceAccepted = true;
     SuspendFrameShowThread();
-    FPlayState = PlayState::Paused;
+    Preview.FPlayState = PlayState::Paused;
     SetPlayButtonImage(0);
     PlayTimer->stop();
     EnableSourceControls(true);
     PausePreview(true);
 
-    if (!FSimpleMode) {
+    if (!Catalogue.FSimpleMode) {
         // The tenth preset is the usual starting point; a shorter list starts from its last.
         if (cmbVideoPreset->currentIndex() < 0 && cmbVideoPreset->count() > 0)
             SetComboIndexSilently(std::min(9, cmbVideoPreset->count() - 1), cmbVideoPreset);
@@ -207,20 +208,20 @@ bool TfrmMain::ValidateSourceStep()
 
 void TfrmMain::EnablePlayControls(bool enable)
 {
-    const bool trim = enable && FSourceSeekable;
+    const bool trim = enable && Source.FSourceSeekable;
     slPlayFile->setEnabled(trim);
     for (QToolButton* b : {btnBeginSelection, btnEndSelection, btnBeginSelectionToCursor, btnEndSelectionToCursor,
                            btnSelectAll, btnPlaySelection})
         b->setEnabled(trim);
     btnPlay->setEnabled(enable);
     lblFilePlayTime->setEnabled(enable);
-    pnlPlayControls->setVisible(FCurrentStep != WizardStep::Progress);
+    pnlPlayControls->setVisible(Window.FCurrentStep != WizardStep::Progress);
 }
 
 void TfrmMain::EnableSourceControls(bool enable)
 {
     btnBrowse->setEnabled(enable);
-    if (FSourceSeekable)
+    if (Source.FSourceSeekable)
         for (QToolButton* b : {btnBeginSelection, btnEndSelection, btnPlaySelection, btnSelectAll})
             b->setEnabled(enable);
     txtSourcePath->setAcceptDrops(enable);

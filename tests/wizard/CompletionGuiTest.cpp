@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/WaitFor.h"
 
 #include "app/PersistedNames.h"
@@ -45,7 +46,8 @@ protected:
         window().StartTimer->start();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return !window().StartTimer->isActive() && window().FCurrentStep == WizardStep::Source && !inCountdown_;
+                return !window().StartTimer->isActive() && window().State().Window.FCurrentStep == WizardStep::Source &&
+                       !inCountdown_;
             },
             testsupport::kHangMs));
         QCoreApplication::processEvents();
@@ -71,9 +73,10 @@ protected:
     // The job's profile through the custom entry of the preset list.
     void setCustomProfile(int profileId)
     {
-        window().FSimpleMode = false;
-        window().FCustomSettings = std::make_unique<CVideoSettings>();
-        window().FCustomSettings->Device = static_cast<uint8_t>(profileId);
+        auto setUp = WizardStateSetup::Of(window());
+        setUp.Catalogue.FSimpleMode = false;
+        setUp.Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
+        setUp.Catalogue.FCustomSettings->Device = static_cast<uint8_t>(profileId);
         QComboBox* presets = window().cmbVideoPreset;
         if (presets->findData(255) < 0) presets->addItem(QStringLiteral("Custom"), 255);
         window().SetComboIndexSilently(presets->findData(255), presets);
@@ -115,7 +118,7 @@ private:
 TEST_F(Completion, FailureWithShutdownTickedShowsCountdownThenCancelThenTheError)
 {
     setJob({output("a.mp4")}, 4, 1, 1);
-    window().FConverterError = 30;
+    WizardStateSetup::Of(window()).Run.FConverterError = 30;
     window().chShutdownAfterCompleteCheckBox->setChecked(true);
     answerCountdown(false);
     complete();
@@ -131,14 +134,14 @@ TEST_F(Completion, FailureWithShutdownTickedShowsCountdownThenCancelThenTheError
 TEST_F(Completion, StopWithShutdownTickedWritesNoFiles)
 {
     setJob({output("a.mp4")}, 4, 1, 1);
-    window().FCancelled = true;
+    WizardStateSetup::Of(window()).Run.FCancelled = true;
     window().chShutdownAfterCompleteCheckBox->setChecked(true);
     complete();
     EXPECT_FALSE(countdownShown);
     EXPECT_FALSE(std::filesystem::exists(work() / "settings.ini"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(window().Texts[FIds36] + "\n\n", 0), 0u);
-    EXPECT_FALSE(window().FCancelled);
+    EXPECT_FALSE(window().State().Run.FCancelled);
 }
 
 TEST_F(Completion, ConfirmedShutdownWritesTheResultAndRegistersTheRestart)
@@ -146,7 +149,7 @@ TEST_F(Completion, ConfirmedShutdownWritesTheResultAndRegistersTheRestart)
     const std::string out = output("a.mp4");
     setJob({out}, 1, 1, 1);
     setCustomProfile(9);
-    window().FSourcePath = "/v/My Movie.avi";
+    WizardStateSetup::Of(window()).Source.FSourcePath = "/v/My Movie.avi";
     window().chShutdownAfterCompleteCheckBox->setChecked(true);
     answerCountdown(true);
     window().StartTimerTag = StartTimerWork::Completion;
@@ -182,7 +185,7 @@ TEST_F(Completion, FinishedPspEditionJobStartsTheUploaderWithoutAsking)
     const std::string program = uploaderInstalled();
     const std::string out = output("a.mp4");
     setJob({out}, 5, 1, 2);
-    window().FDeviceMode = 2;
+    WizardStateSetup::Of(window()).Catalogue.FDeviceMode = 2;
     const auto handle = window().UploaderHandle();
     complete();
     EXPECT_TRUE(messages.empty());
@@ -190,7 +193,7 @@ TEST_F(Completion, FinishedPspEditionJobStartsTheUploaderWithoutAsking)
     EXPECT_EQ(launcher.launches[0].program, program);
     EXPECT_EQ(launcher.launches[0].arguments,
               (std::vector<std::string>{"psp", "auto", out, "-hp:" + std::to_string(handle)}));
-    EXPECT_EQ(window().FTempOutputFiles, std::vector<std::string>{out});
+    EXPECT_EQ(window().State().Run.FTempOutputFiles, std::vector<std::string>{out});
 }
 
 // The handle after "-hp:" is all the service knows of the window: it must reach its channel.
@@ -198,7 +201,7 @@ TEST_F(Completion, TheUploaderMinimisesAndRestoresTheWindowThroughTheHandleItWas
 {
     uploaderInstalled();
     setJob({output("a.mp4")}, 5, 1, 2);
-    window().FDeviceMode = 2;
+    WizardStateSetup::Of(window()).Catalogue.FDeviceMode = 2;
     window().show();
     complete();
     ASSERT_EQ(launcher.launches.size(), 1u);
@@ -234,12 +237,12 @@ TEST_F(Completion, FailedHandOverSaysTheConversionFinishedAndKeepsTheFilesAtClos
         messages.clear();
         if (c.installed) launcher.failing.insert(uploaderInstalled());
         setJob({out}, 5, 1, 2);
-        window().FDeviceMode = 2;
+        WizardStateSetup::Of(window()).Catalogue.FDeviceMode = 2;
         complete();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, window().Texts[FIds192] + "\n\n" + window().Texts[FIds73]);
         EXPECT_EQ(messages[0].type, mtWarning);
-        EXPECT_TRUE(window().FTempOutputFiles.empty());
+        EXPECT_TRUE(window().State().Run.FTempOutputFiles.empty());
     }
     messages.clear();
     answerEx = mrYes;
@@ -280,9 +283,9 @@ TEST_F(Completion, EnterNeverStartsAMissingProgram)
         if (c.uploader) uploaderInstalled();
         if (c.burner) burnerInstalled();
         setJob({output("a.avi")}, c.container, 1, 1);
-        window().FDeviceMode = c.deviceMode;
+        WizardStateSetup::Of(window()).Catalogue.FDeviceMode = c.deviceMode;
         if (c.profileId >= 0) setCustomProfile(c.profileId);
-        window().FCancelled = c.cancelled;
+        WizardStateSetup::Of(window()).Run.FCancelled = c.cancelled;
         answerEx = mrFirstCaption + 2;
         complete();
         ASSERT_EQ(messages.size(), 1u);
@@ -295,8 +298,8 @@ TEST_F(Completion, StoppedEditionJobAsksFirst)
 {
     uploaderInstalled();
     setJob({output("a.mp4")}, 5, 1, 2);
-    window().FDeviceMode = 2;
-    window().FCancelled = true;
+    WizardStateSetup::Of(window()).Catalogue.FDeviceMode = 2;
+    WizardStateSetup::Of(window()).Run.FCancelled = true;
     answerEx = mrFirstCaption + 2;  // Close
     complete();
     ASSERT_EQ(messages.size(), 1u);
@@ -321,8 +324,8 @@ TEST_F(Completion, NextStepOfferByProfile)
 
 TEST_F(Completion, EmptyCatalogueShowsOnlyItsMessage)
 {
-    window().FPresetCount = 0;
-    window().FCommandLineSource = "\"" + (dir_ / "nowhere").string() + "\"";
+    WizardStateSetup::Of(window()).Catalogue.FPresetCount = 0;
+    WizardStateSetup::Of(window()).Source.FCommandLineSource = "\"" + (dir_ / "nowhere").string() + "\"";
     window().StartTimerTag = StartTimerWork::StartUp;
     window().StartTimerTimer();
     ASSERT_EQ(messages.size(), 1u);
@@ -335,9 +338,9 @@ TEST_F(Completion, ClosingAnEditionWithYesDeletesItsOutputs)
     const std::string out = output("a.mp4");
     writeFile(dir_ / "out" / "a.thm", "t");
     setJob({out}, 5, 1, 2);
-    window().FDeviceMode = 2;
+    WizardStateSetup::Of(window()).Catalogue.FDeviceMode = 2;
     window().RememberOutputFiles();
-    ASSERT_EQ(window().FTempOutputFiles.size(), 2u);
+    ASSERT_EQ(window().State().Run.FTempOutputFiles.size(), 2u);
     answerEx = mrYes;
     window().close();
     ASSERT_EQ(messages.size(), 1u);

@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardWindowFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 
 #include "settings/CVideoSettings.h"
 #include "settings/TfrmSettingsH264.h"
@@ -25,8 +26,8 @@ protected:
     {
         TfrmMain& w = makeWindow();
         showWindow();
-        w.FCurrentStep = WizardStep::Parameters;
-        w.FSelectionDuration = seconds;
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        WizardStateSetup::Of(w).Range.FSelectionDuration = seconds;
         return w;
     }
 
@@ -46,11 +47,11 @@ TEST_F(CustomParameters, ChoosingThreeGpSetsItsWholeCascade)
     EXPECT_EQ(Chosen(w.cmbAudioFrequency), "8000 Hz");
     EXPECT_EQ(Chosen(w.cmbAudioChannels), "Mono");
     EXPECT_EQ(Chosen(w.cmbFrameSize), "128*96");
-    EXPECT_EQ(w.FOutputWidth, 128);
-    EXPECT_EQ(w.FOutputHeight, 96);
+    EXPECT_EQ(w.State().Output.FOutputWidth, 128);
+    EXPECT_EQ(w.State().Output.FOutputHeight, 96);
 
-    ASSERT_TRUE(w.FCustomSettings);
-    const CVideoSettings& custom = *w.FCustomSettings;
+    ASSERT_TRUE(w.State().Catalogue.FCustomSettings);
+    const CVideoSettings& custom = *w.State().Catalogue.FCustomSettings;
     EXPECT_EQ(custom.CodecNum, 2);
     EXPECT_EQ(custom.Preset.CodecType, 1);
     EXPECT_EQ(custom.AudioType, 3);
@@ -69,17 +70,17 @@ TEST_F(CustomParameters, ChoosingThreeGpSetsItsWholeCascade)
     EXPECT_FALSE(w.btnDeletePreset->isEnabled());
 
     // Later changes edit the same profile and add no second entry.
-    const CVideoSettings* before = w.FCustomSettings.get();
+    const CVideoSettings* before = w.State().Catalogue.FCustomSettings.get();
     Pick(w.cmbVideoCodec, 5);
     w.cmbVideoCodecClick();
-    EXPECT_EQ(w.FCustomSettings.get(), before);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings.get(), before);
     EXPECT_EQ(w.cmbVideoPreset->count() - 1, last);
     EXPECT_EQ(Chosen(w.cmbVideoCodecType), "H.264");
     EXPECT_EQ(Chosen(w.cmbFrameSize), "352*240");
     EXPECT_EQ(Chosen(w.cmbAudioFormat), "MPEG-4 AAC (LC)");
     EXPECT_EQ(Chosen(w.cmbAudioFrequency), "44100 Hz");
     EXPECT_EQ(Chosen(w.cmbAudioChannels), "Stereo");
-    EXPECT_EQ(w.FCustomSettings->Preset.CodecType, 8);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->Preset.CodecType, 8);
 }
 
 TEST_F(CustomParameters, SizeAndBitrateFollowEachOther)
@@ -87,17 +88,17 @@ TEST_F(CustomParameters, SizeAndBitrateFollowEachOther)
     TfrmMain& w = customWindow(10800);  // three hours
     Pick(w.cmbVideoCodec, 0);
     w.cmbVideoCodecClick();
-    ASSERT_TRUE(w.FCustomSettings);
-    const double audio = w.FCustomSettings->AudioBitrate;
+    ASSERT_TRUE(w.State().Catalogue.FCustomSettings);
+    const double audio = w.State().Catalogue.FCustomSettings->AudioBitrate;
 
     // Two files of 3000 MB: a 6,291,456,000-byte budget.
     Pick(w.cmbAdvFilesCount, 1);
     w.cmbAdvFilesCountClick();
     w.udFileSize2->setValue(3000);
     EXPECT_EQ(w.udVideoBitrate->value(), VideoBitrateFromSize(audio, 10800000, 6291456000LL));
-    EXPECT_EQ(w.FCustomSettings->FilesCount, 2);
-    EXPECT_EQ(w.FCustomSettings->FileSize, 3000);
-    EXPECT_EQ(w.FCustomSettings->VideoBitrate, w.udVideoBitrate->value());
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->FilesCount, 2);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->FileSize, 3000);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->VideoBitrate, w.udVideoBitrate->value());
 
     w.udFileSize2->setValue(1);  // too small for the audio alone
     EXPECT_EQ(w.udVideoBitrate->value(), 1);
@@ -106,14 +107,14 @@ TEST_F(CustomParameters, SizeAndBitrateFollowEachOther)
     w.udVideoBitrate->setValue(1000);
     const auto total = static_cast<double>(FileSizeFromBitrate(1000, audio, 10800000));
     EXPECT_EQ(w.udFileSize2->value(), static_cast<int>(total / 2 + 0.5));
-    EXPECT_EQ(w.FCustomSettings->FileSize, w.udFileSize2->value());
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->FileSize, w.udFileSize2->value());
 
     // A new audio bitrate keeps the video bitrate and moves the size.
     const int sizeBefore = w.udFileSize2->value();
     Pick(w.cmbAudioBitrate, 0);
     w.cmbAudioBitrateClick();
     EXPECT_EQ(w.udVideoBitrate->value(), 1000);
-    EXPECT_EQ(w.FCustomSettings->AudioBitrate, w.cmbAudioBitrate->currentData().toDouble());
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->AudioBitrate, w.cmbAudioBitrate->currentData().toDouble());
     EXPECT_NE(w.udFileSize2->value(), sizeBefore);
 }
 
@@ -125,7 +126,7 @@ TEST_F(CustomParameters, Mp3BitrateNarrowsTheSampleRates)
     ASSERT_EQ(Chosen(w.cmbAudioFormat), "MPEG-1 Layer 3");
     Pick(w.cmbAudioFrequency, w.cmbAudioFrequency->findText("22050 Hz"));
     w.cmbAudioFrequencyClick();
-    ASSERT_EQ(w.FCustomSettings->Frequency, 22050);
+    ASSERT_EQ(w.State().Catalogue.FCustomSettings->Frequency, 22050);
     const int at16 = w.cmbAudioBitrate->findText("16");
     ASSERT_GE(at16, 0);
     Pick(w.cmbAudioBitrate, at16);
@@ -136,28 +137,28 @@ TEST_F(CustomParameters, Mp3BitrateNarrowsTheSampleRates)
     EXPECT_EQ(rates, (std::vector<std::string>{"22050 Hz", "16000 Hz", "12000 Hz", "11025 Hz", "8000 Hz"}));
     EXPECT_EQ(Chosen(w.cmbAudioFrequency), "22050 Hz");
 
-    EXPECT_EQ(w.FCustomSettings->Frequency, 22050);
-    EXPECT_EQ(w.FCustomSettings->AudioBitrate, 16);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->Frequency, 22050);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->AudioBitrate, 16);
 }
 
 TEST_F(CustomParameters, FirstChangeAfterABuiltInMakesTheCustomEntryOnce)
 {
     TfrmMain& w = customWindow(600);
-    ASSERT_GT(w.FPresetCount, 0);
+    ASSERT_GT(w.State().Catalogue.FPresetCount, 0);
     const int entries = w.cmbVideoPreset->count();
     w.btnParametersModeClick(w.AdvancedMode);
-    EXPECT_FALSE(w.FSimpleMode);
+    EXPECT_FALSE(w.State().Catalogue.FSimpleMode);
     EXPECT_TRUE(w.pnlStep32->isVisible());
     EXPECT_FALSE(w.pnlStep31->isVisible());
     const int chosen = w.cmbVideoPreset->currentIndex();
     ASSERT_GE(chosen, 0);
-    ASSERT_LT(chosen, w.FPresetCount);
+    ASSERT_LT(chosen, w.State().Catalogue.FPresetCount);
     ASSERT_TRUE(w.spDeviceTreeView->currentItem());
     EXPECT_EQ(w.cmbVideoPreset->currentText(), w.spDeviceTreeView->currentItem()->text(0));
     EXPECT_FALSE(w.btnSavePreset->isEnabled());
     EXPECT_FALSE(w.btnDeletePreset->isEnabled());
     EXPECT_EQ(w.cmbVideoPreset->count(), entries);
-    ASSERT_TRUE(w.FPresetSettings);
+    ASSERT_TRUE(w.State().Catalogue.FPresetSettings);
 
     Pick(w.cmbAudioChannels, 0);
     w.cmbAudioChannelsClick();
@@ -166,22 +167,22 @@ TEST_F(CustomParameters, FirstChangeAfterABuiltInMakesTheCustomEntryOnce)
     EXPECT_EQ(w.cmbVideoPreset->itemData(entries).toInt(), 255);
     EXPECT_TRUE(w.btnSavePreset->isEnabled());
     EXPECT_FALSE(w.btnDeletePreset->isEnabled());
-    ASSERT_TRUE(w.FCustomSettings);
-    EXPECT_EQ(w.FCustomSettings->Channels, 1);
-    EXPECT_EQ(w.FCustomSettings->CodecNum, w.FPresetSettings->CodecNum);
-    EXPECT_EQ(w.FCustomSettings->Name, w.FPresetSettings->Name);
+    ASSERT_TRUE(w.State().Catalogue.FCustomSettings);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->Channels, 1);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->CodecNum, w.State().Catalogue.FPresetSettings->CodecNum);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->Name, w.State().Catalogue.FPresetSettings->Name);
 
-    const CVideoSettings* custom = w.FCustomSettings.get();
+    const CVideoSettings* custom = w.State().Catalogue.FCustomSettings.get();
     Pick(w.cmbAudioChannels, 1);
     w.cmbAudioChannelsClick();
-    EXPECT_EQ(w.FCustomSettings.get(), custom);
-    EXPECT_EQ(w.FCustomSettings->Channels, 2);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings.get(), custom);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->Channels, 2);
     EXPECT_EQ(w.cmbVideoPreset->count(), entries + 1);
 
     // Back in simple mode a custom entry leaves the device tree as it was.
     QTreeWidgetItem* device = w.spDeviceTreeView->currentItem();
     w.btnParametersModeClick(w.SimpleMode);
-    EXPECT_TRUE(w.FSimpleMode);
+    EXPECT_TRUE(w.State().Catalogue.FSimpleMode);
     EXPECT_TRUE(w.pnlStep31->isVisible());
     EXPECT_EQ(w.spDeviceTreeView->currentItem(), device);
 }
@@ -193,18 +194,20 @@ TEST_F(CustomParameters, AWindowsMediaBuiltInOfKind16OffersOneFrameSize)
     const int entry = w.cmbVideoPreset->findText("Microsoft Zune");
     ASSERT_GE(entry, 0);
     size_t position = 0;
-    while (position < w.FPresets.size() && w.FPresets[position]->Name != "Microsoft Zune") ++position;
-    ASSERT_LT(position, w.FPresets.size());
+    while (position < w.State().Catalogue.FPresets.size() &&
+           w.State().Catalogue.FPresets[position]->Name != "Microsoft Zune")
+        ++position;
+    ASSERT_LT(position, w.State().Catalogue.FPresets.size());
     ASSERT_NE(static_cast<int>(position), entry);  // the list is in name order, the catalogue is not
 
     w.SetComboIndexSilently(entry, w.cmbVideoPreset);
     w.cmbVideoPresetClick();
-    EXPECT_EQ(w.FPresetSettings->Device, 16);
-    EXPECT_EQ(w.FPresetSettings->CodecNum, 8);
+    EXPECT_EQ(w.State().Catalogue.FPresetSettings->Device, 16);
+    EXPECT_EQ(w.State().Catalogue.FPresetSettings->CodecNum, 8);
     ASSERT_EQ(w.cmbFrameSize->count(), 1);
     EXPECT_EQ(w.cmbFrameSize->itemText(0).toStdString(), "320*240");
-    EXPECT_EQ(w.FPresetSettings->Channels, 2);
-    EXPECT_EQ(w.FPresetSettings->AudioBitrate, 128.0);
+    EXPECT_EQ(w.State().Catalogue.FPresetSettings->Channels, 2);
+    EXPECT_EQ(w.State().Catalogue.FPresetSettings->AudioBitrate, 128.0);
     EXPECT_EQ(Chosen(w.cmbAudioChannels), "Stereo");
 
     // Once the entry is the custom one, WMV offers every size again.
@@ -223,27 +226,28 @@ TEST_F(CustomParameters, ProfileValuesOutsideTheListsAreHandled)
     const int entry = w.cmbVideoPreset->currentIndex();
     ASSERT_GE(entry, 0);
     size_t position = 0;
-    while (position < w.FPresets.size() && w.FPresets[position]->Name != w.cmbVideoPreset->currentText().toStdString())
+    while (position < w.State().Catalogue.FPresets.size() &&
+           w.State().Catalogue.FPresets[position]->Name != w.cmbVideoPreset->currentText().toStdString())
         ++position;
-    ASSERT_LT(position, w.FPresets.size());
+    ASSERT_LT(position, w.State().Catalogue.FPresets.size());
 
     // A file count the list does not offer is brought into it.
-    w.FPresets[position]->FilesCount = 5;
+    WizardStateSetup::Of(w).Catalogue.FPresets[position]->FilesCount = 5;
     w.cmbVideoPresetClick();
-    EXPECT_EQ(w.FPresetSettings->FilesCount, 2);
+    EXPECT_EQ(w.State().Catalogue.FPresetSettings->FilesCount, 2);
     EXPECT_EQ(w.cmbAdvFilesCount->currentIndex(), 1);
 
     // A frame size no list offers chooses none, and reading the chosen size leaves the outputs.
     w.SetComboIndexSilently(-1, w.cmbFrameSize);
-    w.FOutputWidth = 11;
-    w.FOutputHeight = 22;
-    EXPECT_TRUE(w.ParseFrameSize("", w.FOutputWidth, w.FOutputHeight));
-    EXPECT_EQ(w.FOutputWidth, 11);
-    EXPECT_EQ(w.FOutputHeight, 22);
-    EXPECT_FALSE(w.ParseFrameSize("wide*", w.FOutputWidth, w.FOutputHeight));
-    EXPECT_EQ(w.FOutputWidth, 11);
-    EXPECT_TRUE(w.ParseFrameSize("1280*1024", w.FOutputWidth, w.FOutputHeight));
-    EXPECT_EQ(w.FOutputHeight, 1024);
+    int width = 11;
+    int height = 22;
+    EXPECT_TRUE(w.ParseFrameSize("", width, height));
+    EXPECT_EQ(width, 11);
+    EXPECT_EQ(height, 22);
+    EXPECT_FALSE(w.ParseFrameSize("wide*", width, height));
+    EXPECT_EQ(width, 11);
+    EXPECT_TRUE(w.ParseFrameSize("1280*1024", width, height));
+    EXPECT_EQ(height, 1024);
 }
 
 TEST_F(CustomParameters, TheH264DialogsOkLandsInTheCustomSettings)
@@ -260,15 +264,15 @@ TEST_F(CustomParameters, TheH264DialogsOkLandsInTheCustomSettings)
         dialog.accept();
     });
     w.btnPresetAdvancedClick();
-    EXPECT_EQ(w.FCustomSettings->H264.MaxKeyInterval, 123);
-    EXPECT_EQ(w.FCustomSettings->CodecNum, 6);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->H264.MaxKeyInterval, 123);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->CodecNum, 6);
 
     QTimer::singleShot(0, &dialog, [&dialog] {
         dialog.spMaxKeyInterval->setValue(77);
         dialog.reject();
     });
     w.btnPresetAdvancedClick();
-    EXPECT_EQ(w.FCustomSettings->H264.MaxKeyInterval, 123);
+    EXPECT_EQ(w.State().Catalogue.FCustomSettings->H264.MaxKeyInterval, 123);
     frmSettingsH264 = nullptr;
 }
 

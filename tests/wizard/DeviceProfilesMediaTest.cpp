@@ -4,6 +4,7 @@
 // Every profile at every level is checked against the limits without converting in
 // ConversionJobTest.
 #include "tests/wizard/WizardWindowFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "tests/wizard/FileSource.h"
 
 #include "platform/com/ClassTable.h"
@@ -114,17 +115,18 @@ const OutputKind kKinds[] = {
 // opened source.
 std::map<KindKey, Job> firstJobOfEachKind(TfrmMain& w)
 {
-    const auto facts = conversionjob::ReadSourceFacts(w.FSourceVideoFormat.get(), w.FSourceAudioFormat.get(),
-                                                      w.FSourceAudioBitrate, w.FSource.get());
+    const auto facts = conversionjob::ReadSourceFacts(
+        w.State().Source.FSourceVideoFormat.get(), w.State().Source.FSourceAudioFormat.get(),
+        w.State().Source.FSourceAudioBitrate, w.State().Source.FSource.get());
     std::map<KindKey, Job> jobs;
-    for (int p = 0; p < w.FPresetCount; ++p) {
-        CVideoSettings& profile = *w.FPresets[static_cast<size_t>(p)];
+    for (int p = 0; p < w.State().Catalogue.FPresetCount; ++p) {
+        CVideoSettings& profile = *w.State().Catalogue.FPresets[static_cast<size_t>(p)];
         const int quality = profile.Quality;
         for (int q = 0; q < 3; ++q) {
             profile.Quality = q;
             conversionjob::Selection selection;
             selection.profile = &profile;
-            selection.selectionSeconds = w.FSelectionDuration;
+            selection.selectionSeconds = w.State().Range.FSelectionDuration;
             const auto built = conversionjob::BuildConversionJob(facts, selection, {1, int64_t(1) << 30});
             const auto* job = std::get_if<ConversionJob>(&built);
             if (!job) continue;
@@ -200,7 +202,7 @@ protected:
     static void openSource(TfrmMain& w, const std::filesystem::path& clip, int width, int height)
     {
         wizardtest::openFileSource(w, clip, width, height);
-        w.FSelectionDuration = 6;  // the clip's seconds
+        WizardStateSetup::Of(w).Range.FSelectionDuration = 6;  // the clip's seconds
     }
 
     // Picks the job's device row and quality, runs the set-up and starts the engine; false with
@@ -215,44 +217,44 @@ protected:
             ADD_FAILURE() << "no device row for catalogue position " << job.position;
             return false;
         }
-        w.FCurrentStep = WizardStep::Parameters;
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
         w.ShowStep();
         w.SelectDeviceRow(row);
         // A pick from the list arrives as the user's activation, not as a change of index.
         w.cmbQuality->setCurrentIndex(job.quality);
         emit w.cmbQuality->activated(job.quality);
-        CVideoSettings& profile = *w.FPresets[static_cast<size_t>(job.position)];
+        CVideoSettings& profile = *w.State().Catalogue.FPresets[static_cast<size_t>(job.position)];
         s.job = job;
         s.name = profile.Name + " quality " + std::to_string(job.quality);
         EXPECT_EQ(profile.Quality, job.quality) << s.name;
         const size_t shown = messages.size();
-        w.FCurrentStep = WizardStep::Destination;
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
         if (!w.PrepareConversion()) {
             ADD_FAILURE() << s.name << " refused: " << (messages.size() > shown ? messages.back().text : "");
             return false;
         }
         s.device = profile.Device;
-        s.output =
-            (root / "out" /
-             (std::to_string(job.position) + "-" + std::to_string(job.quality) + extensionOf(int(w.FOutputFormat))))
-                .string();
-        w.FOutputFiles = {s.output};
+        s.output = (root / "out" /
+                    (std::to_string(job.position) + "-" + std::to_string(job.quality) +
+                     extensionOf(int(w.State().Output.FOutputFormat))))
+                       .string();
+        WizardStateSetup::Of(w).Run.FOutputFiles = {s.output};
         w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((root / "tmp").string() + "/"));
-        w.FCurrentStep = WizardStep::Progress;
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Progress;
         w.StartConversionStep();
-        if (!w.FConverting) {
+        if (!w.State().Run.FConverting) {
             ADD_FAILURE() << s.name << " did not start: " << (messages.size() > shown ? messages.back().text : "");
             return false;
         }
-        s.container = w.FOutputFormat;
-        s.codecType = w.FVideoCodecType;
-        s.width = w.FOutputWidth;
-        s.height = w.FOutputHeight;
-        s.frameRate = w.FFrameRate;
-        s.videoKbps = w.FVideoBitrate;
-        s.audioFormat = w.FAudioFormat;
-        s.sampleRate = w.FAudioFrequency;
-        s.channels = w.FAudioChannels;
+        s.container = w.State().Output.FOutputFormat;
+        s.codecType = w.State().Output.FVideoCodecType;
+        s.width = w.State().Output.FOutputWidth;
+        s.height = w.State().Output.FOutputHeight;
+        s.frameRate = w.State().Output.FFrameRate;
+        s.videoKbps = w.State().Output.FVideoBitrate;
+        s.audioFormat = w.State().Output.FAudioFormat;
+        s.sampleRate = w.State().Output.FAudioFrequency;
+        s.channels = w.State().Output.FAudioChannels;
         return true;
     }
 
@@ -350,7 +352,7 @@ TEST_F(DeviceProfiles, TheTableHoldsEveryOutputKindOfTheCatalogue)
     const auto spec = clipSpec();
     TfrmMain& w = newWindow();
     openSource(w, testsupport::makeClip(spec), spec.width, spec.height);
-    ASSERT_EQ(w.FPresetCount, 33);
+    ASSERT_EQ(w.State().Catalogue.FPresetCount, 33);
     std::set<KindKey> made, listed;
     for (const auto& [key, job] : firstJobOfEachKind(w)) made.insert(key);
     for (const OutputKind& kind : kKinds) EXPECT_TRUE(listed.insert(kind.key).second) << kind.name << " twice";
@@ -370,7 +372,7 @@ TEST_P(EachOutputKind, MeetsItsDeviceLimitsAndKeepsThePictures)
 
     TfrmMain& w = newWindow();
     openSource(w, clip, spec.width, spec.height);
-    ASSERT_EQ(w.FPresetCount, 33);
+    ASSERT_EQ(w.State().Catalogue.FPresetCount, 33);
     const auto jobs = firstJobOfEachKind(w);
     const auto job = jobs.find(GetParam().key);
     ASSERT_NE(job, jobs.end()) << "no profile of the catalogue makes " << GetParam().name;
@@ -379,7 +381,7 @@ TEST_P(EachOutputKind, MeetsItsDeviceLimitsAndKeepsThePictures)
     ASSERT_TRUE(start(w, job->second, s));
     // Done once the completion step has run and left the window on the source step; waits
     // however long the machine takes, the test's own time limit ends a hang.
-    while (w.FConverting || w.FCurrentStep != WizardStep::Source) QTest::qWait(50);
+    while (w.State().Run.FConverting || w.State().Window.FCurrentStep != WizardStep::Source) QTest::qWait(50);
     ASSERT_EQ(limits.count(s.device), 1u) << s.name;
     expectWithinLimits(s, limits.at(s.device), clip);
 }

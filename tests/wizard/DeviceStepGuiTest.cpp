@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardWindowFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
@@ -37,7 +38,7 @@ protected:
         TfrmMain& w = makeWindow(std::move(arguments));
         showWindow();
         // On the device step, so the tree is laid out as the user sees it.
-        w.FCurrentStep = WizardStep::Parameters;
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
         w.ShowStep();
         QCoreApplication::processEvents();
         return w;
@@ -50,14 +51,14 @@ protected:
         return items.isEmpty() ? nullptr : items.first();
     }
     int position(const QTreeWidgetItem* row) { return row->data(0, devicetree::PositionRole).toInt(); }
-    std::string nameAt(int position) { return window->FPresets[static_cast<size_t>(position)]->Name; }
+    std::string nameAt(int position) { return window->State().Catalogue.FPresets[static_cast<size_t>(position)]->Name; }
 
     // Every row of category 11 shows the profile of the list item at its place.
     void expectMirror()
     {
         QTreeWidgetItem* all = category(11);
         ASSERT_TRUE(all);
-        ASSERT_EQ(all->childCount(), static_cast<int>(window->FPresets.size()));
+        ASSERT_EQ(all->childCount(), static_cast<int>(window->State().Catalogue.FPresets.size()));
         for (int i = 0; i < all->childCount(); ++i) {
             EXPECT_EQ(window->cmbVideoPreset->itemText(i), all->child(i)->text(0)) << i;
             EXPECT_EQ(nameAt(position(all->child(i))), all->child(i)->text(0).toStdString()) << i;
@@ -67,8 +68,8 @@ protected:
     // A custom entry at the end of the list, as custom mode keeps it.
     void withCustomEntry()
     {
-        window->FCustomSettings = std::make_unique<CVideoSettings>();
-        if (window->cmbVideoPreset->count() == static_cast<int>(window->FPresets.size()))
+        WizardStateSetup::Of(*window).Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
+        if (window->cmbVideoPreset->count() == static_cast<int>(window->State().Catalogue.FPresets.size()))
             window->cmbVideoPreset->addItem("Custom", presetnames::kCustomEntryCode);
         window->SetComboIndexSilently(window->cmbVideoPreset->count() - 1, window->cmbVideoPreset);
     }
@@ -104,8 +105,8 @@ protected:
 TEST_F(DeviceStep, StartUpListsTheCatalogueInNameOrderInBothPlaces)
 {
     TfrmMain& w = started();
-    EXPECT_EQ(w.FPresetCount, 33);
-    EXPECT_FALSE(w.FHasMostUsedCategory);
+    EXPECT_EQ(w.State().Catalogue.FPresetCount, 33);
+    EXPECT_FALSE(w.State().Catalogue.FHasMostUsedCategory);
     EXPECT_EQ(w.spDeviceTreeView->topLevelItemCount(), 11);
     expectMirror();
     for (int i = 1; i < w.cmbVideoPreset->count() && i < 33; ++i)
@@ -123,14 +124,14 @@ TEST_F(DeviceStep, UsedProfilesFormTheMostUsedCategory)
     std::string counts;
     for (int p = 0; p < 33; ++p) counts += (p == 3 ? "4" : p == 9 ? "2" : p == 20 ? "4" : "0") + std::string("\r\n");
     TfrmMain& w = started({}, counts);
-    ASSERT_TRUE(w.FHasMostUsedCategory);
+    ASSERT_TRUE(w.State().Catalogue.FHasMostUsedCategory);
     QTreeWidgetItem* mostUsed = category(0);
     ASSERT_EQ(mostUsed->childCount(), 3);
     EXPECT_EQ(position(mostUsed->child(0)), 3);
     EXPECT_EQ(position(mostUsed->child(1)), 9);
     EXPECT_EQ(position(mostUsed->child(2)), 20);
     EXPECT_EQ(
-        w.FPresetsNodeIndex, 11 + [&] {
+        w.State().Catalogue.FPresetsNodeIndex, 11 + [&] {
             int rows = 0;
             for (int k = 0; k < 11; ++k) rows += category(k)->childCount();
             return rows;
@@ -144,14 +145,14 @@ TEST_F(DeviceStep, ACounterFileWithANonNumberIsRepairedAtStart)
     started({}, counts);
     const std::string file = testsupport::readFile(workFolder() / "devices.ini");
     EXPECT_EQ(file.substr(0, 6), "0\r\n1\r\n");
-    EXPECT_EQ(window->FUsageCounters.size(), 33u);
+    EXPECT_EQ(window->State().Catalogue.FUsageCounters.size(), 33u);
 }
 
 TEST_F(DeviceStep, ACounterFileThatCannotBeWrittenDoesNotStopTheStart)
 {
     std::filesystem::create_directories(workFolder() / "devices.ini");
     TfrmMain& w = started();
-    EXPECT_EQ(w.FUsageCounters, std::vector<std::string>(33, "0"));
+    EXPECT_EQ(w.State().Catalogue.FUsageCounters, std::vector<std::string>(33, "0"));
     EXPECT_EQ(category(11)->childCount(), 33);
     EXPECT_TRUE(std::filesystem::is_directory(workFolder() / "devices.ini"));
 }
@@ -159,13 +160,13 @@ TEST_F(DeviceStep, ACounterFileThatCannotBeWrittenDoesNotStopTheStart)
 TEST_F(DeviceStep, AProfileListedUnderTwoCategoriesCarriesOnePosition)
 {
     TfrmMain& w = started();
-    for (int p = 0; p < static_cast<int>(w.FPresets.size()); ++p) {
+    for (int p = 0; p < static_cast<int>(w.State().Catalogue.FPresets.size()); ++p) {
         std::vector<QTreeWidgetItem*> rows;
         for (int k = 1; k <= 11; ++k)
             for (int c = 0; c < category(k)->childCount(); ++c)
                 if (category(k)->child(c)->text(0).toStdString() == nameAt(p)) rows.push_back(category(k)->child(c));
         EXPECT_EQ(static_cast<int>(rows.size()),
-                  static_cast<int>(w.FPresets[static_cast<size_t>(p)]->Categories.size()) + 1)
+                  static_cast<int>(w.State().Catalogue.FPresets[static_cast<size_t>(p)]->Categories.size()) + 1)
             << nameAt(p);
         for (QTreeWidgetItem* row : rows) EXPECT_EQ(position(row), p);
     }
@@ -227,40 +228,40 @@ TEST_F(DeviceStep, StoredKindAndCountChooseTheirWriteOntoItem)
 {
     TfrmMain& w = started();
     int ps3 = -1;
-    for (int p = 0; p < w.FPresetCount; ++p)
-        if (w.FPresets[static_cast<size_t>(p)]->Device == 14) ps3 = p;
+    for (int p = 0; p < w.State().Catalogue.FPresetCount; ++p)
+        if (w.State().Catalogue.FPresets[static_cast<size_t>(p)]->Device == 14) ps3 = p;
     ASSERT_GE(ps3, 0);
-    w.FPresets[static_cast<size_t>(ps3)]->DriveType = 4;
-    w.FPresets[static_cast<size_t>(ps3)]->FilesCount = 2;
+    WizardStateSetup::Of(w).Catalogue.FPresets[static_cast<size_t>(ps3)]->DriveType = 4;
+    WizardStateSetup::Of(w).Catalogue.FPresets[static_cast<size_t>(ps3)]->FilesCount = 2;
     QTreeWidgetItem* all = category(11);
     for (int i = 0; i < all->childCount(); ++i)
         if (position(all->child(i)) == ps3) w.SelectDeviceRow(all->child(i));
     w.spDeviceTreeViewClick();
     EXPECT_EQ(w.cmbDestinationDrive->currentText(), "2 CDs");
     EXPECT_EQ(w.cmbFileSize1->currentText(), "700 MB");
-    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FileSize, 700);
+    EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->FileSize, 700);
     EXPECT_TRUE(w.Label43->isHidden());
 
     // Choosing the memory card stores 1 GB; "4 GB" stores 4072.
     w.SetComboIndexSilently(0, w.cmbDestinationDrive);
     w.cmbDestinationDriveClick();
     EXPECT_EQ(w.cmbFileSize1->currentText(), "1 GB");
-    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FileSize, 1024);
+    EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->FileSize, 1024);
     w.cmbFileSize1->setCurrentIndex(3);
     w.cmbFileSize1Click();
-    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FileSize, 4072);
-    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->DriveType, 2);
-    EXPECT_EQ(w.FPresets[static_cast<size_t>(ps3)]->FilesCount, 1);
+    EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->FileSize, 4072);
+    EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->DriveType, 2);
+    EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->FilesCount, 1);
 }
 
 TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
 {
     TfrmMain& w = started();
-    const int n = static_cast<int>(w.FPresets.size());
+    const int n = static_cast<int>(w.State().Catalogue.FPresets.size());
     saveAs("A");
     EXPECT_TRUE(std::filesystem::exists(workFolder() / "Presets" / "A.xml"));
-    ASSERT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
-    EXPECT_EQ(w.FPresets[static_cast<size_t>(n)]->ImageIndex, 5);
+    ASSERT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
+    EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(n)]->ImageIndex, 5);
     EXPECT_EQ(w.cmbVideoPreset->itemText(n), "A");
     EXPECT_EQ(w.cmbVideoPreset->itemText(n + 1), "Custom");
     EXPECT_EQ(w.cmbVideoPreset->currentIndex(), n);
@@ -270,16 +271,16 @@ TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
     // The same name again, by Save and by Load, adds nothing anywhere.
     saveAs("A");
     load("A");
-    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    EXPECT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
     EXPECT_EQ(w.cmbVideoPreset->count(), n + 2);
     EXPECT_EQ(category(11)->childCount(), n + 1);
     EXPECT_EQ(w.cmbVideoPreset->currentIndex(), n);
 
     saveAs("B");
-    ASSERT_EQ(static_cast<int>(w.FPresets.size()), n + 2);
+    ASSERT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 2);
     w.SetComboIndexSilently(n, w.cmbVideoPreset);
     w.btnDeletePresetClick();
-    ASSERT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    ASSERT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
     EXPECT_EQ(nameAt(n), "B");
     EXPECT_EQ(w.cmbVideoPreset->itemText(n), "B");
     EXPECT_EQ(category(11)->child(n)->text(0), "B");
@@ -292,14 +293,14 @@ TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
     w.btnDeletePresetClick();
     w.SetComboIndexSilently(w.cmbVideoPreset->count() - 1, w.cmbVideoPreset);
     w.btnDeletePresetClick();
-    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    EXPECT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
 
     // A preset file named like a built-in profile adds nothing and chooses that profile.
     CVideoSettings namesake;
     namesake.Name = w.cmbVideoPreset->itemText(3).toStdString();
     ASSERT_TRUE(namesake.SavePreset(workFolder() / "Presets" / "namesake.xml"));
     load(namesake.Name);
-    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n + 1);
+    EXPECT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
     EXPECT_EQ(w.cmbVideoPreset->currentIndex(), 3);
 
     // A deleted preset comes back through Load, in front of the custom entry.
@@ -313,11 +314,11 @@ TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
 TEST_F(DeviceStep, APresetThatCannotBeWrittenIsReportedAndNotListed)
 {
     TfrmMain& w = started();
-    const int n = static_cast<int>(w.FPresets.size());
+    const int n = static_cast<int>(w.State().Catalogue.FPresets.size());
     std::filesystem::create_directories(workFolder());
     testsupport::writeFile(workFolder() / "Presets", "a file where the folder should be");
     saveAs("A");
-    EXPECT_EQ(static_cast<int>(w.FPresets.size()), n);
+    EXPECT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n);
     EXPECT_EQ(category(11)->childCount(), n);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, mtError);
@@ -344,7 +345,7 @@ TEST_F(DeviceStep, EditionEstimatesTheOutputSizeForTheChosenQuality)
     for (const bool edition : {true, false}) {
         SCOPED_TRACE(edition ? "PSP edition" : "all devices");
         TfrmMain& w = started(edition ? std::vector<std::string>{"-md:psp"} : std::vector<std::string>{});
-        w.FSourcePath = clip.string();  // as Browse leaves it
+        WizardStateSetup::Of(w).Source.FSourcePath = clip.string();  // as Browse leaves it
         ASSERT_TRUE(w.OpenVideoFile(clip.string()));
         CVideoSettings* profile = w.SelectedProfile();
         ASSERT_TRUE(profile);
@@ -385,11 +386,11 @@ TEST_F(DeviceStep, AnEditionWhoseProfileIsMissingLeavesTheStepUsable)
 {
     testsupport::writeFile(root / "preset.xml", alteredCatalogue());
     TfrmMain& w = makeWindow({"-md:psp"});
-    w.FPresetsFile = (root / "preset.xml").string();
-    w.FPresetCount = w.GetPresetCount(w.FPresetsFile);
+    WizardStateSetup::Of(w).Catalogue.FPresetsFile = (root / "preset.xml").string();
+    WizardStateSetup::Of(w).Catalogue.FPresetCount = w.GetPresetCount(w.State().Catalogue.FPresetsFile);
     w.LoadDeviceProfiles();
     showWindow();
-    ASSERT_EQ(w.FPresetCount, 32);
+    ASSERT_EQ(w.State().Catalogue.FPresetCount, 32);
     EXPECT_EQ(selected(), nullptr);
     EXPECT_TRUE(w.DeviceName->text().isEmpty());
     expectMirror();
@@ -398,7 +399,8 @@ TEST_F(DeviceStep, AnEditionWhoseProfileIsMissingLeavesTheStepUsable)
     QTreeWidgetItem* all = category(11);
     QTreeWidgetItem* unpictured = nullptr;
     for (int i = 0; i < all->childCount(); ++i)
-        if (w.FPresets[static_cast<size_t>(position(all->child(i)))]->ImageIndex == 99) unpictured = all->child(i);
+        if (w.State().Catalogue.FPresets[static_cast<size_t>(position(all->child(i)))]->ImageIndex == 99)
+            unpictured = all->child(i);
     ASSERT_TRUE(unpictured);
     w.SelectDeviceRow(unpictured);
     w.spDeviceTreeViewClick();
@@ -411,11 +413,11 @@ TEST_F(DeviceStep, UseIsCountedOnTheChosenEntrysOwnLineWhenAnEarlierProfileIsLef
 {
     testsupport::writeFile(root / "preset.xml", alteredCatalogue());
     TfrmMain& w = makeWindow();
-    w.FPresetsFile = (root / "preset.xml").string();
-    w.FPresetCount = w.GetPresetCount(w.FPresetsFile);
+    WizardStateSetup::Of(w).Catalogue.FPresetsFile = (root / "preset.xml").string();
+    WizardStateSetup::Of(w).Catalogue.FPresetCount = w.GetPresetCount(w.State().Catalogue.FPresetsFile);
     w.LoadDeviceProfiles();
     showWindow();
-    ASSERT_EQ(w.FPresetCount, 32);
+    ASSERT_EQ(w.State().Catalogue.FPresetCount, 32);
     // The profile after the dropped one has moved up to the first entry; its usual place
     // now holds the profile after it.
     QTreeWidgetItem* all = category(11);
@@ -423,14 +425,14 @@ TEST_F(DeviceStep, UseIsCountedOnTheChosenEntrysOwnLineWhenAnEarlierProfileIsLef
     for (int i = 0; i < all->childCount(); ++i)
         if (position(all->child(i)) == 0) moved = all->child(i);
     ASSERT_TRUE(moved);
-    ASSERT_EQ(w.FPresets[0]->Device, 16);
+    ASSERT_EQ(w.State().Catalogue.FPresets[0]->Device, 16);
     w.SelectDeviceRow(moved);
     // Starting the job counts the use; without a source the engine then refuses to start.
     w.StartConversionStep();
-    const UsageCounters counts = UsageCounters::FromLines(w.FUsageCounters);
+    const UsageCounters counts = UsageCounters::FromLines(w.State().Catalogue.FUsageCounters);
     ASSERT_EQ(counts.Count(), 32);
     for (int line = 0; line < counts.Count(); ++line) EXPECT_EQ(counts.Value(line), line == 0 ? 1 : 0) << line;
-    EXPECT_EQ(UsageCounters::FromLines(w.FUsageCounters).Lines(), w.FUsageCounters);
+    EXPECT_EQ(UsageCounters::FromLines(w.State().Catalogue.FUsageCounters).Lines(), w.State().Catalogue.FUsageCounters);
 }
 
 // How the device of a conversion was chosen before it started.
@@ -467,13 +469,13 @@ TEST_P(RememberedDevice, TheDeviceOfTheLastConversionIsSelectedAmongTheMostUsedA
             break;
         }
         case Chosen::PresetListItem:
-            w.FSimpleMode = false;
+            WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
             w.SetComboIndexSilently(5, w.cmbVideoPreset);
             device = w.cmbVideoPreset->itemText(5);
             line = position(category(11)->child(5));
             break;
         case Chosen::CustomEntry:
-            w.FSimpleMode = false;
+            WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
             withCustomEntry();
             break;
     }
@@ -483,15 +485,15 @@ TEST_P(RememberedDevice, TheDeviceOfTheLastConversionIsSelectedAmongTheMostUsedA
     window.reset();
 
     TfrmMain& next = started();
-    const UsageCounters counts = UsageCounters::FromLines(next.FUsageCounters);
+    const UsageCounters counts = UsageCounters::FromLines(next.State().Catalogue.FUsageCounters);
     for (int p = 0; p < counts.Count(); ++p) EXPECT_EQ(counts.Value(p), p == line ? 1 : 0) << p;
     ASSERT_TRUE(selected());
     if (device.isEmpty()) {
-        EXPECT_FALSE(next.FHasMostUsedCategory);
+        EXPECT_FALSE(next.State().Catalogue.FHasMostUsedCategory);
         EXPECT_EQ(selected(), category(11)->child(0));
         return;
     }
-    ASSERT_TRUE(next.FHasMostUsedCategory);
+    ASSERT_TRUE(next.State().Catalogue.FHasMostUsedCategory);
     EXPECT_EQ(selected()->parent(), category(0));
     EXPECT_EQ(selected()->text(0), device);
     EXPECT_EQ(next.DeviceName->text(), device);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/com/Bstr.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "platform/com/ClassTable.h"
 #include "platform/media/components/MediaClasses.h"
 #include "wizard/TfrmMain.h"
@@ -15,23 +16,24 @@ namespace wizardtest {
 // for tests that start at the parameters step.
 inline void openFileSource(TfrmMain& w, const std::filesystem::path& clip, int width, int height)
 {
-    w.FSource = com::createInstance<IVideoFile3>(qorvel::media::CLSID_CVideoFile3);
-    ASSERT_TRUE(w.FSource);
-    ASSERT_EQ(w.FSource->OpenFile(AnsiToBstr(clip.string())), S_OK);
+    SourceState& source = WizardStateSetup::Of(w).Source;
+    source.FSource = com::createInstance<IVideoFile3>(qorvel::media::CLSID_CVideoFile3);
+    ASSERT_TRUE(source.FSource);
+    ASSERT_EQ(source.FSource->OpenFile(AnsiToBstr(clip.string())), S_OK);
     com::ComPtr<IUnknown> format;
-    w.FSource->get_videoFormat(format.put());
+    source.FSource->get_videoFormat(format.put());
     ASSERT_TRUE(format);
-    w.FSourceVideoFormat = nullptr;
-    format->QueryInterface(IQorvelVideoFormat::iid, w.FSourceVideoFormat.putVoid());
+    source.FSourceVideoFormat = nullptr;
+    format->QueryInterface(IQorvelVideoFormat::iid, source.FSourceVideoFormat.putVoid());
     format = nullptr;
-    w.FSource->get_audioFormat(format.put());
-    w.FSourceAudioFormat = nullptr;
-    if (format) format->QueryInterface(IQorvelAudioFormat::iid, w.FSourceAudioFormat.putVoid());
-    w.FSourcePath = clip.string();
-    w.FSourceIsDvd = false;
-    w.FSourceSeekable = true;
-    w.FSourceWidth = width;
-    w.FSourceHeight = height;
+    source.FSource->get_audioFormat(format.put());
+    source.FSourceAudioFormat = nullptr;
+    if (format) format->QueryInterface(IQorvelAudioFormat::iid, source.FSourceAudioFormat.putVoid());
+    source.FSourcePath = clip.string();
+    source.FSourceIsDvd = false;
+    source.FSourceSeekable = true;
+    source.FSourceWidth = width;
+    source.FSourceHeight = height;
 }
 
 }  // namespace wizardtest

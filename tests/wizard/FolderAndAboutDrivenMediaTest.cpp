@@ -72,8 +72,8 @@ TEST_F(DrivenFolderAndAbout, AnOutputFolderThatCannotBeWrittenIsRefusedOnItsStep
     user.click(w.btnNext);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Destination);
-    EXPECT_FALSE(w.FConverting);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Destination);
+    EXPECT_FALSE(w.State().Run.FConverting);
     ASSERT_FALSE(p.messages.empty());
     EXPECT_EQ(p.messages.back().text, FolderNotWritableText(w.Text(kFolderNotWritableText), locked.path().string()));
     EXPECT_EQ(p.messages.back().type, mtError);

@@ -1,4 +1,5 @@
 #include "app/PersistedNames.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "app/QorvelRegistry.h"
 #include "app/tagTQorvelMsgDlgParams.h"
 #include "settings/CVideoSettings.h"
@@ -51,7 +52,7 @@ TEST_F(MainWindow, OpensOnTheSourceStepOfFour)
 {
     TfrmMain& w = makeWindow();
     showWindow();
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "1" + w.Texts[FIds35Sp] + "4");
     EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{w.pnlStep1});
     EXPECT_FALSE(w.btnPrev->isEnabled());
@@ -79,7 +80,7 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
     showWindow();
     const std::vector<QFrame*> panels = {w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5};
     for (int step = 0; step < 4; ++step) {
-        w.FCurrentStep = static_cast<WizardStep>(step);
+        WizardStateSetup::Of(w).Window.FCurrentStep = static_cast<WizardStep>(step);
         w.ShowStep();
         EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{panels[step]}) << step;
         EXPECT_EQ(w.lblStepUp->text().toStdString(),
@@ -87,12 +88,12 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
         EXPECT_EQ(w.btnPrev->isEnabled(), step == 1 || step == 2) << step;
         EXPECT_EQ(w.ZEZPanel1->isVisible(), step == 0 || step == 3) << step;
     }
-    w.FCurrentStep = WizardStep::Destination;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
     w.ShowStep();
     w.btnPrev->click();
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters);
     w.btnPrev->click();
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{w.pnlStep1});
     EXPECT_EQ(w.ZEZPanel1->parentWidget(), w.pnlStep1);
 }
@@ -101,11 +102,11 @@ TEST_F(MainWindow, NextWithoutCatalogueStaysSilentlyOnTheSourceStep)
 {
     TfrmMain& w = makeWindow();
     // As if the catalogue beside the program were missing: nothing to list or select.
-    w.FPresets.clear();
-    w.FPresetCount = 0;
+    WizardStateSetup::Of(w).Catalogue.FPresets.clear();
+    WizardStateSetup::Of(w).Catalogue.FPresetCount = 0;
     showWindow();
     w.btnNext->click();
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(w.pnlStep1->isVisible());
 }
@@ -135,22 +136,22 @@ TEST_F(MainWindow, StartValuesBeforeTheWindowIsShown)
 {
     ScopedFakeConverter converter;
     TfrmMain& w = makeWindow();
-    EXPECT_TRUE(w.FSourceAccepted);
-    EXPECT_TRUE(w.FSourceSeekable);
-    EXPECT_TRUE(w.FSourceIsDvd);
-    EXPECT_TRUE(w.FSimpleMode);
-    EXPECT_EQ(w.FDeviceMode, -1);
-    EXPECT_EQ(w.FPresetsNodeIndex, 11);
-    EXPECT_EQ(w.FOpenFilterIndex, -1);
-    EXPECT_EQ(w.FWmaProfileCount, -1);
-    EXPECT_EQ(w.FPlayState, PlayState::Stopped);
-    EXPECT_FALSE(w.FConverting);
-    EXPECT_FALSE(w.FCloseRequested);
-    EXPECT_FALSE(w.FForceOneThread);
-    EXPECT_TRUE(w.FCommandLineSource.empty());
-    EXPECT_EQ(w.FStepPanels, (std::array<QFrame*, 4>{w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5}));
-    EXPECT_EQ(w.FDevicesIniPath, (root / "data" / "Telvix" / "Cliprunner" / "devices.ini").string());
-    EXPECT_EQ(w.FPresetsFile, (kExecutable.parent_path() / "presets" / "preset.xml").string());
+    EXPECT_TRUE(w.State().Source.FSourceAccepted);
+    EXPECT_TRUE(w.State().Source.FSourceSeekable);
+    EXPECT_TRUE(w.State().Source.FSourceIsDvd);
+    EXPECT_TRUE(w.State().Catalogue.FSimpleMode);
+    EXPECT_EQ(w.State().Catalogue.FDeviceMode, -1);
+    EXPECT_EQ(w.State().Catalogue.FPresetsNodeIndex, 11);
+    EXPECT_EQ(w.State().Source.FOpenFilterIndex, -1);
+    EXPECT_EQ(w.State().Catalogue.FWmaProfileCount, -1);
+    EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Stopped);
+    EXPECT_FALSE(w.State().Run.FConverting);
+    EXPECT_FALSE(w.State().Run.FCloseRequested);
+    EXPECT_FALSE(w.State().Output.FForceOneThread);
+    EXPECT_TRUE(w.State().Source.FCommandLineSource.empty());
+    EXPECT_EQ(w.State().Window.FStepPanels, (std::array<QFrame*, 4>{w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5}));
+    EXPECT_EQ(w.State().Catalogue.FDevicesIniPath, (root / "data" / "Telvix" / "Cliprunner" / "devices.ini").string());
+    EXPECT_EQ(w.State().Catalogue.FPresetsFile, (kExecutable.parent_path() / "presets" / "preset.xml").string());
     EXPECT_EQ(w.Texts[FIds35Sp].front(), ' ');
     EXPECT_EQ(w.Texts[FIds35Sp].back(), ' ');
     EXPECT_EQ(w.Texts[FIds11Sp].back(), ' ');
@@ -184,7 +185,7 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
 {
     TfrmMain& w = makeWindow({"-md:psp"});
     showWindow();
-    EXPECT_EQ(w.FDeviceMode, 2);
+    EXPECT_EQ(w.State().Catalogue.FDeviceMode, 2);
     EXPECT_EQ(w.Texts[FIds21], w.Text(23));
     EXPECT_EQ(w.windowTitle().toStdString(), w.Text(23));
     for (QWidget* field :
@@ -200,14 +201,14 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
     EXPECT_FALSE(w.lblAudioBitRate->isVisibleTo(w.pnlStep1));
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "1" + w.Texts[FIds35Sp] + "2");
     EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds18]);
-    w.FCurrentStep = WizardStep::Progress;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Progress;
     w.ShowStep();
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "2" + w.Texts[FIds35Sp] + "2");
     // Back from the destination step skips the parameters step an edition does not have.
-    w.FCurrentStep = WizardStep::Destination;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
     w.ShowStep();
     w.btnPrevClick();
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
 }
 
 TEST_F(MainWindow, UserFoldersAreRenumberedAndStaleNumbersRemoved)
@@ -272,7 +273,7 @@ TEST_F(MainWindow, ClosingDuringAConversionAnsweredNoKeepsEverythingRunning)
     TfrmMain& w = makeWindow();
     showWindow();
     converter.state->status = 1;
-    w.FConverting = true;
+    WizardStateSetup::Of(w).Run.FConverting = true;
     answers = {mrNo};
     EXPECT_FALSE(w.close());
     QCoreApplication::processEvents();
@@ -280,8 +281,8 @@ TEST_F(MainWindow, ClosingDuringAConversionAnsweredNoKeepsEverythingRunning)
     EXPECT_EQ(messages[0].text, w.Texts[FIds103]);
     EXPECT_EQ(messages[0].type, mtConfirmation);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(w.FConverting);
-    EXPECT_FALSE(w.FCloseRequested);
+    EXPECT_TRUE(w.State().Run.FConverting);
+    EXPECT_FALSE(w.State().Run.FCloseRequested);
     EXPECT_EQ(converter.state->calls["Stop"], 0);
 }
 
@@ -292,14 +293,14 @@ TEST_F(MainWindow, ClosingDuringAConversionAnsweredYesStopsTheConverterThenClose
     showWindow();
     converter.state->status = 1;
     converter.state->statusAfterStop = 0;
-    w.FConverting = true;
+    WizardStateSetup::Of(w).Run.FConverting = true;
     answers = {mrYes};
     EXPECT_FALSE(w.close());  // not yet: the converter is stopped first
-    EXPECT_TRUE(w.FCancelled);
-    EXPECT_TRUE(w.FCloseRequested);
+    EXPECT_TRUE(w.State().Run.FCancelled);
+    EXPECT_TRUE(w.State().Run.FCloseRequested);
     EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(converter.state->calls["Stop"], 1);
-    EXPECT_FALSE(w.FConverting);
+    EXPECT_FALSE(w.State().Run.FConverting);
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -311,7 +312,7 @@ TEST_F(MainWindow, AConverterThatDoesNotStopHoldsTheCloseOnlyForTheWaitLimit)
     converter.state->status = 1;
     converter.state->statusAfterStop = 1;
     w.FCloseWaitLimitMs = 300;
-    w.FConverting = true;
+    WizardStateSetup::Of(w).Run.FConverting = true;
     answers = {mrYes};
     QElapsedTimer timer;
     timer.start();
@@ -355,17 +356,18 @@ TEST_F(MainWindow, EditionOutputChecksRefuseInTheirOrder)
         }
         w.cmbFileLocation->setCurrentIndex(c.location);
         w.txtFileName->setText(QString::fromUtf8(c.name));
-        w.FPresetCount = 1;
-        w.FSourcePath = c.source;
-        w.FSourceAccepted = true;
-        w.FCurrentStep = WizardStep::Source;
+        auto setUp = WizardStateSetup::Of(w);
+        setUp.Catalogue.FPresetCount = 1;
+        setUp.Source.FSourcePath = c.source;
+        setUp.Source.FSourceAccepted = true;
+        setUp.Window.FCurrentStep = WizardStep::Source;
         messages.clear();
         answers = {c.answer};
         w.btnNextClick();
-        EXPECT_EQ(w.FCurrentStep, WizardStep::Source) << c.name;
+        EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source) << c.name;
         ASSERT_FALSE(messages.empty()) << c.name;
         EXPECT_EQ(messages[0].text.substr(0, c.expected.size()), c.expected) << c.name;
-        EXPECT_FALSE(w.FSourceAccepted && c.answer == mrNo) << c.name;
+        EXPECT_FALSE(w.State().Source.FSourceAccepted && c.answer == mrNo) << c.name;
     }
 }
 
@@ -373,14 +375,14 @@ TEST_F(MainWindow, MissingSourceIsAWarningAndKeepsTheSourceStep)
 {
     TfrmMain& w = makeWindow();
     showWindow();
-    w.FPresetCount = 3;
-    w.FSourcePath.clear();
+    WizardStateSetup::Of(w).Catalogue.FPresetCount = 3;
+    WizardStateSetup::Of(w).Source.FSourcePath.clear();
     w.btnNextClick();
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, w.Texts[FIds85]);
     EXPECT_EQ(messages[0].type, mtWarning);
-    EXPECT_TRUE(w.FSourceAccepted);  // only an edition clears it here
+    EXPECT_TRUE(w.State().Source.FSourceAccepted);  // only an edition clears it here
 }
 
 TEST_F(MainWindow, SetComboIndexSilentlyRunsNoHandlerAndClampsNothingIntoRange)
@@ -421,7 +423,7 @@ TEST_F(MainWindow, ContextHelpOpensTheTopicOfEditionAndStep)
 
     // Help type 0: the file at its own first page, whatever the step.
     maker.WriteInteger(persisted::value::HelpType, 0);
-    w.FCurrentStep = WizardStep::Progress;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Progress;
     w.ShowContextHelp();
     ASSERT_EQ(children.starts.size(), 2u);
     EXPECT_EQ(children.starts[1].arguments, std::vector<std::string>{helpFile});
@@ -446,7 +448,7 @@ TEST_F(MainWindow, WarningsShowOnceUnlessTheUserUnticksTheBox)
         return int(mrOk);
     };
     // One processor: the box starts ticked; left ticked, the warning never comes again.
-    w.FProcessorCount = 1;
+    WizardStateSetup::Of(w).Run.FProcessorCount = 1;
     w.ShowWarningOnce(3);
     w.ShowWarningOnce(3);
     ASSERT_EQ(messages.size(), 1u);
@@ -455,8 +457,8 @@ TEST_F(MainWindow, WarningsShowOnceUnlessTheUserUnticksTheBox)
     EXPECT_TRUE(checkedAtFirst[0]);
 
     // Source on a disc with two processors: the box starts clear; left clear, it comes again.
-    w.FProcessorCount = 2;
-    w.FSourceOnDisc = true;
+    WizardStateSetup::Of(w).Run.FProcessorCount = 2;
+    WizardStateSetup::Of(w).Source.FSourceOnDisc = true;
     w.ShowWarningOnce(2);  // does not apply
     w.ShowWarningOnce(1);
     w.ShowWarningOnce(1);
@@ -465,12 +467,12 @@ TEST_F(MainWindow, WarningsShowOnceUnlessTheUserUnticksTheBox)
     EXPECT_FALSE(checkedAtFirst[1]);
 
     // Kind -1 resets the source facts and is never due.
-    w.FSourceSeekable = false;
-    w.FVideoPlugin = 20;
+    WizardStateSetup::Of(w).Source.FSourceSeekable = false;
+    WizardStateSetup::Of(w).Output.FVideoPlugin = 20;
     EXPECT_FALSE(w.IsWarningDue(-1));
-    EXPECT_FALSE(w.FSourceOnDisc);
-    EXPECT_TRUE(w.FSourceSeekable);
-    EXPECT_EQ(w.FVideoPlugin, 1);
+    EXPECT_FALSE(w.State().Source.FSourceOnDisc);
+    EXPECT_TRUE(w.State().Source.FSourceSeekable);
+    EXPECT_EQ(w.State().Output.FVideoPlugin, 1);
     EXPECT_TRUE(w.IsWarningDue(5));
     w.ShowWarningOnce(5);  // not a warning: nothing shown
     EXPECT_EQ(messages.size(), 3u);
@@ -500,7 +502,7 @@ TEST_F(MainWindow, ClosingRemembersTheFolderOfTheLastOpenedFileUnlessTheSourceIs
         user.DeleteValue(persisted::value::InitialDir);
         TfrmMain& w = makeWindow();
         showWindow();
-        w.FSourceOnDisc = c.sourceOnDisc;
+        WizardStateSetup::Of(w).Source.FSourceOnDisc = c.sourceOnDisc;
         if (*c.chosen) {
             w.OpenDialog1->setDirectory(QString::fromStdString(films));
             w.OpenDialog1->selectFile(QString::fromUtf8(c.chosen));
@@ -538,10 +540,10 @@ TEST_F(MainWindow, AcceptingASourceInCustomModeChoosesTheTenthPresetOrTheLastOfA
     const fs::path clip = testsupport::makeClip(spec);
     TfrmMain& w = makeWindow();
     showWindow();
-    w.FSourcePath = clip.string();  // the opener's callers name the source first
+    WizardStateSetup::Of(w).Source.FSourcePath = clip.string();  // the opener's callers name the source first
     ASSERT_TRUE(w.OpenVideoFile(clip.string()));
-    ASSERT_GT(w.FPresetCount, 0);
-    w.FSimpleMode = false;
+    ASSERT_GT(w.State().Catalogue.FPresetCount, 0);
+    WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
     struct Case {
         int items;
         int chosen;
@@ -550,15 +552,15 @@ TEST_F(MainWindow, AcceptingASourceInCustomModeChoosesTheTenthPresetOrTheLastOfA
         w.cmbVideoPreset->clear();
         for (int i = 0; i < c.items; ++i) w.cmbVideoPreset->addItem(QString::number(i));
         w.cmbVideoPreset->setCurrentIndex(-1);
-        w.FCurrentStep = WizardStep::Source;
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Source;
         messages.clear();
         w.btnNextClick();
-        EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters)
+        EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters)
             << c.items << " " << (messages.empty() ? "" : messages[0].text);
-        EXPECT_TRUE(w.FSourceAccepted);
+        EXPECT_TRUE(w.State().Source.FSourceAccepted);
         EXPECT_EQ(w.cmbVideoPreset->currentIndex(), c.chosen) << c.items;
         // The range is kept in seconds once the step is accepted.
-        EXPECT_NEAR(w.FSelectionDuration, 6.0, 0.2);
+        EXPECT_NEAR(w.State().Range.FSelectionDuration, 6.0, 0.2);
         w.btnPrevClick();
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardWindowFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
@@ -60,11 +61,12 @@ protected:
         remember(1, out.string());
         TfrmMain& w = makeWindow();
         showWindow();
-        w.FCurrentStep = WizardStep::Destination;
-        w.FVideoBitrate = 1000;
-        w.FSelectionDuration = 60;
-        w.FOutputFormat = 1;
-        w.FFilesCount = 1;
+        auto setUp = WizardStateSetup::Of(w);
+        setUp.Window.FCurrentStep = WizardStep::Destination;
+        setUp.Output.FVideoBitrate = 1000;
+        setUp.Range.FSelectionDuration = 60;
+        setUp.Output.FOutputFormat = 1;
+        setUp.Output.FFilesCount = 1;
         return w;
     }
 
@@ -172,17 +174,17 @@ TEST_F(OutputStep, NamesFollowTheContainerAndTheFileCount)
     TfrmMain& w = outputWindow();
     w.txtFileName->setText("Movie.AVI");
     ASSERT_TRUE(w.PrepareOutputFiles());
-    EXPECT_EQ(w.FOutputFiles, (std::vector<std::string>{(out / "Movie.AVI.avi").string()}));
+    EXPECT_EQ(w.State().Run.FOutputFiles, (std::vector<std::string>{(out / "Movie.AVI.avi").string()}));
     EXPECT_EQ(w.txtExtension->text().toStdString(), ".avi");
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Destination);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Destination);
     EXPECT_EQ(w.lblElapsed->text().toStdString(), "0:00:00");
     EXPECT_EQ(w.lblComplete->text().toStdString(), "0 %");
 
     w.txtFileName->setText("Movie");
-    w.FOutputFormat = 4;
-    w.FFilesCount = 2;
+    WizardStateSetup::Of(w).Output.FOutputFormat = 4;
+    WizardStateSetup::Of(w).Output.FFilesCount = 2;
     ASSERT_TRUE(w.PrepareOutputFiles());
-    EXPECT_EQ(w.FOutputFiles,
+    EXPECT_EQ(w.State().Run.FOutputFiles,
               (std::vector<std::string>{(out / "Movie_p1.mp4").string(), (out / "Movie_p2.mp4").string()}));
     EXPECT_TRUE(messages.empty());
 }
@@ -192,10 +194,10 @@ TEST_F(OutputStep, TheSourceReachedThroughALinkIsLeftAlone)
     TfrmMain& w = outputWindow();
     testsupport::writeFile(root / "src" / "Movie.avi", "source");
     fs::create_symlink(root / "src" / "Movie.avi", out / "Movie.avi");
-    w.FSourcePath = (root / "src" / "Movie.avi").string();
+    WizardStateSetup::Of(w).Source.FSourcePath = (root / "src" / "Movie.avi").string();
     w.txtFileName->setText("Movie");
     ASSERT_TRUE(w.PrepareOutputFiles());
-    EXPECT_EQ(w.FOutputFiles, (std::vector<std::string>{(out / "Movie_new.avi").string()}));
+    EXPECT_EQ(w.State().Run.FOutputFiles, (std::vector<std::string>{(out / "Movie_new.avi").string()}));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(testsupport::readFile(root / "src" / "Movie.avi"), "source");
 }
@@ -204,38 +206,40 @@ TEST_F(OutputStep, RefusalsKeepTheStep)
 {
     TfrmMain& w = outputWindow();
     w.txtFileName->setText("Movie");
-    w.FOutputFormat = 8;
-    w.FAudioFormat = 5;  // no encoder, so no profile fits
-    w.FAudioBitrate = 128;
-    w.FAudioFrequency = 44100;
-    w.FAudioChannels = 2;
+    auto setUp = WizardStateSetup::Of(w);
+    setUp.Output.FOutputFormat = 8;
+    setUp.Output.FAudioFormat = 5;  // no encoder, so no profile fits
+    setUp.Output.FAudioBitrate = 128;
+    setUp.Output.FAudioFrequency = 44100;
+    setUp.Output.FAudioChannels = 2;
     EXPECT_FALSE(w.PrepareOutputFiles());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, w.Texts[FIds210]);
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
-    EXPECT_EQ(w.FWmaProfileCount, 0);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters);
+    EXPECT_EQ(w.State().Catalogue.FWmaProfileCount, 0);
 
     messages.clear();
-    w.FCurrentStep = WizardStep::Destination;
-    w.FAudioFormat = 4;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
+    WizardStateSetup::Of(w).Output.FAudioFormat = 4;
     EXPECT_TRUE(w.PrepareOutputFiles());
-    EXPECT_GT(w.FWmaProfileCount, 0);
+    EXPECT_GT(w.State().Catalogue.FWmaProfileCount, 0);
     EXPECT_EQ(w.txtExtension->text().toStdString(), ".wmv");
 
     w.cmbFileLocation->setCurrentIndex(0);
     EXPECT_FALSE(w.PrepareOutputFiles());
     EXPECT_EQ(messages.back().text, "Please, enter output path.");
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters);
 }
 
 TEST_F(OutputStep, SummaryOfASilentSource)
 {
     TfrmMain& w = outputWindow();
-    w.FOutputWidth = 320;
-    w.FOutputHeight = 240;
-    w.FFrameRate = 29.97;
-    w.FSelectionDuration = 3725;
-    w.FVideoCodecType = 1;
+    auto setUp = WizardStateSetup::Of(w);
+    setUp.Output.FOutputWidth = 320;
+    setUp.Output.FOutputHeight = 240;
+    setUp.Output.FFrameRate = 29.97;
+    setUp.Range.FSelectionDuration = 3725;
+    setUp.Output.FVideoCodecType = 1;
     w.FillSummary();
     ASSERT_EQ(w.lvSummary->topLevelItemCount(), 11);
     auto cell = [&](int row, int column) { return w.lvSummary->topLevelItem(row)->text(column).toStdString(); };
@@ -258,11 +262,11 @@ TEST_F(OutputStep, SummaryOfASilentSource)
     EXPECT_EQ(w.lvSummary->indexOfTopLevelItem(w.lvSummary->currentItem()), 7);
 
     // With an audio format the output gets a silent track: its cells say what is written.
-    w.FAudioFormat = 2;
-    w.FAudioBitrate = 96.5;
-    w.FAudioChannels = 1;
-    w.FAudioFrequency = 44100;
-    w.FOutputFormat = 2;
+    setUp.Output.FAudioFormat = 2;
+    setUp.Output.FAudioBitrate = 96.5;
+    setUp.Output.FAudioChannels = 1;
+    setUp.Output.FAudioFrequency = 44100;
+    setUp.Output.FOutputFormat = 2;
     w.FillSummary();
     EXPECT_EQ(cell(5, 2), "MPEG-4");
     const char* written[] = {"96.5 kbps", "1 (Mono)", "44100 Hz", "MPEG-4 AAC (LC)"};
@@ -278,10 +282,11 @@ TEST_F(OutputStep, SummaryOfASourceWithSound)
     testsupport::ClipSpec spec;
     spec.sampleRate = 48000;
     ASSERT_TRUE(w.OpenVideoFile(testsupport::makeClip(spec).string()));
-    w.FAudioFormat = 1;
-    w.FAudioBitrate = 128;
-    w.FAudioChannels = 2;
-    w.FAudioFrequency = 44100;
+    auto setUp = WizardStateSetup::Of(w);
+    setUp.Output.FAudioFormat = 1;
+    setUp.Output.FAudioBitrate = 128;
+    setUp.Output.FAudioChannels = 2;
+    setUp.Output.FAudioFrequency = 44100;
     w.FillSummary();
     auto cell = [&](int row, int column) { return w.lvSummary->topLevelItem(row)->text(column).toStdString(); };
     const QLabel* labels[] = {w.lblAudioBitRate, w.lblAudioChannels, w.lblAudioFrequency};

@@ -93,8 +93,8 @@ TEST_F(PortraitThroughTheWizard, KeepsItsShapeBetweenBordersInEachDevicesFrame)
         } catch (const std::exception& error) {
             FAIL() << error.what();
         }
-        ASSERT_EQ(w.FOutputFiles.size(), 1u);
-        const std::string out = w.FOutputFiles.front();
+        ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u);
+        const std::string out = w.State().Run.FOutputFiles.front();
         ASSERT_TRUE(fs::exists(out));
         const int width = std::stoi(probeValue(out, "v:0", "width"));
         const int height = std::stoi(probeValue(out, "v:0", "height"));

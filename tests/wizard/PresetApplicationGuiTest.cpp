@@ -1,6 +1,7 @@
 // Applying a catalogue profile in custom mode over an opened source: the rules that adjust the
 // profile to the source, and what the custom panel then shows.
 #include "tests/support/MediaFixtures.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "tests/wizard/FileSource.h"
 #include "tests/wizard/WizardWindowFixture.h"
 
@@ -30,8 +31,8 @@ protected:
         TfrmMain& w = makeWindow();
         showWindow();
         wizardtest::openFileSource(w, ts::makeClip(spec), 320, 240);
-        w.FCurrentStep = WizardStep::Parameters;
-        w.FSelectionDuration = seconds;
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        WizardStateSetup::Of(w).Range.FSelectionDuration = seconds;
         w.btnParametersModeClick(w.AdvancedMode);
         return w;
     }
@@ -42,14 +43,14 @@ protected:
     {
         const int k = w.CatalogueIndexOfEntry(0);
         EXPECT_GE(k, 0);
-        CVideoSettings& profile = *w.FPresets.at(static_cast<size_t>(k));
+        CVideoSettings& profile = *w.State().Catalogue.FPresets.at(static_cast<size_t>(k));
         CVideoSettings original;
         original.CopyAll(profile);
         change(profile);
         w.SetComboIndexSilently(0, w.cmbVideoPreset);
         w.cmbVideoPresetClick();
         profile.CopyAll(original);
-        return *w.FPresetSettings;
+        return *w.State().Catalogue.FPresetSettings;
     }
 
     static std::string Chosen(const QComboBox* box) { return box->currentText().toStdString(); }
@@ -105,7 +106,7 @@ TEST_F(PresetApplication, VideoBitrateAndFrameRateOfTheAppliedProfile)
         p.FilesCount = 1;
         p.FileSize = 1;
     });
-    EXPECT_LT(w.FVideoBitrate, 50);
+    EXPECT_LT(w.State().Output.FVideoBitrate, 50);
     EXPECT_EQ(starved.VideoBitrate, 100);
     EXPECT_EQ(w.udVideoBitrate->value(), 100);
 
@@ -113,8 +114,8 @@ TEST_F(PresetApplication, VideoBitrateAndFrameRateOfTheAppliedProfile)
         p.FilesCount = 1;
         p.FileSize = 700;
     });
-    EXPECT_GE(w.FVideoBitrate, 50);
-    EXPECT_EQ(roomy.VideoBitrate, w.FVideoBitrate);
+    EXPECT_GE(w.State().Output.FVideoBitrate, 50);
+    EXPECT_EQ(roomy.VideoBitrate, w.State().Output.FVideoBitrate);
 
     struct Rate {
         double profileRate;
@@ -140,7 +141,7 @@ TEST_F(PresetApplication, BackToSimpleModeMovesTheTreeOnlyForAPresetChosenInCust
     w.udVideoBitrate->setValue(w.udVideoBitrate->value() + 10);
     ASSERT_TRUE(w.IsCustomPresetChosen());
     w.btnParametersModeClick(w.SimpleMode);
-    EXPECT_TRUE(w.FSimpleMode);
+    EXPECT_TRUE(w.State().Catalogue.FSimpleMode);
     EXPECT_EQ(w.spDeviceTreeView->currentItem(), before);
     EXPECT_TRUE(w.pnlStep31->isVisibleTo(&w));
     EXPECT_FALSE(w.pnlStep32->isVisibleTo(&w));

@@ -1,6 +1,7 @@
 // Where the source goes on to the converter or the disc burner, a playing preview is stopped
 // and put back to its start, not left paused where it was.
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
@@ -28,7 +29,7 @@ protected:
         const std::string path = testsupport::makeClip(spec).string();
         source_ = com::ComPtr<IVideoFile3>(new qorvel::media::CVideoFile3());
         ASSERT_EQ(source_->OpenFile(AnsiToBstr(path)), S_OK);
-        CVFPlayerWP& player = *window().FPlayer;
+        CVFPlayerWP& player = *window().State().Preview.FPlayer;
         player.OpenSource(source_.get(), path);
         ASSERT_TRUE(player.FOpened);
         player.Seek(1000);
@@ -37,7 +38,7 @@ protected:
     }
     void expectStoppedAtTheStart()
     {
-        const CVFPlayerWP& player = *window().FPlayer;
+        const CVFPlayerWP& player = *window().State().Preview.FPlayer;
         EXPECT_FALSE(player.FPlaying);
         EXPECT_TRUE(player.FAtStart);
         EXPECT_NEAR(player.GetPosition(), 0.0, 1.0);
@@ -54,9 +55,9 @@ TEST_F(PreviewHandOver, ConversionStartStopsThePreview)
 {
     playPreview();
     setJob({(dir_ / "a.mp4").string()}, 4, 1, 1);
-    window().FCurrentStep = WizardStep::Progress;
+    WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
-    ASSERT_TRUE(window().FConverting);
+    ASSERT_TRUE(window().State().Run.FConverting);
     expectStoppedAtTheStart();
 }
 

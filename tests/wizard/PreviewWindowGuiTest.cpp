@@ -1,4 +1,5 @@
 #include "controls/TNCTMultyTrim.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/WaitFor.h"
 #include "tests/wizard/WizardWindowFixture.h"
@@ -70,8 +71,8 @@ protected:
         QApplication::setActiveWindow(&w);
         source = clip();
         EXPECT_TRUE(w.OpenVideoFile(source));
-        EXPECT_TRUE(w.FPlayer->FOpened);
-        w.FSourcePath = source;
+        EXPECT_TRUE(w.State().Preview.FPlayer->FOpened);
+        WizardStateSetup::Of(w).Source.FSourcePath = source;
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -99,13 +100,13 @@ TEST_F(PreviewWindow, SpaceOnTheFocusedTrimBarPlaysThenPausesOncePerPress)
     TfrmMain& w = openWindow();
     ASSERT_EQ(w.slPlayFile->MaxValue(), 149);
     if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
-    EXPECT_EQ(w.FPlayState, PlayState::Stopped);
+    EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Stopped);
     QTest::keyClick(w.slPlayFile, Qt::Key_Space);
-    EXPECT_EQ(w.FPlayState, PlayState::Playing);
-    EXPECT_TRUE(w.FPlayer->FPlaying);
+    EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Playing);
+    EXPECT_TRUE(w.State().Preview.FPlayer->FPlaying);
     EXPECT_TRUE(w.PlayTimer->isActive());
     QTest::keyClick(w.slPlayFile, Qt::Key_Space);
-    EXPECT_EQ(w.FPlayState, PlayState::Paused);
+    EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Paused);
     EXPECT_FALSE(w.PlayTimer->isActive());
 }
 
@@ -116,7 +117,7 @@ TEST_F(PreviewWindow, F3WhilePlayingLeavesTheCursorAndCtrlLeftNearTheStartIsCons
     w.slPlayFile->Selections().GetSelection(0)->SetBegin(40);
     w.slPlayFile->SetValue(60);
     w.TogglePlayPause();
-    ASSERT_EQ(w.FPlayState, PlayState::Playing);
+    ASSERT_EQ(w.State().Preview.FPlayState, PlayState::Playing);
     QTest::keyClick(w.slPlayFile, Qt::Key_F3);
     EXPECT_EQ(w.slPlayFile->Value(), 60);
     w.TogglePlayPause();
@@ -237,13 +238,13 @@ TEST_F(PreviewWindow, PlayingASelectionPausesPastItsEnd)
     TfrmMain& w = openWindow();
     w.slPlayFile->Selections().GetSelection(0)->SetEnd(100);
     w.btnPlaySelectionClick();
-    EXPECT_TRUE(w.FPlayingSelection);
-    EXPECT_EQ(w.FPlayState, PlayState::Playing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayer->GetPosition() > 200.0; }, kHangMs));
-    EXPECT_FALSE(allBlack(w.FPlayer->grab().toImage()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == PlayState::Paused; }, kHangMs));
+    EXPECT_TRUE(w.State().Preview.FPlayingSelection);
+    EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Playing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.State().Preview.FPlayer->GetPosition() > 200.0; }, kHangMs));
+    EXPECT_FALSE(allBlack(w.State().Preview.FPlayer->grab().toImage()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.State().Preview.FPlayState == PlayState::Paused; }, kHangMs));
     EXPECT_GE(w.slPlayFile->Value(), 101);
-    EXPECT_FALSE(w.FPlayingSelection);
+    EXPECT_FALSE(w.State().Preview.FPlayingSelection);
 }
 
 TEST_F(PreviewWindow, PlayingToTheEndReturnsTheCursorToTheStart)
@@ -252,7 +253,7 @@ TEST_F(PreviewWindow, PlayingToTheEndReturnsTheCursorToTheStart)
     w.slPlayFile->SetValue(130);
     w.ShowFrameAt(w.GetCursorTime());
     w.TogglePlayPause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FPlayState == PlayState::Paused; }, kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.State().Preview.FPlayState == PlayState::Paused; }, kHangMs));
     EXPECT_EQ(w.slPlayFile->Value(), 0);
     EXPECT_FALSE(w.PlayTimer->isActive());
     EXPECT_TRUE(w.btnPlay->isEnabled());
@@ -264,8 +265,8 @@ TEST_F(PreviewWindow, DraggingTheCursorShowsTheNewestPosition)
     w.slPlayFileStartDragButton();
     for (int v = 1; v <= 120; ++v) w.slPlayFile->SetValue(v);  // each step asks for a frame
     w.slPlayFileMouseUp(0, 0);
-    ASSERT_TRUE(w.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
-    EXPECT_NEAR(w.FPlayer->GetPosition(), 120 * 3000.0 / 149, 20.0);
+    ASSERT_TRUE(w.State().Preview.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
+    EXPECT_NEAR(w.State().Preview.FPlayer->GetPosition(), 120 * 3000.0 / 149, 20.0);
     EXPECT_EQ(w.slPlayFile->Tag, 0);
 }
 
@@ -276,7 +277,7 @@ TEST_F(PreviewWindow, ADropOpensOnlyTheFirstFileAndTheSameFileAgainDoesNothing)
     other.seconds = 3.0;
     const QString second = QString::fromStdString(testsupport::makeClip(other).string());
     drop(w, {second, QString::fromStdString(source), QStringLiteral("/nonexistent.avi")});
-    EXPECT_EQ(w.FSourcePath, second.toStdString());
+    EXPECT_EQ(w.State().Source.FSourcePath, second.toStdString());
     EXPECT_EQ(w.slPlayFile->MaxValue(), 74);
 
     w.slPlayFile->Selections().GetSelection(0)->SetBegin(10);
@@ -302,15 +303,15 @@ TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
     w.btnSelectAllClick();
     w.UpdateSelectionHint();
     EXPECT_EQ(w.slPlayFile->Value(), 30);
-    EXPECT_EQ(w.FPlayState, PlayState::Stopped);
+    EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Stopped);
     EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 0);
 
     w.slPlayFile->SetValue(0);
     w.slPlayFile->SetMaxValue(0);  // a one-frame source
     EXPECT_EQ(w.GetCursorTime(), 0.0);
     EXPECT_EQ(w.TimeToSliderPos(500), 0.0);
-    w.FSourceFrameRate = 0;
-    w.ShowFrameAt(w.FPlayer->GetDuration());  // no frame rate: no step back, no crash
+    WizardStateSetup::Of(w).Source.FSourceFrameRate = 0;
+    w.ShowFrameAt(w.State().Preview.FPlayer->GetDuration());  // no frame rate: no step back, no crash
     EXPECT_TRUE(w.lblFilePlayTime->text().startsWith(QStringLiteral("0:00:03.")))
         << w.lblFilePlayTime->text().toStdString();
 }

@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/WaitFor.h"
 
 #include "converter/QorvelConverterInterfaces.h"
@@ -49,7 +50,7 @@ TEST_F(WizardRun, CallsIntoTheConverterInOrderEndingWithStatusAndStart)
     EXPECT_EQ(rec().videoBitrate, 500000);
     EXPECT_EQ(rec().audioBitrate, 256000);
     EXPECT_EQ(rec().audioRate, 48000);
-    EXPECT_TRUE(window().FConverting);
+    EXPECT_TRUE(window().State().Run.FConverting);
     EXPECT_TRUE(window().PlayTimer->isActive());
     EXPECT_TRUE(messages.empty());
 
@@ -64,8 +65,8 @@ TEST_F(WizardRun, CallsIntoTheConverterInOrderEndingWithStatusAndStart)
 TEST_F(WizardRun, OneFileSendsNoSizeLimit)
 {
     setJob({"/out/a.wmv"}, 8, 255, 4);
-    window().FForceOneThread = false;
-    window().FForceMultiThread = true;
+    WizardStateSetup::Of(window()).Output.FForceOneThread = false;
+    WizardStateSetup::Of(window()).Output.FForceMultiThread = true;
     window().LaunchConversionJob(12000, 0);
     const Calls expected = {
         "DestinationFileType 3",
@@ -100,13 +101,13 @@ TEST_F(WizardRun, RefusedStartsSayWhyAndGiveTheWizardBack)
         rec().status = c.status;
         rec().startResult = c.start;
         setJob({"/out/a.mp4"}, 4, 1, 1);
-        window().FCurrentStep = WizardStep::Progress;
+        WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
         window().StartConversionStep();
         ASSERT_EQ(messages.size(), 1u) << c.message;
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(messages[0].type, mtError);
-        EXPECT_FALSE(window().FConverting);
-        EXPECT_EQ(window().FCurrentStep, WizardStep::Source);
+        EXPECT_FALSE(window().State().Run.FConverting);
+        EXPECT_EQ(window().State().Window.FCurrentStep, WizardStep::Source);
         EXPECT_TRUE(window().btnNext->isEnabled());
         EXPECT_FALSE(window().PlayTimer->isActive());
     }
@@ -115,26 +116,26 @@ TEST_F(WizardRun, RefusedStartsSayWhyAndGiveTheWizardBack)
 TEST_F(WizardRun, NoRoomForTheVideoIsRefusedAndTheStepStays)
 {
     TfrmMain& w = window();
-    w.FSimpleMode = false;
-    w.FSelectionDuration = 600;
+    WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
+    WizardStateSetup::Of(w).Range.FSelectionDuration = 600;
     w.cmbAdvFilesCount->setCurrentIndex(0);
     w.udFileSize2->setMinimum(0);
     w.udFileSize2->setValue(0);
-    w.FCurrentStep = WizardStep::Destination;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
     EXPECT_FALSE(w.PrepareConversion());
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Parameters);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, w.Texts[FIds184]);
     EXPECT_EQ(messages[0].type, mtConfirmation);
-    EXPECT_EQ(w.FDestinationFileMaxSize, 0);
+    EXPECT_EQ(w.State().Output.FDestinationFileMaxSize, 0);
 }
 
 TEST_F(WizardRun, EventsDriveTheProgressPanel)
 {
     setJob({"/out/a.mp4", "/out/b.mp4"}, 4, 1, 1);
-    window().FCurrentStep = WizardStep::Progress;
+    WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
-    ASSERT_TRUE(window().FConverting);
+    ASSERT_TRUE(window().State().Run.FConverting);
     // Stop is there from the start, before anything is saved.
     EXPECT_TRUE(window().btnNext->isEnabled());
     EXPECT_EQ(window().lblTask->text().toStdString(), window().Texts[FIds63]);
@@ -162,8 +163,9 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
 
     rec().fire(EventId::OnError, 30);
     rec().fire(EventId::OnStop, 30);
-    EXPECT_FALSE(window().FConverting);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
+    EXPECT_FALSE(window().State().Run.FConverting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().State().Window.FCurrentStep == WizardStep::Source; },
+                                testsupport::kHangMs));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().text, window().Texts[FIds211] + "\n\nInternal error. (code: 0x00011030)");
     EXPECT_EQ(messages.back().type, mtError);
@@ -172,18 +174,19 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
 TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
 {
     setJob({"/out/a.mp4"}, 4, 1, 1);
-    window().FCurrentStep = WizardStep::Progress;
+    WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
     ASSERT_TRUE(window().btnNext->isEnabled());
     rec().forget();
     QTest::mouseClick(window().btnNext, Qt::LeftButton);
     EXPECT_EQ(rec().calls, Calls{"Stop"});
-    EXPECT_TRUE(window().FCancelled);
-    EXPECT_FALSE(window().FConverting);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window().FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
+    EXPECT_TRUE(window().State().Run.FCancelled);
+    EXPECT_FALSE(window().State().Run.FConverting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().State().Window.FCurrentStep == WizardStep::Source; },
+                                testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(window().Texts[FIds36] + "\n\n", 0), 0u);
-    EXPECT_FALSE(window().FCancelled);
+    EXPECT_FALSE(window().State().Run.FCancelled);
     EXPECT_EQ(window().lblComplete->text(), "0 %");
     EXPECT_TRUE(window().btnNext->isEnabled());
 }

@@ -1,4 +1,5 @@
 #include "tests/wizard/WizardRunFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "tests/wizard/FileSource.h"
 
 #include "platform/media/components/MediaClasses.h"
@@ -39,7 +40,7 @@ protected:
 // The PSP profile as a custom entry: H.264 at 320 x 240 in the PSP's MP4.
 void pspProfile(TfrmMain& w)
 {
-    w.FSimpleMode = false;
+    WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
     {
         // As the panel leaves them; its own handlers would rebuild the custom settings.
         const QSignalBlocker blockSize(w.udFileSize2), blockFrame(w.cmbFrameSize), blockCount(w.cmbAdvFilesCount);
@@ -50,8 +51,8 @@ void pspProfile(TfrmMain& w)
     }
     if (w.cmbVideoPreset->findData(255) < 0) w.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
     w.SetComboIndexSilently(w.cmbVideoPreset->findData(255), w.cmbVideoPreset);
-    w.FCustomSettings = std::make_unique<CVideoSettings>();
-    CVideoSettings& p = *w.FCustomSettings;
+    WizardStateSetup::Of(w).Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
+    CVideoSettings& p = *w.State().Catalogue.FCustomSettings;
     p.Device = 1;
     p.CodecNum = 5;
     p.Preset.CodecType = 8;
@@ -75,12 +76,12 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     openSource(testsupport::makeClip(spec));
     TfrmMain& w = window();
     pspProfile(w);
-    w.FSelectionDuration = 12;
-    w.FCurrentStep = WizardStep::Destination;
+    WizardStateSetup::Of(w).Range.FSelectionDuration = 12;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
     ASSERT_TRUE(w.PrepareConversion()) << (messages.empty() ? "" : messages[0].text);
     const auto output = dir_ / "out" / "clip.mp4";
     std::filesystem::create_directories(output.parent_path());
-    w.FOutputFiles = {output.string()};
+    WizardStateSetup::Of(w).Run.FOutputFiles = {output.string()};
 
     int highest = 0;
     QObject::connect(w.slProgress, &QProgressBar::valueChanged, [&](int v) { highest = std::max(highest, v); });
@@ -88,18 +89,20 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     std::vector<QString> remaining;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (w.FConverting && (remaining.empty() || remaining.back() != w.lblRemaining->text()))
+        if (w.State().Run.FConverting && (remaining.empty() || remaining.back() != w.lblRemaining->text()))
             remaining.push_back(w.lblRemaining->text());
     });
     watch.start(20);
     std::filesystem::create_directories(dir_ / "tmp");
     w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((dir_ / "tmp").string() + "/"));
-    w.FForceOneThread = true;  // the single-thread path takes long enough here for the clock to show
-    w.FCurrentStep = WizardStep::Progress;
+    WizardStateSetup::Of(w).Output.FForceOneThread =
+        true;  // the single-thread path takes long enough here for the clock to show
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Progress;
     w.StartConversionStep();
-    ASSERT_TRUE(w.FConverting) << (messages.empty() ? "" : messages[0].text);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !w.FConverting && w.FCurrentStep == WizardStep::Source; }, testsupport::kHangMs));
+    ASSERT_TRUE(w.State().Run.FConverting) << (messages.empty() ? "" : messages[0].text);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w.State().Run.FConverting && w.State().Window.FCurrentStep == WizardStep::Source; },
+        testsupport::kHangMs));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(w.Texts[FIds192], 0), 0u);
     EXPECT_EQ(highest, 495);
@@ -126,7 +129,7 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     EXPECT_EQ(probeValue(thumbnail.string(), "v:0", "height"), "120");
     // The source's own format is left as the rest of the window knows it.
     int32_t width = 0;
-    w.FSourceVideoFormat->get_Width(&width);
+    w.State().Source.FSourceVideoFormat->get_Width(&width);
     EXPECT_EQ(width, 640);
 }
 
@@ -145,18 +148,18 @@ TEST_F(WizardRunMedia, CatalogueJobForThePspTakesItsRatesFromTheProfile)
     ASSERT_FALSE(found.isEmpty());
     w.spDeviceTreeView->setCurrentItem(found.front());
     w.spDeviceTreeViewClick();
-    w.FSelectionDuration = 12;
-    w.FCurrentStep = WizardStep::Destination;
+    WizardStateSetup::Of(w).Range.FSelectionDuration = 12;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
     ASSERT_TRUE(w.PrepareConversion()) << (messages.empty() ? "" : messages[0].text);
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Destination);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Destination);
     ASSERT_TRUE(w.JobProfile());
     EXPECT_EQ(w.JobProfile()->Device, 1);
-    EXPECT_EQ(w.FOutputFormat, 5);
-    EXPECT_EQ(w.FAudioFrequency, w.FVideoCodecType == 8 ? 48000 : 24000);
-    EXPECT_EQ(w.FAudioChannels, 1);
-    EXPECT_GT(w.FVideoBitrate, 0);
-    EXPECT_GT(w.FOutputWidth, 0);
-    EXPECT_EQ(w.FSelectionEnd - w.FSelectionBegin, w.SourceDuration());
+    EXPECT_EQ(w.State().Output.FOutputFormat, 5);
+    EXPECT_EQ(w.State().Output.FAudioFrequency, w.State().Output.FVideoCodecType == 8 ? 48000 : 24000);
+    EXPECT_EQ(w.State().Output.FAudioChannels, 1);
+    EXPECT_GT(w.State().Output.FVideoBitrate, 0);
+    EXPECT_GT(w.State().Output.FOutputWidth, 0);
+    EXPECT_EQ(w.State().Range.FSelectionEnd - w.State().Range.FSelectionBegin, w.SourceDuration());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Sources that change what the source step offers (one that cannot be positioned, one without
 // sound), the source named on the command line, and the device remembered from the last run.
 #include "tests/platform/media/MediaTestClips.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/wizard/WizardWindowFixture.h"
 
@@ -34,9 +35,9 @@ protected:
     TfrmMain& startedWindow(std::vector<std::string> arguments = {}, int processors = 2)
     {
         TfrmMain& w = makeWindow(std::move(arguments));
-        w.FProcessorCount = processors;
+        WizardStateSetup::Of(w).Run.FProcessorCount = processors;
         showWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.StartTimer->isActive() && !w.FAnalysing; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.StartTimer->isActive() && !w.State().Source.FAnalysing; }, 60000));
         return w;
     }
 
@@ -58,9 +59,9 @@ TEST_F(SourceKinds, ASourceThatCannotBePositionedOffersNoPreviewAndNoRange)
     const fs::path clip = ts::makeClip(mediatest::clip("rm", "rv10", "ac3"));
     messages.clear();
     w.chPreview->setChecked(true);
-    w.FSourcePath = clip.string();
+    WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
     ASSERT_TRUE(w.OpenVideoFile(clip.string()));
-    EXPECT_FALSE(w.FSourceSeekable);
+    EXPECT_FALSE(w.State().Source.FSourceSeekable);
     EXPECT_FALSE(w.chPreview->isEnabled());
     EXPECT_FALSE(w.chPreview->isChecked());
     EXPECT_FALSE(w.slPlayFile->isEnabled());
@@ -71,9 +72,9 @@ TEST_F(SourceKinds, ASourceThatCannotBePositionedOffersNoPreviewAndNoRange)
 
     // A source that can be positioned gives all of it back.
     const fs::path seekable = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
-    w.FSourcePath = seekable.string();
+    WizardStateSetup::Of(w).Source.FSourcePath = seekable.string();
     ASSERT_TRUE(w.OpenVideoFile(seekable.string()));
-    EXPECT_TRUE(w.FSourceSeekable);
+    EXPECT_TRUE(w.State().Source.FSourceSeekable);
     EXPECT_TRUE(w.chPreview->isEnabled());
     EXPECT_TRUE(w.slPlayFile->isEnabled());
     EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1);
@@ -86,9 +87,9 @@ TEST_F(SourceKinds, ASourceWithoutSoundListsNoAudioAsItsTrack)
     spec.audioCodec = "";
     spec.seconds = 3.0;
     const fs::path clip = ts::makeClip(spec);
-    w.FSourcePath = clip.string();
+    WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
     ASSERT_TRUE(w.OpenVideoFile(clip.string()));
-    EXPECT_FALSE(w.FHasAudio);
+    EXPECT_FALSE(w.State().Source.FHasAudio);
     ASSERT_EQ(w.cmbLanguage->count(), 1);
     EXPECT_EQ(w.cmbLanguage->itemText(0).toStdString(), w.Texts[FIds133]);
     EXPECT_EQ(w.cmbLanguage->currentIndex(), 0);
@@ -103,10 +104,10 @@ TEST_F(SourceKinds, TheFirstStartTickOpensTheCommandLineSourceAndWarnsOfOneProce
 {
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     TfrmMain& w = startedWindow({clip.string()}, 1);
-    EXPECT_EQ(w.FSourcePath, clip.string());
+    EXPECT_EQ(w.State().Source.FSourcePath, clip.string());
     EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
-    EXPECT_FALSE(w.FSourceIsDvd);
-    EXPECT_TRUE(w.FCommandLineSource.empty());
+    EXPECT_FALSE(w.State().Source.FSourceIsDvd);
+    EXPECT_TRUE(w.State().Source.FCommandLineSource.empty());
     EXPECT_TRUE(shown(w.Texts[FIds127]));
     EXPECT_TRUE(w.txtFileName->isEnabled());
 }
@@ -114,7 +115,7 @@ TEST_F(SourceKinds, TheFirstStartTickOpensTheCommandLineSourceAndWarnsOfOneProce
 TEST_F(SourceKinds, SeveralProcessorsAndNoArgumentsOpenNothingAndWarnOfNothing)
 {
     TfrmMain& w = startedWindow({}, 2);
-    EXPECT_TRUE(w.FSourcePath.empty());
+    EXPECT_TRUE(w.State().Source.FSourcePath.empty());
     EXPECT_FALSE(shown(w.Texts[FIds127]));
 }
 

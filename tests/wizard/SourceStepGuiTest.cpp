@@ -1,4 +1,5 @@
 #include "converter/CQorvelSimpleConverter.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "platform/com/ClassTable.h"
 #include "platform/shell/MountWatcher.h"
 #include "platform/shell/Seam.h"
@@ -100,17 +101,17 @@ protected:
     // holds nothing either.
     void expectNoSource(TfrmMain& w, bool readerClosed = true)
     {
-        EXPECT_TRUE(w.FSourcePath.empty());
+        EXPECT_TRUE(w.State().Source.FSourcePath.empty());
         EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
         EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
         EXPECT_EQ(text(w.lblVideoSize), "--");
         EXPECT_FALSE(w.cmbLanguage->isEnabled());
         EXPECT_FALSE(w.txtFileName->isEnabled());
         EXPECT_TRUE(w.isEnabled());
-        EXPECT_FALSE(w.FAnalysing);
+        EXPECT_FALSE(w.State().Source.FAnalysing);
         EXPECT_EQ(frmProgress, nullptr);
         int32_t type = -1;
-        w.FSource->get_VideoFileType(&type);
+        w.State().Source.FSource->get_VideoFileType(&type);
         if (readerClosed) {
             EXPECT_EQ(type, 0) << "no half-open source";
         }
@@ -144,7 +145,7 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
         return int(QDialog::Accepted);
     };
     const fs::path dvd = ts::makeDvdFolder();
-    w.FSourceIsDvd = true;
+    WizardStateSetup::Of(w).Source.FSourceIsDvd = true;
     ASSERT_TRUE(w.OpenDvd(dvd.string()));
 
     EXPECT_EQ(listed,
@@ -152,11 +153,11 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     EXPECT_EQ(w.txtSourcePath->text().toStdString(), dvd.string());
     EXPECT_EQ(w.txtFileName->text().toStdString(), dvd.filename().string());
     EXPECT_TRUE(w.txtFileName->isEnabled());
-    EXPECT_EQ(fs::path(w.FSourcePath).filename().string(), "VIDEO_TS.IFO");
+    EXPECT_EQ(fs::path(w.State().Source.FSourcePath).filename().string(), "VIDEO_TS.IFO");
     EXPECT_EQ(text(w.lblVideoDuration), "0:00:06");
     EXPECT_EQ(text(w.lblVideoSize), "720*576");
     EXPECT_EQ(text(w.lblVideoFrameRate), "25 frames/second");
-    EXPECT_EQ(w.FTitleDurations.size(), 2u);
+    EXPECT_EQ(w.State().Source.FTitleDurations.size(), 2u);
 
     auto audio = items(w.cmbLanguage);
     ASSERT_EQ(audio.size(), 2u);
@@ -176,9 +177,9 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     w.SetComboIndexSilently(1, w.cmbLanguage);
     w.cmbLanguageClick();
     int32_t track = -1;
-    w.FSource->get_audioTrackNumber(&track);
+    w.State().Source.FSource->get_audioTrackNumber(&track);
     EXPECT_EQ(track, 1);
-    EXPECT_EQ(w.FAudioTrack, 1);
+    EXPECT_EQ(w.State().Source.FAudioTrack, 1);
     EXPECT_TRUE(messages.empty());
     if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS")) w.grab().save(QString(dir) + "/source-dvd.png");
 }
@@ -242,7 +243,7 @@ TEST_F(SourceStep, ATitleShorterThanASecondIsRefusedAndTheChoiceOfferedAgain)
             chooser.lvTitles->setCurrentItem(chooser.lvTitles->topLevelItem(pick - 1));
             return int(QDialog::Accepted);
         };
-        w.FSourceIsDvd = true;
+        WizardStateSetup::Of(w).Source.FSourceIsDvd = true;
         const bool opened = w.OpenDvd(dvd.string());
         EXPECT_EQ(shown, c.picks.size());
         const auto refusals = std::count(c.picks.begin(), c.picks.end(), kShort);
@@ -258,7 +259,7 @@ TEST_F(SourceStep, ATitleShorterThanASecondIsRefusedAndTheChoiceOfferedAgain)
         }
         EXPECT_TRUE(opened);
         int32_t title = 0;
-        w.FSource->get_videoTrackNumber(&title);
+        w.State().Source.FSource->get_videoTrackNumber(&title);
         EXPECT_EQ(title, c.picks.back());
         EXPECT_EQ(text(w.lblVideoDuration), c.duration);
     }
@@ -281,7 +282,7 @@ TEST_F(SourceStep, EveryContainerFillsTheSourcePanel)
     for (const auto& c : mediatest::containerCases()) {
         const fs::path clip = ts::makeClip(c.spec);
         messages.clear();
-        w.FSourcePath = clip.string();
+        WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
         ASSERT_TRUE(w.OpenVideoFile(clip.string())) << c.name;
         EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string()) << c.name;
         EXPECT_EQ(w.txtFileName->text().toStdString(), clip.stem().string().substr(0, 50)) << c.name;
@@ -339,7 +340,7 @@ TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
     EXPECT_NE(w.Text(kDamagedFileText), w.Texts[FIds122]);
     for (const Case& c : cases) {
         messages.clear();
-        w.FSourcePath = c.file.string();
+        WizardStateSetup::Of(w).Source.FSourcePath = c.file.string();
         const bool opened = w.OpenVideoFile(c.file.string());
         EXPECT_EQ(opened, c.message.empty()) << c.what;
         if (c.message.empty()) {
@@ -357,15 +358,15 @@ TEST_F(SourceStep, CancelledAnalysisShowsNothingAndLeavesNoSource)
 {
     TfrmMain& w = openWindow();
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
-    w.FSourcePath = clip.string();
-    w.FCancelled = true;  // as the progress window's Cancel leaves it
+    WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
+    WizardStateSetup::Of(w).Run.FCancelled = true;  // as the progress window's Cancel leaves it
     EXPECT_FALSE(w.OpenVideoFile(clip.string()));
     EXPECT_TRUE(messages.empty());
-    EXPECT_FALSE(w.FCancelled);
+    EXPECT_FALSE(w.State().Run.FCancelled);
     expectNoSource(w);
 
     // The window opens the next source as usual.
-    w.FSourcePath = clip.string();
+    WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
     EXPECT_TRUE(w.OpenVideoFile(clip.string()));
 }
 
@@ -426,7 +427,7 @@ TEST_F(SourceStep, DiscRemovedDuringTheAnalysisEndsItAfterwardsAndArrivalsAreIgn
     };
     EXPECT_FALSE(w.OpenDvd(mount.string()));
     EXPECT_EQ(chooserCalls, 1);
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     expectNoSource(w);
 }
 
@@ -445,30 +446,30 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     const MountEvent arrival{MountEvent::Kind::Arrival, mount.string(), "/dev/sr0", "udf"};
     const MountEvent removal{MountEvent::Kind::Removal, mount.string(), "/dev/sr0", "udf"};
 
-    w.FCurrentStep = WizardStep::Parameters;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
     w.WMDeviceChange(arrival);
-    EXPECT_TRUE(w.FSourcePath.empty()) << "not on the first step";
-    w.FCurrentStep = WizardStep::Source;
+    EXPECT_TRUE(w.State().Source.FSourcePath.empty()) << "not on the first step";
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Source;
     w.WMDeviceChange({MountEvent::Kind::Arrival, mount.string(), "/dev/sdb1", "ext4"});
-    EXPECT_TRUE(w.FSourcePath.empty()) << "a stick, not a disc";
+    EXPECT_TRUE(w.State().Source.FSourcePath.empty()) << "a stick, not a disc";
     w.WMDeviceChange(arrival);
-    ASSERT_FALSE(w.FSourcePath.empty());
-    EXPECT_TRUE(w.FSourceOnDisc);
+    ASSERT_FALSE(w.State().Source.FSourcePath.empty());
+    EXPECT_TRUE(w.State().Source.FSourceOnDisc);
     EXPECT_EQ(w.txtSourcePath->text().toStdString(), "(" + mount.string() + ") MY_FILM");
     EXPECT_EQ(w.txtFileName->text().toStdString(), "MY_FILM");
 
     w.WMDeviceChange({MountEvent::Kind::Removal, (root / "media" / "OTHER").string(), "/dev/sr1", "udf"});
-    EXPECT_FALSE(w.FSourcePath.empty()) << "another drive's disc";
+    EXPECT_FALSE(w.State().Source.FSourcePath.empty()) << "another drive's disc";
     // Removed while its conversion runs: the conversion stops and the wizard is back on step 1.
-    w.FCurrentStep = WizardStep::Progress;
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Progress;
     w.ShowStep();
-    w.FConverting = true;
+    WizardStateSetup::Of(w).Run.FConverting = true;
     RecordingConverter::running = true;
     w.WMDeviceChange(removal);
     EXPECT_EQ(RecordingConverter::stops, 1);
-    EXPECT_FALSE(w.FConverting);
+    EXPECT_FALSE(w.State().Run.FConverting);
     EXPECT_EQ(w.ZEZPanel1->height(), 245);
-    EXPECT_EQ(w.FCurrentStep, WizardStep::Source);
+    EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     EXPECT_TRUE(w.pnlStep1->isVisible());
     expectNoSource(w);
 }
@@ -482,10 +483,10 @@ TEST_F(SourceStep, BrowseOnAnOpenDvdAsksForAnotherTitleOrANewSource)
         return int(QDialog::Accepted);
     };
     const fs::path dvd = ts::makeDvdFolder();
-    w.FOpenFilterIndex = kDvdFilterIndex;
+    WizardStateSetup::Of(w).Source.FOpenFilterIndex = kDvdFilterIndex;
     w.SourceChosen((dvd / "VIDEO_TS" / "VIDEO_TS.IFO").string(), kDvdFilterIndex);
     ASSERT_EQ(chooserCalls, 1);
-    const std::string ifo = w.FSourcePath;
+    const std::string ifo = w.State().Source.FSourcePath;
     EXPECT_EQ(fs::path(ifo).filename().string(), "VIDEO_TS.IFO");
 
     // 22 Close: nothing; 21: the chooser again, no dialog; 20: on to the dialog.
@@ -507,15 +508,15 @@ TEST_F(SourceStep, BrowseOnAnOpenDvdAsksForAnotherTitleOrANewSource)
     w.slPlayFile->InsertSelection(10, 20);
     w.SourceChosen((dvd / "VIDEO_TS" / "VTS_01_1.VOB").string(), kDvdFilterIndex);
     EXPECT_EQ(chooserCalls, 3);
-    EXPECT_EQ(w.FSourcePath, ifo);
-    EXPECT_TRUE(w.FSourceIsDvd);
+    EXPECT_EQ(w.State().Source.FSourcePath, ifo);
+    EXPECT_TRUE(w.State().Source.FSourceIsDvd);
     EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1) << "the chooser's title selects it all again";
 
     // The open file chosen again under another filter only offers the titles.
     w.SourceChosen(ifo, 1);
     EXPECT_EQ(chooserCalls, 4);
-    EXPECT_FALSE(w.FSourceIsDvd);
-    EXPECT_EQ(w.FSourcePath, ifo);
+    EXPECT_FALSE(w.State().Source.FSourceIsDvd);
+    EXPECT_EQ(w.State().Source.FSourcePath, ifo);
 }
 
 TEST_F(SourceStep, BrowseOffersTheSourceFiltersAndCancelOpensNothing)
@@ -541,7 +542,7 @@ TEST_F(SourceStep, BrowseOffersTheSourceFiltersAndCancelOpensNothing)
     EXPECT_EQ(offered[1], "DVD Video (*.ifo *.vob)");
     EXPECT_EQ(folder.toStdString(), start.string());
     EXPECT_FALSE(caseSensitive) << "discs spell VIDEO_TS.IFO in capitals";
-    EXPECT_TRUE(w.FSourcePath.empty());
+    EXPECT_TRUE(w.State().Source.FSourcePath.empty());
     EXPECT_EQ(w.OpenDialog1->nameFilters(), QStringList{"Preset file (*.xml)"});
     EXPECT_TRUE(messages.empty());
 }
@@ -556,8 +557,8 @@ TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
     EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
 
     w.SourceChosen(clip.string(), 3);
-    EXPECT_EQ(w.FSourcePath, clip.string());
-    EXPECT_FALSE(w.FSourceIsDvd);
+    EXPECT_EQ(w.State().Source.FSourcePath, clip.string());
+    EXPECT_FALSE(w.State().Source.FSourceIsDvd);
     EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
     EXPECT_EQ(w.Label56->text().toStdString(), w.Texts[FIds70]);
     EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1);
@@ -566,9 +567,9 @@ TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
 TEST_F(SourceStep, BrowseWithACommandLineSourcePendingShowsNoDialog)
 {
     TfrmMain& w = openWindow();
-    w.FCommandLineSource = "/films/holiday.avi";
+    WizardStateSetup::Of(w).Source.FCommandLineSource = "/films/holiday.avi";
     w.mnuOpenFileClick();
-    EXPECT_EQ(w.FSourcePath, "/films/holiday.avi");
+    EXPECT_EQ(w.State().Source.FSourcePath, "/films/holiday.avi");
     EXPECT_FALSE(w.OpenDialog1->isVisible());
     EXPECT_EQ(w.OpenDialog1->nameFilters(), QStringList{"Preset file (*.xml)"});
     EXPECT_EQ(w.OpenDialog1->defaultSuffix(), "xml");
@@ -626,12 +627,12 @@ TEST_F(SourceStep, ResetClearsThePanelForTheEdition)
     EXPECT_EQ(text(w.lblVideoDuration), "--");
     EXPECT_EQ(text(w.lblFilePlayTime), "0:00:00.000");
     EXPECT_EQ(w.cmbLanguage->count(), 0);
-    w.FDeviceMode = 1;
+    WizardStateSetup::Of(w).Catalogue.FDeviceMode = 1;
     w.ResetSource();
     EXPECT_EQ(text(w.lblVideoDuration), "0:00:00");
     // In an edition the opened source also sizes the output.
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
-    w.FSourcePath = clip.string();
+    WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
     EXPECT_TRUE(w.OpenVideoFile(clip.string()));
 }
 

@@ -92,7 +92,7 @@ TEST_P(StopOffered, StopCanBeClickedBeforeAnyPictureIsEncoded)
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
-    ASSERT_TRUE(w.FConverting) << messagesText();
+    ASSERT_TRUE(w.State().Run.FConverting) << messagesText();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.btnNext->isEnabled(); }, testsupport::kHangMs))
         << "Stop stayed disabled; encoders held: " << gate->Held().size();
     EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds20]);
@@ -104,8 +104,8 @@ TEST_P(StopOffered, StopCanBeClickedBeforeAnyPictureIsEncoded)
     }
     ASSERT_EQ(messagesWith(w.Texts[FIds36]).size(), 1u) << messagesText();
     // What a stop leaves is a file that plays, or nothing.
-    ASSERT_EQ(w.FOutputFiles.size(), 1u);
-    const std::string out = w.FOutputFiles.front();
+    ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u);
+    const std::string out = w.State().Run.FOutputFiles.front();
     if (fs::exists(out)) {
         EXPECT_EQ(testsupport::decodeErrors(out), "") << out;
     }
@@ -148,8 +148,8 @@ TEST_F(DrivenRunEnd, EditionOffersToDeleteOnlyWhatTheServiceWasGiven)
         } catch (const std::exception& error) {
             FAIL() << error.what() << " | messages: " << messagesText();
         }
-        ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
-        const std::string out = w.FOutputFiles.front();
+        ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+        const std::string out = w.State().Run.FOutputFiles.front();
         ASSERT_TRUE(fs::exists(out)) << messagesText();
         const auto failed = messagesWith(w.Texts[FIds73]);
         if (c.serviceInstalled) {

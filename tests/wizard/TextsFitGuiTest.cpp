@@ -1,6 +1,7 @@
 // Every text a window shows fits its control, in each of the seven languages, measured with the
 // fonts and the style the program runs with.
 #include "tests/wizard/WizardWindowFixture.h"
+#include "tests/wizard/WizardStateSetup.h"
 
 #include "app/PersistedNames.h"
 #include "app/TFormAbout.h"
@@ -203,7 +204,7 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
         w.cmbSubtitles->addItem(QString::fromStdString(w.Texts[FIds128]), -1);
         w.cmbSubtitles->addItem(QString::fromStdString(languageName("ja")), 0);
         for (int step = 0; step < 4; ++step) {
-            w.FCurrentStep = static_cast<WizardStep>(step);
+            WizardStateSetup::Of(w).Window.FCurrentStep = static_cast<WizardStep>(step);
             w.ShowStep();
             expectFits(&w, "step " + std::to_string(step + 1));
             if (step == 0) {

@@ -32,7 +32,9 @@ protected:
         window().StartTimer->setInterval(1);
         window().StartTimer->start();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !window().StartTimer->isActive() && window().FCurrentStep == WizardStep::Source; },
+            [&] {
+                return !window().StartTimer->isActive() && window().State().Window.FCurrentStep == WizardStep::Source;
+            },
             testsupport::kHangMs));
     }
     std::string countShown;
@@ -46,7 +48,7 @@ TEST_F(TwoFileJob, ARangeThatFitsTheFirstFileEndsAsOneFileUnderTheJobsName)
     complete();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(countShown, "1" + window().Texts[FIds35Sp] + "1");
-    EXPECT_EQ(window().FOutputFiles, std::vector<std::string>{(out / "VIDEO_TS.mp4").string()});
+    EXPECT_EQ(window().State().Run.FOutputFiles, std::vector<std::string>{(out / "VIDEO_TS.mp4").string()});
     EXPECT_TRUE(fs::exists(out / "VIDEO_TS.mp4"));
     EXPECT_FALSE(fs::exists(out / "VIDEO_TS_p1.mp4"));
 }
@@ -60,7 +62,7 @@ TEST_F(TwoFileJob, BothPartsWrittenStayAsTheyAre)
     setJob(both, 4, 1, 2);
     complete();
     EXPECT_EQ(countShown, "2" + window().Texts[FIds35Sp] + "2");
-    EXPECT_EQ(window().FOutputFiles, both);
+    EXPECT_EQ(window().State().Run.FOutputFiles, both);
 }
 
 }  // namespace

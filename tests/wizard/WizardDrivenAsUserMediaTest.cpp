@@ -64,12 +64,13 @@ protected:
     void checkOutput(const std::string& out, double seconds, int audioRate)
     {
         const TfrmMain& w = program_->window();
-        EXPECT_EQ(probeValue(out, "v:0", "width"), std::to_string(w.FOutputWidth)) << out;
-        EXPECT_EQ(probeValue(out, "v:0", "height"), std::to_string(w.FOutputHeight)) << out;
-        EXPECT_NEAR(rate(probeValue(out, "v:0", "avg_frame_rate")), w.FFrameRate, 0.05) << out;
-        EXPECT_EQ(probeValue(out, "a:0", "sample_rate"), std::to_string(audioRate ? audioRate : w.FAudioFrequency))
+        EXPECT_EQ(probeValue(out, "v:0", "width"), std::to_string(w.State().Output.FOutputWidth)) << out;
+        EXPECT_EQ(probeValue(out, "v:0", "height"), std::to_string(w.State().Output.FOutputHeight)) << out;
+        EXPECT_NEAR(rate(probeValue(out, "v:0", "avg_frame_rate")), w.State().Output.FFrameRate, 0.05) << out;
+        EXPECT_EQ(probeValue(out, "a:0", "sample_rate"),
+                  std::to_string(audioRate ? audioRate : w.State().Output.FAudioFrequency))
             << out;
-        EXPECT_EQ(probeValue(out, "a:0", "channels"), std::to_string(w.FAudioChannels)) << out;
+        EXPECT_EQ(probeValue(out, "a:0", "channels"), std::to_string(w.State().Output.FAudioChannels)) << out;
         const double video = streamSeconds(out, "v:0");
         const double audio = streamSeconds(out, "a:0");
         EXPECT_NEAR(std::stod(probeValue(out, "", "duration")), seconds, 0.2) << out;
@@ -250,15 +251,15 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
     ASSERT_FALSE(p.messages.empty());
     EXPECT_EQ(p.messages.back().text.rfind(w.Texts[FIds192], 0), 0u) << messagesText();
     int32_t title = 0;
-    ASSERT_TRUE(w.FSource);
-    w.FSource->get_videoTrackNumber(&title);
+    ASSERT_TRUE(w.State().Source.FSource);
+    w.State().Source.FSource->get_videoTrackNumber(&title);
     EXPECT_EQ(title, 2);
-    EXPECT_NEAR(w.FSelectionBegin, 500, 60);
-    const double seconds = (w.FSelectionEnd - w.FSelectionBegin) / 1000.0;
+    EXPECT_NEAR(w.State().Range.FSelectionBegin, 500, 60);
+    const double seconds = (w.State().Range.FSelectionEnd - w.State().Range.FSelectionBegin) / 1000.0;
     EXPECT_NEAR(seconds, 5.5, 0.2);
 
-    ASSERT_EQ(w.FOutputFiles.size(), 1u);
-    const std::string out = w.FOutputFiles.front();
+    ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u);
+    const std::string out = w.State().Run.FOutputFiles.front();
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     EXPECT_EQ(probeValue(out, "", "format_name"), "mov,mp4,m4a,3gp,3g2,mj2");
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
@@ -286,14 +287,14 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
         user.modals().expect(typeMaxKeyInterval(10, edited));
         user.click(w.btnPresetAdvanced);
         if (!edited) throw std::runtime_error("the H.264 settings did not open");
-        if (!w.FCustomSettings || w.FCustomSettings->H264.MaxKeyInterval != 10)
+        if (!w.State().Catalogue.FCustomSettings || w.State().Catalogue.FCustomSettings->H264.MaxKeyInterval != 10)
             throw std::runtime_error("the edited key frame interval did not reach the custom profile");
         user.convertAs(QStringLiteral("custom"), 300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
-    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
-    const std::string out = w.FOutputFiles.front();
+    ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.State().Run.FOutputFiles.front();
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
     checkOutput(out, kClipSeconds, 0);
@@ -365,8 +366,8 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();
     }
-    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
-    const std::string out = w.FOutputFiles.front();
+    ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.State().Run.FOutputFiles.front();
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     EXPECT_EQ(containerTag(out, "major_brand"), "M4V ");
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
@@ -391,8 +392,8 @@ TEST_F(DrivenWizard, PspEditionConvertsStraightFromTheSource)
         FAIL() << error.what() << " | messages: " << messagesText();
     }
     ASSERT_FALSE(p.messages.empty());
-    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
-    const std::string out = w.FOutputFiles.front();
+    ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.State().Run.FOutputFiles.front();
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     EXPECT_EQ(probeValue(out, "", "format_name"), "mov,mp4,m4a,3gp,3g2,mj2");
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "h264");
@@ -423,8 +424,8 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
 
     // One file under the job's own name, also on two CDs: a range this short fits the first
     // CD, so the second part is never begun and the first takes the name without "_p1".
-    ASSERT_EQ(w.FOutputFiles.size(), 1u) << messagesText();
-    const std::string out = w.FOutputFiles.front();
+    ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.State().Run.FOutputFiles.front();
     EXPECT_EQ(fs::path(out).filename().string(), std::string(job.name) + job.extension.toStdString());
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     // No part is left under its part name, and no empty second part.
@@ -443,7 +444,7 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
     }
     EXPECT_EQ(probeValue(out, "a:0", "codec_name"), e.audioCodec);
     checkOutput(out, kClipSeconds, e.audioRate);
-    EXPECT_LE(fs::file_size(out), uintmax_t(w.FDestinationFileMaxSize));
+    EXPECT_LE(fs::file_size(out), uintmax_t(w.State().Output.FDestinationFileMaxSize));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 // private to the test.
 
 #include "converter/ConverterClasses.h"
+#include "tests/wizard/WizardStateSetup.h"
 #include "app/MessageDlgLayout.h"
 #include "app/tagTQorvelMsgDlgParams.h"
 #include "platform/com/OwnerThreadDispatcher.h"
@@ -87,38 +88,38 @@ protected:
     // A job as the steps before the run leave it, in the window's fields and its job.
     void setJob(std::vector<std::string> outputs, int container, int codec, int audio)
     {
-        TfrmMain& w = window();
-        w.FOutputFiles = std::move(outputs);
-        w.FFilesCount = static_cast<int16_t>(w.FOutputFiles.size());
-        w.FDestinationFileMaxSize = 100 * 1048576;
-        w.FOutputFormat = static_cast<int8_t>(container);
-        w.FVideoCodecType = static_cast<int16_t>(codec);
-        w.FAudioFormat = audio;
-        w.FAudioBitrate = 300;
-        w.FAudioFrequency = 48000;
-        w.FAudioChannels = 2;
-        w.FFrameRate = 23.98;
-        w.FOutputWidth = 320;
-        w.FOutputHeight = 240;
-        w.FVideoBitrate = 500;
-        w.FSourcePath = "/src/clip.mp4";
-        w.FSelectionBegin = 0;
-        w.FSelectionEnd = 12000;
-        w.FForceOneThread = true;
+        auto s = WizardStateSetup::Of(window());
+        s.Run.FOutputFiles = std::move(outputs);
+        s.Output.FFilesCount = static_cast<int16_t>(s.Run.FOutputFiles.size());
+        s.Output.FDestinationFileMaxSize = 100 * 1048576;
+        s.Output.FOutputFormat = static_cast<int8_t>(container);
+        s.Output.FVideoCodecType = static_cast<int16_t>(codec);
+        s.Output.FAudioFormat = audio;
+        s.Output.FAudioBitrate = 300;
+        s.Output.FAudioFrequency = 48000;
+        s.Output.FAudioChannels = 2;
+        s.Output.FFrameRate = 23.98;
+        s.Output.FOutputWidth = 320;
+        s.Output.FOutputHeight = 240;
+        s.Output.FVideoBitrate = 500;
+        s.Source.FSourcePath = "/src/clip.mp4";
+        s.Range.FSelectionBegin = 0;
+        s.Range.FSelectionEnd = 12000;
+        s.Output.FForceOneThread = true;
         conversionjob::Formats formats;
         formats.outputFormat = container;
         formats.codecType = codec;
-        formats.width = w.FOutputWidth;
-        formats.height = w.FOutputHeight;
-        formats.frameRate = w.FFrameRate;
-        formats.videoKbps = w.FVideoBitrate;
+        formats.width = s.Output.FOutputWidth;
+        formats.height = s.Output.FOutputHeight;
+        formats.frameRate = s.Output.FFrameRate;
+        formats.videoKbps = s.Output.FVideoBitrate;
         formats.audioFormat = audio;
-        formats.audioKbps = w.FAudioBitrate;
-        formats.sampleRate = w.FAudioFrequency;
-        formats.channels = w.FAudioChannels;
-        conversionjob::SetFormats(w.FJob, formats);
-        w.FJob.filesCount = w.FFilesCount;
-        w.FJob.bytesPerFile = w.FDestinationFileMaxSize;
+        formats.audioKbps = s.Output.FAudioBitrate;
+        formats.sampleRate = s.Output.FAudioFrequency;
+        formats.channels = s.Output.FAudioChannels;
+        conversionjob::SetFormats(s.Output.FJob, formats);
+        s.Output.FJob.filesCount = s.Output.FFilesCount;
+        s.Output.FJob.bytesPerFile = s.Output.FDestinationFileMaxSize;
     }
 
     TempRegistry registry_;

@@ -74,7 +74,8 @@ bool writeJob(TfrmMain& window, const std::string& file)
     com::Bstr folder;
     converter->get_TemporaryFolder(&folder);
     std::ofstream out(file);
-    for (const std::string& arg : qcconv::jobArguments(window.FJob, BstrToAnsi(folder))) out << arg << '\n';
+    for (const std::string& arg : qcconv::jobArguments(window.State().Output.FJob, BstrToAnsi(folder)))
+        out << arg << '\n';
     return bool(out);
 }
 
@@ -101,13 +102,13 @@ int run(const BenchOptions& o)
         clock.start();
         user.next(WizardStep::Progress);
         toStart = double(clock.nsecsElapsed()) / 1e9;
-        if (!w.FConverting) throw std::runtime_error("the conversion did not start");
+        if (!w.State().Run.FConverting) throw std::runtime_error("the conversion did not start");
         if (!jobWritten) jobWritten = writeJob(w, o.jobFile);
         if (!o.screenshot.isEmpty()) {
             QTimer shot;
             shot.setInterval(200);
             QObject::connect(&shot, &QTimer::timeout, [&] {
-                if (w.FProgress < 5000) return;
+                if (w.State().Run.FProgress < 5000) return;
                 w.grab().save(o.screenshot);
                 shot.stop();
             });
@@ -135,7 +136,7 @@ int run(const BenchOptions& o)
         "conversion: %.3f s to the converter's end, %.3f s to the completion step, %.3f s to the start; "
         "%.3f s CPU\n",
         toEnd, toCompletion, toStart, cpuAtEnd - cpuAtStart);
-    for (const std::string& file : w.FOutputFiles) {
+    for (const std::string& file : w.State().Run.FOutputFiles) {
         std::error_code ec;
         const auto size = fs::file_size(file, ec);
         std::printf("output: %s %lld bytes\n", file.c_str(), ec ? -1LL : static_cast<long long>(size));

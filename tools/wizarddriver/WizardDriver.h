@@ -182,8 +182,12 @@ public:
     // Waits for the source named on the command line, which the start-up work opens.
     void waitForCommandLineSource(int timeoutMs)
     {
-        waitFor([&] { return w_.FSource && !w_.FAnalysing && !w_.StartTimer->isActive() && w_.isEnabled(); }, timeoutMs,
-                "the source named on the command line");
+        waitFor(
+            [&] {
+                return w_.State().Source.FSource && !w_.State().Source.FAnalysing && !w_.StartTimer->isActive() &&
+                       w_.isEnabled();
+            },
+            timeoutMs, "the source named on the command line");
     }
 
     // Browse, then in the open dialog: the file type (1-based, as listed) and the file's path typed in.
@@ -214,8 +218,9 @@ public:
             return true;
         });
         click(w_.btnBrowse);
-        waitFor([&] { return answered && w_.isEnabled() && !w_.FAnalysing; }, 60000, "opening the source");
-        if (w_.FSourcePath.empty() || !w_.FSource)
+        waitFor([&] { return answered && w_.isEnabled() && !w_.State().Source.FAnalysing; }, 60000,
+                "opening the source");
+        if (w_.State().Source.FSourcePath.empty() || !w_.State().Source.FSource)
             throw std::runtime_error("the source did not open: " + file.string());
     }
 
@@ -277,7 +282,7 @@ public:
     void next(WizardStep step)
     {
         click(w_.btnNext);
-        waitFor([&] { return w_.FCurrentStep == step; }, 10000, "the step after Next");
+        waitFor([&] { return w_.State().Window.FCurrentStep == step; }, 10000, "the step after Next");
     }
 
     // From the parameters step: on to the destination, the output named, and the job converted
@@ -293,14 +298,18 @@ public:
     // Waits until the converter has said it stopped.
     void waitForConversionEnd(int timeoutMs)
     {
-        waitFor([&] { return !w_.FConverting; }, timeoutMs, "the conversion's end");
+        waitFor([&] { return !w_.State().Run.FConverting; }, timeoutMs, "the conversion's end");
     }
 
     // Waits until the run ended and the completion stage is through (back on the first step).
     void waitForCompletion(int timeoutMs)
     {
-        waitFor([&] { return !w_.FConverting && w_.FCurrentStep == WizardStep::Source && !w_.StartTimer->isActive(); },
-                timeoutMs, "the conversion's end");
+        waitFor(
+            [&] {
+                return !w_.State().Run.FConverting && w_.State().Window.FCurrentStep == WizardStep::Source &&
+                       !w_.StartTimer->isActive();
+            },
+            timeoutMs, "the conversion's end");
         QCoreApplication::processEvents();
     }
 

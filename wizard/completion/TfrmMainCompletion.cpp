@@ -39,7 +39,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 int TfrmMain::WriteOntoKind() const
 {
-    if (!FSimpleMode) return deviceformat::kOwnSize;
+    if (!Catalogue.FSimpleMode) return deviceformat::kOwnSize;
     return deviceformat::DestinationKindOf(static_cast<uint16_t>(cmbDestinationDrive->currentData().toInt()));
 }
 
@@ -69,23 +69,23 @@ const std::string& TfrmMain::CompletionText(int id) const
         case 209: return Texts[FIds209];
         case 235: return Texts[FIds235];
         case 236: return Texts[FIds236];
-        default: return FEmptyText;
+        default: return Window.FEmptyText;
     }
 }
 
 void TfrmMain::OpenOutputFolder()
 {
-    if (!FOutputFiles.empty()) siblings::OpenOutputFolder(FOutputFiles.front());
+    if (!Run.FOutputFiles.empty()) siblings::OpenOutputFolder(Run.FOutputFiles.front());
 }
 
 bool TfrmMain::OfferShutdown(const std::string& settings, bool withOutputs)
 {
-    if (!resultfiles::Write(WorkFolderPath(), settings, withOutputs ? &FOutputFiles : nullptr))
+    if (!resultfiles::Write(WorkFolderPath(), settings, withOutputs ? &Run.FOutputFiles : nullptr))
         qWarning("Could not write the conversion's result for the next start");
     TFormShutdown countdown(this);
     if (countdown.exec() == QDialog::Accepted) {
         ShutdownComputer();
-        if (FShutdownRequested) return true;
+        if (Run.FShutdownRequested) return true;
     }
     chShutdownAfterCompleteCheckBox->setChecked(false);
     return false;
@@ -96,21 +96,22 @@ void TfrmMain::StartTimerTimer()
     StartTimer->stop();
     if (StartTimerTag != StartTimerWork::Completion) return StartUpWork();
 
-    if (FWindowHidden) QApplication::setApplicationDisplayName(qs(Texts[FIds38]));
+    if (Window.FWindowHidden) QApplication::setApplicationDisplayName(qs(Texts[FIds38]));
     const bool shutdownTicked = chShutdownAfterCompleteCheckBox->isChecked();
 
-    if (FConverterError != 0) {
-        if (!FCancelled && shutdownTicked && OfferShutdown(resultfiles::FailureSettings(FConverterError), false))
+    if (Run.FConverterError != 0) {
+        if (!Run.FCancelled && shutdownTicked &&
+            OfferShutdown(resultfiles::FailureSettings(Run.FConverterError), false))
             return;
-        ShowConversionError(FConverterError);
+        ShowConversionError(Run.FConverterError);
     } else {
         // A two-file job whose range fitted the first file wrote one: name and count that one.
-        FOutputFiles = WrittenOutputFiles(FOutputFiles);
-        const std::string written = std::to_string(FOutputFiles.size());
+        Run.FOutputFiles = WrittenOutputFiles(Run.FOutputFiles);
+        const std::string written = std::to_string(Run.FOutputFiles.size());
         lblFilesCount->setText(qs(written + Texts[FIds35Sp] + written));
         if (chPreview->isChecked()) ShowFrameAt(SourceDuration());
         std::string text;
-        if (FCancelled) {
+        if (Run.FCancelled) {
             text = Texts[FIds36] + "\n\n";
         } else {
             text = Texts[FIds192] + "\n\n";
@@ -118,16 +119,16 @@ void TfrmMain::StartTimerTimer()
             slProgress->setValue(slProgress->maximum());
             lblComplete->setText(QStringLiteral("100 %"));
         }
-        if (FWindowHidden) window()->showNormal();
+        if (Window.FWindowHidden) window()->showNormal();
 
-        if (FDeviceMode < 0) {
+        if (Catalogue.FDeviceMode < 0) {
             const int writeOnto = WriteOntoKind();
             const CVideoSettings* profile = JobProfile();
             const int profileId = profile ? profile->Device : -1;
-            if (!FCancelled && shutdownTicked &&
-                OfferShutdown(resultfiles::SuccessSettings(profileId, writeOnto, FOutputFormat), true))
+            if (!Run.FCancelled && shutdownTicked &&
+                OfferShutdown(resultfiles::SuccessSettings(profileId, writeOnto, Output.FOutputFormat), true))
                 return;
-            const auto step = completion::NextStepFor(profileId, writeOnto, FOutputFormat, 102);
+            const auto step = completion::NextStepFor(profileId, writeOnto, Output.FOutputFormat, 102);
             text += CompletionText(step.messageId);
             tagTQorvelMsgDlgParams params;
             if (!step.captionId) {
@@ -135,7 +136,7 @@ void TfrmMain::StartTimerTimer()
                 if (ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{mbOK}, &params) == mrFirstCaption)
                     OpenOutputFolder();
             } else {
-                const auto handOver = completion::HandOverFor(profileId, writeOnto, FOutputFormat);
+                const auto handOver = completion::HandOverFor(profileId, writeOnto, Output.FOutputFormat);
                 const bool available =
                     handOver.burn ? !siblings::BurnerProgram().empty() : !siblings::UploaderProgram().empty();
                 params.ButtonCaptions = {CompletionText(step.captionId), Texts[FIds111], Texts[FIds117]};
@@ -149,11 +150,11 @@ void TfrmMain::StartTimerTimer()
                 }
             }
         } else {
-            if (!FCancelled && shutdownTicked &&
-                OfferShutdown(resultfiles::SuccessSettings(GetEditionProfileId(), 1, FOutputFormat), true))
+            if (!Run.FCancelled && shutdownTicked &&
+                OfferShutdown(resultfiles::SuccessSettings(GetEditionProfileId(), 1, Output.FOutputFormat), true))
                 return;
-            if (const auto offer = completion::EditionOfferFor(FDeviceMode)) {
-                if (FCancelled) {
+            if (const auto offer = completion::EditionOfferFor(Catalogue.FDeviceMode)) {
+                if (Run.FCancelled) {
                     tagTQorvelMsgDlgParams params;
                     params.ButtonCaptions = {CompletionText(offer->captionId), Texts[FIds111], Texts[FIds117]};
                     params.DefaultButton = completion::OfferDefaultButton(!siblings::UploaderProgram().empty());
@@ -184,31 +185,31 @@ void TfrmMain::ResetAfterConversion()
     SetNextHandler(&TfrmMain::btnNextClick);
     btnNext->setEnabled(true);
     ZEZPanel1->resize(ZEZPanel1->width(), 245);
-    FCancelled = false;
-    FCurrentStep = WizardStep::Source;
+    Run.FCancelled = false;
+    Window.FCurrentStep = WizardStep::Source;
     ShowFrameAt(GetCursorTime());
     ShowStep();
 }
 
 void TfrmMain::StartUpWork()
 {
-    if (FPresetCount == 0) {
+    if (Catalogue.FPresetCount == 0) {
         ShowMessage(Texts[FIds134], mtError, {mbOK});
         return;
     }
-    if (!FCommandLineSource.empty()) {
-        std::string path = FCommandLineSource;
+    if (!Source.FCommandLineSource.empty()) {
+        std::string path = Source.FCommandLineSource;
         path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
         const int found = QORVELUTILS::FileExists(path);
         if (found == 2) {
-            FSourceIsDvd = true;
+            Source.FSourceIsDvd = true;
             if (OpenDvd(path)) ShowFrameAt(0);
         } else if (found == 1) {
-            FSourceIsDvd = false;
-            FSourcePath = path;
-            OpenVideoFile(FSourcePath);
+            Source.FSourceIsDvd = false;
+            Source.FSourcePath = path;
+            OpenVideoFile(Source.FSourcePath);
         }
-        FCommandLineSource.clear();
+        Source.FCommandLineSource.clear();
     }
     ShowWarningOnce(3);
 }
@@ -220,12 +221,12 @@ void TfrmMain::StartDiscBurner()
         ShowMessage(Texts[FIds74], mtError, {mbOK});
         return;
     }
-    const auto arguments = siblings::BurnerArguments(FOutputFiles);
+    const auto arguments = siblings::BurnerArguments(Run.FOutputFiles);
     if (arguments.empty()) {
         ShowMessage(Texts[FIds190], mtError, {mbOK});
         return;
     }
-    if (FPlayer && FPlayer->FPlaying) StopPreview();
+    if (Preview.FPlayer && Preview.FPlayer->FPlaying) StopPreview();
     siblings::Launch(program, arguments);
 }
 
@@ -233,13 +234,14 @@ bool TfrmMain::StartDeviceUploader(unsigned code, const std::string& lead)
 {
     const std::string program = siblings::UploaderProgram();
     if (program.empty() ||
-        !siblings::Launch(program, siblings::UploaderArguments(code, siblings::MainWindowSendsAuto(FDeviceMode, code),
-                                                               FOutputFiles, UploaderHandle()))) {
+        !siblings::Launch(program,
+                          siblings::UploaderArguments(code, siblings::MainWindowSendsAuto(Catalogue.FDeviceMode, code),
+                                                      Run.FOutputFiles, UploaderHandle()))) {
         ShowMessage(lead + Texts[FIds73], lead.empty() ? mtError : mtWarning, {mbOK});
         return false;
     }
     // Only what the service was given may later be offered for deletion as being on the device.
-    if (FDeviceMode >= 0) RememberOutputFiles();
+    if (Catalogue.FDeviceMode >= 0) RememberOutputFiles();
     return true;
 }
 
@@ -250,11 +252,11 @@ uint64_t TfrmMain::UploaderHandle() const
 
 void TfrmMain::ShutdownComputer()
 {
-    FShutdownRequested = false;
+    Run.FShutdownRequested = false;
     RegisterAfterShutdownRun();
     // A normal power-off request: programs with unsaved work may still hold it up.
     if (QORVELUTILS::ShutdownWindows(false, false)) {
-        FShutdownRequested = true;
+        Run.FShutdownRequested = true;
         return;
     }
     // Nothing will restart the program, so the one-time start must not wait for the next log-in.
@@ -266,7 +268,7 @@ void TfrmMain::ShutdownComputer()
 void TfrmMain::RegisterAfterShutdownRun()
 {
     const std::string program = ExecutableFolderPath() + aftershutdown::kProgramName;
-    if (!aftershutdown::Register(aftershutdown::ExecLine(program, FDeviceMode, FSourcePath)))
+    if (!aftershutdown::Register(aftershutdown::ExecLine(program, Catalogue.FDeviceMode, Source.FSourcePath)))
         qWarning("Could not register the start after the shutdown");
 }
 

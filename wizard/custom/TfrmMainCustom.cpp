@@ -79,7 +79,7 @@ void SetLinkHover(QLabel* label, bool hover)
 
 }  // namespace
 
-int64_t TfrmMain::SelectionMs() const { return static_cast<int64_t>(FSelectionDuration * 1000.0); }
+int64_t TfrmMain::SelectionMs() const { return static_cast<int64_t>(Range.FSelectionDuration * 1000.0); }
 
 bool TfrmMain::IsCustomPresetChosen() const
 {
@@ -90,7 +90,7 @@ QTreeWidgetItem* TfrmMain::PresetsNodeChild(int position) const
 {
     if (position < 0) return nullptr;
     // The all-profiles category lists every profile in the preset list's order.
-    int index = FPresetsNodeIndex;
+    int index = Catalogue.FPresetsNodeIndex;
     for (QTreeWidgetItemIterator it(spDeviceTreeView); *it; ++it)
         if (index-- == 0) return position < (*it)->childCount() ? (*it)->child(position) : nullptr;
     return nullptr;
@@ -105,33 +105,33 @@ int TfrmMain::CatalogueIndexOfEntry(int position) const
 bool TfrmMain::IsBuiltInPresetChosen() const
 {
     const int entry = cmbVideoPreset->currentIndex();
-    return entry >= 0 && entry < FPresetCount && !IsCustomPresetChosen();
+    return entry >= 0 && entry < Catalogue.FPresetCount && !IsCustomPresetChosen();
 }
 
 void TfrmMain::btnParametersModeClick(QObject* sender)
 {
     const int tag = sender ? sender->property("Tag").toInt() : -1;
-    FSimpleMode = true;
+    Catalogue.FSimpleMode = true;
     if (tag == 0) {
-        FSimpleMode = false;
+        Catalogue.FSimpleMode = false;
         int entry = -1;
         if (QTreeWidgetItem* node = spDeviceTreeView->currentItem())
             entry = cmbVideoPreset->findText(node->text(0), Qt::MatchExactly);
         SetComboIndexSilently(entry, cmbVideoPreset);
         cmbVideoPresetClick();
-        FPresetApplied = false;
+        Catalogue.FPresetApplied = false;
     } else if (tag == 1) {
-        if (!IsCustomPresetChosen() && FPresetApplied)
+        if (!IsCustomPresetChosen() && Catalogue.FPresetApplied)
             if (QTreeWidgetItem* node = PresetsNodeChild(cmbVideoPreset->currentIndex())) {
                 spDeviceTreeView->setCurrentItem(node);
                 spDeviceTreeView->scrollToItem(node, QAbstractItemView::PositionAtTop);
                 spDeviceTreeViewClick();
             }
     }
-    const size_t step = static_cast<size_t>(StepIndex(FCurrentStep));
-    FStepPanels[step] = FSimpleMode ? pnlStep31 : pnlStep32;
-    pnlStep31->setVisible(FSimpleMode);
-    pnlStep32->setVisible(!FSimpleMode);
+    const size_t step = static_cast<size_t>(StepIndex(Window.FCurrentStep));
+    Window.FStepPanels[step] = Catalogue.FSimpleMode ? pnlStep31 : pnlStep32;
+    pnlStep31->setVisible(Catalogue.FSimpleMode);
+    pnlStep32->setVisible(!Catalogue.FSimpleMode);
     ShowStep();
 }
 
@@ -144,22 +144,23 @@ void TfrmMain::cmbVideoPresetClick()
 {
     const int entry = cmbVideoPreset->currentIndex();
     if (entry < 0) return;
-    FPresetApplied = true;
-    FApplyingPreset = true;
+    Catalogue.FPresetApplied = true;
+    Catalogue.FApplyingPreset = true;
 
     const bool custom = IsCustomPresetChosen();
     const bool builtIn = IsBuiltInPresetChosen();
     int k = 0;
     CVideoSettings* p = nullptr;
     if (custom) {
-        if (!FCustomSettings) FCustomSettings = std::make_unique<CVideoSettings>();
-        p = FCustomSettings.get();
+        if (!Catalogue.FCustomSettings) Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
+        p = Catalogue.FCustomSettings.get();
     } else {
         auto copy = std::make_unique<CVideoSettings>();
         k = CatalogueIndexOfEntry(entry);
-        if (k >= 0 && k < static_cast<int>(FPresets.size())) copy->CopyAll(*FPresets[static_cast<size_t>(k)]);
-        FPresetSettings = std::move(copy);
-        p = FPresetSettings.get();
+        if (k >= 0 && k < static_cast<int>(Catalogue.FPresets.size()))
+            copy->CopyAll(*Catalogue.FPresets[static_cast<size_t>(k)]);
+        Catalogue.FPresetSettings = std::move(copy);
+        p = Catalogue.FPresetSettings.get();
     }
     // Profiles come from files the user may have edited; the count list has two entries.
     p->FilesCount = std::clamp(p->FilesCount, 1, 2);
@@ -170,21 +171,22 @@ void TfrmMain::cmbVideoPresetClick()
         tPreset record = p->Preset;
         // Without a source video format nothing is computed and the profile keeps its own
         // level, frame size and bitrate.
-        if (CalcDeviceFormatBySize(*p, cmbQuality->currentIndex(), record, FOutputHeight, FOutputWidth, FAudioBitrate,
-                                   FVideoBitrate, static_cast<uint32_t>(std::max<int64_t>(SelectionMs(), 0)), bytes)) {
+        if (CalcDeviceFormatBySize(*p, cmbQuality->currentIndex(), record, Output.FOutputHeight, Output.FOutputWidth,
+                                   Output.FAudioBitrate, Output.FVideoBitrate,
+                                   static_cast<uint32_t>(std::max<int64_t>(SelectionMs(), 0)), bytes)) {
             p->Preset = record;
-            p->FrameSize = std::to_string(FOutputWidth) + "*" + std::to_string(FOutputHeight);
-            p->VideoBitrate = FVideoBitrate >= 50 ? FVideoBitrate : 100;
+            p->FrameSize = std::to_string(Output.FOutputWidth) + "*" + std::to_string(Output.FOutputHeight);
+            p->VideoBitrate = Output.FVideoBitrate >= 50 ? Output.FVideoBitrate : 100;
         }
         int32_t channels = 0;
-        if (FSourceAudioFormat && SUCCEEDED(FSourceAudioFormat->get_Channels(&channels)) && channels > 0 &&
-            channels < p->Channels)
+        if (Source.FSourceAudioFormat && SUCCEEDED(Source.FSourceAudioFormat->get_Channels(&channels)) &&
+            channels > 0 && channels < p->Channels)
             p->Channels = channels;
         if (static_cast<int8_t>(p->CodecNum) == 8) {
             p->Channels = 2;
-            FAudioBitrate = 128.0;
+            Output.FAudioBitrate = 128.0;
         }
-        p->AudioBitrate = FAudioBitrate;
+        p->AudioBitrate = Output.FAudioBitrate;
         if (p->CodecNum == 5 && p->Device == 1) p->Frequency = record.CodecType == 8 ? 48000 : 24000;
         btnDeletePreset->setEnabled(false);
         btnSavePreset->setEnabled(false);
@@ -205,10 +207,10 @@ void TfrmMain::cmbVideoPresetClick()
     SetComboIndexSilently(p->AudioType == 3 || p->AudioType == 5 ? 1 : 0, cmbAudioFormat);
     cmbAudioFormatClick();
 
-    if (k < FPresetCount) {
+    if (k < Catalogue.FPresetCount) {
         int32_t rate = 0;
         const int kind = p->Device;
-        if (FSourceAudioFormat && SUCCEEDED(FSourceAudioFormat->get_SampleRate(&rate)) && rate > 0 &&
+        if (Source.FSourceAudioFormat && SUCCEEDED(Source.FSourceAudioFormat->get_SampleRate(&rate)) && rate > 0 &&
             rate < p->Frequency && kind != 12 && !(p->CodecNum == 5 && kind == 1) && p->CodecNum != 8)
             p->Frequency = rate;
         if (IndexOfValue(cmbAudioFrequency, p->Frequency) < 0) p->Frequency = 32000;
@@ -235,12 +237,12 @@ void TfrmMain::cmbVideoPresetClick()
                                                  SelectionMs()) /
                                  files);
     SetSilently(udVideoBitrate, p->VideoBitrate);
-    FApplyingPreset = false;
+    Catalogue.FApplyingPreset = false;
 }
 
 void TfrmMain::SwitchToCustomPreset()
 {
-    if (FApplyingPreset || IsCustomPresetChosen()) return;
+    if (Catalogue.FApplyingPreset || IsCustomPresetChosen()) return;
     const bool builtIn = IsBuiltInPresetChosen();
     const int last = cmbVideoPreset->count() - 1;
     if (last < 0 || !cmbVideoPreset->itemData(last, kCustomEntryRole).toBool()) {
@@ -249,10 +251,10 @@ void TfrmMain::SwitchToCustomPreset()
     }
     auto custom = std::make_unique<CVideoSettings>();
     // Without an applied preset the custom entry starts from a fresh profile's defaults.
-    if (FPresetSettings) custom->Assign(*FPresetSettings, builtIn);
+    if (Catalogue.FPresetSettings) custom->Assign(*Catalogue.FPresetSettings, builtIn);
     custom->VideoBitrate = udVideoBitrate->value();
     custom->Quality = -1;
-    FCustomSettings = std::move(custom);
+    Catalogue.FCustomSettings = std::move(custom);
     SetComboIndexSilently(cmbVideoPreset->count() - 1, cmbVideoPreset);
     btnSavePreset->setEnabled(true);
     btnDeletePreset->setEnabled(false);
@@ -264,10 +266,10 @@ void TfrmMain::cmbVideoCodecClick()
     FillVideoCodecTypes();
     FillAudioFormats();
     FillFrameSizes();
-    if (FApplyingPreset) return;
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
     const int code = cmbVideoCodec->currentData().toInt();
-    FCustomSettings->CodecNum = code;
+    Catalogue.FCustomSettings->CodecNum = code;
     const bool mobile = code == 2 || code == 3;
     SetComboIndexSilently(mobile ? 1 : 0, cmbAudioFormat);
     SetComboIndexSilently(mobile ? 1 : code == 5 ? 10 : 17, cmbFrameSize);
@@ -277,29 +279,30 @@ void TfrmMain::cmbVideoCodecClick()
 
 void TfrmMain::cmbVideoCodecTypeClick()
 {
-    if (cmbVideoCodec->currentIndex() < 0 || FApplyingPreset) return;
+    if (cmbVideoCodec->currentIndex() < 0 || Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
     if (cmbVideoCodecType->currentIndex() >= 0)
-        FCustomSettings->Preset.CodecType = cmbVideoCodecType->currentData().toInt();
+        Catalogue.FCustomSettings->Preset.CodecType = cmbVideoCodecType->currentData().toInt();
 }
 
 void TfrmMain::cmbFrameSizeClick()
 {
     if (cmbFrameSize->currentIndex() < 0) return;
-    ParseFrameSize("", FOutputWidth, FOutputHeight);
-    if (FApplyingPreset) return;
+    ParseFrameSize("", Output.FOutputWidth, Output.FOutputHeight);
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
-    FCustomSettings->FrameSize = cmbFrameSize->currentText() == "Original"
-                                     ? "Original"
-                                     : std::to_string(FOutputWidth) + "*" + std::to_string(FOutputHeight);
+    Catalogue.FCustomSettings->FrameSize =
+        cmbFrameSize->currentText() == "Original"
+            ? "Original"
+            : std::to_string(Output.FOutputWidth) + "*" + std::to_string(Output.FOutputHeight);
 }
 
 void TfrmMain::cmbFrameRateClick()
 {
-    if (cmbFrameRate->currentIndex() < 0 || FApplyingPreset) return;
+    if (cmbFrameRate->currentIndex() < 0 || Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
-    FFrameRate = ChosenValue(cmbFrameRate);
-    FCustomSettings->FrameRate = FFrameRate;
+    Output.FFrameRate = ChosenValue(cmbFrameRate);
+    Catalogue.FCustomSettings->FrameRate = Output.FFrameRate;
 }
 
 void TfrmMain::cmbAudioFormatClick()
@@ -307,10 +310,10 @@ void TfrmMain::cmbAudioFormatClick()
     if (cmbAudioFormat->currentIndex() < 0) return;
     FillAudioFrequencies();
     FillAudioChannels();
-    if (FApplyingPreset) return;
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
     const int code = cmbAudioFormat->currentData().toInt();
-    FCustomSettings->AudioType = code;
+    Catalogue.FCustomSettings->AudioType = code;
     SetComboIndexSilently(code == 3 ? 0 : 1, cmbAudioFrequency);
     SetComboIndexSilently(cmbAudioChannels->count() - 1, cmbAudioChannels);
     cmbAudioFrequencyClick();
@@ -321,9 +324,9 @@ void TfrmMain::cmbAudioFrequencyClick()
 {
     if (cmbAudioFrequency->currentIndex() < 0) return;
     const int q = FillAudioBitrates();
-    if (FApplyingPreset) return;
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
-    FCustomSettings->Frequency = static_cast<int32_t>(ChosenValue(cmbAudioFrequency));
+    Catalogue.FCustomSettings->Frequency = static_cast<int32_t>(ChosenValue(cmbAudioFrequency));
     SetComboIndexSilently(q < cmbAudioBitrate->count() ? q : cmbAudioBitrate->count() - 1, cmbAudioBitrate);
     ApplyAudioBitrate();
 }
@@ -331,62 +334,62 @@ void TfrmMain::cmbAudioFrequencyClick()
 void TfrmMain::cmbAudioBitrateClick()
 {
     if (cmbAudioBitrate->currentIndex() < 0) return;
-    FAudioBitrate = ChosenValue(cmbAudioBitrate);
+    Output.FAudioBitrate = ChosenValue(cmbAudioBitrate);
     FillAudioFrequencies();
-    if (FApplyingPreset) return;
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
     ApplyAudioBitrate();
 }
 
 void TfrmMain::cmbAudioChannelsClick()
 {
-    if (cmbAudioChannels->currentIndex() < 0 || FApplyingPreset) return;
+    if (cmbAudioChannels->currentIndex() < 0 || Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
-    FCustomSettings->Channels = cmbAudioChannels->currentIndex() + 1;
+    Catalogue.FCustomSettings->Channels = cmbAudioChannels->currentIndex() + 1;
 }
 
 void TfrmMain::cmbAdvFilesCountClick()
 {
-    if (FApplyingPreset) return;
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
     VideoBitrateFromSizeControls();
-    FCustomSettings->FilesCount = std::max(cmbAdvFilesCount->currentIndex(), 0) + 1;
-    FCustomSettings->VideoBitrate = udVideoBitrate->value();
+    Catalogue.FCustomSettings->FilesCount = std::max(cmbAdvFilesCount->currentIndex(), 0) + 1;
+    Catalogue.FCustomSettings->VideoBitrate = udVideoBitrate->value();
 }
 
 void TfrmMain::udFileSize2Change()
 {
-    if (FApplyingPreset) return;
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
     VideoBitrateFromSizeControls();
-    FCustomSettings->VideoBitrate = udVideoBitrate->value();
-    FCustomSettings->FileSize = udFileSize2->value();
+    Catalogue.FCustomSettings->VideoBitrate = udVideoBitrate->value();
+    Catalogue.FCustomSettings->FileSize = udFileSize2->value();
 }
 
 void TfrmMain::udVideoBitrateChange()
 {
-    if (FApplyingPreset) return;
+    if (Catalogue.FApplyingPreset) return;
     SwitchToCustomPreset();
     const int files = std::max(cmbAdvFilesCount->currentIndex(), 0) + 1;
     const int64_t total = FileSizeFromBitrate(static_cast<uint32_t>(udVideoBitrate->value()),
-                                              FCustomSettings->AudioBitrate, SelectionMs());
+                                              Catalogue.FCustomSettings->AudioBitrate, SelectionMs());
     SetSilently(udFileSize2, static_cast<int64_t>(static_cast<double>(total) / files + 0.5));
-    FCustomSettings->VideoBitrate = udVideoBitrate->value();
-    FCustomSettings->FileSize = udFileSize2->value();
+    Catalogue.FCustomSettings->VideoBitrate = udVideoBitrate->value();
+    Catalogue.FCustomSettings->FileSize = udFileSize2->value();
 }
 
 void TfrmMain::VideoBitrateFromSizeControls()
 {
     const int files = std::max(cmbAdvFilesCount->currentIndex(), 0) + 1;
     const int64_t budget = SizeBudgetBytes(files, udFileSize2->value());
-    SetSilently(udVideoBitrate, ::VideoBitrateFromSize(FCustomSettings->AudioBitrate, SelectionMs(), budget));
+    SetSilently(udVideoBitrate, ::VideoBitrateFromSize(Catalogue.FCustomSettings->AudioBitrate, SelectionMs(), budget));
 }
 
 void TfrmMain::ApplyAudioBitrate()
 {
-    if (cmbAudioBitrate->currentIndex() >= 0) FCustomSettings->AudioBitrate = ChosenValue(cmbAudioBitrate);
+    if (cmbAudioBitrate->currentIndex() >= 0) Catalogue.FCustomSettings->AudioBitrate = ChosenValue(cmbAudioBitrate);
     udVideoBitrateChange();
-    FCustomSettings->FileSize = udFileSize2->value();
+    Catalogue.FCustomSettings->FileSize = udFileSize2->value();
 }
 
 void TfrmMain::btnPresetAdvancedClick()
@@ -395,9 +398,9 @@ void TfrmMain::btnPresetAdvancedClick()
     const int code = cmbVideoCodecType->currentData().toInt();
     const bool custom = IsCustomPresetChosen();
     // Without an applied preset the dialogs edit a fresh profile's defaults.
-    if (!custom && !FPresetSettings) FPresetSettings = std::make_unique<CVideoSettings>();
-    if (custom && !FCustomSettings) FCustomSettings = std::make_unique<CVideoSettings>();
-    const CVideoSettings& source = custom ? *FCustomSettings : *FPresetSettings;
+    if (!custom && !Catalogue.FPresetSettings) Catalogue.FPresetSettings = std::make_unique<CVideoSettings>();
+    if (custom && !Catalogue.FCustomSettings) Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
+    const CVideoSettings& source = custom ? *Catalogue.FCustomSettings : *Catalogue.FPresetSettings;
     const bool fromTable = !custom && IsBuiltInPresetChosen();
 
     auto run = [&](auto* dialog) {
@@ -405,7 +408,7 @@ void TfrmMain::btnPresetAdvancedClick()
         dialog->LoadFromSettings(source, fromTable);
         if (dialog->exec() != QDialog::Accepted) return;
         SwitchToCustomPreset();
-        dialog->SaveToSettings(*FCustomSettings);
+        dialog->SaveToSettings(*Catalogue.FCustomSettings);
     };
     if (code == 1 || code == 262) run(frmXVIDConfigure);
     else if (code == 8) run(frmSettingsH264);
@@ -430,7 +433,7 @@ void TfrmMain::FillFrameSizes()
     if (cmbVideoCodec->currentIndex() < 0) return;
     // The built-in profile decides through the same catalogue copy the preset application
     // made, so the list and the applied profile always agree.
-    const bool single = IsBuiltInPresetChosen() && FPresetSettings && FPresetSettings->Device == 16;
+    const bool single = IsBuiltInPresetChosen() && Catalogue.FPresetSettings && Catalogue.FPresetSettings->Device == 16;
     LoadChoices(cmbFrameSize, FrameSizeChoices(cmbVideoCodec->currentData().toInt(), single));
 }
 
@@ -439,7 +442,7 @@ void TfrmMain::FillAudioFrequencies()
     const int previousPosition = cmbAudioFrequency->currentIndex();
     const auto previousRate = previousPosition >= 0 ? static_cast<int32_t>(ChosenValue(cmbAudioFrequency)) : 0;
     const int format = cmbAudioFormat->currentIndex() >= 0 ? cmbAudioFormat->currentData().toInt() : 0;
-    LoadChoices(cmbAudioFrequency, AudioFrequencyChoices(format, FAudioBitrate, previousRate, previousPosition));
+    LoadChoices(cmbAudioFrequency, AudioFrequencyChoices(format, Output.FAudioBitrate, previousRate, previousPosition));
 }
 
 void TfrmMain::FillFrameRates(int profileKind)
@@ -453,7 +456,7 @@ int TfrmMain::FillAudioBitrates()
     if (cmbVideoCodec->currentIndex() < 0) return 0;
     const int format = cmbAudioFormat->currentIndex() >= 0 ? cmbAudioFormat->currentData().toInt() : 0;
     const auto rate = static_cast<int32_t>(ChosenValue(cmbAudioFrequency));
-    ChoiceList list = AudioBitrateChoices(format, rate, FAudioBitrate, remembered, DecimalSeparator());
+    ChoiceList list = AudioBitrateChoices(format, rate, Output.FAudioBitrate, remembered, DecimalSeparator());
     const int result = list.chosen;
     list.chosen = -1;  // the caller shows its choice
     LoadChoices(cmbAudioBitrate, list);
@@ -486,7 +489,7 @@ bool TfrmMain::ParseFrameSize(const std::string& text, int& width, int& height)
     }
     int32_t w = width;
     int32_t h = height;
-    if (!::ParseFrameSize(size, FSourceWidth, FSourceHeight, w, h)) return false;
+    if (!::ParseFrameSize(size, Source.FSourceWidth, Source.FSourceHeight, w, h)) return false;
     width = w;
     height = h;
     return true;

@@ -43,23 +43,23 @@ int TfrmMain::ListIndexOfPosition(int position)
 
 void TfrmMain::btnSavePresetClick()
 {
-    if (!frmSavePreset || !FCustomSettings) return;
+    if (!frmSavePreset || !Catalogue.FCustomSettings) return;
     const std::string folder = UserPresetsFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     frmSavePreset->FPresetsFolder = folder;
-    frmSavePreset->FCatalogueCount = FPresetCount;
+    frmSavePreset->FCatalogueCount = Catalogue.FPresetCount;
     frmSavePreset->FPresetList.clear();
     for (int i = 0; i < cmbVideoPreset->count(); ++i)
         frmSavePreset->FPresetList.push_back(
-            {cmbVideoPreset->itemText(i).toStdString(), i < static_cast<int>(FPresets.size())
+            {cmbVideoPreset->itemText(i).toStdString(), i < static_cast<int>(Catalogue.FPresets.size())
                                                             ? cmbVideoPreset->itemData(i).toInt()
                                                             : presetnames::kCustomEntryCode});
     if (frmSavePreset->exec() != QDialog::Accepted) return;
 
     const std::string name = frmSavePreset->FPresetName;
     auto preset = std::make_unique<CVideoSettings>();
-    preset->Assign(*FCustomSettings, false);
+    preset->Assign(*Catalogue.FCustomSettings, false);
     preset->Name = name;
     preset->ImageIndex = devicecatalogue::kUserPresetImage;
     preset->Description = frmSavePreset->PresetDescription();
@@ -73,15 +73,15 @@ void TfrmMain::btnSavePresetClick()
     preset->Categories.emplace_back(devicecatalogue::kUserPresetCategory);
 
     int index = -1;
-    for (size_t i = static_cast<size_t>(std::max(FPresetCount, 0)); i < FPresets.size(); ++i)
-        if (FPresets[i]->Name == name) {
+    for (size_t i = static_cast<size_t>(std::max(Catalogue.FPresetCount, 0)); i < Catalogue.FPresets.size(); ++i)
+        if (Catalogue.FPresets[i]->Name == name) {
             index = static_cast<int>(i);
-            FPresets[i] = std::move(preset);
+            Catalogue.FPresets[i] = std::move(preset);
             break;
         }
     if (index < 0) {
-        index = static_cast<int>(FPresets.size());
-        FPresets.push_back(std::move(preset));
+        index = static_cast<int>(Catalogue.FPresets.size());
+        Catalogue.FPresets.push_back(std::move(preset));
         // In front of the custom entry, which stays last.
         cmbVideoPreset->insertItem(index, QString::fromStdString(name), 0);
     }
@@ -104,18 +104,18 @@ void TfrmMain::btnLoadPresetClick()
     preset->Assign(*chosen, false);
     preset->ImageIndex = chosen->ImageIndex;
     int index = -1;
-    for (size_t i = 0; i < FPresets.size(); ++i)
-        if (FPresets[i]->Name == preset->Name) {
+    for (size_t i = 0; i < Catalogue.FPresets.size(); ++i)
+        if (Catalogue.FPresets[i]->Name == preset->Name) {
             index = ListIndexOfPosition(static_cast<int>(i));
             break;
         }
     if (index < 0) {
         preset->Categories.emplace_back(devicecatalogue::kUserPresetCategory);
-        index = static_cast<int>(FPresets.size());
+        index = static_cast<int>(Catalogue.FPresets.size());
         // In front of the custom entry when there is one, else at the end: either way at the
         // preset's catalogue position.
         cmbVideoPreset->insertItem(index, QString::fromStdString(preset->Name), kLoadedPresetCode);
-        FPresets.push_back(std::move(preset));
+        Catalogue.FPresets.push_back(std::move(preset));
     }
     FillDeviceTreeView(false);
     SetComboIndexSilently(index, cmbVideoPreset);
@@ -126,8 +126,8 @@ void TfrmMain::btnDeletePresetClick()
 {
     const int index = cmbVideoPreset->currentIndex();
     // Only a user preset goes: never a built-in profile, never the custom entry.
-    if (index < FPresetCount || index >= static_cast<int>(FPresets.size())) return;
-    FPresets.erase(FPresets.begin() + index);
+    if (index < Catalogue.FPresetCount || index >= static_cast<int>(Catalogue.FPresets.size())) return;
+    Catalogue.FPresets.erase(Catalogue.FPresets.begin() + index);
 
     QTreeWidgetItem* all = CategoryNode(devicecatalogue::kAllProfilesCategory);
     if (all && all->childCount() > index) delete all->takeChild(index);

@@ -66,27 +66,29 @@ int TfrmMain::GetPresetCount(const std::string& path) { return devicecatalogue::
 void TfrmMain::LoadDeviceProfiles()
 {
     int32_t dropped = 0;
-    FPresets = devicecatalogue::LoadDeviceProfiles(FPresetsFile, FPresetCount, FProcessorCount, &dropped);
-    FPresetCount -= dropped;
+    Catalogue.FPresets = devicecatalogue::LoadDeviceProfiles(Catalogue.FPresetsFile, Catalogue.FPresetCount,
+                                                             Run.FProcessorCount, &dropped);
+    Catalogue.FPresetCount -= dropped;
 }
 
 void TfrmMain::FillPresetList()
 {
     cmbVideoPreset->clear();
-    if (static_cast<int>(FUsageCounters.size()) != FPresetCount || FUsageCounters.empty()) {
+    if (static_cast<int>(Catalogue.FUsageCounters.size()) != Catalogue.FPresetCount ||
+        Catalogue.FUsageCounters.empty()) {
         // A counter file that cannot be written keeps its counts in memory for this run.
         UsageCounters counters;
-        counters.Load(FDevicesIniPath, FPresetCount);
-        FUsageCounters = counters.Lines();
+        counters.Load(Catalogue.FDevicesIniPath, Catalogue.FPresetCount);
+        Catalogue.FUsageCounters = counters.Lines();
     }
     FillDeviceTreeView(true);
 
-    std::vector<int32_t> all(FPresets.size());
+    std::vector<int32_t> all(Catalogue.FPresets.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
     // The list takes the tree's name order, so item i and child i of the all-profiles category
     // always show the same profile.
-    for (int32_t position : devicecatalogue::InNameOrder(FPresets, std::move(all))) {
-        const CVideoSettings& profile = *FPresets[static_cast<size_t>(position)];
+    for (int32_t position : devicecatalogue::InNameOrder(Catalogue.FPresets, std::move(all))) {
+        const CVideoSettings& profile = *Catalogue.FPresets[static_cast<size_t>(position)];
         cmbVideoPreset->addItem(QString::fromStdString(profile.Name),
                                 static_cast<int>(static_cast<int8_t>(profile.Device)));
     }
@@ -94,14 +96,14 @@ void TfrmMain::FillPresetList()
 
 int32_t TfrmMain::MaxUsageCountBelow(int32_t limit)
 {
-    return UsageCounters::FromLines(FUsageCounters).MaxUsageCountBelow(limit);
+    return UsageCounters::FromLines(Catalogue.FUsageCounters).MaxUsageCountBelow(limit);
 }
 
 QTreeWidgetItem* TfrmMain::CategoryNode(int category)
 {
     if (category < 0 || category >= kCategoryCount) return nullptr;
-    if (category == kMostUsedCategory && !FHasMostUsedCategory) return nullptr;
-    const int top = FHasMostUsedCategory ? category : category - 1;
+    if (category == kMostUsedCategory && !Catalogue.FHasMostUsedCategory) return nullptr;
+    const int top = Catalogue.FHasMostUsedCategory ? category : category - 1;
     return spDeviceTreeView->topLevelItem(top);
 }
 
@@ -110,20 +112,20 @@ void TfrmMain::FillDeviceTreeView(bool full)
     if (!full) {
         QTreeWidgetItem* all = CategoryNode(kAllProfilesCategory);
         if (!all) return;
-        for (size_t j = static_cast<size_t>(all->childCount()); j < FPresets.size(); ++j) {
-            FPresets[j]->ProcessorCount = static_cast<int16_t>(FProcessorCount);
-            addDeviceRow(all, *FPresets[j], static_cast<int32_t>(j));
+        for (size_t j = static_cast<size_t>(all->childCount()); j < Catalogue.FPresets.size(); ++j) {
+            Catalogue.FPresets[j]->ProcessorCount = static_cast<int16_t>(Run.FProcessorCount);
+            addDeviceRow(all, *Catalogue.FPresets[j], static_cast<int32_t>(j));
         }
         return;
     }
 
-    const std::vector<bool> mostUsed = UsageCounters::FromLines(FUsageCounters).FlagMostUsed();
-    const devicecatalogue::TreeLayout layout = devicecatalogue::BuildTreeLayout(FPresets, mostUsed);
+    const std::vector<bool> mostUsed = UsageCounters::FromLines(Catalogue.FUsageCounters).FlagMostUsed();
+    const devicecatalogue::TreeLayout layout = devicecatalogue::BuildTreeLayout(Catalogue.FPresets, mostUsed);
     // Category 0 is created with the others and removed when nothing has been converted yet.
     const bool rowZeroPresent = spDeviceTreeView->topLevelItemCount() == kCategoryCount;
     if (!layout.hasMostUsed && rowZeroPresent) delete spDeviceTreeView->takeTopLevelItem(0);
-    FHasMostUsedCategory = layout.hasMostUsed && rowZeroPresent;
-    for (const auto& profile : FPresets) profile->ProcessorCount = static_cast<int16_t>(FProcessorCount);
+    Catalogue.FHasMostUsedCategory = layout.hasMostUsed && rowZeroPresent;
+    for (const auto& profile : Catalogue.FPresets) profile->ProcessorCount = static_cast<int16_t>(Run.FProcessorCount);
 
     int absolute = 0;
     for (int k = 0; k < kCategoryCount; ++k) {
@@ -131,8 +133,8 @@ void TfrmMain::FillDeviceTreeView(bool full)
         if (!category) continue;
         qDeleteAll(category->takeChildren());
         for (int32_t position : layout.rows[static_cast<size_t>(k)])
-            addDeviceRow(category, *FPresets[static_cast<size_t>(position)], position);
-        if (k == kAllProfilesCategory) FPresetsNodeIndex = absolute;
+            addDeviceRow(category, *Catalogue.FPresets[static_cast<size_t>(position)], position);
+        if (k == kAllProfilesCategory) Catalogue.FPresetsNodeIndex = absolute;
         absolute += 1 + category->childCount();
     }
 }
@@ -145,8 +147,8 @@ CVideoSettings* TfrmMain::SelectedProfile()
     QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first();
     if (!node || devicetree::IsCategory(node)) return nullptr;
     const int position = node->data(0, devicetree::PositionRole).toInt();
-    if (position < 0 || position >= static_cast<int>(FPresets.size())) return nullptr;
-    return FPresets[static_cast<size_t>(position)].get();
+    if (position < 0 || position >= static_cast<int>(Catalogue.FPresets.size())) return nullptr;
+    return Catalogue.FPresets[static_cast<size_t>(position)].get();
 }
 
 void TfrmMain::SelectDeviceRow(QTreeWidgetItem* node)
@@ -179,11 +181,11 @@ void TfrmMain::spDeviceTreeViewCustomDrawItem()
 
 void TfrmMain::spDeviceTreeViewExpanding(QTreeWidgetItem* node)
 {
-    if (!node || node != spDeviceTreeView->currentItem() || !FTreeClickPending) return;
+    if (!node || node != spDeviceTreeView->currentItem() || !Catalogue.FTreeClickPending) return;
     if (node->childCount() == 0) return;
     SelectDeviceRow(node->child(0));
     spDeviceTreeViewClick();
-    FTreeClickPending = false;
+    Catalogue.FTreeClickPending = false;
 }
 
 bool TfrmMain::spDeviceTreeViewKeyDown(int key)
@@ -219,23 +221,24 @@ bool TfrmMain::spDeviceTreeViewKeyUp(int key)
 {
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         spDeviceTreeViewClick();
-        FTreeClickPending = false;
+        Catalogue.FTreeClickPending = false;
     }
     return false;
 }
 
 int8_t TfrmMain::GetEditionProfileId()
 {
-    return static_cast<int8_t>(devicecatalogue::GetEditionProfileId(FDeviceMode));
+    return static_cast<int8_t>(devicecatalogue::GetEditionProfileId(Catalogue.FDeviceMode));
 }
 
 void TfrmMain::SelectEditionProfile()
 {
     // By the profile's own position, so a catalogue with a profile left out still finds it.
-    const int32_t position = devicecatalogue::BuiltInPositionOfProfile(FPresets, FPresetCount, GetEditionProfileId());
+    const int32_t position =
+        devicecatalogue::BuiltInPositionOfProfile(Catalogue.FPresets, Catalogue.FPresetCount, GetEditionProfileId());
     QTreeWidgetItem* all = CategoryNode(kAllProfilesCategory);
     if (position < 0 || !all) return;
-    const QString name = QString::fromStdString(FPresets[static_cast<size_t>(position)]->Name);
+    const QString name = QString::fromStdString(Catalogue.FPresets[static_cast<size_t>(position)]->Name);
     for (int i = 0; i < all->childCount(); ++i)
         if (all->child(i)->text(0) == name) {
             SelectDeviceRow(all->child(i));
@@ -252,8 +255,8 @@ int TfrmMain::FindEditionDevice(int8_t edition)
     std::vector<std::string> names;
     for (int i = 0; i < parent->childCount(); ++i) {
         const int position = parent->child(i)->data(0, devicetree::PositionRole).toInt();
-        names.push_back(position >= 0 && position < static_cast<int>(FPresets.size())
-                            ? FPresets[static_cast<size_t>(position)]->Name
+        names.push_back(position >= 0 && position < static_cast<int>(Catalogue.FPresets.size())
+                            ? Catalogue.FPresets[static_cast<size_t>(position)]->Name
                             : std::string());
     }
     return devicecatalogue::FindModel(names, model);
@@ -261,7 +264,7 @@ int TfrmMain::FindEditionDevice(int8_t edition)
 
 void TfrmMain::SelectEditionDevice()
 {
-    const int i = FindEditionDevice(FDeviceMode);
+    const int i = FindEditionDevice(Catalogue.FDeviceMode);
     const QList<QTreeWidgetItem*> selected = spDeviceTreeView->selectedItems();
     QTreeWidgetItem* parent = selected.isEmpty() ? nullptr : selected.first()->parent();
     QTreeWidgetItem* all = CategoryNode(kAllProfilesCategory);

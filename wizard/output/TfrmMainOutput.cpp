@@ -91,10 +91,10 @@ void TfrmMain::FillFileLocations()
         storedIndex = user.ReadInteger(persisted::value::Index, 1);
     } catch (const RegistryError&) {
     }
-    FFolderList.Fill(ShellFolderRecords(), remembered, UserFolderRecord,
-                     QDir::homePath().toStdString() + kProgramSubfolder, storedIndex);
-    FFileLocationIndex = FFolderList.selected;
-    ShowFolderList(FFolderList.selected);
+    Window.FFolderList.Fill(ShellFolderRecords(), remembered, UserFolderRecord,
+                            QDir::homePath().toStdString() + kProgramSubfolder, storedIndex);
+    Window.FFileLocationIndex = Window.FFolderList.selected;
+    ShowFolderList(Window.FFolderList.selected);
 }
 
 void TfrmMain::ShowFolderList(int selected)
@@ -103,8 +103,8 @@ void TfrmMain::ShowFolderList(int selected)
         const QSignalBlocker block(cmbFileLocation);
         cmbFileLocation->clear();
         cmbFileLocation->addItem(QString::fromStdString(Text(52)));
-        for (int i = 1; i < FFolderList.Count(); ++i) {
-            const tDirInfo* d = FFolderList.At(i);
+        for (int i = 1; i < Window.FFolderList.Count(); ++i) {
+            const tDirInfo* d = Window.FFolderList.At(i);
             cmbFileLocation->addItem(SystemImageList::Icon(d->ImageIndex), QString::fromStdString(d->DisplayName));
             cmbFileLocation->setItemData(i, QString::fromStdString(d->Path), kDirPathRole);
             cmbFileLocation->setItemData(i, d->FolderId, kDirFolderIdRole);
@@ -116,7 +116,7 @@ void TfrmMain::ShowFolderList(int selected)
 
 void TfrmMain::ShowFolderToolTip()
 {
-    const tDirInfo* d = FFolderList.At(cmbFileLocation->currentIndex());
+    const tDirInfo* d = Window.FFolderList.At(cmbFileLocation->currentIndex());
     cmbFileLocation->setToolTip(d ? QString::fromStdString(d->Path) : QString());
 }
 
@@ -129,18 +129,18 @@ void TfrmMain::cmbFileLocationClick()
     const int index = cmbFileLocation->currentIndex();
     if (index != 0) {
         if (index > 0) {
-            FFileLocationIndex = index;
-            FFolderList.lastPicked = index;
+            Window.FFileLocationIndex = index;
+            Window.FFolderList.lastPicked = index;
         }
         ShowFolderToolTip();
         return;
     }
-    const tDirInfo* start = FFolderList.At(FFileLocationIndex);
+    const tDirInfo* start = Window.FFolderList.At(Window.FFileLocationIndex);
     std::string folder = start ? start->Path : std::string();
     const bool chosen = SelectFolder ? SelectFolder(Texts[FIds40], &folder)
                                      : QORVELUTILS::SelectDirectory(Texts[FIds40], &folder, {}, this);
     if (!chosen) {
-        SetComboIndexSilently(FFolderList.Count() < 2 ? -1 : FFolderList.lastPicked, cmbFileLocation);
+        SetComboIndexSilently(Window.FFolderList.Count() < 2 ? -1 : Window.FFolderList.lastPicked, cmbFileLocation);
         ShowFolderToolTip();
         return;
     }
@@ -148,29 +148,29 @@ void TfrmMain::cmbFileLocationClick()
     switch (RefusalFor(folder, probe)) {
         case FolderRefusal::OpticalDrive:
             ShowMessage(Texts[FIds194], mtWarning, {mbOK});
-            SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+            SetComboIndexSilently(Window.FFolderList.lastPicked, cmbFileLocation);
             return;
         case FolderRefusal::RamDisk:
             ShowMessage(Texts[FIds193], mtWarning, {mbOK});
-            SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+            SetComboIndexSilently(Window.FFolderList.lastPicked, cmbFileLocation);
             return;
         case FolderRefusal::None: break;
     }
     if (!FolderIsWritable(folder)) {
         ShowMessage(FolderNotWritableText(Text(kFolderNotWritableText), folder), mtWarning, {mbOK});
-        SetComboIndexSilently(FFolderList.lastPicked, cmbFileLocation);
+        SetComboIndexSilently(Window.FFolderList.lastPicked, cmbFileLocation);
         return;
     }
-    if (CheckDiskSpace(folder, "", false, 0, FFilesCount * FDestinationFileMaxSize, probe) > 0)
+    if (CheckDiskSpace(folder, "", false, 0, Output.FFilesCount * Output.FDestinationFileMaxSize, probe) > 0)
         ShowMessage(Texts[FIds33Sp] + VolumeNameOf(folder, probe), mtInformation, {mbOK});
 
-    const int found = FFolderList.Find(folder);
+    const int found = Window.FFolderList.Find(folder);
     if (found > 0) {
         SetComboIndexSilently(found, cmbFileLocation);
     } else {
-        const int dropped = FFolderList.InsertBrowsed(UserFolderRecord(folder));
-        FFolderList.lastPicked = OutputFolderList::FollowInsert(FFolderList.lastPicked, dropped);
-        FFileLocationIndex = OutputFolderList::FollowInsert(FFileLocationIndex, dropped);
+        const int dropped = Window.FFolderList.InsertBrowsed(UserFolderRecord(folder));
+        Window.FFolderList.lastPicked = OutputFolderList::FollowInsert(Window.FFolderList.lastPicked, dropped);
+        Window.FFileLocationIndex = OutputFolderList::FollowInsert(Window.FFileLocationIndex, dropped);
         ShowFolderList(1);
     }
     ShowFolderToolTip();
@@ -179,18 +179,18 @@ void TfrmMain::cmbFileLocationClick()
 bool TfrmMain::PrepareOutputFiles()
 {
     OutputFileRequest request;
-    if (const tDirInfo* d = FFolderList.At(cmbFileLocation->currentIndex())) request.folder = d->Path;
+    if (const tDirInfo* d = Window.FFolderList.At(cmbFileLocation->currentIndex())) request.folder = d->Path;
     request.name = txtFileName->text().toStdString();
-    request.container = FOutputFormat;
-    request.filesCount = FFilesCount;
-    request.edition = FDeviceMode >= 0;
-    request.sourcePath = FSourcePath;
-    request.videoBitrate = FVideoBitrate;
-    request.selectionSeconds = FSelectionDuration;
-    request.audioFormat = FAudioFormat;
-    request.audioBitrate = FAudioBitrate;
-    request.audioFrequency = FAudioFrequency;
-    request.audioChannels = FAudioChannels;
+    request.container = Output.FOutputFormat;
+    request.filesCount = Output.FFilesCount;
+    request.edition = Catalogue.FDeviceMode >= 0;
+    request.sourcePath = Source.FSourcePath;
+    request.videoBitrate = Output.FVideoBitrate;
+    request.selectionSeconds = Range.FSelectionDuration;
+    request.audioFormat = Output.FAudioFormat;
+    request.audioBitrate = Output.FAudioBitrate;
+    request.audioFrequency = Output.FAudioFrequency;
+    request.audioChannels = Output.FAudioChannels;
 
     OutputFileTexts texts{Text(28),
                           Texts[FIds29],
@@ -233,12 +233,12 @@ bool TfrmMain::PrepareOutputFiles()
     const OutputFileResult result = ::PrepareOutputFiles(request, texts, hooks);
     if (result.extension) {
         txtExtension->setText(QString::fromStdString(*result.extension));
-        FOutputFiles = result.files;
+        Run.FOutputFiles = result.files;
     }
-    if (result.wmaProfileCount) FWmaProfileCount = *result.wmaProfileCount;
+    if (result.wmaProfileCount) Catalogue.FWmaProfileCount = *result.wmaProfileCount;
     if (!result.ok) {
         if (result.focusName) txtFileName->setFocus();
-        FCurrentStep = PreviousStep(FCurrentStep);
+        Window.FCurrentStep = PreviousStep(Window.FCurrentStep);
         return false;
     }
 
@@ -256,7 +256,7 @@ bool TfrmMain::PrepareOutputFiles()
 void TfrmMain::SetOutputFormatNames(int8_t code)
 {
     if (const auto extension = SummaryExtension(code)) txtExtension->setText(QString::fromStdString(*extension));
-    if (const auto name = OutputCodecName(code, FVideoCodecType)) FOutputCodecName = *name;
+    if (const auto name = OutputCodecName(code, Output.FVideoCodecType)) Output.FOutputCodecName = *name;
 }
 
 void TfrmMain::FillSummary()
@@ -279,45 +279,47 @@ void TfrmMain::FillSummary()
     double frameRate = 0;
     com::Bstr videoCodec;
     HRESULT codecRead = E_POINTER;
-    if (FSourceVideoFormat) {
-        FSourceVideoFormat->get_Bitrate(&bitrate);
-        FSourceVideoFormat->get_FrameRate(&frameRate);
-        codecRead = FSourceVideoFormat->get_CodecName(&videoCodec);
+    if (Source.FSourceVideoFormat) {
+        Source.FSourceVideoFormat->get_Bitrate(&bitrate);
+        Source.FSourceVideoFormat->get_FrameRate(&frameRate);
+        codecRead = Source.FSourceVideoFormat->get_CodecName(&videoCodec);
     }
-    set(1, std::to_string(bitrate / 1000) + " kbps", std::to_string(FVideoBitrate) + " kbps");
-    set(2, lblVideoSize->text().toStdString(), std::to_string(FOutputWidth) + "*" + std::to_string(FOutputHeight));
-    set(3, FormatFps(frameRate, separator) + " fps", FormatFps(FFrameRate, separator) + " fps");
-    set(4, lblVideoDuration->text().toStdString(), FormatClock(FSelectionDuration));
-    FOutputCodecName.clear();
-    SetOutputFormatNames(FOutputFormat);
-    set(5, BstrText(codecRead, videoCodec), FOutputCodecName);
+    set(1, std::to_string(bitrate / 1000) + " kbps", std::to_string(Output.FVideoBitrate) + " kbps");
+    set(2, lblVideoSize->text().toStdString(),
+        std::to_string(Output.FOutputWidth) + "*" + std::to_string(Output.FOutputHeight));
+    set(3, FormatFps(frameRate, separator) + " fps", FormatFps(Output.FFrameRate, separator) + " fps");
+    set(4, lblVideoDuration->text().toStdString(), FormatClock(Range.FSelectionDuration));
+    Output.FOutputCodecName.clear();
+    SetOutputFormatNames(Output.FOutputFormat);
+    set(5, BstrText(codecRead, videoCodec), Output.FOutputCodecName);
 
     com::ComPtr<IUnknown> audioObject;
     int32_t tracks = 0;
-    if (FSource) {
-        FSource->get_audioFormat(audioObject.put());
-        FSource->get_audioTracksCount(&tracks);
+    if (Source.FSource) {
+        Source.FSource->get_audioFormat(audioObject.put());
+        Source.FSource->get_audioTracksCount(&tracks);
     }
     const bool sourceHasAudio = audioObject && tracks > 0;
     // An output with an audio format carries sound even from a silent source, a silent track,
     // so its cells say what is written while the source's say there is nothing.
-    const bool outputHasAudio = FAudioFormat >= 1 && FAudioFormat <= 5;
+    const bool outputHasAudio = Output.FAudioFormat >= 1 && Output.FAudioFormat <= 5;
     std::string sourceCodec = "--";
     if (sourceHasAudio && cmbLanguage->count() > 0) {
         if (cmbLanguage->currentText().toStdString() == Texts[FIds44]) {
-            sourceCodec = FEmptyText;
+            sourceCodec = Window.FEmptyText;
         } else {
             com::Bstr name;
-            sourceCodec = FSourceAudioFormat ? BstrText(FSourceAudioFormat->get_CodecName(&name), name) : std::string();
+            sourceCodec = Source.FSourceAudioFormat ? BstrText(Source.FSourceAudioFormat->get_CodecName(&name), name)
+                                                    : std::string();
         }
     }
     auto source = [sourceHasAudio](const QLabel* label) { return sourceHasAudio ? label->text().toStdString() : "--"; };
     auto output = [outputHasAudio](const std::string& text) { return outputHasAudio ? text : "--"; };
-    set(7, source(lblAudioBitRate), output(FormatGeneral(FAudioBitrate, separator) + " kbps"));
+    set(7, source(lblAudioBitRate), output(FormatGeneral(Output.FAudioBitrate, separator) + " kbps"));
     set(8, source(lblAudioChannels),
-        output(FAudioChannels == 1 ? "1 (" + Text(403, "Mono") + ")" : "2 (" + Text(404, "Stereo") + ")"));
-    set(9, source(lblAudioFrequency), output(std::to_string(FAudioFrequency) + " Hz"));
-    set(10, sourceCodec, output(GetAudioFormatName(FAudioFormat)));
+        output(Output.FAudioChannels == 1 ? "1 (" + Text(403, "Mono") + ")" : "2 (" + Text(404, "Stereo") + ")"));
+    set(9, source(lblAudioFrequency), output(std::to_string(Output.FAudioFrequency) + " Hz"));
+    set(10, sourceCodec, output(GetAudioFormatName(Output.FAudioFormat)));
     lvSummaryCustomDrawItem();
 }
 
@@ -336,12 +338,12 @@ void TfrmMain::lvSummaryCustomDrawItem()
 
 void TfrmMain::lvSummarySelectItem(QTreeWidgetItem* item)
 {
-    const int previous = FSummaryCurrentRow;
+    const int previous = Window.FSummaryCurrentRow;
     const int row = item ? lvSummary->indexOfTopLevelItem(item) : -1;
-    FSummaryCurrentRow = row;
-    if (previous >= 0) SummaryRowLeft(previous, FSummaryLeftRow1Or5, FSummaryLeftRow7);
+    Window.FSummaryCurrentRow = row;
+    if (previous >= 0) SummaryRowLeft(previous, Window.FSummaryLeftRow1Or5, Window.FSummaryLeftRow7);
     if (row < 0) return;
-    const int target = SummaryRowEntered(row, FSummaryLeftRow1Or5, FSummaryLeftRow7);
+    const int target = SummaryRowEntered(row, Window.FSummaryLeftRow1Or5, Window.FSummaryLeftRow7);
     if (target < 0) return;
     if (QTreeWidgetItem* next = lvSummary->topLevelItem(target)) {
         lvSummary->setCurrentItem(next);

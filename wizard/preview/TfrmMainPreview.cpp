@@ -41,57 +41,57 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 void TfrmMain::CreateFrameShowThread()
 {
-    if (!FFrameShowThread) FFrameShowThread = new TFrameShow(false);
+    if (!Preview.FFrameShowThread) Preview.FFrameShowThread = new TFrameShow(false);
 }
 
 void TfrmMain::EndFrameShowThread()
 {
     // Owned and joined here: the thread never frees itself.
-    delete FFrameShowThread;
-    FFrameShowThread = nullptr;
+    delete Preview.FFrameShowThread;
+    Preview.FFrameShowThread = nullptr;
 }
 
 void TfrmMain::SuspendFrameShowThread()
 {
-    if (FFrameShowThread) FFrameShowThread->Suspend();
+    if (Preview.FFrameShowThread) Preview.FFrameShowThread->Suspend();
 }
 
 void TfrmMain::ResumeFrameShowThread()
 {
-    if (FFrameShowThread) FFrameShowThread->Resume();
+    if (Preview.FFrameShowThread) Preview.FFrameShowThread->Resume();
 }
 
 void TfrmMain::CreatePlayer()
 {
-    if (FPlayer) return;
-    FPlayer = new CVFPlayerWP(ZEZPanel1);
-    FPlayer->setObjectName(QStringLiteral("FPlayer"));
-    FPlayer->SetOnPlayStop([this](QObject*) { OnPlayerPlayStop(); });
-    FPlayer->setGeometry(8, 4, 256, 192);
-    FPlayer->SetSizeMode(-1);
-    FPlayer->show();
+    if (Preview.FPlayer) return;
+    Preview.FPlayer = new CVFPlayerWP(ZEZPanel1);
+    Preview.FPlayer->setObjectName(QStringLiteral("Preview.FPlayer"));
+    Preview.FPlayer->SetOnPlayStop([this](QObject*) { OnPlayerPlayStop(); });
+    Preview.FPlayer->setGeometry(8, 4, 256, 192);
+    Preview.FPlayer->SetSizeMode(-1);
+    Preview.FPlayer->show();
     if (!FShiftSides) FShiftSides = std::make_unique<preview::TrackedShiftSides>();
 }
 
 void TfrmMain::DestroyPlayer()
 {
-    if (!FPlayer) return;
-    FPlayer->Stop();
-    FPlayer->CloseSource();
-    FPlayer->SetOnPlayStop({});
-    delete FPlayer;
-    FPlayer = nullptr;
+    if (!Preview.FPlayer) return;
+    Preview.FPlayer->Stop();
+    Preview.FPlayer->CloseSource();
+    Preview.FPlayer->SetOnPlayStop({});
+    delete Preview.FPlayer;
+    Preview.FPlayer = nullptr;
 }
 
 void TfrmMain::PausePreview(bool)
 {
     // A paused player keeps its picture on show.
-    if (FPlayer) FPlayer->Pause();
+    if (Preview.FPlayer) Preview.FPlayer->Pause();
 }
 
 void TfrmMain::StopPreview()
 {
-    if (FPlayer) FPlayer->Stop();
+    if (Preview.FPlayer) Preview.FPlayer->Stop();
 }
 
 // ----- time and units -----
@@ -99,7 +99,7 @@ void TfrmMain::StopPreview()
 double TfrmMain::SourceDuration()
 {
     double duration = 0.0;
-    if (!FSource || FAILED(FSource->get_videoDuration(&duration)) || !std::isfinite(duration)) return 0.0;
+    if (!Source.FSource || FAILED(Source.FSource->get_videoDuration(&duration)) || !std::isfinite(duration)) return 0.0;
     return duration;
 }
 
@@ -112,9 +112,10 @@ double TfrmMain::TimeToSliderPos(int ms) { return preview::TimeToUnits(ms, slPla
 
 void TfrmMain::ShowFrameAt(double ms)
 {
-    if (!FPlayer) return;
+    if (!Preview.FPlayer) return;
     lblFilePlayTime->setText(q(preview::PositionText(ms)));
-    if (FSourceSeekable) FPlayer->Seek(preview::SeekTimeFor(ms, FPlayer->GetDuration(), FSourceFrameRate));
+    if (Source.FSourceSeekable)
+        Preview.FPlayer->Seek(preview::SeekTimeFor(ms, Preview.FPlayer->GetDuration(), Source.FSourceFrameRate));
 }
 
 void TfrmMain::UpdateSelectionHint()
@@ -129,23 +130,23 @@ void TfrmMain::UpdateSelectionHint()
 
 void TfrmMain::TogglePlayPause()
 {
-    switch (FPlayState) {
+    switch (Preview.FPlayState) {
         case PlayState::Stopped:
         case PlayState::Paused:
-            FPlayState = PlayState::Playing;
+            Preview.FPlayState = PlayState::Playing;
             SetPlayButtonImage(1);
-            if (FPlayer) FPlayer->Play();
+            if (Preview.FPlayer) Preview.FPlayer->Play();
             PlayTimer->start();
             btnPlay->setToolTip(q(Texts[FIds182]));
             EnableSourceControls(false);
             break;
         case PlayState::Playing:
-            FPlayState = PlayState::Paused;
+            Preview.FPlayState = PlayState::Paused;
             SetPlayButtonImage(0);
             // Paused before the timer stops: a tick meanwhile finds the panel no longer playing.
-            if (FPlayer) FPlayer->Pause();
+            if (Preview.FPlayer) Preview.FPlayer->Pause();
             PlayTimer->stop();
-            FPlayingSelection = false;
+            Preview.FPlayingSelection = false;
             btnPlay->setToolTip(q(Texts[FIds181]));
             EnableSourceControls(true);
             break;
@@ -155,7 +156,7 @@ void TfrmMain::TogglePlayPause()
 
 void TfrmMain::btnPlayClick()
 {
-    if (QORVELUTILS::FileExists(FSourcePath)) TogglePlayPause();
+    if (QORVELUTILS::FileExists(Source.FSourcePath)) TogglePlayPause();
     else ShowMessage(Texts[FIds47], mtError, {mbOK});
 }
 
@@ -163,7 +164,7 @@ void TfrmMain::StopPlayback()
 {
     PlayTimer->stop();
     SuspendFrameShowThread();
-    if (FPlayer && FPlayer->FPlaying) FPlayer->Stop();
+    if (Preview.FPlayer && Preview.FPlayer->FPlaying) Preview.FPlayer->Stop();
     for (QToolButton* b : {btnPlay, btnBeginSelection, btnEndSelection, btnBeginSelectionToCursor,
                            btnEndSelectionToCursor, btnSelectAll, btnPlaySelection})
         b->setEnabled(true);
@@ -175,7 +176,7 @@ void TfrmMain::OnPlayerPlayStop()
 {
     StopPlayback();
     slPlayFile->SetValue(0);
-    FPlayState = PlayState::Paused;
+    Preview.FPlayState = PlayState::Paused;
     SetPlayButtonImage(0);
 }
 
@@ -187,9 +188,9 @@ void TfrmMain::GoToSelectionBegin()
     if (!selection) return;
     slPlayFile->SetValue(selection->Begin());
     ShowFrameAt(GetCursorTime());
-    if (FPlayState == PlayState::Playing) {
-        if (FPlayer) FPlayer->Pause();
-        FPlayState = PlayState::Paused;
+    if (Preview.FPlayState == PlayState::Playing) {
+        if (Preview.FPlayer) Preview.FPlayer->Pause();
+        Preview.FPlayState = PlayState::Paused;
         TogglePlayPause();
     }
 }
@@ -230,12 +231,12 @@ void TfrmMain::btnPlaySelectionClick()
     if (!selection) return;
     slPlayFile->SetValue(selection->Begin());
     ShowFrameAt(GetCursorTime());
-    if (FPlayState == PlayState::Playing) {
-        if (FPlayer) FPlayer->Pause();
-        FPlayState = PlayState::Paused;
+    if (Preview.FPlayState == PlayState::Playing) {
+        if (Preview.FPlayer) Preview.FPlayer->Pause();
+        Preview.FPlayState = PlayState::Paused;
     }
     TogglePlayPause();
-    FPlayingSelection = true;
+    Preview.FPlayingSelection = true;
 }
 
 void TfrmMain::btnSelectAllClick()
@@ -251,11 +252,11 @@ void TfrmMain::btnSelectAllClick()
 
 void TfrmMain::slPlayFileStartDragButton()
 {
-    if (!FPlayer || !FPlayer->FOpened) return;
-    FWasPlaying = FPlayer->FPlaying;
-    if (FWasPlaying) {
+    if (!Preview.FPlayer || !Preview.FPlayer->FOpened) return;
+    Preview.FWasPlaying = Preview.FPlayer->FPlaying;
+    if (Preview.FWasPlaying) {
         PlayTimer->stop();
-        FPlayer->Pause();
+        Preview.FPlayer->Pause();
     }
     slPlayFile->Tag = kDraggingCursor;
 }
@@ -273,8 +274,8 @@ void TfrmMain::slPlayFileMouseUp(int, int)
 {
     if (slPlayFile->Tag == kDraggingCursor) {
         ShowFrameAt(GetCursorTime());
-        if (FWasPlaying && FPlayer) {
-            FPlayer->Play();
+        if (Preview.FWasPlaying && Preview.FPlayer) {
+            Preview.FPlayer->Play();
             PlayTimer->start();
         }
     }
@@ -288,8 +289,8 @@ bool TfrmMain::slPlayFileChangingSelection(int, TQorvelTLSelChanging type, int, 
 {
     UpdateSelectionHint();
     QToolTip::showText(QCursor::pos(), slPlayFile->toolTip(), slPlayFile);
-    if (FPlayState != PlayState::Playing) {
-        FDraggedEdge = int(type);
+    if (Preview.FPlayState != PlayState::Playing) {
+        Preview.FDraggedEdge = int(type);
         if (const auto* selection = slPlayFile->Selections().GetSelection(0)) {
             double duration = SourceDuration();
             int max = slPlayFile->MaxValue();
@@ -306,10 +307,10 @@ void TfrmMain::slPlayFileChangeSelection(int index)
 {
     auto onChange = std::move(slPlayFile->OnChange);
     slPlayFile->OnChange = nullptr;
-    if (FPlayState != PlayState::Playing) {
+    if (Preview.FPlayState != PlayState::Playing) {
         if (const auto* selection = slPlayFile->Selections().GetSelection(index)) {
-            if (FDraggedEdge == 1) slPlayFile->SetValue(selection->Begin());
-            else if (FDraggedEdge == 2) slPlayFile->SetValue(selection->End());
+            if (Preview.FDraggedEdge == 1) slPlayFile->SetValue(selection->Begin());
+            else if (Preview.FDraggedEdge == 2) slPlayFile->SetValue(selection->End());
         }
     }
     slPlayFile->OnChange = std::move(onChange);
@@ -319,7 +320,8 @@ void TfrmMain::slPlayFileChangeSelection(int index)
 
 preview::ConversionClockState TfrmMain::ClockMembers()
 {
-    return {FStartTick, FLastTimerTick, FRemainingMs, FProgress, FShownProgress, FProgressMoved};
+    return {Run.FStartTick, Run.FLastTimerTick, Run.FRemainingMs,
+            Run.FProgress,  Run.FShownProgress, Run.FProgressMoved};
 }
 
 void TfrmMain::OnPlayTimer()
@@ -330,7 +332,7 @@ void TfrmMain::OnPlayTimer()
         converter->get_Status(&status);
 
     if (status != 0) {
-        if (FCloseRequested) {
+        if (Run.FCloseRequested) {
             CloseDuringConversion();
             return;
         }
@@ -338,22 +340,24 @@ void TfrmMain::OnPlayTimer()
         lblElapsed->setText(q(tick.elapsed));
         lblRemaining->setText(q(tick.remaining));
         if (tick.progressChanged && chPreview->isChecked())
-            ShowFrameAt(preview::PreviewPositionAt(FSelectionBegin, FSelectionEnd, SourceDuration(), FProgress));
-        if (FWindowHidden) QGuiApplication::setApplicationDisplayName(lblComplete->text() + " - " + q(Texts[FIds53]));
+            ShowFrameAt(preview::PreviewPositionAt(Range.FSelectionBegin, Range.FSelectionEnd, SourceDuration(),
+                                                   Run.FProgress));
+        if (Window.FWindowHidden)
+            QGuiApplication::setApplicationDisplayName(lblComplete->text() + " - " + q(Texts[FIds53]));
         PlayTimer->start();
         return;
     }
 
-    if (!FPlayer || !FPlayer->FPlaying) return;
-    const double position = FPlayer->GetPosition();
-    const double duration = FPlayer->GetDuration();
+    if (!Preview.FPlayer || !Preview.FPlayer->FPlaying) return;
+    const double position = Preview.FPlayer->GetPosition();
+    const double duration = Preview.FPlayer->GetDuration();
     lblFilePlayTime->setText(q(preview::PositionText(position)));
     slPlayFile->SetValue(duration > 0 ? int(std::trunc(position * slPlayFile->MaxValue() / duration)) : 0);
     PlayTimer->start();
     const auto* selection = slPlayFile->Selections().GetSelection(0);
-    if (FPlayingSelection && selection && selection->End() < slPlayFile->Value()) {
+    if (Preview.FPlayingSelection && selection && selection->End() < slPlayFile->Value()) {
         PlayTimer->stop();
-        FPlayingSelection = false;
+        Preview.FPlayingSelection = false;
         TogglePlayPause();
     }
 }
@@ -374,9 +378,9 @@ bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
             if (!press) return false;
 
             preview::KeyContext context;
-            context.sourceStep = FCurrentStep == WizardStep::Source;
+            context.sourceStep = Window.FCurrentStep == WizardStep::Source;
             context.hasSelection = slPlayFile->Selections().GetCount() > 0;
-            context.playing = FPlayState == PlayState::Playing;
+            context.playing = Preview.FPlayState == PlayState::Playing;
             context.trimBarFocused = slPlayFile->hasFocus();
             const auto action = preview::ActionFor(key->key(), key->modifiers() & Qt::AltModifier, context);
             switch (action) {
@@ -447,7 +451,7 @@ bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
             if (name.empty()) return true;
             // A drop starts a new opening, as Browse does: a cancel left from an earlier one must
             // not stop it.
-            FCancelled = false;
+            Run.FCancelled = false;
             if (QFileInfo(QString::fromStdString(name)).isDir()) {
                 slPlayFile->Selections().Clear();
                 if (OpenDvd(name)) {
@@ -459,18 +463,19 @@ bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
                     ResetSource();
                 }
             } else {
-                const std::string previous = FSourcePath;
-                FSourcePath = name;
+                const std::string previous = Source.FSourcePath;
+                Source.FSourcePath = name;
                 if (name != previous) {
                     slPlayFile->Selections().Clear();
-                    OpenVideoFile(FSourcePath);
+                    OpenVideoFile(Source.FSourcePath);
                 }
             }
             return true;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return FCurrentStep == WizardStep::Source && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            return Window.FCurrentStep == WizardStep::Source &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
         default: return false;
     }
 }

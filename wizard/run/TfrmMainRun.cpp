@@ -59,35 +59,35 @@ int TfrmMain::NodeProfileIndex(const QTreeWidgetItem* node) const
     if (!node) return -1;
     bool ok = false;
     const int index = node->data(0, devicetree::PositionRole).toInt(&ok);
-    return ok && index >= 0 && index < static_cast<int>(FPresets.size()) ? index : -1;
+    return ok && index >= 0 && index < static_cast<int>(Catalogue.FPresets.size()) ? index : -1;
 }
 
 bool TfrmMain::NodeIsBuiltInProfile(const QTreeWidgetItem* node) const
 {
     if (!node || !node->parent()) return false;
-    return node->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(node)) < FPresetCount;
+    return node->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(node)) < Catalogue.FPresetCount;
 }
 
 QTreeWidgetItem* TfrmMain::PresetsCategoryChild(int position) const
 {
     int absolute = 0;
     for (QTreeWidgetItemIterator it(spDeviceTreeView); *it; ++it, ++absolute)
-        if (absolute == FPresetsNodeIndex)
+        if (absolute == Catalogue.FPresetsNodeIndex)
             return position >= 0 && position < (*it)->childCount() ? (*it)->child(position) : nullptr;
     return nullptr;
 }
 
 CVideoSettings* TfrmMain::JobProfile() const
 {
-    if (FSimpleMode) {
+    if (Catalogue.FSimpleMode) {
         const int index = NodeProfileIndex(spDeviceTreeView->currentItem());
-        return index >= 0 ? FPresets[index].get() : nullptr;
+        return index >= 0 ? Catalogue.FPresets[index].get() : nullptr;
     }
     const int item = cmbVideoPreset->currentIndex();
     // The custom entry is known by its object rather than by being last: the list is sorted.
-    if (cmbVideoPreset->currentData().toInt() == kCustomEntry) return FCustomSettings.get();
+    if (cmbVideoPreset->currentData().toInt() == kCustomEntry) return Catalogue.FCustomSettings.get();
     const int index = NodeProfileIndex(PresetsCategoryChild(item));
-    return index >= 0 ? FPresets[index].get() : nullptr;
+    return index >= 0 ? Catalogue.FPresets[index].get() : nullptr;
 }
 
 bool TfrmMain::PrepareConversion()
@@ -95,11 +95,11 @@ bool TfrmMain::PrepareConversion()
     using namespace outputbudget;
     Request request;
     request.durationMs = SourceDuration();
-    if (!FSimpleMode) {
+    if (!Catalogue.FSimpleMode) {
         request.mode = Mode::Custom;
         request.filesCount = cmbAdvFilesCount->currentIndex() + 1;
         request.capacityBytes = truncated(udFileSize2->value() * double(kMegabyte));
-    } else if (FDeviceMode < 0) {
+    } else if (Catalogue.FDeviceMode < 0) {
         request.mode = Mode::SimpleAllDevices;
         request.filesCount =
             deviceformat::DestinationFileCountOf(static_cast<uint16_t>(cmbDestinationDrive->currentData().toInt()));
@@ -110,14 +110,14 @@ bool TfrmMain::PrepareConversion()
         request.sizeMB = udFileSize1->value();
     }
     const Budget budget = ComputeBudget(request);
-    FFilesCount = static_cast<int16_t>(budget.filesCount);
-    FDestinationFileMaxSize = budget.bytesPerFile;
-    if (!FSimpleMode)
-        ::ParseFrameSize(cmbFrameSize->currentText().toStdString(), FSourceWidth, FSourceHeight, FOutputWidth,
-                         FOutputHeight);
+    Output.FFilesCount = static_cast<int16_t>(budget.filesCount);
+    Output.FDestinationFileMaxSize = budget.bytesPerFile;
+    if (!Catalogue.FSimpleMode)
+        ::ParseFrameSize(cmbFrameSize->currentText().toStdString(), Source.FSourceWidth, Source.FSourceHeight,
+                         Output.FOutputWidth, Output.FOutputHeight);
 
     if (!BuildConverterSettings()) {
-        FCurrentStep = PreviousStep(FCurrentStep);
+        Window.FCurrentStep = PreviousStep(Window.FCurrentStep);
         return false;
     }
     FillSummary();
@@ -130,29 +130,29 @@ bool TfrmMain::BuildConverterSettings()
 {
     using conversionjob::ProfileKind;
     conversionjob::Selection selection;
-    if (FSimpleMode) {
+    if (Catalogue.FSimpleMode) {
         QTreeWidgetItem* node = spDeviceTreeView->currentItem();
         const int index = NodeProfileIndex(node);
-        selection.profile = index >= 0 ? FPresets[index].get() : nullptr;
+        selection.profile = index >= 0 ? Catalogue.FPresets[index].get() : nullptr;
         selection.kind = NodeIsBuiltInProfile(node) ? ProfileKind::Device : ProfileKind::UserPreset;
     } else if (cmbVideoPreset->currentData().toInt() == kCustomEntry) {
-        selection.profile = FCustomSettings.get();
+        selection.profile = Catalogue.FCustomSettings.get();
         selection.kind = ProfileKind::CustomEntry;
     } else {
-        selection.profile = FPresetSettings.get();
+        selection.profile = Catalogue.FPresetSettings.get();
         selection.kind = ProfileKind::PresetEntry;
-        selection.builtInPresetEntry = cmbVideoPreset->currentIndex() < FPresetCount;
+        selection.builtInPresetEntry = cmbVideoPreset->currentIndex() < Catalogue.FPresetCount;
     }
-    selection.panelOutputFormat = FOutputFormat;
-    selection.panelVideoKbps = FVideoBitrate;
-    selection.panelFrameRate = FFrameRate;
-    selection.selectionSeconds = FSelectionDuration;
+    selection.panelOutputFormat = Output.FOutputFormat;
+    selection.panelVideoKbps = Output.FVideoBitrate;
+    selection.panelFrameRate = Output.FFrameRate;
+    selection.selectionSeconds = Range.FSelectionDuration;
     // The entries' own numbers: their texts carry the user's decimal separator.
     for (int i = 0; i < cmbAudioBitrate->count(); ++i)
         selection.listedAudioBitrates.push_back(cmbAudioBitrate->itemData(i).toDouble());
     selection.workFolder = WorkFolderPath();
     const double durationOfSource = SourceDuration();
-    const auto* range = FSourceSeekable ? slPlayFile->Selections().GetSelection(0) : nullptr;
+    const auto* range = Source.FSourceSeekable ? slPlayFile->Selections().GetSelection(0) : nullptr;
     const int maxValue = slPlayFile->MaxValue();
     if (range && maxValue > 0) {
         selection.beginMs = double(range->Begin()) * durationOfSource / maxValue;
@@ -163,11 +163,11 @@ bool TfrmMain::BuildConverterSettings()
         selection.endMs = durationOfSource;
     }
 
-    const auto source = conversionjob::ReadSourceFacts(FSourceVideoFormat.get(), FSourceAudioFormat.get(),
-                                                       FSourceAudioBitrate, FSource.get());
+    const auto source = conversionjob::ReadSourceFacts(Source.FSourceVideoFormat.get(), Source.FSourceAudioFormat.get(),
+                                                       Source.FSourceAudioBitrate, Source.FSource.get());
     outputbudget::Budget budget;
-    budget.filesCount = FFilesCount;
-    budget.bytesPerFile = FDestinationFileMaxSize;
+    budget.filesCount = Output.FFilesCount;
+    budget.bytesPerFile = Output.FDestinationFileMaxSize;
     auto built = conversionjob::BuildConversionJob(source, selection, budget);
     if (const auto* refusal = std::get_if<conversionjob::Refusal>(&built); refusal && refusal->question) {
         if (ShowMessage(Text(refusal->messageId), mtConfirmation, {mbOK, mbCancel}) != mrOk) return false;
@@ -178,27 +178,27 @@ bool TfrmMain::BuildConverterSettings()
         ShowMessage(Text(refusal->messageId), mtConfirmation, {mbOK});
         return false;
     }
-    FJob = std::get<ConversionJob>(std::move(built));
+    Output.FJob = std::get<ConversionJob>(std::move(built));
     if (selection.kind == ProfileKind::Device && selection.profile)
-        FProfileTables = std::make_unique<TProfileTables>(TProfileTables{selection.profile->Resolutions.data(),
-                                                                         selection.profile->ResolutionCount(),
-                                                                         selection.profile->PresetQuals.data()});
+        Catalogue.FProfileTables = std::make_unique<TProfileTables>(
+            TProfileTables{selection.profile->Resolutions.data(), selection.profile->ResolutionCount(),
+                           selection.profile->PresetQuals.data()});
     // The rest of the window reads the job through these.
-    FOutputFormat = static_cast<int8_t>(FJob.outputFormat);
-    FVideoCodecType = static_cast<int16_t>(FJob.video.codecType);
-    FOutputWidth = FJob.video.width;
-    FOutputHeight = FJob.video.height;
-    FFrameRate = FJob.video.frameRate;
-    FVideoBitrate = FJob.video.kbps;
-    FVideoPlugin = static_cast<int16_t>(FJob.video.plugin);
-    FAudioFormat = FJob.audio ? FJob.audio->format : 0;
-    if (FJob.audio) {
-        FAudioBitrate = FJob.audio->kbps;
-        FAudioFrequency = FJob.audio->sampleRate;
-        FAudioChannels = FJob.audio->channels;
+    Output.FOutputFormat = static_cast<int8_t>(Output.FJob.outputFormat);
+    Output.FVideoCodecType = static_cast<int16_t>(Output.FJob.video.codecType);
+    Output.FOutputWidth = Output.FJob.video.width;
+    Output.FOutputHeight = Output.FJob.video.height;
+    Output.FFrameRate = Output.FJob.video.frameRate;
+    Output.FVideoBitrate = Output.FJob.video.kbps;
+    Output.FVideoPlugin = static_cast<int16_t>(Output.FJob.video.plugin);
+    Output.FAudioFormat = Output.FJob.audio ? Output.FJob.audio->format : 0;
+    if (Output.FJob.audio) {
+        Output.FAudioBitrate = Output.FJob.audio->kbps;
+        Output.FAudioFrequency = Output.FJob.audio->sampleRate;
+        Output.FAudioChannels = Output.FJob.audio->channels;
     }
-    FSelectionBegin = FJob.beginMs;
-    FSelectionEnd = FJob.endMs;
+    Range.FSelectionBegin = Output.FJob.beginMs;
+    Range.FSelectionEnd = Output.FJob.endMs;
     if (selection.kind == ProfileKind::CustomEntry || selection.kind == ProfileKind::PresetEntry) ShowWarningOnce(4);
     return true;
 }
@@ -213,28 +213,29 @@ void TfrmMain::StartConversionStep()
     btnNext->setEnabled(false);
     btnPrev->setEnabled(false);
     slProgress->setValue(0);
-    lblFilesCount->setText(qs("1" + Texts[FIds35Sp] + std::to_string(FFilesCount)));
+    lblFilesCount->setText(qs("1" + Texts[FIds35Sp] + std::to_string(Output.FFilesCount)));
     lblTask->setText(qs(Texts[FIds53]));
 
     CountProfileUse();
-    LaunchConversionJob(FSelectionEnd, FSelectionBegin);
+    LaunchConversionJob(Range.FSelectionEnd, Range.FSelectionBegin);
 }
 
 void TfrmMain::CountProfileUse()
 {
     QTreeWidgetItem* node = nullptr;
-    if (FSimpleMode && NodeIsBuiltInProfile(spDeviceTreeView->currentItem())) {
+    if (Catalogue.FSimpleMode && NodeIsBuiltInProfile(spDeviceTreeView->currentItem())) {
         node = spDeviceTreeView->currentItem();
-    } else if (cmbVideoPreset->currentIndex() >= 0 && cmbVideoPreset->currentIndex() < FPresetCount) {
+    } else if (cmbVideoPreset->currentIndex() >= 0 && cmbVideoPreset->currentIndex() < Catalogue.FPresetCount) {
         node = PresetsCategoryChild(cmbVideoPreset->currentIndex());
     }
     // The counter line is the node's own catalogue entry: a catalogue that left a profile out
     // moves the later ones, so the profile id's usual position would count the wrong device.
     if (const int index = NodeProfileIndex(node); index >= 0) {
-        const int line = devicecatalogue::UsageLineOf(index, FPresetCount, static_cast<int>(FPresets.size()));
-        UsageCounters counters = UsageCounters::FromLines(FUsageCounters);
+        const int line =
+            devicecatalogue::UsageLineOf(index, Catalogue.FPresetCount, static_cast<int>(Catalogue.FPresets.size()));
+        UsageCounters counters = UsageCounters::FromLines(Catalogue.FUsageCounters);
         if (line >= 0 && counters.Increment(line)) {
-            FUsageCounters = counters.Lines();
+            Catalogue.FUsageCounters = counters.Lines();
             try {
                 QorvelRegistry(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey)
                     .WriteString(persisted::value::LastUsedDevice, node->text(0).toStdString());
@@ -243,21 +244,23 @@ void TfrmMain::CountProfileUse()
             }
         }
     }
-    if (FDevicesIniPath.empty() || !UsageCounters::FromLines(FUsageCounters).Save(FDevicesIniPath))
+    if (Catalogue.FDevicesIniPath.empty() ||
+        !UsageCounters::FromLines(Catalogue.FUsageCounters).Save(Catalogue.FDevicesIniPath))
         qWarning("Could not save the usage counters");
 }
 
 void TfrmMain::LaunchConversionJob(double end, double begin)
 {
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
-    const std::string first = FOutputFiles.empty() ? std::string() : FOutputFiles[0];
+    const std::string first = Run.FOutputFiles.empty() ? std::string() : Run.FOutputFiles[0];
     const double sourceDuration = SourceDuration();
 
     if (const CVideoSettings* profile = JobProfile(); profile && profile->Device == 1) {
-        const double time = thumbnails::TimeFor(begin, end, sourceDuration, FSourceIsDvd);
-        SaveThumbnail(thumbnails::PathFor(first, FOutputWidth, FOutputHeight), time);
-        const std::string second = FFilesCount == 2 && FOutputFiles.size() > 1 ? FOutputFiles[1] : std::string();
-        SaveThumbnail(thumbnails::PathFor(second, FOutputWidth, FOutputHeight), time);
+        const double time = thumbnails::TimeFor(begin, end, sourceDuration, Source.FSourceIsDvd);
+        SaveThumbnail(thumbnails::PathFor(first, Output.FOutputWidth, Output.FOutputHeight), time);
+        const std::string second =
+            Output.FFilesCount == 2 && Run.FOutputFiles.size() > 1 ? Run.FOutputFiles[1] : std::string();
+        SaveThumbnail(thumbnails::PathFor(second, Output.FOutputWidth, Output.FOutputHeight), time);
     }
 
     lblConvertionFileName->setText(qs(fileNamePart(first)));
@@ -267,46 +270,46 @@ void TfrmMain::LaunchConversionJob(double end, double begin)
 
     // The run's part of the job: the source and its range and tracks, the files it goes to and
     // the threads it runs on.
-    FJob.source = FSourcePath;
-    FJob.beginMs = begin;
-    FJob.endMs = end;
-    FJob.destinations = {first};
-    FJob.sizeLimitKB.reset();
-    if (FFilesCount > 1 && FOutputFiles.size() > 1) {
-        FJob.destinations.push_back(FOutputFiles[1]);
+    Output.FJob.source = Source.FSourcePath;
+    Output.FJob.beginMs = begin;
+    Output.FJob.endMs = end;
+    Output.FJob.destinations = {first};
+    Output.FJob.sizeLimitKB.reset();
+    if (Output.FFilesCount > 1 && Run.FOutputFiles.size() > 1) {
+        Output.FJob.destinations.push_back(Run.FOutputFiles[1]);
         // The limit carries the reserve back; the budget itself stays as computed, so a second
         // start of the same job does not add it again.
-        FJob.sizeLimitKB = outputbudget::SizeLimitKB(FDestinationFileMaxSize, sourceDuration);
+        Output.FJob.sizeLimitKB = outputbudget::SizeLimitKB(Output.FDestinationFileMaxSize, sourceDuration);
     }
-    FJob.oneThread = jobmapping::OneThread(FForceOneThread, FForceMultiThread, IsWarningDue(5), FJob.outputFormat,
-                                           FSingleThreadSource);
-    FJob.videoTrack = 0;
-    FJob.audioTrack = 0;
-    if (FSource) {
-        FSource->get_videoTrackNumber(&FJob.videoTrack);
-        FSource->get_audioTrackNumber(&FJob.audioTrack);
+    Output.FJob.oneThread = jobmapping::OneThread(Output.FForceOneThread, Output.FForceMultiThread, IsWarningDue(5),
+                                                  Output.FJob.outputFormat, Source.FSingleThreadSource);
+    Output.FJob.videoTrack = 0;
+    Output.FJob.audioTrack = 0;
+    if (Source.FSource) {
+        Source.FSource->get_videoTrackNumber(&Output.FJob.videoTrack);
+        Source.FSource->get_audioTrackNumber(&Output.FJob.audioTrack);
     }
-    FJob.subpicture.reset();
-    if (FSourceIsDvd && FSource && cmbSubtitles->currentIndex() >= 0)
-        FJob.subpicture = cmbSubtitles->currentData().toInt();
+    Output.FJob.subpicture.reset();
+    if (Source.FSourceIsDvd && Source.FSource && cmbSubtitles->currentIndex() >= 0)
+        Output.FJob.subpicture = cmbSubtitles->currentData().toInt();
     ApplyOutputFormats();
-    if (chPreview->isChecked()) ShowFrameAt(FSelectionBegin);
+    if (chPreview->isChecked()) ShowFrameAt(Range.FSelectionBegin);
 
     LogJob();
     int32_t status = 0;
     converter->get_Status(&status);
     if (status != 0) return FailStart(runprogress::kConverterBusy);
-    FConverterError = 0;
+    Run.FConverterError = 0;
     VARIANT_BOOL started = VARIANT_FALSE;
     converter->Start(&started);
     if (started != VARIANT_TRUE) return FailStart(runprogress::kStartRefused);
 
-    FProgress = 0;
+    Run.FProgress = 0;
     FConversionClock.Start(ClockMembers());
-    FEstimateArmed = true;
+    Run.FEstimateArmed = true;
     lblTask->setText(qs(Texts[FIds63]));
     PlayTimer->start();
-    FConverting = true;
+    Run.FConverting = true;
     // The engine leaves a playable file or none whenever it is stopped, so Stop is offered from
     // the start: waiting for its first saved part kept a parallel run unstoppable to its end.
     btnNext->setEnabled(true);
@@ -322,14 +325,14 @@ void TfrmMain::FailStart(const char* code)
     btnNext->setEnabled(true);
     btnPrev->setEnabled(true);
     ZEZPanel1->resize(ZEZPanel1->width(), 245);
-    FConverting = false;
-    FCurrentStep = WizardStep::Source;
+    Run.FConverting = false;
+    Window.FCurrentStep = WizardStep::Source;
     ShowStep();
 }
 
 void TfrmMain::LogJob() const
 {
-    const ConversionJob& j = FJob;
+    const ConversionJob& j = Output.FJob;
     std::string destinations;
     for (const std::string& d : j.destinations) destinations += (destinations.empty() ? "" : "|") + d;
     qInfo(
@@ -345,36 +348,36 @@ void TfrmMain::LogJob() const
 void TfrmMain::ApplyOutputFormats()
 {
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
-    if (converter && FAILED(SetJobOnConverter(converter, FJob)))
-        qWarning("The job's format objects cannot all be created (container %d, audio format %d)", FJob.outputFormat,
-                 FJob.audio ? FJob.audio->format : 0);
+    if (converter && FAILED(SetJobOnConverter(converter, Output.FJob)))
+        qWarning("The job's format objects cannot all be created (container %d, audio format %d)",
+                 Output.FJob.outputFormat, Output.FJob.audio ? Output.FJob.audio->format : 0);
 }
 
 void TfrmMain::StopConversionClick()
 {
     btnNext->setEnabled(false);
-    FCancelled = true;
+    Run.FCancelled = true;
     if (IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr) converter->Stop();
     StartTimerTag = StartTimerWork::Completion;
     StartTimer->setInterval(20);
     StartTimer->start();
-    FConverting = false;
+    Run.FConverting = false;
 }
 
 void TfrmMain::SimpleConverterProcess(int32_t p)
 {
     if (p == 0) return;
-    FProgress = p;
+    Run.FProgress = p;
     slProgress->setValue(runprogress::GaugePosition(std::min(p, 10000)));
     lblComplete->setText(qs(runprogress::PercentText(p)));
-    runprogress::CheckpointEstimate(p, FConversionClock.Now() - FStartTick, FRemainingMs, FEstimateArmed);
+    runprogress::CheckpointEstimate(p, FConversionClock.Now() - Run.FStartTick, Run.FRemainingMs, Run.FEstimateArmed);
     // No event pumping here: the converter's events already arrive through the event loop,
     // and the Stop button and the timers run between them.
 }
 
 void TfrmMain::SimpleConverterFileSave(int32_t)
 {
-    if (!FConverting) return;
+    if (!Run.FConverting) return;
     IQorvelSimpleConverter* converter = SimpleConverter ? SimpleConverter->Converter() : nullptr;
     VARIANT_BOOL begun = VARIANT_FALSE;
     if (converter) converter->get_FileSaveBegined(&begun);
@@ -383,21 +386,21 @@ void TfrmMain::SimpleConverterFileSave(int32_t)
 
 void TfrmMain::SimpleConverterNewDestinationFile(int32_t index)
 {
-    lblFilesCount->setText(qs(std::to_string(index + 1) + Texts[FIds35Sp] + std::to_string(FFilesCount)));
-    if (index >= 0 && index < static_cast<int>(FOutputFiles.size()))
-        ZEZLabel2->setText(qs(fileNamePart(FOutputFiles[index])));
+    lblFilesCount->setText(qs(std::to_string(index + 1) + Texts[FIds35Sp] + std::to_string(Output.FFilesCount)));
+    if (index >= 0 && index < static_cast<int>(Run.FOutputFiles.size()))
+        ZEZLabel2->setText(qs(fileNamePart(Run.FOutputFiles[index])));
 }
 
-void TfrmMain::SimpleConverterError(int32_t code) { FConverterError = code; }
+void TfrmMain::SimpleConverterError(int32_t code) { Run.FConverterError = code; }
 
 void TfrmMain::SimpleConverterStop(int32_t)
 {
     // A stop already handled by the Stop button must not run the completion twice.
-    if (!FConverting) return;
+    if (!Run.FConverting) return;
     StartTimerTag = StartTimerWork::Completion;
     StartTimer->setInterval(20);
     StartTimer->start();
-    FConverting = false;
+    Run.FConverting = false;
 }
 
 void TfrmMain::ShowConversionError(int32_t code)
@@ -410,21 +413,21 @@ void TfrmMain::ShowConversionError(int32_t code)
 
 void TfrmMain::SaveThumbnail(const std::string& file, double time)
 {
-    if (file.empty() || !FSource) return;
+    if (file.empty() || !Source.FSource) return;
     com::ComPtr<IUnknown> frame;
     if (time >= 0) {
         double current = 0;
-        FSource->get_videoCurrentTime(&current);
-        FSource->Seek(time);
-        FSource->ReadVideo(frame.put());
-        FSource->Seek(current);
+        Source.FSource->get_videoCurrentTime(&current);
+        Source.FSource->Seek(time);
+        Source.FSource->ReadVideo(frame.put());
+        Source.FSource->Seek(current);
     } else {
-        FSource->ReadVideo(frame.put());
+        Source.FSource->ReadVideo(frame.put());
     }
     if (!frame) return;
     // The picture gets its own format: the source's stays as the rest of the program knows it.
     com::ComPtr<IUnknown> sourceFormat;
-    FSource->get_videoFormat(sourceFormat.put());
+    Source.FSource->get_videoFormat(sourceFormat.put());
     com::ComPtr<IDiravuRarazFormat> duplicable;
     if (!sourceFormat || FAILED(sourceFormat->QueryInterface(IDiravuRarazFormat::iid, duplicable.putVoid()))) return;
     com::ComPtr<IUnknown> copy;
@@ -444,7 +447,8 @@ void TfrmMain::SaveThumbnail(const std::string& file, double time)
 
 void TfrmMain::RememberOutputFiles()
 {
-    outputbookkeeping::Remember(FTempOutputFiles, FOutputFiles, FOutputFormat, FOutputWidth, FOutputHeight);
+    outputbookkeeping::Remember(Run.FTempOutputFiles, Run.FOutputFiles, Output.FOutputFormat, Output.FOutputWidth,
+                                Output.FOutputHeight);
 }
 
-void TfrmMain::DeleteTempOutputFiles() { outputbookkeeping::DeleteListed(FTempOutputFiles); }
+void TfrmMain::DeleteTempOutputFiles() { outputbookkeeping::DeleteListed(Run.FTempOutputFiles); }

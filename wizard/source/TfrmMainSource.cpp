@@ -124,7 +124,7 @@ com::ComPtr<Interface> internalInterface(IVideoFile3* source)
 
 void TfrmMain::btnBrowseClick()
 {
-    FCancelled = false;
+    Run.FCancelled = false;
     mnuOpenFileClick();
 }
 
@@ -139,8 +139,8 @@ void TfrmMain::mnuOpenFileClick()
     }
     OpenDialog1->setNameFilters(filters);
     OpenDialog1->setDefaultSuffix(QStringLiteral("avi"));
-    if (FOpenFilterIndex >= 1 && FOpenFilterIndex <= filters.size())
-        OpenDialog1->selectNameFilter(filters[FOpenFilterIndex - 1]);
+    if (Source.FOpenFilterIndex >= 1 && Source.FOpenFilterIndex <= filters.size())
+        OpenDialog1->selectNameFilter(filters[Source.FOpenFilterIndex - 1]);
 
     std::string initial =
         registryText(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey, persisted::value::InitialDir);
@@ -153,8 +153,8 @@ void TfrmMain::mnuOpenFileClick()
         OpenDialog1->setNameFilters({QString::fromStdString(Text(422, "Preset file") + " (*.xml)")});
         OpenDialog1->setDefaultSuffix(QStringLiteral("xml"));
     };
-    if (!FCommandLineSource.empty()) {
-        FSourcePath = FCommandLineSource;
+    if (!Source.FCommandLineSource.empty()) {
+        Source.FSourcePath = Source.FCommandLineSource;
         restore();
         return;
     }
@@ -164,28 +164,28 @@ void TfrmMain::mnuOpenFileClick()
         repaint();
         const int index = static_cast<int>(filters.indexOf(OpenDialog1->selectedNameFilter())) + 1;
         SourceChosen(OpenDialog1->selectedFiles().first().toStdString(), index);
-        FOpenFilterIndex = index;
+        Source.FOpenFilterIndex = index;
     }
     restore();
 }
 
 void TfrmMain::SourceChosen(const std::string& file, int filterIndex)
 {
-    const std::string previous = FSourcePath;
+    const std::string previous = Source.FSourcePath;
     std::error_code ec;
     if (filterIndex == kDvdFilterIndex) {
         slPlayFile->Selections().Clear();
-        FSourceIsDvd = true;
-        FSourcePath = withTrailingSlash(fs::path(file).parent_path().string());
+        Source.FSourceIsDvd = true;
+        Source.FSourcePath = withTrailingSlash(fs::path(file).parent_path().string());
         const std::string previousFolder = withTrailingSlash(fs::path(previous).parent_path().string());
-        if (FOpenFilterIndex == kDvdFilterIndex && !previous.empty() && previousFolder == FSourcePath) {
-            if (std::string ifo = FindDvdIfo(FSourcePath); !ifo.empty()) FSourcePath = ifo;
+        if (Source.FOpenFilterIndex == kDvdFilterIndex && !previous.empty() && previousFolder == Source.FSourcePath) {
+            if (std::string ifo = FindDvdIfo(Source.FSourcePath); !ifo.empty()) Source.FSourcePath = ifo;
             ChooseDvdTitle(true);
             return;
         }
-        if (!fs::is_directory(FSourcePath, ec)) return;
-        FSourceSeekable = true;
-        if (OpenDvd(FSourcePath)) {
+        if (!fs::is_directory(Source.FSourcePath, ec)) return;
+        Source.FSourceSeekable = true;
+        if (OpenDvd(Source.FSourcePath)) {
             ShowFrameAt(0);
             Label56->setText(QString::fromStdString(Texts[FIds69]));
             if (auto* model = spSkinHeaderControlSummaryList->model())
@@ -197,16 +197,16 @@ void TfrmMain::SourceChosen(const std::string& file, int filterIndex)
         return;
     }
 
-    FSourceIsDvd = false;
-    FSourcePath = file;
-    if (FSourcePath == previous) {
+    Source.FSourceIsDvd = false;
+    Source.FSourcePath = file;
+    if (Source.FSourcePath == previous) {
         ChooseDvdTitle(true);
         return;
     }
-    if (!fs::exists(FSourcePath, ec)) return;
-    FSourceSeekable = true;
+    if (!fs::exists(Source.FSourcePath, ec)) return;
+    Source.FSourceSeekable = true;
     slPlayFile->Selections().Clear();
-    if (OpenVideoFile(FSourcePath) && slPlayFile->isEnabled()) UpdateSelectionHint();
+    if (OpenVideoFile(Source.FSourcePath) && slPlayFile->isEnabled()) UpdateSelectionHint();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +214,7 @@ void TfrmMain::SourceChosen(const std::string& file, int filterIndex)
 
 bool TfrmMain::OpenDvd(const std::string& folderIn)
 {
-    if (FAnalysing) return false;
+    if (Source.FAnalysing) return false;
     setEnabled(false);
     auto finish = [this](bool result) {
         setEnabled(true);
@@ -228,27 +228,27 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
         ShowMessage(Texts[FIds41], mtError, {mbOK});
         return finish(false);
     }
-    FSourcePath = ifo;
+    Source.FSourcePath = ifo;
 
     IsWarningDue(-1);
-    FSourceOnDisc = onOpticalDrive(folder);
+    Source.FSourceOnDisc = onOpticalDrive(folder);
     QCoreApplication::processEvents();
 
     std::error_code ec;
-    if (!fs::exists(FSourcePath, ec)) {
+    if (!fs::exists(Source.FSourcePath, ec)) {
         ResetSourceNow();
-        if (FSourceOnDisc) ShowMessage(volumeOf(folder) ? Texts[FIds42] : Texts[FIds43], mtError, {mbOK});
+        if (Source.FSourceOnDisc) ShowMessage(volumeOf(folder) ? Texts[FIds42] : Texts[FIds43], mtError, {mbOK});
         else ShowMessage(Texts[FIds41], mtError, {mbOK});
         return finish(false);
     }
 
     ShowWarningOnce(1);
-    FAnalysing = true;
+    Source.FAnalysing = true;
     ShowAnalysisProgress(Texts[FIds137], true);
-    const auto result = AnalysisResult(AnalyseSource(FSourcePath, true));
+    const auto result = AnalysisResult(AnalyseSource(Source.FSourcePath, true));
     bool opened = result == AnalysisResult::Open;
     if (opened) {
-        if (FPlayer) FPlayer->DisableTransform();
+        if (Preview.FPlayer) Preview.FPlayer->DisableTransform();
         auto volume = volumeOf(folder);
         if (volume && volume->kind == qorvel::shell::DriveKind::Optical) {
             if (!volume->label.empty())
@@ -261,35 +261,35 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
             txtFileName->setText(QString::fromStdString(name.empty() ? "Movie" : name));
         }
         EnableOutputControls(true);
-        if (FDeviceMode >= 0) EstimateOutputSize();
+        if (Catalogue.FDeviceMode >= 0) EstimateOutputSize();
     } else {
-        ReportAnalysisFailure(int(result), true, FSourcePath);
+        ReportAnalysisFailure(int(result), true, Source.FSourcePath);
         ResetSourceNow();
     }
     // A title chooser left without a choice gives the source up.
     opened = CloseAnalysisProgress() && opened;
-    FAnalysing = false;
+    Source.FAnalysing = false;
     return finish(opened);
 }
 
 bool TfrmMain::OpenVideoFile(const std::string& path)
 {
-    if (FAnalysing) return false;
+    if (Source.FAnalysing) return false;
     setEnabled(false);
     IsWarningDue(-1);
-    FSourceOnDisc = onOpticalDrive(path);
+    Source.FSourceOnDisc = onOpticalDrive(path);
     ShowWarningOnce(1);
 
-    FAnalysing = true;
+    Source.FAnalysing = true;
     if (lowerExtension(path) == ".ifo") ShowAnalysisProgress(Texts[FIds137], true);
     const auto result = AnalysisResult(AnalyseSource(path, false));
     bool opened = result == AnalysisResult::Open;
     if (opened) {
-        if (FPlayer) FPlayer->DisableTransform();
+        if (Preview.FPlayer) Preview.FPlayer->DisableTransform();
         txtSourcePath->setText(QString::fromStdString(path));
         txtFileName->setText(QString::fromStdString(fs::path(path).stem().string()));
         EnableOutputControls(true);
-        if (FDeviceMode >= 0) EstimateOutputSize();
+        if (Catalogue.FDeviceMode >= 0) EstimateOutputSize();
         ShowFrameAt(0);
         Label56->setText(QString::fromStdString(Texts[FIds70]));
         if (auto* model = spSkinHeaderControlSummaryList->model())
@@ -300,7 +300,7 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
         ResetSourceNow();
     }
     opened = CloseAnalysisProgress() && opened;
-    FAnalysing = false;
+    Source.FAnalysing = false;
     setEnabled(true);
     activateWindow();
     return !HandlePendingRemoval() && opened;
@@ -316,9 +316,10 @@ void TfrmMain::EnableOutputControls(bool enable)
 void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd, const std::string& path)
 {
     const FileContent content = openingDvd ? FileContent::DvdIfo : ContentOfFile(path);
-    const SourceMessage message = MessageForAnalysis(AnalysisResult(result), FCancelled, openingDvd,
-                                                     bool(FSourceVideoFormat), bool(FSourceAudioFormat), content);
-    FCancelled = false;
+    const SourceMessage message =
+        MessageForAnalysis(AnalysisResult(result), Run.FCancelled, openingDvd, bool(Source.FSourceVideoFormat),
+                           bool(Source.FSourceAudioFormat), content);
+    Run.FCancelled = false;
     switch (message.kind) {
         case SourceMessage::Kind::None: return;
         case SourceMessage::Kind::Warning:
@@ -345,22 +346,22 @@ std::string TfrmMain::GetDvdFolderName(const std::string& folder)
 void TfrmMain::ResetSource()
 {
     // An opener still on the stack owns the step until it returns.
-    if (FAnalysing) return;
+    if (Source.FAnalysing) return;
     ResetSourceNow();
 }
 
 void TfrmMain::ResetSourceNow()
 {
-    FSourcePath.clear();
-    if (FPlayer) {
-        FPlayer->Stop();
-        FPlayer->CloseSource();
+    Source.FSourcePath.clear();
+    if (Preview.FPlayer) {
+        Preview.FPlayer->Stop();
+        Preview.FPlayer->CloseSource();
     }
-    FCancelled = false;
+    Run.FCancelled = false;
     for (QToolButton* b : {btnPlay, btnPlaySelection, btnBeginSelection, btnEndSelection, btnBeginSelectionToCursor,
                            btnEndSelectionToCursor, btnSelectAll})
         b->setEnabled(false);
-    lblVideoDuration->setText(FDeviceMode < 0 ? QStringLiteral("--") : QStringLiteral("0:00:00"));
+    lblVideoDuration->setText(Catalogue.FDeviceMode < 0 ? QStringLiteral("--") : QStringLiteral("0:00:00"));
     for (QLabel* l :
          {lblVideoSize, lblVideoFrameRate, lblAudioBitRate, lblAudioChannels, lblAudioFrequency, lblAudioDuration})
         l->setText(QStringLiteral("--"));
@@ -384,10 +385,10 @@ void TfrmMain::ResetSourceNow()
 
 int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
 {
-    FSourceVideoFormat.reset();
-    FSourceAudioFormat.reset();
-    if (FPlayer) FPlayer->CloseSource();
-    IVideoFile3* source = FSource.get();
+    Source.FSourceVideoFormat.reset();
+    Source.FSourceAudioFormat.reset();
+    if (Preview.FPlayer) Preview.FPlayer->CloseSource();
+    IVideoFile3* source = Source.FSource.get();
     if (!source) return int(AnalysisResult::NotOpened);
     source->CloseFile();
     // A reader still busy with another opening cannot take this one.
@@ -398,7 +399,7 @@ int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
     if (hr == MEDIA_E_ENCRYPTED) return int(AnalysisResult::Encrypted);
     if (FAILED(hr)) {
         if (FAILED(source->CloseFile())) return int(AnalysisResult::CloseFailed);
-        if (!(FSourceOnDisc && allowRegionCheck) || FCancelled) return int(AnalysisResult::NotOpened);
+        if (!(Source.FSourceOnDisc && allowRegionCheck) || Run.FCancelled) return int(AnalysisResult::NotOpened);
         CloseProgressWindow();
         auto dvd = internalInterface<IDVDFile3>(source);
         if (!dvd) return int(AnalysisResult::NotOpened);
@@ -415,11 +416,11 @@ int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
         readValue<int32_t>([&](int32_t* v) { return source->get_videoTracksCount(v); }, 0, "video tracks");
     const int32_t audioTracks =
         readValue<int32_t>([&](int32_t* v) { return source->get_audioTracksCount(v); }, 0, "audio tracks");
-    FHasVideo = videoTracks > 0;
-    FHasAudio = audioTracks > 0;
-    if (!FHasVideo) {
+    Source.FHasVideo = videoTracks > 0;
+    Source.FHasAudio = audioTracks > 0;
+    if (!Source.FHasVideo) {
         source->CloseFile();
-        return int(FHasAudio ? AnalysisResult::AudioOnly : AnalysisResult::NoStreams);
+        return int(Source.FHasAudio ? AnalysisResult::AudioOnly : AnalysisResult::NoStreams);
     }
     if (readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration") <
         kShortestSourceMs) {
@@ -434,26 +435,26 @@ int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
             source->CloseFile();
             return int(AnalysisResult::NotOpened);
         }
-        FSourceSeekable = readValue<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return wmv->get_IndexingEnabled(v); },
-                                                  VARIANT_FALSE, "indexing") != VARIANT_FALSE;
+        Source.FSourceSeekable = readValue<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return wmv->get_IndexingEnabled(v); },
+                                                         VARIANT_FALSE, "indexing") != VARIANT_FALSE;
     } else {
-        FSourceSeekable = readValue<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return source->get_SeekEnabled(v); },
-                                                  VARIANT_FALSE, "seeking") != VARIANT_FALSE;
+        Source.FSourceSeekable = readValue<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return source->get_SeekEnabled(v); },
+                                                         VARIANT_FALSE, "seeking") != VARIANT_FALSE;
     }
-    FSingleThreadSource = type == VideoFileType::SingleThreadOnly;
-    chPreview->setEnabled(FSourceSeekable);
-    if (!FSourceSeekable) chPreview->setChecked(false);
+    Source.FSingleThreadSource = type == VideoFileType::SingleThreadOnly;
+    chPreview->setEnabled(Source.FSourceSeekable);
+    if (!Source.FSourceSeekable) chPreview->setChecked(false);
 
     com::ComPtr<IUnknown> format;
     if (SUCCEEDED(source->get_videoFormat(format.put())) && format)
-        FSourceVideoFormat = format.as<IQorvelVideoFormat>();
-    if (!FSourceVideoFormat) {
+        Source.FSourceVideoFormat = format.as<IQorvelVideoFormat>();
+    if (!Source.FSourceVideoFormat) {
         source->CloseFile();
         return int(AnalysisResult::NotOpened);
     }
 
     ShowSourceInfo();
-    if (FPlayer) FPlayer->OpenSource(source, path);
+    if (Preview.FPlayer) Preview.FPlayer->OpenSource(source, path);
     EnablePlayControls(true);
     return int(AnalysisResult::Open);
 }
@@ -466,7 +467,7 @@ void TfrmMain::OnProcessVideoFile(int32_t, int32_t percent, bool& cancel)
     }
     frmProgress->ZEZSlider1->setValue(int(percent * 2.0));
     QCoreApplication::processEvents();
-    if (FCancelled) cancel = true;
+    if (Run.FCancelled) cancel = true;
 }
 
 void TfrmMain::ShowAnalysisProgress(const std::string& caption, bool withTitles)
@@ -474,7 +475,7 @@ void TfrmMain::ShowAnalysisProgress(const std::string& caption, bool withTitles)
     CloseProgressWindow();
     auto* window = new TfrmProgress(this);
     frmProgress = window;
-    window->OnCancel = [this] { FCancelled = true; };
+    window->OnCancel = [this] { Run.FCancelled = true; };
     window->setWindowTitle(QString::fromStdString(caption == "0" ? Texts[FIds137] : caption));
     window->show();
     window->repaint();
@@ -509,17 +510,17 @@ bool TfrmMain::CloseAnalysisProgress()
 
 void TfrmMain::ReadTitlesDuration()
 {
-    IVideoFile3* source = FSource.get();
+    IVideoFile3* source = Source.FSource.get();
     if (!source) return;
     if (dvdTitleCount(source) < 2) return;
     com::Variant value;
     if (FAILED(source->GetAdditionalParam(AnsiToBstr("TitlesDuration"), &value)) || !value.doubles()) return;
     const std::vector<double>& elements = *value.doubles();
     // Element 0 is the main title again; titles are elements 1 to upper.
-    FTitleDurations.assign(elements.size() > 1 ? elements.begin() + 1 : elements.end(), elements.end());
-    if (FTitleDurations.empty()) return;
-    const double step = 20.0 / double(FTitleDurations.size());
-    for (size_t i = 0; i < FTitleDurations.size() && frmProgress; ++i) {
+    Source.FTitleDurations.assign(elements.size() > 1 ? elements.begin() + 1 : elements.end(), elements.end());
+    if (Source.FTitleDurations.empty()) return;
+    const double step = 20.0 / double(Source.FTitleDurations.size());
+    for (size_t i = 0; i < Source.FTitleDurations.size() && frmProgress; ++i) {
         QProgressBar* gauge = frmProgress->ZEZSlider1;
         gauge->setValue(int(gauge->value() + step));
         gauge->repaint();
@@ -528,7 +529,7 @@ void TfrmMain::ReadTitlesDuration()
 
 bool TfrmMain::ChooseDvdTitle(bool resetCursor)
 {
-    IVideoFile3* source = FSource.get();
+    IVideoFile3* source = Source.FSource.get();
     if (!source) return true;
     const int32_t count = dvdTitleCount(source);
     if (count <= 1) return true;
@@ -541,7 +542,7 @@ bool TfrmMain::ChooseDvdTitle(bool resetCursor)
         frmTitlesForm = &chooser;
         const int32_t current =
             readValue<int32_t>([&](int32_t* v) { return source->get_videoTrackNumber(v); }, 0, "title");
-        chooser.FillTitles(current, count, FTitleDurations);
+        chooser.FillTitles(current, count, Source.FTitleDurations);
         const bool accepted = (ChooseTitle ? ChooseTitle(chooser) : chooser.exec()) == QDialog::Accepted;
         frmTitlesForm = nullptr;
         if (!accepted) break;
@@ -572,7 +573,7 @@ bool TfrmMain::ChooseDvdTitle(bool resetCursor)
 
 bool TfrmMain::AskForDvdTitle()
 {
-    IVideoFile3* source = FSource.get();
+    IVideoFile3* source = Source.FSource.get();
     if (!source) return true;
     if (dvdTitleCount(source) <= 1) return true;
     tagTQorvelMsgDlgParams params;
@@ -589,23 +590,26 @@ bool TfrmMain::AskForDvdTitle()
 
 void TfrmMain::ShowSourceInfo()
 {
-    IVideoFile3* source = FSource.get();
-    if (!source || !FSourceVideoFormat) return;
+    IVideoFile3* source = Source.FSource.get();
+    if (!source || !Source.FSourceVideoFormat) return;
     const double duration = readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration");
     lblVideoDuration->setText(QString::fromStdString(FormatHms(duration)));
-    FSourceWidth = readValue<int32_t>([&](int32_t* v) { return FSourceVideoFormat->get_Width(v); }, 0, "width");
-    FSourceHeight = readValue<int32_t>([&](int32_t* v) { return FSourceVideoFormat->get_Height(v); }, 0, "height");
-    lblVideoSize->setText(QStringLiteral("%1*%2").arg(FSourceWidth).arg(FSourceHeight));
-    FSourceFrameRate = EffectiveFrameRate(
-        readValue<double>([&](double* v) { return FSourceVideoFormat->get_FrameRate(v); }, 0.0, "frame rate"));
-    FSourceFrameCount = duration * 0.001 * FSourceFrameRate;
-    lblVideoFrameRate->setText(QString::fromStdString(FrameRateText(FSourceFrameRate, Text(400, "frames/second"))));
+    Source.FSourceWidth =
+        readValue<int32_t>([&](int32_t* v) { return Source.FSourceVideoFormat->get_Width(v); }, 0, "width");
+    Source.FSourceHeight =
+        readValue<int32_t>([&](int32_t* v) { return Source.FSourceVideoFormat->get_Height(v); }, 0, "height");
+    lblVideoSize->setText(QStringLiteral("%1*%2").arg(Source.FSourceWidth).arg(Source.FSourceHeight));
+    Source.FSourceFrameRate = EffectiveFrameRate(
+        readValue<double>([&](double* v) { return Source.FSourceVideoFormat->get_FrameRate(v); }, 0.0, "frame rate"));
+    Source.FSourceFrameCount = duration * 0.001 * Source.FSourceFrameRate;
+    lblVideoFrameRate->setText(
+        QString::fromStdString(FrameRateText(Source.FSourceFrameRate, Text(400, "frames/second"))));
 
     lblFilePlayTime->setText(QString::fromStdString(preview::PositionText(0)));
     slPlayFile->SetValue(0);
-    const int lastFrame = std::max(0, int(FSourceFrameCount - 1.0));
+    const int lastFrame = std::max(0, int(Source.FSourceFrameCount - 1.0));
     slPlayFile->SetMaxValue(lastFrame);
-    if (FSourceSeekable) slPlayFile->InsertSelection(0, lastFrame);
+    if (Source.FSourceSeekable) slPlayFile->InsertSelection(0, lastFrame);
 
     {
         QSignalBlocker quietLanguage(cmbLanguage);
@@ -613,7 +617,7 @@ void TfrmMain::ShowSourceInfo()
         cmbLanguage->clear();
         cmbSubtitles->clear();
     }
-    FAudioTrack = 0;
+    Source.FAudioTrack = 0;
 
     const int32_t type = readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type");
     com::ComPtr<IDVDFile3> dvd =
@@ -691,31 +695,31 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
     }
     for (QComboBox* c : {cmbAudioFormat, cmbAudioBitrate, cmbAudioFrequency, cmbAudioChannels}) c->setEnabled(true);
     if (track < 0) return;
-    IVideoFile3* source = FSource.get();
+    IVideoFile3* source = Source.FSource.get();
     if (!source) return;
     // The conversion reads the reader's current track: the choice must reach it, not only the
     // preview.
     source->set_audioTrackNumber(track);
-    if (FPlayer) FPlayer->SetAudioStream(track);
+    if (Preview.FPlayer) Preview.FPlayer->SetAudioStream(track);
 
-    FSourceAudioFormat.reset();
+    Source.FSourceAudioFormat.reset();
     com::ComPtr<IUnknown> format;
     if (SUCCEEDED(source->get_audioFormat(format.put())) && format)
-        FSourceAudioFormat = format.as<IQorvelAudioFormat>();
-    if (FSourceAudioFormat) {
-        FAudioTrack = track;
+        Source.FSourceAudioFormat = format.as<IQorvelAudioFormat>();
+    if (Source.FSourceAudioFormat) {
+        Source.FAudioTrack = track;
         const int32_t bitrate =
-            readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_Bitrate(v); }, 0, "bitrate");
-        FSourceAudioBitrate = bitrate * 0.001;
-        lblAudioBitRate->setText(QString::fromStdString(FormatFloatShortest(FSourceAudioBitrate) + " kbps"));
+            readValue<int32_t>([&](int32_t* v) { return Source.FSourceAudioFormat->get_Bitrate(v); }, 0, "bitrate");
+        Source.FSourceAudioBitrate = bitrate * 0.001;
+        lblAudioBitRate->setText(QString::fromStdString(FormatFloatShortest(Source.FSourceAudioBitrate) + " kbps"));
         const int32_t channels =
-            readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_Channels(v); }, 0, "channels");
-        const uint32_t mask = readValue<uint32_t>([&](uint32_t* v) { return FSourceAudioFormat->get_ChannelsMask(v); },
-                                                  0u, "channel mask");
+            readValue<int32_t>([&](int32_t* v) { return Source.FSourceAudioFormat->get_Channels(v); }, 0, "channels");
+        const uint32_t mask = readValue<uint32_t>(
+            [&](uint32_t* v) { return Source.FSourceAudioFormat->get_ChannelsMask(v); }, 0u, "channel mask");
         if (auto text = ChannelsText(channels, mask, Text(403, "Mono"), Text(404, "Stereo")))
             lblAudioChannels->setText(QString::fromStdString(*text));
-        const int32_t rate =
-            readValue<int32_t>([&](int32_t* v) { return FSourceAudioFormat->get_SampleRate(v); }, 0, "sample rate");
+        const int32_t rate = readValue<int32_t>(
+            [&](int32_t* v) { return Source.FSourceAudioFormat->get_SampleRate(v); }, 0, "sample rate");
         lblAudioFrequency->setText(QStringLiteral("%1 Hz").arg(rate));
         const double audioMs =
             readValue<double>([&](double* v) { return source->get_audioDuration(v); }, 0.0, "audio duration");
@@ -723,7 +727,7 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
         return;
     }
     // Back to the last track whose format could be read, once: it may fail as well.
-    const int entry = cmbLanguage->findData(FAudioTrack);
+    const int entry = cmbLanguage->findData(Source.FAudioTrack);
     if (!mayFallBack || entry < 0) return;
     SetComboIndexSilently(entry, cmbLanguage);
     ChooseAudioEntry(false);
@@ -731,7 +735,7 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
 
 void TfrmMain::cmbSubtitlesClick()
 {
-    IVideoFile3* source = FSource.get();
+    IVideoFile3* source = Source.FSource.get();
     if (!source || cmbSubtitles->currentIndex() < 0) return;
     if (readValue<int32_t>([&](int32_t* v) { return source->get_VideoFileType(v); }, 0, "file type") !=
         VideoFileType::Dvd)
@@ -756,17 +760,17 @@ void TfrmMain::WMDeviceChange(const qorvel::shell::MountEvent& event)
     if (!disc) return;
 
     if (event.kind == Kind::Arrival) {
-        if (FAnalysing || !FSourcePath.empty() || FCurrentStep != WizardStep::Source) return;
+        if (Source.FAnalysing || !Source.FSourcePath.empty() || Window.FCurrentStep != WizardStep::Source) return;
         if (!FindDvdIfo(event.mountPoint).empty()) OpenDvd(event.mountPoint);
         return;
     }
 
     const std::string root = withTrailingSlash(event.mountPoint);
-    if (!FSourceOnDisc || FSourcePath.rfind(root, 0) != 0) return;
-    if (FAnalysing) {
+    if (!Source.FSourceOnDisc || Source.FSourcePath.rfind(root, 0) != 0) return;
+    if (Source.FAnalysing) {
         // The opener is still on the stack: stop it, and tidy up once it has returned.
-        FCancelled = true;
-        FRemovalPending = true;
+        Run.FCancelled = true;
+        Source.FRemovalPending = true;
         return;
     }
     SourceDiscRemoved();
@@ -774,8 +778,8 @@ void TfrmMain::WMDeviceChange(const qorvel::shell::MountEvent& event)
 
 bool TfrmMain::HandlePendingRemoval()
 {
-    if (!FRemovalPending) return false;
-    FRemovalPending = false;
+    if (!Source.FRemovalPending) return false;
+    Source.FRemovalPending = false;
     SourceDiscRemoved();
     return true;
 }
@@ -785,19 +789,19 @@ void TfrmMain::SourceDiscRemoved()
     slPlayFile->Selections().Clear();
     slPlayFile->SetValue(0);
     OpenDialog1->selectFile(QString());
-    if (FPlayState == PlayState::Playing) btnPlayClick();
+    if (Preview.FPlayState == PlayState::Playing) btnPlayClick();
     IQorvelSimpleConverter* converter =
         SimpleConverter && SimpleConverter->Connected() ? SimpleConverter->Converter() : nullptr;
     int32_t status = 0;
     if (converter && SUCCEEDED(converter->get_Status(&status)) && status != 0) {
         converter->Stop();
-        FConverting = false;
+        Run.FConverting = false;
         ZEZPanel1->resize(ZEZPanel1->width(), 245);
     }
-    FCurrentStep = WizardStep::Source;
+    Window.FCurrentStep = WizardStep::Source;
     ShowStep();
     SetNextHandler(&TfrmMain::btnNextClick);
     ResetSourceNow();
-    if (FPlayer) FPlayer->CloseSource();
-    if (FSource) FSource->CloseFile();
+    if (Preview.FPlayer) Preview.FPlayer->CloseSource();
+    if (Source.FSource) Source.FSource->CloseFile();
 }
