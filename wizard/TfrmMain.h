@@ -383,15 +383,18 @@ public:
     void UpdateSelectionHint();
     // The source's video duration in ms; 0 when it cannot be read.
     double SourceDuration();
-    // The play timer's conversion clock over FStartTick, FLastTimerTick, FRemainingMs, FProgress,
-    // FShownProgress and FProgressMoved. The job start calls FConversionClock.Start(ClockMembers()),
-    // which takes the tick count and sets those members' start values.
-    preview::ConversionClock FConversionClock;
+    // The run's FStartTick, FLastTimerTick, FRemainingMs, FProgress, FShownProgress and
+    // FProgressMoved, which the play timer's conversion clock keeps. The job start calls
+    // FConversionClock.Start(ClockMembers()), which takes the tick count and sets their start values.
     preview::ConversionClockState ClockMembers();
     // Which Shift key is held: follows the desktop's key events; a test puts its own.
     std::unique_ptr<preview::ShiftSides> FShiftSides;
+
+private:
+    preview::ConversionClock FConversionClock;
     preview::KeyPressOnce FKeyPressOnce;
 
+public:
     // ===== device/TfrmMainCatalogue.cpp: device catalogue, device tree, simple mode =====
     void LoadCategoryCaptions();
     int GetPresetCount(const std::string& path);

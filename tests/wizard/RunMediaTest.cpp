@@ -95,8 +95,8 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     watch.start(20);
     std::filesystem::create_directories(dir_ / "tmp");
     w.SimpleConverter->Converter()->put_TemporaryFolder(AnsiToBstr((dir_ / "tmp").string() + "/"));
-    WizardStateSetup::Of(w).Output.FForceOneThread =
-        true;  // the single-thread path takes long enough here for the clock to show
+    // The single-thread path takes long enough here for the clock to show.
+    WizardStateSetup::Of(w).Output.FForceOneThread = true;
     WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Progress;
     w.StartConversionStep();
     ASSERT_TRUE(w.State().Run.FConverting) << (messages.empty() ? "" : messages[0].text);
