@@ -3,11 +3,11 @@
 // the language file translates the controls.
 #include "wizard/TfrmMain.h"
 
-#include "app/ElidingComboBox.h"
 #include "app/TSkinData.h"
 #include "app/TextFit.h"
 #include "app/TextFitLayout.h"
 #include "controls/TNCTMultyTrim.h"
+#include "wizard/StepControls.h"
 #include "wizard/preview/PlayButtonPictures.h"
 
 #include <QCheckBox>
@@ -33,101 +33,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-constexpr int kClientWidth = 594;
-constexpr int kClientHeight = 435;
-constexpr int kHeaderHeight = 59;
-constexpr int kFooterHeight = 42;
-constexpr int kStepHeight = kClientHeight - kHeaderHeight - kFooterHeight;  // 334
-
-template <typename W>
-W* place(W* widget, const char* name, int left, int top, int width = -1, int height = -1)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (width < 0 || height < 0) {
-        widget->adjustSize();
-        if (width < 0) width = widget->width();
-        if (height < 0) height = widget->height();
-    }
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top, int width = -1,
-              int height = -1)
-{
-    return place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
-}
-
-QLabel* boldLabel(QWidget* parent, const char* name, const char* caption, int left, int top)
-{
-    QLabel* l = label(parent, name, caption, left, top);
-    QFont font = l->font();
-    font.setBold(true);
-    l->setFont(font);
-    l->adjustSize();
-    return l;
-}
-
-// A label that acts as a link: underlined, bold, with the hand cursor.
-QLabel* linkLabel(QWidget* parent, const char* name, const char* caption, int left, int top, bool bold)
-{
-    QLabel* l = label(parent, name, caption, left, top);
-    QFont font = l->font();
-    font.setUnderline(true);
-    font.setBold(bold);
-    l->setFont(font);
-    l->setCursor(Qt::PointingHandCursor);
-    l->adjustSize();
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-                    int height = 25)
-{
-    return place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
-}
-
-// Lists show a long entry shortened, whole in the list and as the tool tip.
-QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width,
-                 std::initializer_list<const char*> items = {})
-{
-    auto* c = place(new ElidingComboBox(parent), name, left, top, width, 21);
-    for (const char* item : items) c->addItem(QString::fromUtf8(item));
-    return c;
-}
-
-QSpinBox* spin(QWidget* parent, const char* name, int left, int top, int width, int maximum)
-{
-    auto* s = place(new QSpinBox(parent), name, left, top, width, 21);
-    s->setRange(0, maximum);
-    return s;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width)
-{
-    return place(new QLineEdit(parent), name, left, top, width, 21);
-}
-
-QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* p = place(new QFrame(parent), name, left, top, width, height);
-    p->setFrameShape(QFrame::NoFrame);
-    return p;
-}
-
-QToolButton* playButton(QWidget* parent, const char* name, const char* hint, int left, int top)
-{
-    auto* b = place(new QToolButton(parent), name, left, top, 24, 21);
-    b->setToolTip(QString::fromUtf8(hint));
-    b->setAutoRaise(true);
-    return b;
-}
-
-void setTag(QObject* object, int tag) { object->setProperty("Tag", tag); }
-
-}  // namespace
+using namespace StepControls;
 
 void TfrmMain::CreateControls()
 {
