@@ -80,4 +80,11 @@ QToolButton* playButton(QWidget* parent, const char* name, const char* hint, int
 
 void setTag(QObject* object, int tag) { object->setProperty("Tag", tag); }
 
+void placeStepPage(QFrame* page, const char* name)
+{
+    place(page, name, 0, kHeaderHeight, kClientWidth, kStepHeight);
+    page->setFrameShape(QFrame::NoFrame);
+    page->hide();
+}
+
 }  // namespace StepControls

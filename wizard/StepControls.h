@@ -56,4 +56,8 @@ QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, i
 QToolButton* playButton(QWidget* parent, const char* name, const char* hint, int left, int top);
 void setTag(QObject* object, int tag);
 
+// Names `page` and places it between the header and the footer, hidden: the window shows one
+// step's page at a time.
+void placeStepPage(QFrame* page, const char* name);
+
 }  // namespace StepControls

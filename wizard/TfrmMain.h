@@ -65,7 +65,10 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+class CustomPage;
 class CVideoSettings;
+class DevicePage;
+class SourcePage;
 class TCQorvelSimpleConverter;
 class TfrmTitlesForm;
 class TFormShutdown;
@@ -605,6 +608,8 @@ protected:
 private:
     // TfrmMainForm.cpp
     void CreateControls();
+    // The pages own their controls; the window reaches them by the same names as its own.
+    void BindPages(SourcePage& source, DevicePage& device, CustomPage& custom);
     void BindControls();
     // Sizes the controls to their texts in the language shown; the constructor calls it once
     // the texts are read.

@@ -1,6 +1,6 @@
-// The main window's controls: every control with its name, place, design-time settings and the
-// binding of its signals to the window's handlers. The object names are the keys under which
-// the language file translates the controls.
+// The main window's frame: the header and the footer with their controls, the steps' pages
+// (each laying out its own controls), and the binding of the controls' signals to the window's
+// handlers. The object names are the keys under which the language file translates the controls.
 #include "wizard/TfrmMain.h"
 
 #include "app/TSkinData.h"
@@ -8,22 +8,23 @@
 #include "app/TextFitLayout.h"
 #include "controls/TNCTMultyTrim.h"
 #include "wizard/StepControls.h"
+#include "wizard/custom/CustomPage.h"
+#include "wizard/device/DevicePage.h"
 #include "wizard/preview/PlayButtonPictures.h"
+#include "wizard/source/SourcePage.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -70,132 +71,18 @@ void TfrmMain::CreateControls()
     btnNext = button(pnlFooter, "btnNext", "Next >>", 495, 9, 85);
     setTag(btnNext, -1);
 
-    // Step panels between header and footer; exactly one is visible at a time.
+    // The steps' pages between header and footer, in the order they are made (the order of the
+    // window's children); exactly one is visible at a time.
+    auto* source = new SourcePage(this);
+    auto* device = new DevicePage(this);
+    auto* custom = new CustomPage(this);
+    BindPages(*source, *device, *custom);
+
     auto stepPanel = [this](const char* name) {
         QFrame* p = panel(this, name, 0, kHeaderHeight, kClientWidth, kStepHeight);
         p->hide();
         return p;
     };
-
-    // Source step
-    pnlStep1 = stepPanel("pnlStep1");
-    Label59 = label(pnlStep1, "Label59", "Source", 14, 18);
-    txtSourcePath = edit(pnlStep1, "txtSourcePath", 60, 14, 160);
-    txtSourcePath->setReadOnly(true);
-    // A long path reads from its start, as in the other edit boxes of the program; the whole
-    // path, or the hint shown while there is none, is the tool tip.
-    connect(txtSourcePath, &QLineEdit::textChanged, txtSourcePath, [this] {
-        if (!txtSourcePath->hasFocus()) txtSourcePath->setCursorPosition(0);
-        txtSourcePath->setToolTip(txtSourcePath->text().isEmpty() ? txtSourcePath->placeholderText()
-                                                                  : txtSourcePath->text());
-    });
-    btnBrowse = button(pnlStep1, "btnBrowse", "Browse ...", 224, 12, 80, 23);
-    btnBrowse->setToolTip(QStringLiteral("Source movie file path"));
-    Label4 = boldLabel(pnlStep1, "Label4", "Video parameters:", 14, 48);
-    Label2 = label(pnlStep1, "Label2", "Size:", 24, 66);
-    lblVideoSize = label(pnlStep1, "lblVideoSize", "--", 100, 66, 200, 14);
-    Label3 = label(pnlStep1, "Label3", "Frame rate:", 24, 84);
-    lblVideoFrameRate = label(pnlStep1, "lblVideoFrameRate", "--", 100, 84, 200, 14);
-    Label1 = label(pnlStep1, "Label1", "Duration:", 24, 102);
-    lblVideoDuration = label(pnlStep1, "lblVideoDuration", "--", 100, 102, 200, 14);
-    Label5 = boldLabel(pnlStep1, "Label5", "Audio parameters:", 14, 126);
-    Label6 = label(pnlStep1, "Label6", "Bit rate:", 24, 144);
-    lblAudioBitRate = label(pnlStep1, "lblAudioBitRate", "--", 100, 144, 200, 14);
-    Label7 = label(pnlStep1, "Label7", "Channels:", 24, 162);
-    lblAudioChannels = label(pnlStep1, "lblAudioChannels", "--", 100, 162, 200, 14);
-    Label8 = label(pnlStep1, "Label8", "Frequency:", 24, 180);
-    lblAudioFrequency = label(pnlStep1, "lblAudioFrequency", "--", 100, 180, 200, 14);
-    Label9 = label(pnlStep1, "Label9", "Duration:", 24, 198);
-    lblAudioDuration = label(pnlStep1, "lblAudioDuration", "--", 100, 198, 200, 14);
-    Label10 = label(pnlStep1, "Label10", "Audio track", 14, 230);
-    cmbLanguage = combo(pnlStep1, "cmbLanguage", 100, 226, 200);
-    Label35 = label(pnlStep1, "Label35", "Subtitle", 14, 258);
-    cmbSubtitles = combo(pnlStep1, "cmbSubtitles", 100, 254, 200);
-    Label20 = label(pnlStep1, "Label20", "", 14, 277, 300, 54);
-    Label20->setWordWrap(true);
-    Label20->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label20->hide();
-
-    // Parameters step, simple mode
-    pnlStep31 = stepPanel("pnlStep31");
-    spDevicePanel = panel(pnlStep31, "spDevicePanel", 14, 8, 270, 318);
-    spDevicePanel->setFrameShape(QFrame::StyledPanel);
-    spDeviceTreeView = place(new QTreeWidget(spDevicePanel), "spDeviceTreeView", 1, 1, 268, 316);
-    spDeviceTreeView->setHeaderHidden(true);
-    spDeviceTreeView->setColumnCount(1);
-    spDeviceTreeView->setFrameShape(QFrame::NoFrame);
-    spDeviceTreeView->setIconSize(QSize(16, 16));
-    spSkinScrollBar2 = place(new QScrollBar(Qt::Vertical, spDevicePanel), "spSkinScrollBar2", 252, 1, 17, 316);
-    spSkinScrollBar2->hide();
-    ImagePanel = panel(pnlStep31, "ImagePanel", 300, 8, 74, 74);
-    ImagePanel->setFrameShape(QFrame::StyledPanel);
-    DeviceImage = label(ImagePanel, "DeviceImage", "", 0, 0, 74, 74);
-    DeviceImage->setAlignment(Qt::AlignCenter);
-    DeviceName = boldLabel(pnlStep31, "DeviceName", "", 384, 10);
-    DeviceName->resize(196, 16);
-    Categories = label(pnlStep31, "Categories", "", 384, 30, 196, 14);
-    CategoriesDescription = label(pnlStep31, "CategoriesDescription", "", 384, 46, 196, 36);
-    CategoriesDescription->setWordWrap(true);
-    CategoriesDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Description = label(pnlStep31, "Description", "", 300, 88, 280, 74);
-    Description->setWordWrap(true);
-    Description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    spParamGroupBox = place(new QGroupBox(QStringLiteral("Conversion parameters:"), pnlStep31), "spParamGroupBox", 300,
-                            166, 280, 120);
-    Label41 = label(spParamGroupBox, "Label41", "Convert with:", 10, 28);
-    cmbQuality = combo(spParamGroupBox, "cmbQuality", 100, 24, 170,
-                       {"Best quality", "Normal quality/Medium speed", "Maximal speed"});
-    Label19 = label(spParamGroupBox, "Label19", "Write onto:", 10, 56);
-    cmbDestinationDrive = combo(spParamGroupBox, "cmbDestinationDrive", 100, 52, 170);
-    Label42 = label(spParamGroupBox, "Label42", "With capacity:", 10, 84);
-    cmbFileSize1 = combo(spParamGroupBox, "cmbFileSize1", 100, 80, 170);
-    udFileSize1 = spin(spParamGroupBox, "udFileSize1", 100, 80, 120, 999999);
-    udFileSize1->hide();
-    Label43 = label(spParamGroupBox, "Label43", "MB", 226, 84);
-    Label43->hide();
-    AdvancedMode = linkLabel(pnlStep31, "AdvancedMode", "Switch to custom mode", 300, 300, false);
-    setTag(AdvancedMode, 0);
-
-    // Parameters step, custom mode
-    pnlStep32 = stepPanel("pnlStep32");
-    Label16 = label(pnlStep32, "Label16", "Video preset", 14, 16);
-    cmbVideoPreset = combo(pnlStep32, "cmbVideoPreset", 110, 12, 360);
-    btnPresetAdvanced = button(pnlStep32, "btnPresetAdvanced", "Advanced ...", 480, 10, 100);
-    setTag(btnPresetAdvanced, -1);
-    btnLoadPreset = button(pnlStep32, "btnLoadPreset", "Load preset ...", 110, 40, 116);
-    btnSavePreset = button(pnlStep32, "btnSavePreset", "Save preset as ...", 232, 40, 116);
-    btnDeletePreset = button(pnlStep32, "btnDeletePreset", "Delete preset ...", 354, 40, 116);
-    for (QPushButton* b : {btnLoadPreset, btnSavePreset, btnDeletePreset}) setTag(b, 1);
-    Label36 = label(pnlStep32, "Label36", "File type", 14, 80);
-    cmbVideoCodec = combo(pnlStep32, "cmbVideoCodec", 110, 76, 120);
-    Label50 = label(pnlStep32, "Label50", "Count", 242, 80);
-    cmbAdvFilesCount = combo(pnlStep32, "cmbAdvFilesCount", 280, 76, 100, {"1 video file", "2 video files"});
-    Label51 = label(pnlStep32, "Label51", "Size (MB each)", 392, 80);
-    udFileSize2 = spin(pnlStep32, "udFileSize2", 490, 76, 90, 8000);
-    udFileSize2->setMinimum(1), udFileSize2->setValue(700);
-    Label23 = boldLabel(pnlStep32, "Label23", "Output video parameters", 14, 116);
-    Label18 = label(pnlStep32, "Label18", "Format", 14, 142);
-    cmbVideoCodecType = combo(pnlStep32, "cmbVideoCodecType", 110, 138, 170, {"MPEG-4"});
-    cmbVideoCodecType->setCurrentIndex(0);
-    Label54 = label(pnlStep32, "Label54", "Bit rate (kbps)", 14, 170);
-    udVideoBitrate = spin(pnlStep32, "udVideoBitrate", 110, 166, 170, 8000);
-    udVideoBitrate->setMinimum(1), udVideoBitrate->setValue(700);
-    Label17 = label(pnlStep32, "Label17", "Frame rate", 14, 198);
-    cmbFrameRate = combo(pnlStep32, "cmbFrameRate", 110, 194, 170,
-                         {"10", "12", "15", "20", "23.976", "24", "25", "29.97", "30", "Original"});
-    Label14 = label(pnlStep32, "Label14", "Frame size", 14, 226);
-    cmbFrameSize = combo(pnlStep32, "cmbFrameSize", 110, 222, 170);
-    Label55 = boldLabel(pnlStep32, "Label55", "Output audio parameters", 300, 116);
-    Label15 = label(pnlStep32, "Label15", "Format", 300, 142);
-    cmbAudioFormat = combo(pnlStep32, "cmbAudioFormat", 400, 138, 180);
-    Label24 = label(pnlStep32, "Label24", "Bit rate (kbps)", 300, 170);
-    cmbAudioBitrate = combo(pnlStep32, "cmbAudioBitrate", 400, 166, 180);
-    Label21 = label(pnlStep32, "Label21", "Frequency", 300, 198);
-    cmbAudioFrequency = combo(pnlStep32, "cmbAudioFrequency", 400, 194, 180, {"48000 Hz", "44100 Hz", "32000 Hz"});
-    Label22 = label(pnlStep32, "Label22", "Channels", 300, 226);
-    cmbAudioChannels = combo(pnlStep32, "cmbAudioChannels", 400, 222, 180, {"Mono", "Stereo"});
-    SimpleMode = linkLabel(pnlStep32, "SimpleMode", "Switch to simple mode", 14, 300, false);
-    setTag(SimpleMode, 1);
 
     // Destination and summary step
     pnlStep4 = stepPanel("pnlStep4");
@@ -326,6 +213,87 @@ void TfrmMain::CreateControls()
     OpenDialog1->setDefaultSuffix(QStringLiteral("xml"));
     OpenDialog1->setNameFilter(QStringLiteral("Preset file (*.xml)"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void TfrmMain::BindPages(SourcePage& source, DevicePage& device, CustomPage& custom)
+{
+    pnlStep1 = &source;
+    Label59 = source.Label59;
+    txtSourcePath = source.txtSourcePath;
+    btnBrowse = source.btnBrowse;
+    Label4 = source.Label4;
+    Label2 = source.Label2;
+    lblVideoSize = source.lblVideoSize;
+    Label3 = source.Label3;
+    lblVideoFrameRate = source.lblVideoFrameRate;
+    Label1 = source.Label1;
+    lblVideoDuration = source.lblVideoDuration;
+    Label5 = source.Label5;
+    Label6 = source.Label6;
+    lblAudioBitRate = source.lblAudioBitRate;
+    Label7 = source.Label7;
+    lblAudioChannels = source.lblAudioChannels;
+    Label8 = source.Label8;
+    lblAudioFrequency = source.lblAudioFrequency;
+    Label9 = source.Label9;
+    lblAudioDuration = source.lblAudioDuration;
+    Label10 = source.Label10;
+    cmbLanguage = source.cmbLanguage;
+    Label35 = source.Label35;
+    cmbSubtitles = source.cmbSubtitles;
+    Label20 = source.Label20;
+    pnlStep31 = &device;
+    spDevicePanel = device.spDevicePanel;
+    spDeviceTreeView = device.spDeviceTreeView;
+    spSkinScrollBar2 = device.spSkinScrollBar2;
+    ImagePanel = device.ImagePanel;
+    DeviceImage = device.DeviceImage;
+    DeviceName = device.DeviceName;
+    Categories = device.Categories;
+    CategoriesDescription = device.CategoriesDescription;
+    Description = device.Description;
+    spParamGroupBox = device.spParamGroupBox;
+    Label41 = device.Label41;
+    cmbQuality = device.cmbQuality;
+    Label19 = device.Label19;
+    cmbDestinationDrive = device.cmbDestinationDrive;
+    Label42 = device.Label42;
+    cmbFileSize1 = device.cmbFileSize1;
+    udFileSize1 = device.udFileSize1;
+    Label43 = device.Label43;
+    AdvancedMode = device.AdvancedMode;
+    pnlStep32 = &custom;
+    Label16 = custom.Label16;
+    cmbVideoPreset = custom.cmbVideoPreset;
+    btnPresetAdvanced = custom.btnPresetAdvanced;
+    btnLoadPreset = custom.btnLoadPreset;
+    btnSavePreset = custom.btnSavePreset;
+    btnDeletePreset = custom.btnDeletePreset;
+    Label36 = custom.Label36;
+    cmbVideoCodec = custom.cmbVideoCodec;
+    Label50 = custom.Label50;
+    cmbAdvFilesCount = custom.cmbAdvFilesCount;
+    Label51 = custom.Label51;
+    udFileSize2 = custom.udFileSize2;
+    Label23 = custom.Label23;
+    Label18 = custom.Label18;
+    cmbVideoCodecType = custom.cmbVideoCodecType;
+    Label54 = custom.Label54;
+    udVideoBitrate = custom.udVideoBitrate;
+    Label17 = custom.Label17;
+    cmbFrameRate = custom.cmbFrameRate;
+    Label14 = custom.Label14;
+    cmbFrameSize = custom.cmbFrameSize;
+    Label55 = custom.Label55;
+    Label15 = custom.Label15;
+    cmbAudioFormat = custom.cmbAudioFormat;
+    Label24 = custom.Label24;
+    cmbAudioBitrate = custom.cmbAudioBitrate;
+    Label21 = custom.Label21;
+    cmbAudioFrequency = custom.cmbAudioFrequency;
+    Label22 = custom.Label22;
+    cmbAudioChannels = custom.cmbAudioChannels;
+    SimpleMode = custom.SimpleMode;
 }
 
 void TfrmMain::FitTexts()
