@@ -9,8 +9,7 @@
 
 using namespace StepControls;
 
-CustomPage::CustomPage(QWidget* parent)
-    : QFrame(parent)
+CustomPage::CustomPage(QWidget* parent) : QFrame(parent)
 {
     placeStepPage(this, "pnlStep32");
     Label16 = label(this, "Label16", "Video preset", 14, 16);

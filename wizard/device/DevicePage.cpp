@@ -11,8 +11,7 @@
 
 using namespace StepControls;
 
-DevicePage::DevicePage(QWidget* parent)
-    : QFrame(parent)
+DevicePage::DevicePage(QWidget* parent) : QFrame(parent)
 {
     placeStepPage(this, "pnlStep31");
     spDevicePanel = panel(this, "spDevicePanel", 14, 8, 270, 318);

@@ -9,8 +9,7 @@
 
 using namespace StepControls;
 
-SourcePage::SourcePage(QWidget* parent)
-    : QFrame(parent)
+SourcePage::SourcePage(QWidget* parent) : QFrame(parent)
 {
     placeStepPage(this, "pnlStep1");
     Label59 = label(this, "Label59", "Source", 14, 18);
