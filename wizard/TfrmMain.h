@@ -68,6 +68,9 @@ class QTreeWidgetItem;
 class CustomPage;
 class CVideoSettings;
 class DevicePage;
+class OutputPage;
+class PreviewPanel;
+class ProgressPage;
 class SourcePage;
 class TCQorvelSimpleConverter;
 class TfrmTitlesForm;
@@ -111,6 +114,9 @@ public:
     std::function<int(const std::string&, TMsgDlgType, TMsgDlgButtonsEx, tagTQorvelMsgDlgParams*)> ShowMessageEx;
 
     // ===== TfrmMainForm.cpp: the controls =====
+    // The header and the footer are the window's own; each step's controls belong to its page
+    // (SourcePage, DevicePage, CustomPage, OutputPage, ProgressPage, PreviewPanel), which lays
+    // them out, and are reached here by the same names.
     // Header and footer
     QFrame* pnlHeader;
     QLabel* imgHeader;
@@ -609,7 +615,8 @@ private:
     // TfrmMainForm.cpp
     void CreateControls();
     // The pages own their controls; the window reaches them by the same names as its own.
-    void BindPages(SourcePage& source, DevicePage& device, CustomPage& custom);
+    void BindPages(SourcePage& source, DevicePage& device, CustomPage& custom, OutputPage& output,
+                   ProgressPage& progress, PreviewPanel& preview);
     void BindControls();
     // Sizes the controls to their texts in the language shown; the constructor calls it once
     // the texts are read.

@@ -3,19 +3,19 @@
 // handlers. The object names are the keys under which the language file translates the controls.
 #include "wizard/TfrmMain.h"
 
-#include "app/TSkinData.h"
 #include "app/TextFit.h"
 #include "app/TextFitLayout.h"
 #include "controls/TNCTMultyTrim.h"
 #include "wizard/StepControls.h"
 #include "wizard/custom/CustomPage.h"
 #include "wizard/device/DevicePage.h"
+#include "wizard/output/OutputPage.h"
 #include "wizard/preview/PlayButtonPictures.h"
+#include "wizard/preview/PreviewPanel.h"
+#include "wizard/run/ProgressPage.h"
 #include "wizard/source/SourcePage.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
-#include <QProgressBar>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -26,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -72,132 +71,16 @@ void TfrmMain::CreateControls()
     setTag(btnNext, -1);
 
     // The steps' pages between header and footer, in the order they are made (the order of the
-    // window's children); exactly one is visible at a time.
+    // window's children); the preview panel is made last, on the source step's page, and
+    // ShowStep moves it between that page and the progress step's.
     auto* source = new SourcePage(this);
     auto* device = new DevicePage(this);
     auto* custom = new CustomPage(this);
-    BindPages(*source, *device, *custom);
-
-    auto stepPanel = [this](const char* name) {
-        QFrame* p = panel(this, name, 0, kHeaderHeight, kClientWidth, kStepHeight);
-        p->hide();
-        return p;
-    };
-
-    // Destination and summary step
-    pnlStep4 = stepPanel("pnlStep4");
-    lFileLocation = label(pnlStep4, "lFileLocation", "Path", 14, 18);
-    // Its tool tip is the chosen folder's whole path, which says more than the entry.
-    cmbFileLocation = place(new QComboBox(pnlStep4), "cmbFileLocation", 100, 14, 300, 21);
-    cmbFileLocation->setMaxVisibleItems(9);
-    cmbFileLocation->setIconSize(QSize(16, 16));
-    lFileName = label(pnlStep4, "lFileName", "File name", 14, 46);
-    txtFileName = edit(pnlStep4, "txtFileName", 100, 42, 250);
-    txtFileName->setText(QStringLiteral("Movie"));
-    txtFileName->setMaxLength(50);
-    txtExtension = edit(pnlStep4, "txtExtension", 352, 42, 48);
-    txtExtension->setText(QStringLiteral(".avi"));
-    txtExtension->setReadOnly(true);
-    txtExtension->setEnabled(false);
-    Label56 = label(pnlStep4, "Label56",
-                    "Below you can see the summary information for the source DVD movie and resulting file "
-                    "parameters:",
-                    14, 74, 566, 30);
-    Label56->setWordWrap(true);
-    pnlSummaryList = panel(pnlStep4, "pnlSummaryList", 14, 106, 562, 220);
-    pnlSummaryList->setFrameShape(QFrame::StyledPanel);
-    {
-        auto* sections = new QStandardItemModel(0, 3, pnlSummaryList);
-        sections->setHorizontalHeaderLabels(
-            {QStringLiteral("Property"), QStringLiteral("Source dvd movie"), QStringLiteral("Output file")});
-        spSkinHeaderControlSummaryList = new QHeaderView(Qt::Horizontal, pnlSummaryList);
-        spSkinHeaderControlSummaryList->setModel(sections);
-        place(spSkinHeaderControlSummaryList, "spSkinHeaderControlSummaryList", 1, 1, 560, 20);
-        for (int i = 0; i < 3; ++i) spSkinHeaderControlSummaryList->resizeSection(i, 186);
-        spSkinHeaderControlSummaryList->setSectionsClickable(false);
-        spSkinHeaderControlSummaryList->setEnabled(false);
-    }
-    lvSummary = place(new QTreeWidget(pnlSummaryList), "lvSummary", 1, 21, 560, 198);
-    lvSummary->setColumnCount(3);
-    lvSummary->setHeaderHidden(true);
-    lvSummary->setRootIsDecorated(false);
-    lvSummary->setFrameShape(QFrame::NoFrame);
-    lvSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int i = 0; i < 3; ++i) lvSummary->setColumnWidth(i, 186);
-
-    // Progress step
-    pnlStep5 = stepPanel("pnlStep5");
-    Label26 = boldLabel(pnlStep5, "Label26", "Converting process status", 14, 12);
-    Label38 = label(pnlStep5, "Label38", "Operation:", 14, 40);
-    lblTask = label(pnlStep5, "lblTask", "Analyse file structure", 110, 40, 190, 14);
-    Label34 = label(pnlStep5, "Label34", "Files count:", 14, 62);
-    lblFilesCount = label(pnlStep5, "lblFilesCount", "0", 110, 62, 190, 14);
-    Label27 = label(pnlStep5, "Label27", "Elapsed time:", 14, 84);
-    lblElapsed = label(pnlStep5, "lblElapsed", "0:00:00", 110, 84, 190, 14);
-    Label28 = label(pnlStep5, "Label28", "Remaining time:", 14, 106);
-    lblRemaining = label(pnlStep5, "lblRemaining", "0:00:00", 110, 106, 190, 14);
-    Label29 = label(pnlStep5, "Label29", "Complete over:", 14, 128);
-    lblComplete = label(pnlStep5, "lblComplete", "0 %", 110, 128, 190, 14);
-    slProgress = place(new QProgressBar(pnlStep5), "slProgress", 14, 152, 286, 16);
-    slProgress->setRange(0, 495);
-    slProgress->setValue(0);
-    slProgress->setTextVisible(false);
-    slProgress->setEnabled(false);
-    Label57 = label(pnlStep5, "Label57", "Processed file:", 14, 184);
-    ZEZLabel2 = label(pnlStep5, "ZEZLabel2", "", 110, 184, 190, 14);
-    ZEZLabel1 = label(pnlStep5, "ZEZLabel1", "Working path:", 14, 206);
-    ZEZLabel3 = label(pnlStep5, "ZEZLabel3", "", 110, 206, 190, 14);
-    for (QLabel* l : {lblTask, ZEZLabel2, ZEZLabel3}) l->setTextFormat(Qt::PlainText);
-    chShutdownAfterCompleteCheckBox =
-        place(new QCheckBox(pnlStep5), "chShutdownAfterCompleteCheckBox", 14, 300, 16, 16);
-    chShutdownAfterCompleteCheckBox->setToolTip(QStringLiteral("Shutdown PC"));
-    lbShutdownAfterCompleteLabel =
-        label(pnlStep5, "lbShutdownAfterCompleteLabel", "Shutdown PC after converting complete", 34, 301);
-    lbShutdownAfterCompleteLabel->setBuddy(chShutdownAfterCompleteCheckBox);
-    Label33 = label(pnlStep5, "Label33", "", 14, 260);
-    Label33->hide();
-    lblConvertionFileName = label(pnlStep5, "lblConvertionFileName", "", 14, 276);
-    lblConvertionFileName->hide();
-    chPreview = place(new QCheckBox(pnlStep5), "chPreview", 311, 300, 16, 16);
-    Label47 = label(pnlStep5, "Label47", "Preview", 331, 301);
-    Label47->setBuddy(chPreview);
-
-    // Preview host; ShowStep moves it between the source and the progress panels.
-    ZEZPanel1 = panel(pnlStep1, "ZEZPanel1", 311, 46, 272, 245);
-    Shape1 = panel(ZEZPanel1, "Shape1", 7, 3, 258, 194);
-    Shape1->setStyleSheet(QStringLiteral("background-color: black;"));
-    pnlPlayControls = panel(ZEZPanel1, "pnlPlayControls", 5, 197, 261, 48);
-    slPlayFile = place(new qorvel::controls::TNCTMultyTrim(pnlPlayControls), "slPlayFile", 0, 0, 261, 12);
-    slPlayFile->SetMaxValue(10);
-    slPlayFile->JumpWhenClick = true;
-    slPlayFile->MouseSupport = true;
-    slPlayFile->MoveZoomAreaByMouse = false;
-    slPlayFile->MoveMarkerByMouse = false;
-    // A tab stop that a click does not focus, so the wheel leaves the cursor alone.
-    slPlayFile->setFocusPolicy(Qt::TabFocus);
-    if (SkinData) slPlayFile->setSkinData(&SkinData->GlobalSkinData);
-    slPlayFile->setSkinDataName("ZEZMultyTrim");
-    btnPlay = playButton(pnlPlayControls, "btnPlay", "Play", 0, 18);
-    btnBeginSelectionToCursor =
-        playButton(pnlPlayControls, "btnBeginSelectionToCursor", "Set begin selection to cursor [F5]", 26, 18);
-    btnEndSelectionToCursor =
-        playButton(pnlPlayControls, "btnEndSelectionToCursor", "Set end selection to cursor [F6]", 52, 18);
-    btnBeginSelection = playButton(pnlPlayControls, "btnBeginSelection", "Show begin selection [F3]", 78, 18);
-    btnEndSelection = playButton(pnlPlayControls, "btnEndSelection", "Show end selection [F4]", 104, 18);
-    btnPlaySelection = playButton(pnlPlayControls, "btnPlaySelection", "Play selection", 130, 18);
-    btnSelectAll = playButton(pnlPlayControls, "btnSelectAll", "Select all", 156, 18);
-    lblFilePlayTime = label(pnlPlayControls, "lblFilePlayTime", "0:00:00.000", 184, 22, 74, 14);
-    lblFilePlayTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* output = new OutputPage(this);
+    auto* progress = new ProgressPage(this);
     ilPlay = PlayButtonPictures();
-    QToolButton* playButtons[] = {btnPlay,           btnBeginSelectionToCursor, btnEndSelectionToCursor,
-                                  btnBeginSelection, btnEndSelection,           btnPlaySelection,
-                                  btnSelectAll};
-    const int playImages[] = {0, 2, 3, 4, 5, 6, 7};
-    for (int i = 0; i < 7; ++i) {
-        playButtons[i]->setIconSize(QSize(16, 16));
-        playButtons[i]->setIcon(QIcon(ilPlay[playImages[i]]));
-    }
+    auto* preview = new PreviewPanel(source, ilPlay);
+    BindPages(*source, *device, *custom, *output, *progress, *preview);
 
     // Components without a window
     StartTimer = new QTimer(this);
@@ -215,7 +98,8 @@ void TfrmMain::CreateControls()
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
 }
 
-void TfrmMain::BindPages(SourcePage& source, DevicePage& device, CustomPage& custom)
+void TfrmMain::BindPages(SourcePage& source, DevicePage& device, CustomPage& custom, OutputPage& output,
+                         ProgressPage& progress, PreviewPanel& preview)
 {
     pnlStep1 = &source;
     Label59 = source.Label59;
@@ -294,6 +178,51 @@ void TfrmMain::BindPages(SourcePage& source, DevicePage& device, CustomPage& cus
     Label22 = custom.Label22;
     cmbAudioChannels = custom.cmbAudioChannels;
     SimpleMode = custom.SimpleMode;
+    pnlStep4 = &output;
+    lFileLocation = output.lFileLocation;
+    cmbFileLocation = output.cmbFileLocation;
+    lFileName = output.lFileName;
+    txtFileName = output.txtFileName;
+    txtExtension = output.txtExtension;
+    Label56 = output.Label56;
+    pnlSummaryList = output.pnlSummaryList;
+    spSkinHeaderControlSummaryList = output.spSkinHeaderControlSummaryList;
+    lvSummary = output.lvSummary;
+    pnlStep5 = &progress;
+    Label26 = progress.Label26;
+    Label38 = progress.Label38;
+    lblTask = progress.lblTask;
+    Label34 = progress.Label34;
+    lblFilesCount = progress.lblFilesCount;
+    Label27 = progress.Label27;
+    lblElapsed = progress.lblElapsed;
+    Label28 = progress.Label28;
+    lblRemaining = progress.lblRemaining;
+    Label29 = progress.Label29;
+    lblComplete = progress.lblComplete;
+    slProgress = progress.slProgress;
+    Label57 = progress.Label57;
+    ZEZLabel2 = progress.ZEZLabel2;
+    ZEZLabel1 = progress.ZEZLabel1;
+    ZEZLabel3 = progress.ZEZLabel3;
+    chShutdownAfterCompleteCheckBox = progress.chShutdownAfterCompleteCheckBox;
+    lbShutdownAfterCompleteLabel = progress.lbShutdownAfterCompleteLabel;
+    Label33 = progress.Label33;
+    lblConvertionFileName = progress.lblConvertionFileName;
+    chPreview = progress.chPreview;
+    Label47 = progress.Label47;
+    ZEZPanel1 = &preview;
+    Shape1 = preview.Shape1;
+    pnlPlayControls = preview.pnlPlayControls;
+    slPlayFile = preview.slPlayFile;
+    btnPlay = preview.btnPlay;
+    btnBeginSelectionToCursor = preview.btnBeginSelectionToCursor;
+    btnEndSelectionToCursor = preview.btnEndSelectionToCursor;
+    btnBeginSelection = preview.btnBeginSelection;
+    btnEndSelection = preview.btnEndSelection;
+    btnPlaySelection = preview.btnPlaySelection;
+    btnSelectAll = preview.btnSelectAll;
+    lblFilePlayTime = preview.lblFilePlayTime;
 }
 
 void TfrmMain::FitTexts()
