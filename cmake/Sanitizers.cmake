@@ -1,5 +1,8 @@
+# The sanitizer build optimises at -O1, the level AddressSanitizer is made for, and keeps line
+# tables only, which is all its reports need: a third less compile time than -O2 with full debug
+# information. The engine's heavy work is FFmpeg's and x264's, which are not rebuilt.
 if(CLIPRUNNER_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
   # In optimised code with the sanitizers' checks GCC takes values for uninitialised that are not
   # (libstdc++'s <regex> among others); the plain build keeps the warning.
@@ -8,7 +11,7 @@ if(CLIPRUNNER_SANITIZE)
   endif()
 endif()
 if(CLIPRUNNER_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=thread)
 endif()
 if(CLIPRUNNER_FUZZ)
