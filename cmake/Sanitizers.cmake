@@ -1,6 +1,7 @@
-# The sanitizer build optimises at -O1, the level AddressSanitizer is made for, and keeps line
-# tables only, which is all its reports need: a third less compile time than -O2 with full debug
-# information. The engine's heavy work is FFmpeg's and x264's, which are not rebuilt.
+# The sanitizer builds keep line tables only, which is all their reports need (full debug
+# information costs a sixth of the compile time and doubles the objects), and the AddressSanitizer
+# and fuzz builds optimise at -O1, the level those tools are made for: a third less compile time
+# than -O2. A conversion's heavy work is FFmpeg's and x264's, which are not rebuilt.
 if(CLIPRUNNER_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
@@ -17,6 +18,6 @@ endif()
 if(CLIPRUNNER_FUZZ)
   # Everything is instrumented for coverage; only the fuzz targets link libFuzzer's main.
   add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer -O1 -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()

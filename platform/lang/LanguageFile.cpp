@@ -101,16 +101,18 @@ LanguageFile LanguageFile::parse(std::string_view text)
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
-        if (trimBlanks(line).empty() || line.front() == '#') continue;
+        // Blanks before a comment's "#" or a header's "[" do not make the line a key: read as
+        // one, it would be written back at the start of its line and read as something else.
+        const std::string_view trimmed = trimBlanks(line);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
 
-        if (line.front() == '[') {
-            const std::string_view header = trimBlanks(line);
-            if (header.back() != ']' || header.size() < 3) {
+        if (trimmed.front() == '[') {
+            if (trimmed.back() != ']' || trimmed.size() < 3) {
                 logSkipped(lineNumber, "not a section header");
                 section.clear();
                 continue;
             }
-            section = std::string(trimBlanks(header.substr(1, header.size() - 2)));
+            section = std::string(trimBlanks(trimmed.substr(1, trimmed.size() - 2)));
             continue;
         }
         if (section.empty()) {

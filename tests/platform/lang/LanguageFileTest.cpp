@@ -53,9 +53,13 @@ TEST(LanguageFile, SkipsDamagedLinesAndKeepsTheRest)
         "\tno key\r\n"
         "IDS_2\tfirst\r\n"
         "IDS_2\tsecond\r\n"
-        "IDS_3\tkept\r\n");
+        "IDS_3\tkept\r\n"
+        " #\tan indented comment, not the key \"#\"\r\n"
+        "IDS_4\tkept\r\n"
+        " [\tan indented broken header, not the key \"[\"\r\n"
+        "IDS_5\tlost with that header\r\n");
     EXPECT_TRUE(file.languages().empty());
-    EXPECT_EQ(file.keys("TfrmMain"), (std::vector<std::string>{"IDS_2", "IDS_3"}));
+    EXPECT_EQ(file.keys("TfrmMain"), (std::vector<std::string>{"IDS_2", "IDS_3", "IDS_4"}));
     EXPECT_EQ(file.find("TfrmMain", "IDS_2")->front(), "first");
 }
 
