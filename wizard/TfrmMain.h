@@ -35,6 +35,7 @@
 #include "wizard/run/ConversionClock.h"
 #include "wizard/preview/PreviewKeys.h"
 #include "wizard/WizardCodes.h"
+#include "wizard/WizardPages.h"
 #include "wizard/WizardState.h"
 #include "wizard/WizardTexts.h"
 
@@ -65,23 +66,15 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CustomPage;
 class CVideoSettings;
-class DevicePage;
-class OutputPage;
-class PreviewPanel;
-class ProgressPage;
-class SourcePage;
 class TCQorvelSimpleConverter;
 class TfrmTitlesForm;
-class TFormShutdown;
 class MinimizeRestoreServer;
 
 namespace qorvel::controls {
 class TNCTMultyTrim;
 }
 namespace qorvel::shell {
-class MountWatcher;
 struct MountEvent;
 }  // namespace qorvel::shell
 struct tagTQorvelMsgDlgParams;
@@ -116,7 +109,7 @@ public:
     // ===== TfrmMainForm.cpp: the controls =====
     // The header and the footer are the window's own; each step's controls belong to its page
     // (SourcePage, DevicePage, CustomPage, OutputPage, ProgressPage, PreviewPanel), which lays
-    // them out, and are reached here by the same names.
+    // them out. The window reaches them by the same names, everyone else through Pages().
     // Header and footer
     QFrame* pnlHeader;
     QLabel* imgHeader;
@@ -128,6 +121,9 @@ public:
     QPushButton* btnPrev;
     QPushButton* btnNext;
 
+    WizardPages Pages() const;
+
+private:
     // Source step
     QFrame* pnlStep1;
     QLineEdit* txtSourcePath;
@@ -262,6 +258,7 @@ public:
     QToolButton* btnPlaySelection;
     QToolButton* btnSelectAll;
 
+public:
     // Components without a window
     QTimer* StartTimer;  // one-shot; 50 ms at start-up, 20 ms for the completion stage
     StartTimerWork StartTimerTag = StartTimerWork::StartUp;

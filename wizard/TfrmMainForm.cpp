@@ -98,6 +98,14 @@ void TfrmMain::CreateControls()
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
 }
 
+// Each page is the panel of its step; the preview's is the panel it moves between steps.
+WizardPages TfrmMain::Pages() const
+{
+    return {*static_cast<SourcePage*>(pnlStep1),   *static_cast<DevicePage*>(pnlStep31),
+            *static_cast<CustomPage*>(pnlStep32),  *static_cast<OutputPage*>(pnlStep4),
+            *static_cast<ProgressPage*>(pnlStep5), *static_cast<PreviewPanel*>(ZEZPanel1)};
+}
+
 void TfrmMain::BindPages(SourcePage& source, DevicePage& device, CustomPage& custom, OutputPage& output,
                          ProgressPage& progress, PreviewPanel& preview)
 {

@@ -77,7 +77,7 @@ protected:
         setUp.Catalogue.FSimpleMode = false;
         setUp.Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
         setUp.Catalogue.FCustomSettings->Device = static_cast<uint8_t>(profileId);
-        QComboBox* presets = window().cmbVideoPreset;
+        QComboBox* presets = window().Pages().Custom.cmbVideoPreset;
         if (presets->findData(255) < 0) presets->addItem(QStringLiteral("Custom"), 255);
         window().SetComboIndexSilently(presets->findData(255), presets);
     }
@@ -119,11 +119,11 @@ TEST_F(Completion, FailureWithShutdownTickedShowsCountdownThenCancelThenTheError
 {
     setJob({output("a.mp4")}, 4, 1, 1);
     WizardStateSetup::Of(window()).Run.FConverterError = 30;
-    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    window().Pages().Progress.chShutdownAfterCompleteCheckBox->setChecked(true);
     answerCountdown(false);
     complete();
     EXPECT_TRUE(countdownShown);
-    EXPECT_FALSE(window().chShutdownAfterCompleteCheckBox->isChecked());
+    EXPECT_FALSE(window().Pages().Progress.chShutdownAfterCompleteCheckBox->isChecked());
     EXPECT_TRUE(power.requests.empty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, window().Texts[FIds211] + "\n\nInternal error. (code: 0x00011030)");
@@ -135,7 +135,7 @@ TEST_F(Completion, StopWithShutdownTickedWritesNoFiles)
 {
     setJob({output("a.mp4")}, 4, 1, 1);
     WizardStateSetup::Of(window()).Run.FCancelled = true;
-    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    window().Pages().Progress.chShutdownAfterCompleteCheckBox->setChecked(true);
     complete();
     EXPECT_FALSE(countdownShown);
     EXPECT_FALSE(std::filesystem::exists(work() / "settings.ini"));
@@ -150,7 +150,7 @@ TEST_F(Completion, ConfirmedShutdownWritesTheResultAndRegistersTheRestart)
     setJob({out}, 1, 1, 1);
     setCustomProfile(9);
     WizardStateSetup::Of(window()).Source.FSourcePath = "/v/My Movie.avi";
-    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    window().Pages().Progress.chShutdownAfterCompleteCheckBox->setChecked(true);
     answerCountdown(true);
     window().StartTimerTag = StartTimerWork::Completion;
     window().StartTimer->setInterval(1);
@@ -170,14 +170,14 @@ TEST_F(Completion, RefusedShutdownRemovesTheRestartAndResetsTheWizard)
     power.accept = false;
     setJob({output("a.mp4")}, 1, 1, 1);
     setCustomProfile(9);
-    window().chShutdownAfterCompleteCheckBox->setChecked(true);
+    window().Pages().Progress.chShutdownAfterCompleteCheckBox->setChecked(true);
     answerCountdown(true);
     complete();
     ASSERT_EQ(power.requests.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(aftershutdown::EntryPath()));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, TFormShutdown::ShutdownFailedText());
-    EXPECT_FALSE(window().chShutdownAfterCompleteCheckBox->isChecked());
+    EXPECT_FALSE(window().Pages().Progress.chShutdownAfterCompleteCheckBox->isChecked());
 }
 
 TEST_F(Completion, FinishedPspEditionJobStartsTheUploaderWithoutAsking)

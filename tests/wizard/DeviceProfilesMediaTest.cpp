@@ -221,8 +221,8 @@ protected:
         w.ShowStep();
         w.SelectDeviceRow(row);
         // A pick from the list arrives as the user's activation, not as a change of index.
-        w.cmbQuality->setCurrentIndex(job.quality);
-        emit w.cmbQuality->activated(job.quality);
+        w.Pages().Device.cmbQuality->setCurrentIndex(job.quality);
+        emit w.Pages().Device.cmbQuality->activated(job.quality);
         CVideoSettings& profile = *w.State().Catalogue.FPresets[static_cast<size_t>(job.position)];
         s.job = job;
         s.name = profile.Name + " quality " + std::to_string(job.quality);

@@ -47,7 +47,7 @@ protected:
     QTreeWidgetItem* category(int k) { return window->CategoryNode(k); }
     QTreeWidgetItem* selected()
     {
-        const auto items = window->spDeviceTreeView->selectedItems();
+        const auto items = window->Pages().Device.spDeviceTreeView->selectedItems();
         return items.isEmpty() ? nullptr : items.first();
     }
     int position(const QTreeWidgetItem* row) { return row->data(0, devicetree::PositionRole).toInt(); }
@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(all);
         ASSERT_EQ(all->childCount(), static_cast<int>(window->State().Catalogue.FPresets.size()));
         for (int i = 0; i < all->childCount(); ++i) {
-            EXPECT_EQ(window->cmbVideoPreset->itemText(i), all->child(i)->text(0)) << i;
+            EXPECT_EQ(window->Pages().Custom.cmbVideoPreset->itemText(i), all->child(i)->text(0)) << i;
             EXPECT_EQ(nameAt(position(all->child(i))), all->child(i)->text(0).toStdString()) << i;
         }
     }
@@ -69,9 +69,11 @@ protected:
     void withCustomEntry()
     {
         WizardStateSetup::Of(*window).Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
-        if (window->cmbVideoPreset->count() == static_cast<int>(window->State().Catalogue.FPresets.size()))
-            window->cmbVideoPreset->addItem("Custom", presetnames::kCustomEntryCode);
-        window->SetComboIndexSilently(window->cmbVideoPreset->count() - 1, window->cmbVideoPreset);
+        if (window->Pages().Custom.cmbVideoPreset->count() ==
+            static_cast<int>(window->State().Catalogue.FPresets.size()))
+            window->Pages().Custom.cmbVideoPreset->addItem("Custom", presetnames::kCustomEntryCode);
+        window->SetComboIndexSilently(window->Pages().Custom.cmbVideoPreset->count() - 1,
+                                      window->Pages().Custom.cmbVideoPreset);
     }
 
     void saveAs(const std::string& name)
@@ -107,16 +109,18 @@ TEST_F(DeviceStep, StartUpListsTheCatalogueInNameOrderInBothPlaces)
     TfrmMain& w = started();
     EXPECT_EQ(w.State().Catalogue.FPresetCount, 33);
     EXPECT_FALSE(w.State().Catalogue.FHasMostUsedCategory);
-    EXPECT_EQ(w.spDeviceTreeView->topLevelItemCount(), 11);
+    EXPECT_EQ(w.Pages().Device.spDeviceTreeView->topLevelItemCount(), 11);
     expectMirror();
-    for (int i = 1; i < w.cmbVideoPreset->count() && i < 33; ++i)
-        EXPECT_LE(w.cmbVideoPreset->itemText(i - 1).compare(w.cmbVideoPreset->itemText(i), Qt::CaseInsensitive), 0);
+    for (int i = 1; i < w.Pages().Custom.cmbVideoPreset->count() && i < 33; ++i)
+        EXPECT_LE(w.Pages().Custom.cmbVideoPreset->itemText(i - 1).compare(w.Pages().Custom.cmbVideoPreset->itemText(i),
+                                                                           Qt::CaseInsensitive),
+                  0);
     EXPECT_EQ(testsupport::readFile(workFolder() / "devices.ini").size(), 33u * 3) << "33 lines \"0\" CR LF";
     // The first device of the all-profiles category is chosen and shown.
     ASSERT_TRUE(selected());
     EXPECT_EQ(selected()->parent(), category(11));
-    EXPECT_EQ(w.DeviceName->text(), selected()->text(0));
-    EXPECT_FALSE(w.DeviceImage->pixmap().isNull());
+    EXPECT_EQ(w.Pages().Device.DeviceName->text(), selected()->text(0));
+    EXPECT_FALSE(w.Pages().Device.DeviceImage->pixmap().isNull());
 }
 
 TEST_F(DeviceStep, UsedProfilesFormTheMostUsedCategory)
@@ -178,8 +182,8 @@ TEST_F(DeviceStep, ClickingTheCategoryOfTheSelectedDeviceKeepsTheSelection)
     QTreeWidgetItem* device = selected();
     ASSERT_TRUE(device);
     QTreeWidgetItem* parent = device->parent();
-    const QRect row = w.spDeviceTreeView->visualItemRect(parent);
-    QTest::mouseClick(w.spDeviceTreeView->viewport(), Qt::LeftButton, {}, row.center());
+    const QRect row = w.Pages().Device.spDeviceTreeView->visualItemRect(parent);
+    QTest::mouseClick(w.Pages().Device.spDeviceTreeView->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(selected(), device);
     EXPECT_TRUE(parent->isExpanded());
 }
@@ -189,12 +193,12 @@ TEST_F(DeviceStep, ClickingAnotherCategorySelectsItsFirstDevice)
     TfrmMain& w = started();
     QTreeWidgetItem* target = category(2);
     ASSERT_GT(target->childCount(), 0);
-    w.spDeviceTreeView->scrollToItem(target);
+    w.Pages().Device.spDeviceTreeView->scrollToItem(target);
     QCoreApplication::processEvents();
-    QTest::mouseClick(w.spDeviceTreeView->viewport(), Qt::LeftButton, {},
-                      w.spDeviceTreeView->visualItemRect(target).center());
+    QTest::mouseClick(w.Pages().Device.spDeviceTreeView->viewport(), Qt::LeftButton, {},
+                      w.Pages().Device.spDeviceTreeView->visualItemRect(target).center());
     EXPECT_EQ(selected(), target->child(0));
-    EXPECT_EQ(w.DeviceName->text(), target->child(0)->text(0));
+    EXPECT_EQ(w.Pages().Device.DeviceName->text(), target->child(0)->text(0));
     EXPECT_FALSE(category(11)->isExpanded());
 }
 
@@ -204,14 +208,14 @@ TEST_F(DeviceStep, ArrowKeysCrossCategoryBoundaries)
     QTreeWidgetItem* first = category(1);
     QTreeWidgetItem* next = category(2);
     w.SelectDeviceRow(first->child(first->childCount() - 1));
-    w.spDeviceTreeView->setFocus();
-    QTest::keyClick(w.spDeviceTreeView, Qt::Key_Down);
+    w.Pages().Device.spDeviceTreeView->setFocus();
+    QTest::keyClick(w.Pages().Device.spDeviceTreeView, Qt::Key_Down);
     EXPECT_EQ(selected(), next->child(0));
-    EXPECT_EQ(w.DeviceName->text(), next->child(0)->text(0));
-    QTest::keyClick(w.spDeviceTreeView, Qt::Key_Up);
+    EXPECT_EQ(w.Pages().Device.DeviceName->text(), next->child(0)->text(0));
+    QTest::keyClick(w.Pages().Device.spDeviceTreeView, Qt::Key_Up);
     EXPECT_EQ(selected(), first->child(0));
     // Within a category the keys move as usual.
-    QTest::keyClick(w.spDeviceTreeView, Qt::Key_Down);
+    QTest::keyClick(w.Pages().Device.spDeviceTreeView, Qt::Key_Down);
     EXPECT_EQ(selected(), first->childCount() > 1 ? first->child(1) : next->child(0));
 }
 
@@ -220,8 +224,8 @@ TEST_F(DeviceStep, PspEditionSelectsItsDeviceWithTheSecondQuality)
     TfrmMain& w = started({"-md:psp"});
     ASSERT_TRUE(selected());
     EXPECT_EQ(selected()->text(0).toStdString(), "Sony PSP Handheld");
-    EXPECT_EQ(w.cmbQuality->currentIndex(), 1);
-    EXPECT_EQ(w.cmbQuality->count(), 3);
+    EXPECT_EQ(w.Pages().Device.cmbQuality->currentIndex(), 1);
+    EXPECT_EQ(w.Pages().Device.cmbQuality->count(), 3);
 }
 
 TEST_F(DeviceStep, StoredKindAndCountChooseTheirWriteOntoItem)
@@ -237,17 +241,17 @@ TEST_F(DeviceStep, StoredKindAndCountChooseTheirWriteOntoItem)
     for (int i = 0; i < all->childCount(); ++i)
         if (position(all->child(i)) == ps3) w.SelectDeviceRow(all->child(i));
     w.spDeviceTreeViewClick();
-    EXPECT_EQ(w.cmbDestinationDrive->currentText(), "2 CDs");
-    EXPECT_EQ(w.cmbFileSize1->currentText(), "700 MB");
+    EXPECT_EQ(w.Pages().Device.cmbDestinationDrive->currentText(), "2 CDs");
+    EXPECT_EQ(w.Pages().Device.cmbFileSize1->currentText(), "700 MB");
     EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->FileSize, 700);
-    EXPECT_TRUE(w.Label43->isHidden());
+    EXPECT_TRUE(w.Pages().Device.Label43->isHidden());
 
     // Choosing the memory card stores 1 GB; "4 GB" stores 4072.
-    w.SetComboIndexSilently(0, w.cmbDestinationDrive);
+    w.SetComboIndexSilently(0, w.Pages().Device.cmbDestinationDrive);
     w.cmbDestinationDriveClick();
-    EXPECT_EQ(w.cmbFileSize1->currentText(), "1 GB");
+    EXPECT_EQ(w.Pages().Device.cmbFileSize1->currentText(), "1 GB");
     EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->FileSize, 1024);
-    w.cmbFileSize1->setCurrentIndex(3);
+    w.Pages().Device.cmbFileSize1->setCurrentIndex(3);
     w.cmbFileSize1Click();
     EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->FileSize, 4072);
     EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(ps3)]->DriveType, 2);
@@ -262,9 +266,9 @@ TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
     EXPECT_TRUE(std::filesystem::exists(workFolder() / "Presets" / "A.xml"));
     ASSERT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
     EXPECT_EQ(w.State().Catalogue.FPresets[static_cast<size_t>(n)]->ImageIndex, 5);
-    EXPECT_EQ(w.cmbVideoPreset->itemText(n), "A");
-    EXPECT_EQ(w.cmbVideoPreset->itemText(n + 1), "Custom");
-    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), n);
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->itemText(n), "A");
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->itemText(n + 1), "Custom");
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->currentIndex(), n);
     EXPECT_EQ(position(category(11)->child(n)), n);
     expectMirror();
 
@@ -272,42 +276,42 @@ TEST_F(DeviceStep, SavingAndDeletingUserPresetsKeepsEveryPlaceInStep)
     saveAs("A");
     load("A");
     EXPECT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
-    EXPECT_EQ(w.cmbVideoPreset->count(), n + 2);
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->count(), n + 2);
     EXPECT_EQ(category(11)->childCount(), n + 1);
-    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), n);
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->currentIndex(), n);
 
     saveAs("B");
     ASSERT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 2);
-    w.SetComboIndexSilently(n, w.cmbVideoPreset);
+    w.SetComboIndexSilently(n, w.Pages().Custom.cmbVideoPreset);
     w.btnDeletePresetClick();
     ASSERT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
     EXPECT_EQ(nameAt(n), "B");
-    EXPECT_EQ(w.cmbVideoPreset->itemText(n), "B");
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->itemText(n), "B");
     EXPECT_EQ(category(11)->child(n)->text(0), "B");
     EXPECT_EQ(position(category(11)->child(n)), n);
     expectMirror();
     EXPECT_TRUE(std::filesystem::exists(workFolder() / "Presets" / "A.xml")) << "the file stays for a later Load";
 
     // A built-in profile and the custom entry are never deleted.
-    w.SetComboIndexSilently(0, w.cmbVideoPreset);
+    w.SetComboIndexSilently(0, w.Pages().Custom.cmbVideoPreset);
     w.btnDeletePresetClick();
-    w.SetComboIndexSilently(w.cmbVideoPreset->count() - 1, w.cmbVideoPreset);
+    w.SetComboIndexSilently(w.Pages().Custom.cmbVideoPreset->count() - 1, w.Pages().Custom.cmbVideoPreset);
     w.btnDeletePresetClick();
     EXPECT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
 
     // A preset file named like a built-in profile adds nothing and chooses that profile.
     CVideoSettings namesake;
-    namesake.Name = w.cmbVideoPreset->itemText(3).toStdString();
+    namesake.Name = w.Pages().Custom.cmbVideoPreset->itemText(3).toStdString();
     ASSERT_TRUE(namesake.SavePreset(workFolder() / "Presets" / "namesake.xml"));
     load(namesake.Name);
     EXPECT_EQ(static_cast<int>(w.State().Catalogue.FPresets.size()), n + 1);
-    EXPECT_EQ(w.cmbVideoPreset->currentIndex(), 3);
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->currentIndex(), 3);
 
     // A deleted preset comes back through Load, in front of the custom entry.
     load("A");
     EXPECT_EQ(nameAt(n + 1), "A");
-    EXPECT_EQ(w.cmbVideoPreset->itemText(n + 1), "A");
-    EXPECT_EQ(w.cmbVideoPreset->itemText(n + 2), "Custom");
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->itemText(n + 1), "A");
+    EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->itemText(n + 2), "Custom");
     expectMirror();
 }
 
@@ -331,7 +335,7 @@ TEST_F(DeviceStep, QualityOfAProfileWithoutLevelsStoresNothing)
     ASSERT_TRUE(profile);
     profile->Quality = -1;
     w.spDeviceTreeViewClick();
-    EXPECT_EQ(w.cmbQuality->count(), 1);
+    EXPECT_EQ(w.Pages().Device.cmbQuality->count(), 1);
     w.cmbQualityClick();
     EXPECT_EQ(profile->Quality, -1);
 }
@@ -349,20 +353,20 @@ TEST_F(DeviceStep, EditionEstimatesTheOutputSizeForTheChosenQuality)
         ASSERT_TRUE(w.OpenVideoFile(clip.string()));
         CVideoSettings* profile = w.SelectedProfile();
         ASSERT_TRUE(profile);
-        w.udFileSize1->setValue(100);
+        w.Pages().Device.udFileSize1->setValue(100);
         // 320x240 takes the smaller PSP frame; one minute at its level's bitrate with 128 kbps sound.
         const int expected[] = {7, 5};
         for (int quality : {0, 1}) {
-            if (w.cmbQuality->count() < 3) break;
-            w.SetComboIndexSilently(quality, w.cmbQuality);
+            if (w.Pages().Device.cmbQuality->count() < 3) break;
+            w.SetComboIndexSilently(quality, w.Pages().Device.cmbQuality);
             w.cmbQualityClick();
             EXPECT_EQ(profile->Quality, quality);
-            EXPECT_EQ(w.udFileSize1->value(), edition ? expected[quality] : 100) << quality;
+            EXPECT_EQ(w.Pages().Device.udFileSize1->value(), edition ? expected[quality] : 100) << quality;
             EXPECT_EQ(profile->FileSize, edition ? expected[quality] : 100) << quality;
         }
         // The box holds at most 8000 MB, and what it shows is what the profile keeps.
-        w.udFileSize1->setValue(9000);
-        EXPECT_EQ(w.udFileSize1->value(), 8000);
+        w.Pages().Device.udFileSize1->setValue(9000);
+        EXPECT_EQ(w.Pages().Device.udFileSize1->value(), 8000);
         EXPECT_EQ(profile->FileSize, 8000);
         window.reset();
     }
@@ -392,7 +396,7 @@ TEST_F(DeviceStep, AnEditionWhoseProfileIsMissingLeavesTheStepUsable)
     showWindow();
     ASSERT_EQ(w.State().Catalogue.FPresetCount, 32);
     EXPECT_EQ(selected(), nullptr);
-    EXPECT_TRUE(w.DeviceName->text().isEmpty());
+    EXPECT_TRUE(w.Pages().Device.DeviceName->text().isEmpty());
     expectMirror();
 
     // The rows carry the compacted positions; a picture index outside the list shows none.
@@ -404,9 +408,9 @@ TEST_F(DeviceStep, AnEditionWhoseProfileIsMissingLeavesTheStepUsable)
     ASSERT_TRUE(unpictured);
     w.SelectDeviceRow(unpictured);
     w.spDeviceTreeViewClick();
-    EXPECT_EQ(w.DeviceName->text(), unpictured->text(0));
-    EXPECT_TRUE(w.DeviceImage->pixmap().isNull());
-    w.spDeviceTreeView->grab();  // draws every visible row, the one without a picture included
+    EXPECT_EQ(w.Pages().Device.DeviceName->text(), unpictured->text(0));
+    EXPECT_TRUE(w.Pages().Device.DeviceImage->pixmap().isNull());
+    w.Pages().Device.spDeviceTreeView->grab();  // draws every visible row, the one without a picture included
 }
 
 TEST_F(DeviceStep, UseIsCountedOnTheChosenEntrysOwnLineWhenAnEarlierProfileIsLeftOut)
@@ -470,8 +474,8 @@ TEST_P(RememberedDevice, TheDeviceOfTheLastConversionIsSelectedAmongTheMostUsedA
         }
         case Chosen::PresetListItem:
             WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
-            w.SetComboIndexSilently(5, w.cmbVideoPreset);
-            device = w.cmbVideoPreset->itemText(5);
+            w.SetComboIndexSilently(5, w.Pages().Custom.cmbVideoPreset);
+            device = w.Pages().Custom.cmbVideoPreset->itemText(5);
             line = position(category(11)->child(5));
             break;
         case Chosen::CustomEntry:
@@ -496,7 +500,7 @@ TEST_P(RememberedDevice, TheDeviceOfTheLastConversionIsSelectedAmongTheMostUsedA
     ASSERT_TRUE(next.State().Catalogue.FHasMostUsedCategory);
     EXPECT_EQ(selected()->parent(), category(0));
     EXPECT_EQ(selected()->text(0), device);
-    EXPECT_EQ(next.DeviceName->text(), device);
+    EXPECT_EQ(next.Pages().Device.DeviceName->text(), device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, RememberedDevice,

@@ -65,8 +65,11 @@ TEST_F(DrivenFolderAndAbout, AnOutputFolderThatCannotBeWrittenIsRefusedOnItsStep
     user.next(WizardStep::Parameters);
     user.pickDevice(QStringLiteral("Apple iPod Classic"));
     user.next(WizardStep::Destination);
-    ASSERT_EQ(w.cmbFileLocation->itemData(w.cmbFileLocation->currentIndex(), TfrmMain::kDirPathRole).toString(),
-              QString::fromStdString(locked.path().string()));
+    ASSERT_EQ(
+        w.Pages()
+            .Output.cmbFileLocation->itemData(w.Pages().Output.cmbFileLocation->currentIndex(), TfrmMain::kDirPathRole)
+            .toString(),
+        QString::fromStdString(locked.path().string()));
     user.nameOutput(QStringLiteral("clip"));
     p.messages.clear();
     user.click(w.btnNext);

@@ -42,8 +42,10 @@ using MainWindow = WizardWindowFixture;
 
 std::vector<QFrame*> visiblePanels(TfrmMain& w)
 {
+    const WizardPages pages = w.Pages();
     std::vector<QFrame*> shown;
-    for (QFrame* p : {w.pnlStep1, w.pnlStep31, w.pnlStep32, w.pnlStep4, w.pnlStep5})
+    for (QFrame* p :
+         std::initializer_list<QFrame*>{&pages.Source, &pages.Device, &pages.Custom, &pages.Output, &pages.Progress})
         if (p->isVisible()) shown.push_back(p);
     return shown;
 }
@@ -54,7 +56,7 @@ TEST_F(MainWindow, OpensOnTheSourceStepOfFour)
     showWindow();
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "1" + w.Texts[FIds35Sp] + "4");
-    EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{w.pnlStep1});
+    EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{&w.Pages().Source});
     EXPECT_FALSE(w.btnPrev->isEnabled());
     EXPECT_TRUE(w.btnNext->isEnabled());
     EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds17]);
@@ -78,7 +80,7 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
 {
     TfrmMain& w = makeWindow();
     showWindow();
-    const std::vector<QFrame*> panels = {w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5};
+    const std::vector<QFrame*> panels = {&w.Pages().Source, &w.Pages().Device, &w.Pages().Output, &w.Pages().Progress};
     for (int step = 0; step < 4; ++step) {
         WizardStateSetup::Of(w).Window.FCurrentStep = static_cast<WizardStep>(step);
         w.ShowStep();
@@ -86,7 +88,7 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
         EXPECT_EQ(w.lblStepUp->text().toStdString(),
                   w.Texts[FIds11Sp] + std::to_string(step + 1) + w.Texts[FIds35Sp] + "4");
         EXPECT_EQ(w.btnPrev->isEnabled(), step == 1 || step == 2) << step;
-        EXPECT_EQ(w.ZEZPanel1->isVisible(), step == 0 || step == 3) << step;
+        EXPECT_EQ(w.Pages().Preview.isVisible(), step == 0 || step == 3) << step;
     }
     WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
     w.ShowStep();
@@ -94,8 +96,8 @@ TEST_F(MainWindow, ShowsEachStepWithItsPanelAndBackReturns)
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters);
     w.btnPrev->click();
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
-    EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{w.pnlStep1});
-    EXPECT_EQ(w.ZEZPanel1->parentWidget(), w.pnlStep1);
+    EXPECT_EQ(visiblePanels(w), std::vector<QFrame*>{&w.Pages().Source});
+    EXPECT_EQ(w.Pages().Preview.parentWidget(), &w.Pages().Source);
 }
 
 TEST_F(MainWindow, NextWithoutCatalogueStaysSilentlyOnTheSourceStep)
@@ -108,7 +110,7 @@ TEST_F(MainWindow, NextWithoutCatalogueStaysSilentlyOnTheSourceStep)
     w.btnNext->click();
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(w.pnlStep1->isVisible());
+    EXPECT_TRUE(w.Pages().Source.isVisible());
 }
 
 TEST_F(MainWindow, ClosesAndLeavesTheWorkFolderButNoTemporaryFolder)
@@ -149,7 +151,8 @@ TEST_F(MainWindow, StartValuesBeforeTheWindowIsShown)
     EXPECT_FALSE(w.State().Run.FCloseRequested);
     EXPECT_FALSE(w.State().Output.FForceOneThread);
     EXPECT_TRUE(w.State().Source.FCommandLineSource.empty());
-    EXPECT_EQ(w.State().Window.FStepPanels, (std::array<QFrame*, 4>{w.pnlStep1, w.pnlStep31, w.pnlStep4, w.pnlStep5}));
+    EXPECT_EQ(w.State().Window.FStepPanels,
+              (std::array<QFrame*, 4>{&w.Pages().Source, &w.Pages().Device, &w.Pages().Output, &w.Pages().Progress}));
     EXPECT_EQ(w.State().Catalogue.FDevicesIniPath, (root / "data" / "Telvix" / "Cliprunner" / "devices.ini").string());
     EXPECT_EQ(w.State().Catalogue.FPresetsFile, (kExecutable.parent_path() / "presets" / "preset.xml").string());
     EXPECT_EQ(w.Texts[FIds35Sp].front(), ' ');
@@ -159,11 +162,11 @@ TEST_F(MainWindow, StartValuesBeforeTheWindowIsShown)
     // The converter exists from the constructor on and counts sizes in kilobytes.
     EXPECT_EQ(converter.state->calls["SetAdditionalParam FileMaxSizeInKB"], 1);
 
-    ASSERT_EQ(w.cmbVideoCodec->count(), 8);
+    ASSERT_EQ(w.Pages().Custom.cmbVideoCodec->count(), 8);
     const char* names[] = {"AVI", "3GP (GSM)", "3G2 (CDMA)", "MP4 (ISO)", "MP4 (Sony PS)", "MP4 (iPod)", "MOV", "WMV"};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(w.cmbVideoCodec->itemText(i).toStdString(), names[i]);
-        EXPECT_EQ(w.cmbVideoCodec->itemData(i).toInt(), i + 1);
+        EXPECT_EQ(w.Pages().Custom.cmbVideoCodec->itemText(i).toStdString(), names[i]);
+        EXPECT_EQ(w.Pages().Custom.cmbVideoCodec->itemData(i).toInt(), i + 1);
     }
 }
 
@@ -188,17 +191,18 @@ TEST_F(MainWindow, PspEditionPutsTheOutputOnTheSourcePageAndCountsTwoSteps)
     EXPECT_EQ(w.State().Catalogue.FDeviceMode, 2);
     EXPECT_EQ(w.Texts[FIds21], w.Text(23));
     EXPECT_EQ(w.windowTitle().toStdString(), w.Text(23));
-    for (QWidget* field :
-         std::initializer_list<QWidget*>{w.txtFileName, w.txtExtension, w.cmbFileLocation, w.udFileSize1, w.cmbQuality})
-        EXPECT_EQ(field->parentWidget(), w.pnlStep1) << field->objectName().toStdString();
-    EXPECT_EQ(w.txtExtension->text().toStdString(), ".mp4");
-    EXPECT_EQ(w.txtFileName->geometry(), QRect(100, 154, 163, 21));
-    EXPECT_TRUE(w.Label20->isVisibleTo(w.pnlStep1));
-    EXPECT_FALSE(w.Label4->isVisibleTo(w.pnlStep1));
+    for (QWidget* field : std::initializer_list<QWidget*>{w.Pages().Output.txtFileName, w.Pages().Output.txtExtension,
+                                                          w.Pages().Output.cmbFileLocation,
+                                                          w.Pages().Device.udFileSize1, w.Pages().Device.cmbQuality})
+        EXPECT_EQ(field->parentWidget(), &w.Pages().Source) << field->objectName().toStdString();
+    EXPECT_EQ(w.Pages().Output.txtExtension->text().toStdString(), ".mp4");
+    EXPECT_EQ(w.Pages().Output.txtFileName->geometry(), QRect(100, 154, 163, 21));
+    EXPECT_TRUE(w.Pages().Source.Label20->isVisibleTo(&w.Pages().Source));
+    EXPECT_FALSE(w.Pages().Source.Label4->isVisibleTo(&w.Pages().Source));
     // With the bit rate beside it hidden, "Output file:" heads the output's fields.
-    EXPECT_EQ(w.Label6->text().toStdString(), w.Text(113));
-    EXPECT_TRUE(w.Label6->font().bold());
-    EXPECT_FALSE(w.lblAudioBitRate->isVisibleTo(w.pnlStep1));
+    EXPECT_EQ(w.Pages().Source.Label6->text().toStdString(), w.Text(113));
+    EXPECT_TRUE(w.Pages().Source.Label6->font().bold());
+    EXPECT_FALSE(w.Pages().Source.lblAudioBitRate->isVisibleTo(&w.Pages().Source));
     EXPECT_EQ(w.lblStepUp->text().toStdString(), w.Texts[FIds11Sp] + "1" + w.Texts[FIds35Sp] + "2");
     EXPECT_EQ(w.btnNext->text().toStdString(), w.Texts[FIds18]);
     WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Progress;
@@ -219,7 +223,7 @@ TEST_F(MainWindow, UserFoldersAreRenumberedAndStaleNumbersRemoved)
     }
     TfrmMain& w = makeWindow();
     showWindow();
-    w.cmbFileLocation->clear();
+    w.Pages().Output.cmbFileLocation->clear();
     struct Entry {
         const char* path;
         int folderId;
@@ -227,12 +231,13 @@ TEST_F(MainWindow, UserFoldersAreRenumberedAndStaleNumbersRemoved)
     const Entry entries[] = {{"", -1},       {"/home/u/Videos", 14}, {"/data/a", 0}, {"/home/u/Music", 13},
                              {"/data/b", 0}, {"/data/c", 0}};
     for (const Entry& e : entries) {
-        w.cmbFileLocation->addItem(QString::fromUtf8(e.path));
-        w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, QString::fromUtf8(e.path),
-                                       TfrmMain::kDirPathRole);
-        w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, e.folderId, TfrmMain::kDirFolderIdRole);
+        w.Pages().Output.cmbFileLocation->addItem(QString::fromUtf8(e.path));
+        w.Pages().Output.cmbFileLocation->setItemData(w.Pages().Output.cmbFileLocation->count() - 1,
+                                                      QString::fromUtf8(e.path), TfrmMain::kDirPathRole);
+        w.Pages().Output.cmbFileLocation->setItemData(w.Pages().Output.cmbFileLocation->count() - 1, e.folderId,
+                                                      TfrmMain::kDirFolderIdRole);
     }
-    w.cmbFileLocation->setCurrentIndex(4);
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(4);
     window.reset();
 
     QorvelRegistry user(QorvelRegistry::Hive::CurrentUser, ProductRegistryKey);
@@ -348,14 +353,14 @@ TEST_F(MainWindow, EditionOutputChecksRefuseInTheirOrder)
         {"fresh", 1, "/elsewhere/a.avi", mrOk, w.Texts[FIds77]},  // output passes; the empty source is too short
     };
     for (const Case& c : cases) {
-        w.cmbFileLocation->clear();
+        w.Pages().Output.cmbFileLocation->clear();
         for (const std::string& path : {std::string(), folder}) {
-            w.cmbFileLocation->addItem(QString::fromStdString(path));
-            w.cmbFileLocation->setItemData(w.cmbFileLocation->count() - 1, QString::fromStdString(path),
-                                           TfrmMain::kDirPathRole);
+            w.Pages().Output.cmbFileLocation->addItem(QString::fromStdString(path));
+            w.Pages().Output.cmbFileLocation->setItemData(w.Pages().Output.cmbFileLocation->count() - 1,
+                                                          QString::fromStdString(path), TfrmMain::kDirPathRole);
         }
-        w.cmbFileLocation->setCurrentIndex(c.location);
-        w.txtFileName->setText(QString::fromUtf8(c.name));
+        w.Pages().Output.cmbFileLocation->setCurrentIndex(c.location);
+        w.Pages().Output.txtFileName->setText(QString::fromUtf8(c.name));
         auto setUp = WizardStateSetup::Of(w);
         setUp.Catalogue.FPresetCount = 1;
         setUp.Source.FSourcePath = c.source;
@@ -388,7 +393,7 @@ TEST_F(MainWindow, MissingSourceIsAWarningAndKeepsTheSourceStep)
 TEST_F(MainWindow, SetComboIndexSilentlyRunsNoHandlerAndClampsNothingIntoRange)
 {
     TfrmMain& w = makeWindow();
-    QComboBox* combo = w.cmbAudioChannels;
+    QComboBox* combo = w.Pages().Custom.cmbAudioChannels;
     int handled = 0;
     QObject::connect(combo, &QComboBox::activated, [&] { ++handled; });
     w.SetComboIndexSilently(1, combo);
@@ -549,16 +554,16 @@ TEST_F(MainWindow, AcceptingASourceInCustomModeChoosesTheTenthPresetOrTheLastOfA
         int chosen;
     };
     for (const Case c : {Case{12, 9}, Case{3, 2}}) {
-        w.cmbVideoPreset->clear();
-        for (int i = 0; i < c.items; ++i) w.cmbVideoPreset->addItem(QString::number(i));
-        w.cmbVideoPreset->setCurrentIndex(-1);
+        w.Pages().Custom.cmbVideoPreset->clear();
+        for (int i = 0; i < c.items; ++i) w.Pages().Custom.cmbVideoPreset->addItem(QString::number(i));
+        w.Pages().Custom.cmbVideoPreset->setCurrentIndex(-1);
         WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Source;
         messages.clear();
         w.btnNextClick();
         EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters)
             << c.items << " " << (messages.empty() ? "" : messages[0].text);
         EXPECT_TRUE(w.State().Source.FSourceAccepted);
-        EXPECT_EQ(w.cmbVideoPreset->currentIndex(), c.chosen) << c.items;
+        EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->currentIndex(), c.chosen) << c.items;
         // The range is kept in seconds once the step is accepted.
         EXPECT_NEAR(w.State().Range.FSelectionDuration, 6.0, 0.2);
         w.btnPrevClick();

@@ -73,8 +73,9 @@ protected:
     std::vector<std::string> folderPaths(TfrmMain& w)
     {
         std::vector<std::string> paths;
-        for (int i = 1; i < w.cmbFileLocation->count(); ++i)
-            paths.push_back(w.cmbFileLocation->itemData(i, TfrmMain::kDirPathRole).toString().toStdString());
+        for (int i = 1; i < w.Pages().Output.cmbFileLocation->count(); ++i)
+            paths.push_back(
+                w.Pages().Output.cmbFileLocation->itemData(i, TfrmMain::kDirPathRole).toString().toStdString());
         return paths;
     }
 
@@ -88,12 +89,12 @@ TEST_F(OutputStep, RememberedFolderTakesItsNumberAsPosition)
     remember(2, "/kept/two");
     TfrmMain& w = makeWindow();
     showWindow();
-    ASSERT_EQ(w.cmbFileLocation->count(), 6);  // browse, four shell folders and the remembered one
-    EXPECT_EQ(w.cmbFileLocation->itemText(0).toStdString(), w.Text(52));
+    ASSERT_EQ(w.Pages().Output.cmbFileLocation->count(), 6);  // browse, four shell folders and the remembered one
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->itemText(0).toStdString(), w.Text(52));
     EXPECT_EQ(folderPaths(w)[1], "/kept/two");
-    EXPECT_EQ(w.cmbFileLocation->itemData(2, TfrmMain::kDirFolderIdRole).toInt(), 0);
-    EXPECT_NE(w.cmbFileLocation->itemData(1, TfrmMain::kDirFolderIdRole).toInt(), 0);
-    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 1);
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->itemData(2, TfrmMain::kDirFolderIdRole).toInt(), 0);
+    EXPECT_NE(w.Pages().Output.cmbFileLocation->itemData(1, TfrmMain::kDirFolderIdRole).toInt(), 0);
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->currentIndex(), 1);
 }
 
 TEST_F(OutputStep, NeverMoreThanNineFolders)
@@ -101,46 +102,46 @@ TEST_F(OutputStep, NeverMoreThanNineFolders)
     for (int n = 1; n <= 8; ++n) remember(n, "/kept/" + std::to_string(n));
     TfrmMain& w = makeWindow();
     showWindow();
-    EXPECT_EQ(w.cmbFileLocation->count(), 9);
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->count(), 9);
     w.SelectFolder = [this](const std::string&, std::string* folder) {
         *folder = (out / "new").string();
         return true;
     };
-    w.cmbFileLocation->setCurrentIndex(0);
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(0);
     w.cmbFileLocationClick();
-    EXPECT_EQ(w.cmbFileLocation->count(), 9);
-    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 1);
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->count(), 9);
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->currentIndex(), 1);
     EXPECT_EQ(folderPaths(w)[0], (out / "new").string());
     const auto paths = folderPaths(w);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/kept/4"), 0);  // the oldest user folder went
-    EXPECT_EQ(w.cmbFileLocation->toolTip().toStdString(), (out / "new").string());
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->toolTip().toStdString(), (out / "new").string());
 }
 
 TEST_F(OutputStep, BrowsingRefusesARamDiskAndKeepsThePreviousFolder)
 {
     TfrmMain& w = makeWindow();
     showWindow();
-    w.cmbFileLocation->setCurrentIndex(2);
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(2);
     w.cmbFileLocationClick();
     w.SelectFolder = [](const std::string&, std::string* folder) {
         *folder = "/ram/out";
         return true;
     };
-    const int before = w.cmbFileLocation->count();
-    w.cmbFileLocation->setCurrentIndex(0);
+    const int before = w.Pages().Output.cmbFileLocation->count();
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(0);
     w.cmbFileLocationClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, w.Texts[FIds193]);
     EXPECT_EQ(messages[0].type, mtWarning);
-    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2);
-    EXPECT_EQ(w.cmbFileLocation->count(), before);
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->currentIndex(), 2);
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->count(), before);
 
     messages.clear();
     w.SelectFolder = [](const std::string&, std::string*) { return false; };
-    w.cmbFileLocation->setCurrentIndex(0);
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(0);
     w.cmbFileLocationClick();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2);  // a cancelled dialog returns to the last pick
+    EXPECT_EQ(w.Pages().Output.cmbFileLocation->currentIndex(), 2);  // a cancelled dialog returns to the last pick
 }
 
 TEST_F(OutputStep, BrowsingRefusesAFolderThatCannotBeWrittenAndNamesIt)
@@ -149,38 +150,38 @@ TEST_F(OutputStep, BrowsingRefusesAFolderThatCannotBeWrittenAndNamesIt)
     ASSERT_TRUE(locked.ready());
     TfrmMain& w = makeWindow();
     showWindow();
-    w.cmbFileLocation->setCurrentIndex(2);
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(2);
     w.cmbFileLocationClick();
-    const int before = w.cmbFileLocation->count();
+    const int before = w.Pages().Output.cmbFileLocation->count();
     for (const fs::path& folder : {locked.path(), locked.path() / "new" / "deeper"}) {
         messages.clear();
         w.SelectFolder = [&folder](const std::string&, std::string* chosen) {
             *chosen = folder.string();
             return true;
         };
-        w.cmbFileLocation->setCurrentIndex(0);
+        w.Pages().Output.cmbFileLocation->setCurrentIndex(0);
         w.cmbFileLocationClick();
         ASSERT_EQ(messages.size(), 1u) << folder;
         EXPECT_EQ(messages[0].text, FolderNotWritableText(w.Text(kFolderNotWritableText), folder.string()));
         EXPECT_NE(messages[0].text.find(folder.string()), std::string::npos);
         EXPECT_EQ(messages[0].type, mtWarning);
-        EXPECT_EQ(w.cmbFileLocation->currentIndex(), 2) << folder;
-        EXPECT_EQ(w.cmbFileLocation->count(), before) << folder;
+        EXPECT_EQ(w.Pages().Output.cmbFileLocation->currentIndex(), 2) << folder;
+        EXPECT_EQ(w.Pages().Output.cmbFileLocation->count(), before) << folder;
     }
 }
 
 TEST_F(OutputStep, NamesFollowTheContainerAndTheFileCount)
 {
     TfrmMain& w = outputWindow();
-    w.txtFileName->setText("Movie.AVI");
+    w.Pages().Output.txtFileName->setText("Movie.AVI");
     ASSERT_TRUE(w.PrepareOutputFiles());
     EXPECT_EQ(w.State().Run.FOutputFiles, (std::vector<std::string>{(out / "Movie.AVI.avi").string()}));
-    EXPECT_EQ(w.txtExtension->text().toStdString(), ".avi");
+    EXPECT_EQ(w.Pages().Output.txtExtension->text().toStdString(), ".avi");
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Destination);
-    EXPECT_EQ(w.lblElapsed->text().toStdString(), "0:00:00");
-    EXPECT_EQ(w.lblComplete->text().toStdString(), "0 %");
+    EXPECT_EQ(w.Pages().Progress.lblElapsed->text().toStdString(), "0:00:00");
+    EXPECT_EQ(w.Pages().Progress.lblComplete->text().toStdString(), "0 %");
 
-    w.txtFileName->setText("Movie");
+    w.Pages().Output.txtFileName->setText("Movie");
     WizardStateSetup::Of(w).Output.FOutputFormat = 4;
     WizardStateSetup::Of(w).Output.FFilesCount = 2;
     ASSERT_TRUE(w.PrepareOutputFiles());
@@ -195,7 +196,7 @@ TEST_F(OutputStep, TheSourceReachedThroughALinkIsLeftAlone)
     testsupport::writeFile(root / "src" / "Movie.avi", "source");
     fs::create_symlink(root / "src" / "Movie.avi", out / "Movie.avi");
     WizardStateSetup::Of(w).Source.FSourcePath = (root / "src" / "Movie.avi").string();
-    w.txtFileName->setText("Movie");
+    w.Pages().Output.txtFileName->setText("Movie");
     ASSERT_TRUE(w.PrepareOutputFiles());
     EXPECT_EQ(w.State().Run.FOutputFiles, (std::vector<std::string>{(out / "Movie_new.avi").string()}));
     EXPECT_TRUE(messages.empty());
@@ -205,7 +206,7 @@ TEST_F(OutputStep, TheSourceReachedThroughALinkIsLeftAlone)
 TEST_F(OutputStep, RefusalsKeepTheStep)
 {
     TfrmMain& w = outputWindow();
-    w.txtFileName->setText("Movie");
+    w.Pages().Output.txtFileName->setText("Movie");
     auto setUp = WizardStateSetup::Of(w);
     setUp.Output.FOutputFormat = 8;
     setUp.Output.FAudioFormat = 5;  // no encoder, so no profile fits
@@ -223,9 +224,9 @@ TEST_F(OutputStep, RefusalsKeepTheStep)
     WizardStateSetup::Of(w).Output.FAudioFormat = 4;
     EXPECT_TRUE(w.PrepareOutputFiles());
     EXPECT_GT(w.State().Catalogue.FWmaProfileCount, 0);
-    EXPECT_EQ(w.txtExtension->text().toStdString(), ".wmv");
+    EXPECT_EQ(w.Pages().Output.txtExtension->text().toStdString(), ".wmv");
 
-    w.cmbFileLocation->setCurrentIndex(0);
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(0);
     EXPECT_FALSE(w.PrepareOutputFiles());
     EXPECT_EQ(messages.back().text, "Please, enter output path.");
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters);
@@ -241,8 +242,10 @@ TEST_F(OutputStep, SummaryOfASilentSource)
     setUp.Range.FSelectionDuration = 3725;
     setUp.Output.FVideoCodecType = 1;
     w.FillSummary();
-    ASSERT_EQ(w.lvSummary->topLevelItemCount(), 11);
-    auto cell = [&](int row, int column) { return w.lvSummary->topLevelItem(row)->text(column).toStdString(); };
+    ASSERT_EQ(w.Pages().Output.lvSummary->topLevelItemCount(), 11);
+    auto cell = [&](int row, int column) {
+        return w.Pages().Output.lvSummary->topLevelItem(row)->text(column).toStdString();
+    };
     EXPECT_EQ(cell(0, 0), w.Texts[FIds179]);
     EXPECT_EQ(cell(1, 2), "1000 kbps");
     EXPECT_EQ(cell(2, 2), "320*240");
@@ -253,13 +256,14 @@ TEST_F(OutputStep, SummaryOfASilentSource)
         EXPECT_EQ(cell(row, 1), "--") << row;
         EXPECT_EQ(cell(row, 2), "--") << row;
     }
-    EXPECT_TRUE(w.lvSummary->topLevelItem(6)->font(0).bold());
+    EXPECT_TRUE(w.Pages().Output.lvSummary->topLevelItem(6)->font(0).bold());
 
-    w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(0));  // a heading: the next row is taken
-    EXPECT_EQ(w.lvSummary->indexOfTopLevelItem(w.lvSummary->currentItem()), 1);
-    w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(5));
-    w.lvSummary->setCurrentItem(w.lvSummary->topLevelItem(6));
-    EXPECT_EQ(w.lvSummary->indexOfTopLevelItem(w.lvSummary->currentItem()), 7);
+    w.Pages().Output.lvSummary->setCurrentItem(
+        w.Pages().Output.lvSummary->topLevelItem(0));  // a heading: the next row is taken
+    EXPECT_EQ(w.Pages().Output.lvSummary->indexOfTopLevelItem(w.Pages().Output.lvSummary->currentItem()), 1);
+    w.Pages().Output.lvSummary->setCurrentItem(w.Pages().Output.lvSummary->topLevelItem(5));
+    w.Pages().Output.lvSummary->setCurrentItem(w.Pages().Output.lvSummary->topLevelItem(6));
+    EXPECT_EQ(w.Pages().Output.lvSummary->indexOfTopLevelItem(w.Pages().Output.lvSummary->currentItem()), 7);
 
     // With an audio format the output gets a silent track: its cells say what is written.
     setUp.Output.FAudioFormat = 2;
@@ -288,8 +292,11 @@ TEST_F(OutputStep, SummaryOfASourceWithSound)
     setUp.Output.FAudioChannels = 2;
     setUp.Output.FAudioFrequency = 44100;
     w.FillSummary();
-    auto cell = [&](int row, int column) { return w.lvSummary->topLevelItem(row)->text(column).toStdString(); };
-    const QLabel* labels[] = {w.lblAudioBitRate, w.lblAudioChannels, w.lblAudioFrequency};
+    auto cell = [&](int row, int column) {
+        return w.Pages().Output.lvSummary->topLevelItem(row)->text(column).toStdString();
+    };
+    const QLabel* labels[] = {w.Pages().Source.lblAudioBitRate, w.Pages().Source.lblAudioChannels,
+                              w.Pages().Source.lblAudioFrequency};
     for (int row = 7; row <= 9; ++row) {
         EXPECT_EQ(cell(row, 1), labels[row - 7]->text().toStdString()) << row;
         EXPECT_NE(cell(row, 1), "--") << row;

@@ -33,7 +33,7 @@ protected:
         wizardtest::openFileSource(w, ts::makeClip(spec), 320, 240);
         WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
         WizardStateSetup::Of(w).Range.FSelectionDuration = seconds;
-        w.btnParametersModeClick(w.AdvancedMode);
+        w.btnParametersModeClick(w.Pages().Device.AdvancedMode);
         return w;
     }
 
@@ -47,7 +47,7 @@ protected:
         CVideoSettings original;
         original.CopyAll(profile);
         change(profile);
-        w.SetComboIndexSilently(0, w.cmbVideoPreset);
+        w.SetComboIndexSilently(0, w.Pages().Custom.cmbVideoPreset);
         w.cmbVideoPresetClick();
         profile.CopyAll(original);
         return *w.State().Catalogue.FPresetSettings;
@@ -89,11 +89,11 @@ TEST_F(PresetApplication, SampleRateChannelsAndAudioFollowTheSourceAndTheContain
             setCodecType(profile, c.codecType);
         });
         EXPECT_EQ(p.Frequency, c.expectedFrequency) << c.name;
-        EXPECT_EQ(Chosen(w.cmbAudioFrequency), std::to_string(c.expectedFrequency) + " Hz") << c.name;
+        EXPECT_EQ(Chosen(w.Pages().Custom.cmbAudioFrequency), std::to_string(c.expectedFrequency) + " Hz") << c.name;
         EXPECT_EQ(p.Channels, c.expectedChannels) << c.name;
         if (c.container == 8) {
             EXPECT_EQ(p.AudioBitrate, 128.0) << c.name;
-            EXPECT_EQ(Chosen(w.cmbAudioBitrate), "128") << c.name;
+            EXPECT_EQ(Chosen(w.Pages().Custom.cmbAudioBitrate), "128") << c.name;
         }
     }
 }
@@ -108,7 +108,7 @@ TEST_F(PresetApplication, VideoBitrateAndFrameRateOfTheAppliedProfile)
     });
     EXPECT_LT(w.State().Output.FVideoBitrate, 50);
     EXPECT_EQ(starved.VideoBitrate, 100);
-    EXPECT_EQ(w.udVideoBitrate->value(), 100);
+    EXPECT_EQ(w.Pages().Custom.udVideoBitrate->value(), 100);
 
     const CVideoSettings& roomy = apply(w, [](CVideoSettings& p) {
         p.FilesCount = 1;
@@ -126,7 +126,7 @@ TEST_F(PresetApplication, VideoBitrateAndFrameRateOfTheAppliedProfile)
             profile.Device = uint8_t{3};
             profile.FrameRate = r.profileRate;
         });
-        EXPECT_EQ(Chosen(w.cmbFrameRate), r.shown) << r.profileRate;
+        EXPECT_EQ(Chosen(w.Pages().Custom.cmbFrameRate), r.shown) << r.profileRate;
         EXPECT_EQ(p.FrameRate, r.profileRate);  // the list shows a stand-in, the profile keeps its rate
     }
 }
@@ -134,27 +134,27 @@ TEST_F(PresetApplication, VideoBitrateAndFrameRateOfTheAppliedProfile)
 TEST_F(PresetApplication, BackToSimpleModeMovesTheTreeOnlyForAPresetChosenInCustomMode)
 {
     TfrmMain& w = customWindow();
-    QTreeWidgetItem* before = w.spDeviceTreeView->currentItem();
+    QTreeWidgetItem* before = w.Pages().Device.spDeviceTreeView->currentItem();
     ASSERT_NE(before, nullptr);
 
     // A change makes the custom entry current: the tree stays where it was.
-    w.udVideoBitrate->setValue(w.udVideoBitrate->value() + 10);
+    w.Pages().Custom.udVideoBitrate->setValue(w.Pages().Custom.udVideoBitrate->value() + 10);
     ASSERT_TRUE(w.IsCustomPresetChosen());
-    w.btnParametersModeClick(w.SimpleMode);
+    w.btnParametersModeClick(w.Pages().Custom.SimpleMode);
     EXPECT_TRUE(w.State().Catalogue.FSimpleMode);
-    EXPECT_EQ(w.spDeviceTreeView->currentItem(), before);
-    EXPECT_TRUE(w.pnlStep31->isVisibleTo(&w));
-    EXPECT_FALSE(w.pnlStep32->isVisibleTo(&w));
+    EXPECT_EQ(w.Pages().Device.spDeviceTreeView->currentItem(), before);
+    EXPECT_TRUE(w.Pages().Device.isVisibleTo(&w));
+    EXPECT_FALSE(w.Pages().Custom.isVisibleTo(&w));
 
     // A catalogue preset chosen in custom mode takes the tree to its device.
-    w.btnParametersModeClick(w.AdvancedMode);
-    const int entry = w.cmbVideoPreset->findText(before->text(0)) == 1 ? 2 : 1;
-    w.SetComboIndexSilently(entry, w.cmbVideoPreset);
+    w.btnParametersModeClick(w.Pages().Device.AdvancedMode);
+    const int entry = w.Pages().Custom.cmbVideoPreset->findText(before->text(0)) == 1 ? 2 : 1;
+    w.SetComboIndexSilently(entry, w.Pages().Custom.cmbVideoPreset);
     w.cmbVideoPresetClick();
-    const std::string chosen = w.cmbVideoPreset->currentText().toStdString();
-    w.btnParametersModeClick(w.SimpleMode);
-    ASSERT_NE(w.spDeviceTreeView->currentItem(), nullptr);
-    EXPECT_EQ(w.spDeviceTreeView->currentItem()->text(0).toStdString(), chosen);
+    const std::string chosen = w.Pages().Custom.cmbVideoPreset->currentText().toStdString();
+    w.btnParametersModeClick(w.Pages().Custom.SimpleMode);
+    ASSERT_NE(w.Pages().Device.spDeviceTreeView->currentItem(), nullptr);
+    EXPECT_EQ(w.Pages().Device.spDeviceTreeView->currentItem()->text(0).toStdString(), chosen);
 }
 
 // Under a locale whose decimal mark is a comma the lists show "12,2"; the bitrate snapped into
@@ -164,10 +164,10 @@ TEST_F(PresetApplication, AmrBitratesSnapWhateverTheDecimalMark)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TfrmMain& w = customWindow();
-    w.SetComboIndexSilently(1, w.cmbVideoCodec);  // 3GP: AMR
+    w.SetComboIndexSilently(1, w.Pages().Custom.cmbVideoCodec);  // 3GP: AMR
     w.cmbVideoCodecClick();
-    ASSERT_EQ(Chosen(w.cmbAudioFormat), "AMR ACELP Narrowband");
-    EXPECT_EQ(w.cmbAudioBitrate->itemText(0).toStdString(), "12,2");
+    ASSERT_EQ(Chosen(w.Pages().Custom.cmbAudioFormat), "AMR ACELP Narrowband");
+    EXPECT_EQ(w.Pages().Custom.cmbAudioBitrate->itemText(0).toStdString(), "12,2");
     struct Case {
         double asked, snapped;
     } cases[] = {{12.2, 12.2}, {11.0, 10.2}, {5.15, 5.15}, {99.0, 12.2}};

@@ -76,7 +76,7 @@ protected:
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.slPlayFile->setFocus();
+        w.Pages().Preview.slPlayFile->setFocus();
         return w;
     }
     void drop(TfrmMain& w, const QStringList& files)
@@ -87,9 +87,9 @@ protected:
         mime->setUrls(urls);
         // As the desktop delivers it: the drag enters the box, then drops.
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.txtSourcePath, &enter);
+        QCoreApplication::sendEvent(w.Pages().Source.txtSourcePath, &enter);
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        EXPECT_TRUE(QCoreApplication::sendEvent(w.txtSourcePath, &event));
+        EXPECT_TRUE(QCoreApplication::sendEvent(w.Pages().Source.txtSourcePath, &event));
         delete mime;
     }
     std::string source;
@@ -98,14 +98,14 @@ protected:
 TEST_F(PreviewWindow, SpaceOnTheFocusedTrimBarPlaysThenPausesOncePerPress)
 {
     TfrmMain& w = openWindow();
-    ASSERT_EQ(w.slPlayFile->MaxValue(), 149);
-    if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(w.Pages().Preview.slPlayFile->MaxValue(), 149);
+    if (!w.Pages().Preview.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
     EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Stopped);
-    QTest::keyClick(w.slPlayFile, Qt::Key_Space);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Space);
     EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Playing);
     EXPECT_TRUE(w.State().Preview.FPlayer->FPlaying);
     EXPECT_TRUE(w.PlayTimer->isActive());
-    QTest::keyClick(w.slPlayFile, Qt::Key_Space);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Space);
     EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Paused);
     EXPECT_FALSE(w.PlayTimer->isActive());
 }
@@ -113,48 +113,48 @@ TEST_F(PreviewWindow, SpaceOnTheFocusedTrimBarPlaysThenPausesOncePerPress)
 TEST_F(PreviewWindow, F3WhilePlayingLeavesTheCursorAndCtrlLeftNearTheStartIsConsumed)
 {
     TfrmMain& w = openWindow();
-    if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
-    w.slPlayFile->Selections().GetSelection(0)->SetBegin(40);
-    w.slPlayFile->SetValue(60);
+    if (!w.Pages().Preview.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    w.Pages().Preview.slPlayFile->Selections().GetSelection(0)->SetBegin(40);
+    w.Pages().Preview.slPlayFile->SetValue(60);
     w.TogglePlayPause();
     ASSERT_EQ(w.State().Preview.FPlayState, PlayState::Playing);
-    QTest::keyClick(w.slPlayFile, Qt::Key_F3);
-    EXPECT_EQ(w.slPlayFile->Value(), 60);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_F3);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 60);
     w.TogglePlayPause();
-    QTest::keyClick(w.slPlayFile, Qt::Key_F3);  // paused: goes to the begin
-    EXPECT_EQ(w.slPlayFile->Value(), 40);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_F3);  // paused: goes to the begin
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 40);
 
     KeyCounter counter;
-    w.slPlayFile->installEventFilter(&counter);
-    w.slPlayFile->SetValue(20);  // 400 ms: less than one step of 25 units
-    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(w.slPlayFile->Value(), 20);
+    w.Pages().Preview.slPlayFile->installEventFilter(&counter);
+    w.Pages().Preview.slPlayFile->SetValue(20);  // 400 ms: less than one step of 25 units
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 20);
     EXPECT_EQ(counter.presses, 0);
-    w.slPlayFile->SetValue(60);
-    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(w.slPlayFile->Value(), 35);
-    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::AltModifier | Qt::ControlModifier);
-    EXPECT_EQ(w.slPlayFile->Value(), 35);  // keys with Alt are not ours
-    w.slPlayFile->removeEventFilter(&counter);
+    w.Pages().Preview.slPlayFile->SetValue(60);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 35);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Left, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 35);  // keys with Alt are not ours
+    w.Pages().Preview.slPlayFile->removeEventFilter(&counter);
 }
 
 TEST_F(PreviewWindow, LeftAndRightShiftMoveTheirOwnEdge)
 {
     TfrmMain& w = openWindow();
-    if (!w.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
-    auto* selection = w.slPlayFile->Selections().GetSelection(0);
+    if (!w.Pages().Preview.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    auto* selection = w.Pages().Preview.slPlayFile->Selections().GetSelection(0);
     ASSERT_NE(selection, nullptr);
     w.FShiftSides = std::make_unique<FixedShift>(true, false);
-    QTest::keyClick(w.slPlayFile, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Right, Qt::ShiftModifier);
     // One step is 500 ms: 149 x 500 / 3000 = 24.8 units, cut to whole units.
     EXPECT_EQ(selection->Begin(), 24);
     EXPECT_EQ(selection->End(), 149);
-    EXPECT_EQ(w.slPlayFile->Value(), 24);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 24);
     w.FShiftSides = std::make_unique<FixedShift>(false, true);
-    QTest::keyClick(w.slPlayFile, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(selection->Begin(), 24);
     EXPECT_EQ(selection->End(), 124);
-    EXPECT_EQ(w.slPlayFile->Value(), 124);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 124);
 }
 
 // The bar is reached with Tab only: a click neither focuses it nor moves its cursor, and the
@@ -162,27 +162,27 @@ TEST_F(PreviewWindow, LeftAndRightShiftMoveTheirOwnEdge)
 TEST_F(PreviewWindow, ClickAndWheelLeaveTheCursorWhereItIs)
 {
     TfrmMain& w = openWindow();
-    EXPECT_EQ(w.slPlayFile->focusPolicy(), Qt::TabFocus);
-    EXPECT_FALSE(w.slPlayFile->JumpWhenClick);
-    EXPECT_FALSE(w.slPlayFile->MoveZoomAreaByMouse);
-    EXPECT_FALSE(w.slPlayFile->MoveMarkerByMouse);
-    w.slPlayFile->SetValue(40);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->focusPolicy(), Qt::TabFocus);
+    EXPECT_FALSE(w.Pages().Preview.slPlayFile->JumpWhenClick);
+    EXPECT_FALSE(w.Pages().Preview.slPlayFile->MoveZoomAreaByMouse);
+    EXPECT_FALSE(w.Pages().Preview.slPlayFile->MoveMarkerByMouse);
+    w.Pages().Preview.slPlayFile->SetValue(40);
     w.ShowFrameAt(w.GetCursorTime());
-    const QString clock = w.lblFilePlayTime->text();
+    const QString clock = w.Pages().Preview.lblFilePlayTime->text();
 
-    w.btnBrowse->setFocus();
-    QTest::mouseClick(w.slPlayFile, Qt::LeftButton, {}, QPoint(180, 6));
-    EXPECT_FALSE(w.slPlayFile->hasFocus());
-    EXPECT_EQ(w.slPlayFile->Value(), 40);
+    w.Pages().Source.btnBrowse->setFocus();
+    QTest::mouseClick(w.Pages().Preview.slPlayFile, Qt::LeftButton, {}, QPoint(180, 6));
+    EXPECT_FALSE(w.Pages().Preview.slPlayFile->hasFocus());
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 40);
 
-    w.slPlayFile->setFocus();
+    w.Pages().Preview.slPlayFile->setFocus();
     for (int delta : {120, -120}) {
-        QWheelEvent wheel(QPointF(100, 6), w.slPlayFile->mapToGlobal(QPointF(100, 6)), {}, {0, delta}, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(w.slPlayFile, &wheel);
-        EXPECT_EQ(w.slPlayFile->Value(), 40) << delta;
+        QWheelEvent wheel(QPointF(100, 6), w.Pages().Preview.slPlayFile->mapToGlobal(QPointF(100, 6)), {}, {0, delta},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.Pages().Preview.slPlayFile, &wheel);
+        EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 40) << delta;
     }
-    EXPECT_EQ(w.lblFilePlayTime->text(), clock);
+    EXPECT_EQ(w.Pages().Preview.lblFilePlayTime->text(), clock);
 }
 
 // Each button shows its own picture, and the play button swaps play and pause with the state.
@@ -190,9 +190,13 @@ TEST_F(PreviewWindow, PlayButtonsShowTheirPictures)
 {
     TfrmMain& w = openWindow();
     ASSERT_EQ(w.ilPlay.size(), 8);
-    QToolButton* buttons[] = {w.btnPlay,           w.btnBeginSelectionToCursor, w.btnEndSelectionToCursor,
-                              w.btnBeginSelection, w.btnEndSelection,           w.btnPlaySelection,
-                              w.btnSelectAll};
+    QToolButton* buttons[] = {w.Pages().Preview.btnPlay,
+                              w.Pages().Preview.btnBeginSelectionToCursor,
+                              w.Pages().Preview.btnEndSelectionToCursor,
+                              w.Pages().Preview.btnBeginSelection,
+                              w.Pages().Preview.btnEndSelection,
+                              w.Pages().Preview.btnPlaySelection,
+                              w.Pages().Preview.btnSelectAll};
     const int images[] = {0, 2, 3, 4, 5, 6, 7};
     auto shows = [](const QToolButton* b, const QPixmap& picture) {
         return b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32) ==
@@ -207,9 +211,9 @@ TEST_F(PreviewWindow, PlayButtonsShowTheirPictures)
         for (int j = i + 1; j < 8; ++j) EXPECT_NE(w.ilPlay[i].toImage(), w.ilPlay[j].toImage()) << i << " " << j;
 
     w.TogglePlayPause();
-    EXPECT_TRUE(shows(w.btnPlay, w.ilPlay[1]));
+    EXPECT_TRUE(shows(w.Pages().Preview.btnPlay, w.ilPlay[1]));
     w.TogglePlayPause();
-    EXPECT_TRUE(shows(w.btnPlay, w.ilPlay[0]));
+    EXPECT_TRUE(shows(w.Pages().Preview.btnPlay, w.ilPlay[0]));
 }
 
 // The position clock tells frames apart and fits its label.
@@ -218,56 +222,58 @@ TEST_F(PreviewWindow, TheClockShowsTheCursorToTheMillisecond)
     TfrmMain& w = openWindow();
     QStringList clocks;
     for (int frame : {0, 1, 2}) {
-        w.slPlayFile->SetValue(frame);
+        w.Pages().Preview.slPlayFile->SetValue(frame);
         w.ShowFrameAt(w.GetCursorTime());
-        clocks << w.lblFilePlayTime->text();
+        clocks << w.Pages().Preview.lblFilePlayTime->text();
     }
     EXPECT_EQ(clocks[0], QStringLiteral("0:00:00.000"));
     EXPECT_TRUE(clocks[1].startsWith(QStringLiteral("0:00:00.0"))) << clocks[1].toStdString();
     EXPECT_NE(clocks[1], clocks[0]);
     EXPECT_NE(clocks[2], clocks[1]);
     w.UpdateSelectionHint();
-    EXPECT_NE(w.slPlayFile->toolTip().indexOf(QStringLiteral("0:00:03.")), -1) << w.slPlayFile->toolTip().toStdString();
+    EXPECT_NE(w.Pages().Preview.slPlayFile->toolTip().indexOf(QStringLiteral("0:00:03.")), -1)
+        << w.Pages().Preview.slPlayFile->toolTip().toStdString();
     w.ShowFrameAt(9 * 3'600'000.0 + 59 * 60'000.0 + 59'999.0);
-    EXPECT_LE(w.lblFilePlayTime->fontMetrics().horizontalAdvance(w.lblFilePlayTime->text()),
-              w.lblFilePlayTime->width());
+    EXPECT_LE(
+        w.Pages().Preview.lblFilePlayTime->fontMetrics().horizontalAdvance(w.Pages().Preview.lblFilePlayTime->text()),
+        w.Pages().Preview.lblFilePlayTime->width());
 }
 
 TEST_F(PreviewWindow, PlayingASelectionPausesPastItsEnd)
 {
     TfrmMain& w = openWindow();
-    w.slPlayFile->Selections().GetSelection(0)->SetEnd(100);
+    w.Pages().Preview.slPlayFile->Selections().GetSelection(0)->SetEnd(100);
     w.btnPlaySelectionClick();
     EXPECT_TRUE(w.State().Preview.FPlayingSelection);
     EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Playing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.State().Preview.FPlayer->GetPosition() > 200.0; }, kHangMs));
     EXPECT_FALSE(allBlack(w.State().Preview.FPlayer->grab().toImage()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.State().Preview.FPlayState == PlayState::Paused; }, kHangMs));
-    EXPECT_GE(w.slPlayFile->Value(), 101);
+    EXPECT_GE(w.Pages().Preview.slPlayFile->Value(), 101);
     EXPECT_FALSE(w.State().Preview.FPlayingSelection);
 }
 
 TEST_F(PreviewWindow, PlayingToTheEndReturnsTheCursorToTheStart)
 {
     TfrmMain& w = openWindow();
-    w.slPlayFile->SetValue(130);
+    w.Pages().Preview.slPlayFile->SetValue(130);
     w.ShowFrameAt(w.GetCursorTime());
     w.TogglePlayPause();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.State().Preview.FPlayState == PlayState::Paused; }, kHangMs));
-    EXPECT_EQ(w.slPlayFile->Value(), 0);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 0);
     EXPECT_FALSE(w.PlayTimer->isActive());
-    EXPECT_TRUE(w.btnPlay->isEnabled());
+    EXPECT_TRUE(w.Pages().Preview.btnPlay->isEnabled());
 }
 
 TEST_F(PreviewWindow, DraggingTheCursorShowsTheNewestPosition)
 {
     TfrmMain& w = openWindow();
     w.slPlayFileStartDragButton();
-    for (int v = 1; v <= 120; ++v) w.slPlayFile->SetValue(v);  // each step asks for a frame
+    for (int v = 1; v <= 120; ++v) w.Pages().Preview.slPlayFile->SetValue(v);  // each step asks for a frame
     w.slPlayFileMouseUp(0, 0);
     ASSERT_TRUE(w.State().Preview.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
     EXPECT_NEAR(w.State().Preview.FPlayer->GetPosition(), 120 * 3000.0 / 149, 20.0);
-    EXPECT_EQ(w.slPlayFile->Tag, 0);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Tag, 0);
 }
 
 TEST_F(PreviewWindow, ADropOpensOnlyTheFirstFileAndTheSameFileAgainDoesNothing)
@@ -278,12 +284,12 @@ TEST_F(PreviewWindow, ADropOpensOnlyTheFirstFileAndTheSameFileAgainDoesNothing)
     const QString second = QString::fromStdString(testsupport::makeClip(other).string());
     drop(w, {second, QString::fromStdString(source), QStringLiteral("/nonexistent.avi")});
     EXPECT_EQ(w.State().Source.FSourcePath, second.toStdString());
-    EXPECT_EQ(w.slPlayFile->MaxValue(), 74);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->MaxValue(), 74);
 
-    w.slPlayFile->Selections().GetSelection(0)->SetBegin(10);
+    w.Pages().Preview.slPlayFile->Selections().GetSelection(0)->SetBegin(10);
     drop(w, {second});
-    EXPECT_EQ(w.slPlayFile->Selections().GetSelection(0)->Begin(), 10);  // not opened again
-    EXPECT_EQ(w.txtSourcePath->text(), second);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Selections().GetSelection(0)->Begin(), 10);  // not opened again
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->text(), second);
 }
 
 }  // namespace
@@ -293,8 +299,8 @@ namespace {
 TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
 {
     TfrmMain& w = openWindow();
-    w.slPlayFile->Selections().Clear();
-    w.slPlayFile->SetValue(30);
+    w.Pages().Preview.slPlayFile->Selections().Clear();
+    w.Pages().Preview.slPlayFile->SetValue(30);
     w.btnBeginSelectionClick();
     w.btnEndSelectionClick();
     w.btnBeginSelectionToCursorClick();
@@ -302,18 +308,18 @@ TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
     w.btnPlaySelectionClick();
     w.btnSelectAllClick();
     w.UpdateSelectionHint();
-    EXPECT_EQ(w.slPlayFile->Value(), 30);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 30);
     EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Stopped);
-    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 0);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Selections().GetCount(), 0);
 
-    w.slPlayFile->SetValue(0);
-    w.slPlayFile->SetMaxValue(0);  // a one-frame source
+    w.Pages().Preview.slPlayFile->SetValue(0);
+    w.Pages().Preview.slPlayFile->SetMaxValue(0);  // a one-frame source
     EXPECT_EQ(w.GetCursorTime(), 0.0);
     EXPECT_EQ(w.TimeToSliderPos(500), 0.0);
     WizardStateSetup::Of(w).Source.FSourceFrameRate = 0;
     w.ShowFrameAt(w.State().Preview.FPlayer->GetDuration());  // no frame rate: no step back, no crash
-    EXPECT_TRUE(w.lblFilePlayTime->text().startsWith(QStringLiteral("0:00:03.")))
-        << w.lblFilePlayTime->text().toStdString();
+    EXPECT_TRUE(w.Pages().Preview.lblFilePlayTime->text().startsWith(QStringLiteral("0:00:03.")))
+        << w.Pages().Preview.lblFilePlayTime->text().toStdString();
 }
 
 }  // namespace

@@ -118,9 +118,9 @@ TEST_F(WizardRun, NoRoomForTheVideoIsRefusedAndTheStepStays)
     TfrmMain& w = window();
     WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
     WizardStateSetup::Of(w).Range.FSelectionDuration = 600;
-    w.cmbAdvFilesCount->setCurrentIndex(0);
-    w.udFileSize2->setMinimum(0);
-    w.udFileSize2->setValue(0);
+    w.Pages().Custom.cmbAdvFilesCount->setCurrentIndex(0);
+    w.Pages().Custom.udFileSize2->setMinimum(0);
+    w.Pages().Custom.udFileSize2->setValue(0);
     WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
     EXPECT_FALSE(w.PrepareConversion());
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Parameters);
@@ -138,27 +138,27 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
     ASSERT_TRUE(window().State().Run.FConverting);
     // Stop is there from the start, before anything is saved.
     EXPECT_TRUE(window().btnNext->isEnabled());
-    EXPECT_EQ(window().lblTask->text().toStdString(), window().Texts[FIds63]);
+    EXPECT_EQ(window().Pages().Progress.lblTask->text().toStdString(), window().Texts[FIds63]);
 
     rec().fire(EventId::OnProcess, 5000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window().slProgress->value(), 247);
-    EXPECT_EQ(window().lblComplete->text(), "50.00 %");
+    EXPECT_EQ(window().Pages().Progress.slProgress->value(), 247);
+    EXPECT_EQ(window().Pages().Progress.lblComplete->text(), "50.00 %");
     rec().fire(EventId::OnProcess, 0);
-    EXPECT_EQ(window().lblComplete->text(), "50.00 %");
+    EXPECT_EQ(window().Pages().Progress.lblComplete->text(), "50.00 %");
     rec().fire(EventId::OnProcess, 12000);
-    EXPECT_EQ(window().slProgress->value(), 495);
-    EXPECT_EQ(window().lblComplete->text(), "100.00 %");
+    EXPECT_EQ(window().Pages().Progress.slProgress->value(), 495);
+    EXPECT_EQ(window().Pages().Progress.lblComplete->text(), "100.00 %");
 
     rec().fire(EventId::OnNewDestinationFile, 1);
-    EXPECT_EQ(window().lblFilesCount->text().toStdString(), "2" + window().Texts[FIds35Sp] + "2");
-    EXPECT_EQ(window().ZEZLabel2->text(), "b.mp4");
+    EXPECT_EQ(window().Pages().Progress.lblFilesCount->text().toStdString(), "2" + window().Texts[FIds35Sp] + "2");
+    EXPECT_EQ(window().Pages().Progress.ZEZLabel2->text(), "b.mp4");
 
     rec().fire(EventId::OnFileSave, 10);
-    EXPECT_EQ(window().lblTask->text().toStdString(), window().Texts[FIds63]);  // saving has not begun
+    EXPECT_EQ(window().Pages().Progress.lblTask->text().toStdString(), window().Texts[FIds63]);  // saving has not begun
     rec().saveBegun = true;
     rec().fire(EventId::OnFileSave, 20);
-    EXPECT_EQ(window().lblTask->text().toStdString(), window().Texts[FIds53]);
+    EXPECT_EQ(window().Pages().Progress.lblTask->text().toStdString(), window().Texts[FIds53]);
     EXPECT_TRUE(window().btnNext->isEnabled());
 
     rec().fire(EventId::OnError, 30);
@@ -187,7 +187,7 @@ TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(window().Texts[FIds36] + "\n\n", 0), 0u);
     EXPECT_FALSE(window().State().Run.FCancelled);
-    EXPECT_EQ(window().lblComplete->text(), "0 %");
+    EXPECT_EQ(window().Pages().Progress.lblComplete->text(), "0 %");
     EXPECT_TRUE(window().btnNext->isEnabled());
 }
 

@@ -43,14 +43,16 @@ void pspProfile(TfrmMain& w)
     WizardStateSetup::Of(w).Catalogue.FSimpleMode = false;
     {
         // As the panel leaves them; its own handlers would rebuild the custom settings.
-        const QSignalBlocker blockSize(w.udFileSize2), blockFrame(w.cmbFrameSize), blockCount(w.cmbAdvFilesCount);
-        w.cmbFrameSize->addItem(QStringLiteral("320*240"));
-        w.cmbFrameSize->setCurrentIndex(w.cmbFrameSize->count() - 1);
-        w.cmbAdvFilesCount->setCurrentIndex(0);
-        w.udFileSize2->setValue(100);
+        const QSignalBlocker blockSize(w.Pages().Custom.udFileSize2), blockFrame(w.Pages().Custom.cmbFrameSize),
+            blockCount(w.Pages().Custom.cmbAdvFilesCount);
+        w.Pages().Custom.cmbFrameSize->addItem(QStringLiteral("320*240"));
+        w.Pages().Custom.cmbFrameSize->setCurrentIndex(w.Pages().Custom.cmbFrameSize->count() - 1);
+        w.Pages().Custom.cmbAdvFilesCount->setCurrentIndex(0);
+        w.Pages().Custom.udFileSize2->setValue(100);
     }
-    if (w.cmbVideoPreset->findData(255) < 0) w.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
-    w.SetComboIndexSilently(w.cmbVideoPreset->findData(255), w.cmbVideoPreset);
+    if (w.Pages().Custom.cmbVideoPreset->findData(255) < 0)
+        w.Pages().Custom.cmbVideoPreset->addItem(QStringLiteral("Custom"), 255);
+    w.SetComboIndexSilently(w.Pages().Custom.cmbVideoPreset->findData(255), w.Pages().Custom.cmbVideoPreset);
     WizardStateSetup::Of(w).Catalogue.FCustomSettings = std::make_unique<CVideoSettings>();
     CVideoSettings& p = *w.State().Catalogue.FCustomSettings;
     p.Device = 1;
@@ -84,13 +86,15 @@ TEST_F(WizardRunMedia, PspJobWritesItsVideoAndThumbnail)
     WizardStateSetup::Of(w).Run.FOutputFiles = {output.string()};
 
     int highest = 0;
-    QObject::connect(w.slProgress, &QProgressBar::valueChanged, [&](int v) { highest = std::max(highest, v); });
+    QObject::connect(w.Pages().Progress.slProgress, &QProgressBar::valueChanged,
+                     [&](int v) { highest = std::max(highest, v); });
     // What the clock showed while the job ran.
     std::vector<QString> remaining;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (w.State().Run.FConverting && (remaining.empty() || remaining.back() != w.lblRemaining->text()))
-            remaining.push_back(w.lblRemaining->text());
+        if (w.State().Run.FConverting &&
+            (remaining.empty() || remaining.back() != w.Pages().Progress.lblRemaining->text()))
+            remaining.push_back(w.Pages().Progress.lblRemaining->text());
     });
     watch.start(20);
     std::filesystem::create_directories(dir_ / "tmp");
@@ -137,16 +141,17 @@ TEST_F(WizardRunMedia, CatalogueJobForThePspTakesItsRatesFromTheProfile)
 {
     TfrmMain& w = window();
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.spDeviceTreeView->topLevelItemCount() > 0; }, testsupport::kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Pages().Device.spDeviceTreeView->topLevelItemCount() > 0; },
+                                testsupport::kHangMs));
     ClipSpec spec;
     spec.seconds = 12;
     spec.sampleRate = 22050;
     spec.channels = 1;
     openSource(testsupport::makeClip(spec));
-    const auto found =
-        w.spDeviceTreeView->findItems(QStringLiteral("Sony PSP Handheld"), Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found = w.Pages().Device.spDeviceTreeView->findItems(QStringLiteral("Sony PSP Handheld"),
+                                                                    Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(found.isEmpty());
-    w.spDeviceTreeView->setCurrentItem(found.front());
+    w.Pages().Device.spDeviceTreeView->setCurrentItem(found.front());
     w.spDeviceTreeViewClick();
     WizardStateSetup::Of(w).Range.FSelectionDuration = 12;
     WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;

@@ -58,15 +58,16 @@ TEST_F(SourceKinds, ASourceThatCannotBePositionedOffersNoPreviewAndNoRange)
     TfrmMain& w = startedWindow();
     const fs::path clip = ts::makeClip(mediatest::clip("rm", "rv10", "ac3"));
     messages.clear();
-    w.chPreview->setChecked(true);
+    w.Pages().Progress.chPreview->setChecked(true);
     WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
     ASSERT_TRUE(w.OpenVideoFile(clip.string()));
     EXPECT_FALSE(w.State().Source.FSourceSeekable);
-    EXPECT_FALSE(w.chPreview->isEnabled());
-    EXPECT_FALSE(w.chPreview->isChecked());
-    EXPECT_FALSE(w.slPlayFile->isEnabled());
-    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 0);
-    for (QToolButton* b : {w.btnBeginSelectionToCursor, w.btnEndSelectionToCursor, w.btnSelectAll})
+    EXPECT_FALSE(w.Pages().Progress.chPreview->isEnabled());
+    EXPECT_FALSE(w.Pages().Progress.chPreview->isChecked());
+    EXPECT_FALSE(w.Pages().Preview.slPlayFile->isEnabled());
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Selections().GetCount(), 0);
+    for (QToolButton* b : {w.Pages().Preview.btnBeginSelectionToCursor, w.Pages().Preview.btnEndSelectionToCursor,
+                           w.Pages().Preview.btnSelectAll})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(shown(w.Texts[FIds126]));  // the not-indexed warning
 
@@ -75,9 +76,9 @@ TEST_F(SourceKinds, ASourceThatCannotBePositionedOffersNoPreviewAndNoRange)
     WizardStateSetup::Of(w).Source.FSourcePath = seekable.string();
     ASSERT_TRUE(w.OpenVideoFile(seekable.string()));
     EXPECT_TRUE(w.State().Source.FSourceSeekable);
-    EXPECT_TRUE(w.chPreview->isEnabled());
-    EXPECT_TRUE(w.slPlayFile->isEnabled());
-    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1);
+    EXPECT_TRUE(w.Pages().Progress.chPreview->isEnabled());
+    EXPECT_TRUE(w.Pages().Preview.slPlayFile->isEnabled());
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Selections().GetCount(), 1);
 }
 
 TEST_F(SourceKinds, ASourceWithoutSoundListsNoAudioAsItsTrack)
@@ -90,11 +91,12 @@ TEST_F(SourceKinds, ASourceWithoutSoundListsNoAudioAsItsTrack)
     WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
     ASSERT_TRUE(w.OpenVideoFile(clip.string()));
     EXPECT_FALSE(w.State().Source.FHasAudio);
-    ASSERT_EQ(w.cmbLanguage->count(), 1);
-    EXPECT_EQ(w.cmbLanguage->itemText(0).toStdString(), w.Texts[FIds133]);
-    EXPECT_EQ(w.cmbLanguage->currentIndex(), 0);
-    EXPECT_TRUE(w.cmbLanguage->isEnabled());
-    for (QLabel* l : {w.lblAudioBitRate, w.lblAudioChannels, w.lblAudioFrequency})
+    ASSERT_EQ(w.Pages().Source.cmbLanguage->count(), 1);
+    EXPECT_EQ(w.Pages().Source.cmbLanguage->itemText(0).toStdString(), w.Texts[FIds133]);
+    EXPECT_EQ(w.Pages().Source.cmbLanguage->currentIndex(), 0);
+    EXPECT_TRUE(w.Pages().Source.cmbLanguage->isEnabled());
+    for (QLabel* l :
+         {w.Pages().Source.lblAudioBitRate, w.Pages().Source.lblAudioChannels, w.Pages().Source.lblAudioFrequency})
         EXPECT_EQ(l->text().toStdString(), "--") << l->objectName().toStdString();
 }
 
@@ -105,11 +107,11 @@ TEST_F(SourceKinds, TheFirstStartTickOpensTheCommandLineSourceAndWarnsOfOneProce
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     TfrmMain& w = startedWindow({clip.string()}, 1);
     EXPECT_EQ(w.State().Source.FSourcePath, clip.string());
-    EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->text().toStdString(), clip.string());
     EXPECT_FALSE(w.State().Source.FSourceIsDvd);
     EXPECT_TRUE(w.State().Source.FCommandLineSource.empty());
     EXPECT_TRUE(shown(w.Texts[FIds127]));
-    EXPECT_TRUE(w.txtFileName->isEnabled());
+    EXPECT_TRUE(w.Pages().Output.txtFileName->isEnabled());
 }
 
 TEST_F(SourceKinds, SeveralProcessorsAndNoArgumentsOpenNothingAndWarnOfNothing)
@@ -125,24 +127,24 @@ TEST_F(SourceKinds, TheLastUsedDeviceIsSelectedAtStart)
     std::string name;
     {
         TfrmMain& first = startedWindow();
-        ASSERT_GE(first.cmbVideoPreset->count(), 3);
-        name = first.cmbVideoPreset->itemText(2).toStdString();
+        ASSERT_GE(first.Pages().Custom.cmbVideoPreset->count(), 3);
+        name = first.Pages().Custom.cmbVideoPreset->itemText(2).toStdString();
         window.reset();
     }
     setLastUsedDevice(name);
     TfrmMain& w = startedWindow();
-    ASSERT_NE(w.spDeviceTreeView->currentItem(), nullptr);
-    EXPECT_EQ(w.spDeviceTreeView->currentItem()->text(0).toStdString(), name);
+    ASSERT_NE(w.Pages().Device.spDeviceTreeView->currentItem(), nullptr);
+    EXPECT_EQ(w.Pages().Device.spDeviceTreeView->currentItem()->text(0).toStdString(), name);
     window.reset();
 
     // A name the catalogue does not know selects the presets category's first device.
     setLastUsedDevice("No such device");
     TfrmMain& unknown = startedWindow();
-    QTreeWidgetItem* current = unknown.spDeviceTreeView->currentItem();
+    QTreeWidgetItem* current = unknown.Pages().Device.spDeviceTreeView->currentItem();
     ASSERT_NE(current, nullptr);
     ASSERT_NE(current->parent(), nullptr);
     EXPECT_EQ(current->parent()->indexOfChild(current), 0);
-    EXPECT_EQ(current->text(0), unknown.cmbVideoPreset->itemText(0));
+    EXPECT_EQ(current->text(0), unknown.Pages().Custom.cmbVideoPreset->itemText(0));
 }
 
 }  // namespace

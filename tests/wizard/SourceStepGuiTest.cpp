@@ -102,11 +102,11 @@ protected:
     void expectNoSource(TfrmMain& w, bool readerClosed = true)
     {
         EXPECT_TRUE(w.State().Source.FSourcePath.empty());
-        EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
-        EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
-        EXPECT_EQ(text(w.lblVideoSize), "--");
-        EXPECT_FALSE(w.cmbLanguage->isEnabled());
-        EXPECT_FALSE(w.txtFileName->isEnabled());
+        EXPECT_TRUE(w.Pages().Source.txtSourcePath->text().isEmpty());
+        EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
+        EXPECT_EQ(text(w.Pages().Source.lblVideoSize), "--");
+        EXPECT_FALSE(w.Pages().Source.cmbLanguage->isEnabled());
+        EXPECT_FALSE(w.Pages().Output.txtFileName->isEnabled());
         EXPECT_TRUE(w.isEnabled());
         EXPECT_FALSE(w.State().Source.FAnalysing);
         EXPECT_EQ(frmProgress, nullptr);
@@ -150,31 +150,31 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
 
     EXPECT_EQ(listed,
               (std::vector<std::pair<std::string, std::string>>{{"Title 1", "0:00:03"}, {"Title 2", "0:00:06"}}));
-    EXPECT_EQ(w.txtSourcePath->text().toStdString(), dvd.string());
-    EXPECT_EQ(w.txtFileName->text().toStdString(), dvd.filename().string());
-    EXPECT_TRUE(w.txtFileName->isEnabled());
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->text().toStdString(), dvd.string());
+    EXPECT_EQ(w.Pages().Output.txtFileName->text().toStdString(), dvd.filename().string());
+    EXPECT_TRUE(w.Pages().Output.txtFileName->isEnabled());
     EXPECT_EQ(fs::path(w.State().Source.FSourcePath).filename().string(), "VIDEO_TS.IFO");
-    EXPECT_EQ(text(w.lblVideoDuration), "0:00:06");
-    EXPECT_EQ(text(w.lblVideoSize), "720*576");
-    EXPECT_EQ(text(w.lblVideoFrameRate), "25 frames/second");
+    EXPECT_EQ(text(w.Pages().Source.lblVideoDuration), "0:00:06");
+    EXPECT_EQ(text(w.Pages().Source.lblVideoSize), "720*576");
+    EXPECT_EQ(text(w.Pages().Source.lblVideoFrameRate), "25 frames/second");
     EXPECT_EQ(w.State().Source.FTitleDurations.size(), 2u);
 
-    auto audio = items(w.cmbLanguage);
+    auto audio = items(w.Pages().Source.cmbLanguage);
     ASSERT_EQ(audio.size(), 2u);
     EXPECT_EQ(audio[0].rfind("Track 1: ", 0), 0u) << audio[0];
     EXPECT_TRUE(audio[0].ends_with(" (English)")) << audio[0];
     EXPECT_TRUE(audio[1].ends_with(" (Deutsch (German))")) << audio[1];
-    EXPECT_NE(text(w.lblAudioFrequency), "--");
+    EXPECT_NE(text(w.Pages().Source.lblAudioFrequency), "--");
 
-    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "French"}));
-    EXPECT_EQ(w.cmbSubtitles->currentIndex(), 0);
+    EXPECT_EQ(items(w.Pages().Source.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "French"}));
+    EXPECT_EQ(w.Pages().Source.cmbSubtitles->currentIndex(), 0);
     EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), -1);
-    w.SetComboIndexSilently(1, w.cmbSubtitles);
+    w.SetComboIndexSilently(1, w.Pages().Source.cmbSubtitles);
     w.cmbSubtitlesClick();
     EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), 0);
 
     // The chosen audio track is the reader's, which the conversion reads.
-    w.SetComboIndexSilently(1, w.cmbLanguage);
+    w.SetComboIndexSilently(1, w.Pages().Source.cmbLanguage);
     w.cmbLanguageClick();
     int32_t track = -1;
     w.State().Source.FSource->get_audioTrackNumber(&track);
@@ -201,8 +201,8 @@ TEST_F(SourceStep, SubtitleWithoutAKnownLanguageIsListedByNumberAndKeepsItsStrea
         return int(QDialog::Accepted);
     };
     ASSERT_TRUE(w.OpenDvd(copy.string()));
-    EXPECT_EQ(items(w.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "Subtitle 1"}));
-    w.SetComboIndexSilently(1, w.cmbSubtitles);
+    EXPECT_EQ(items(w.Pages().Source.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "Subtitle 1"}));
+    w.SetComboIndexSilently(1, w.Pages().Source.cmbSubtitles);
     w.cmbSubtitlesClick();
     EXPECT_EQ(RecordingConverter::params["DVDSubPictureStreamIndex"].back(), 0);
 }
@@ -261,7 +261,7 @@ TEST_F(SourceStep, ATitleShorterThanASecondIsRefusedAndTheChoiceOfferedAgain)
         int32_t title = 0;
         w.State().Source.FSource->get_videoTrackNumber(&title);
         EXPECT_EQ(title, c.picks.back());
-        EXPECT_EQ(text(w.lblVideoDuration), c.duration);
+        EXPECT_EQ(text(w.Pages().Source.lblVideoDuration), c.duration);
     }
 }
 
@@ -284,18 +284,18 @@ TEST_F(SourceStep, EveryContainerFillsTheSourcePanel)
         messages.clear();
         WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
         ASSERT_TRUE(w.OpenVideoFile(clip.string())) << c.name;
-        EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string()) << c.name;
-        EXPECT_EQ(w.txtFileName->text().toStdString(), clip.stem().string().substr(0, 50)) << c.name;
-        EXPECT_EQ(text(w.lblVideoDuration), "0:00:04") << c.name;
+        EXPECT_EQ(w.Pages().Source.txtSourcePath->text().toStdString(), clip.string()) << c.name;
+        EXPECT_EQ(w.Pages().Output.txtFileName->text().toStdString(), clip.stem().string().substr(0, 50)) << c.name;
+        EXPECT_EQ(text(w.Pages().Source.lblVideoDuration), "0:00:04") << c.name;
         std::string size = std::to_string(c.spec.width) + "*" + std::to_string(c.spec.height);
         for (size_t i = 0; i + 1 < c.spec.extraArgs.size(); ++i)
             if (c.spec.extraArgs[i] == "-s")
                 size = QString::fromStdString(c.spec.extraArgs[i + 1]).replace('x', '*').toStdString();
-        EXPECT_EQ(text(w.lblVideoSize), size) << c.name;
-        EXPECT_EQ(text(w.lblVideoFrameRate), "25 frames/second") << c.name;
-        EXPECT_NE(text(w.lblAudioFrequency), "--") << c.name;
-        EXPECT_EQ(w.cmbLanguage->count(), 1) << c.name;
-        EXPECT_FALSE(w.cmbSubtitles->isEnabled()) << c.name;
+        EXPECT_EQ(text(w.Pages().Source.lblVideoSize), size) << c.name;
+        EXPECT_EQ(text(w.Pages().Source.lblVideoFrameRate), "25 frames/second") << c.name;
+        EXPECT_NE(text(w.Pages().Source.lblAudioFrequency), "--") << c.name;
+        EXPECT_EQ(w.Pages().Source.cmbLanguage->count(), 1) << c.name;
+        EXPECT_FALSE(w.Pages().Source.cmbSubtitles->isEnabled()) << c.name;
         for (const auto& m : messages) EXPECT_NE(m.type, mtError) << c.name << ": " << m.text;
     }
 }
@@ -455,8 +455,8 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     w.WMDeviceChange(arrival);
     ASSERT_FALSE(w.State().Source.FSourcePath.empty());
     EXPECT_TRUE(w.State().Source.FSourceOnDisc);
-    EXPECT_EQ(w.txtSourcePath->text().toStdString(), "(" + mount.string() + ") MY_FILM");
-    EXPECT_EQ(w.txtFileName->text().toStdString(), "MY_FILM");
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->text().toStdString(), "(" + mount.string() + ") MY_FILM");
+    EXPECT_EQ(w.Pages().Output.txtFileName->text().toStdString(), "MY_FILM");
 
     w.WMDeviceChange({MountEvent::Kind::Removal, (root / "media" / "OTHER").string(), "/dev/sr1", "udf"});
     EXPECT_FALSE(w.State().Source.FSourcePath.empty()) << "another drive's disc";
@@ -468,9 +468,9 @@ TEST_F(SourceStep, DiscArrivalOpensOnlyOnAnEmptyFirstStepAndRemovalOnlyOfTheSour
     w.WMDeviceChange(removal);
     EXPECT_EQ(RecordingConverter::stops, 1);
     EXPECT_FALSE(w.State().Run.FConverting);
-    EXPECT_EQ(w.ZEZPanel1->height(), 245);
+    EXPECT_EQ(w.Pages().Preview.height(), 245);
     EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
-    EXPECT_TRUE(w.pnlStep1->isVisible());
+    EXPECT_TRUE(w.Pages().Source.isVisible());
     expectNoSource(w);
 }
 
@@ -505,12 +505,12 @@ TEST_F(SourceStep, BrowseOnAnOpenDvdAsksForAnotherTitleOrANewSource)
     }
 
     // A file of the open DVD's folder chosen again with "DVD Video" re-opens nothing.
-    w.slPlayFile->InsertSelection(10, 20);
+    w.Pages().Preview.slPlayFile->InsertSelection(10, 20);
     w.SourceChosen((dvd / "VIDEO_TS" / "VTS_01_1.VOB").string(), kDvdFilterIndex);
     EXPECT_EQ(chooserCalls, 3);
     EXPECT_EQ(w.State().Source.FSourcePath, ifo);
     EXPECT_TRUE(w.State().Source.FSourceIsDvd);
-    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1) << "the chooser's title selects it all again";
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Selections().GetCount(), 1) << "the chooser's title selects it all again";
 
     // The open file chosen again under another filter only offers the titles.
     w.SourceChosen(ifo, 1);
@@ -553,15 +553,15 @@ TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     w.SourceChosen((root / "gone.avi").string(), 3);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(w.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
-    EXPECT_TRUE(w.txtSourcePath->text().isEmpty());
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
+    EXPECT_TRUE(w.Pages().Source.txtSourcePath->text().isEmpty());
 
     w.SourceChosen(clip.string(), 3);
     EXPECT_EQ(w.State().Source.FSourcePath, clip.string());
     EXPECT_FALSE(w.State().Source.FSourceIsDvd);
-    EXPECT_EQ(w.txtSourcePath->text().toStdString(), clip.string());
-    EXPECT_EQ(w.Label56->text().toStdString(), w.Texts[FIds70]);
-    EXPECT_EQ(w.slPlayFile->Selections().GetCount(), 1);
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->text().toStdString(), clip.string());
+    EXPECT_EQ(w.Pages().Output.Label56->text().toStdString(), w.Texts[FIds70]);
+    EXPECT_EQ(w.Pages().Preview.slPlayFile->Selections().GetCount(), 1);
 }
 
 TEST_F(SourceStep, BrowseWithACommandLineSourcePendingShowsNoDialog)
@@ -624,12 +624,12 @@ TEST_F(SourceStep, ResetClearsThePanelForTheEdition)
     ASSERT_TRUE(w.OpenVideoFile(ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac")).string()));
     w.ResetSource();
     expectNoSource(w, false);
-    EXPECT_EQ(text(w.lblVideoDuration), "--");
-    EXPECT_EQ(text(w.lblFilePlayTime), "0:00:00.000");
-    EXPECT_EQ(w.cmbLanguage->count(), 0);
+    EXPECT_EQ(text(w.Pages().Source.lblVideoDuration), "--");
+    EXPECT_EQ(text(w.Pages().Preview.lblFilePlayTime), "0:00:00.000");
+    EXPECT_EQ(w.Pages().Source.cmbLanguage->count(), 0);
     WizardStateSetup::Of(w).Catalogue.FDeviceMode = 1;
     w.ResetSource();
-    EXPECT_EQ(text(w.lblVideoDuration), "0:00:00");
+    EXPECT_EQ(text(w.Pages().Source.lblVideoDuration), "0:00:00");
     // In an edition the opened source also sizes the output.
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     WizardStateSetup::Of(w).Source.FSourcePath = clip.string();

@@ -197,12 +197,12 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
         const auto languageName = [&w](const char* code) {
             return ShownLanguageName(code, [&w](int n) { return w.Text(410 + n); });
         };
-        w.cmbLanguage->addItem(
+        w.Pages().Source.cmbLanguage->addItem(
             QString::fromStdString(AudioTrackEntry(0, "ATSC A/52A (AC-3)", languageName("en"), w.Text(401))), 0);
-        w.cmbLanguage->addItem(
+        w.Pages().Source.cmbLanguage->addItem(
             QString::fromStdString(AudioTrackEntry(1, "MPEG-1 Audio layer 2", languageName("de"), w.Text(401))), 1);
-        w.cmbSubtitles->addItem(QString::fromStdString(w.Texts[FIds128]), -1);
-        w.cmbSubtitles->addItem(QString::fromStdString(languageName("ja")), 0);
+        w.Pages().Source.cmbSubtitles->addItem(QString::fromStdString(w.Texts[FIds128]), -1);
+        w.Pages().Source.cmbSubtitles->addItem(QString::fromStdString(languageName("ja")), 0);
         for (int step = 0; step < 4; ++step) {
             WizardStateSetup::Of(w).Window.FCurrentStep = static_cast<WizardStep>(step);
             w.ShowStep();
@@ -212,12 +212,12 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
                 expectFits(&w, "step 1 of an edition");
             }
             if (step == 1) {
-                w.pnlStep31->hide();
-                w.pnlStep32->show();
-                w.cmbAudioFormat->setCurrentIndex(w.cmbAudioFormat->count() - 1);
+                w.Pages().Device.hide();
+                w.Pages().Custom.show();
+                w.Pages().Custom.cmbAudioFormat->setCurrentIndex(w.Pages().Custom.cmbAudioFormat->count() - 1);
                 w.FillAudioChannels();
                 expectFits(&w, "custom page");
-                w.pnlStep32->hide();
+                w.Pages().Custom.hide();
             }
             if (step == 3) {
                 w.btnNext->setText(QString::fromStdString(w.Texts[FIds20]));

@@ -25,7 +25,7 @@ protected:
         window().ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
                                         tagTQorvelMsgDlgParams*) {
             messages.push_back({text, type, {}});
-            countShown = window().lblFilesCount->text().toStdString();
+            countShown = window().Pages().Progress.lblFilesCount->text().toStdString();
             return 0;
         };
         window().StartTimerTag = StartTimerWork::Completion;

@@ -183,8 +183,9 @@ void openIpodInCustomMode(wizarddriver::WizardDriver& user, TfrmMain& w)
     user.openSource(testsupport::makeClip(sourceClip()));
     user.next(WizardStep::Parameters);
     user.pickDevice(QStringLiteral("Apple iPod Classic"));
-    QTest::mouseClick(w.AdvancedMode, Qt::LeftButton, {}, w.AdvancedMode->rect().center());
-    if (!w.pnlStep32->isVisible()) throw std::runtime_error("custom mode did not open");
+    QTest::mouseClick(w.Pages().Device.AdvancedMode, Qt::LeftButton, {},
+                      w.Pages().Device.AdvancedMode->rect().center());
+    if (!w.Pages().Custom.isVisible()) throw std::runtime_error("custom mode did not open");
 }
 
 class WizardDrivenAsUser : public DrivenWizard, public ::testing::WithParamInterface<UserJob> {};
@@ -235,13 +236,13 @@ TEST_F(DrivenWizard, ConvertsADvdTitleWithTheChosenTracksAndRange)
         user.start();
         user.chooseTitleWhenAsked(2);
         user.openSource(dvd / "VIDEO_TS" / "VIDEO_TS.IFO", 2);
-        user.chooseInList(w.cmbLanguage, 1);
-        user.chooseInList(w.cmbSubtitles, 1);
+        user.chooseInList(w.Pages().Source.cmbLanguage, 1);
+        user.chooseInList(w.Pages().Source.cmbSubtitles, 1);
         // Half a second in, and the range starts there.
-        w.slPlayFile->setFocus();
-        QTest::keyClick(w.slPlayFile, Qt::Key_Right, Qt::ControlModifier);
+        w.Pages().Preview.slPlayFile->setFocus();
+        QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Right, Qt::ControlModifier);
         QCoreApplication::processEvents();
-        user.click(w.btnBeginSelectionToCursor);
+        user.click(w.Pages().Preview.btnBeginSelectionToCursor);
         user.next(WizardStep::Parameters);
         user.pickDevice(QStringLiteral("Sony PSP Handheld"));
         user.convertAs(QStringLiteral("dvd"), 300000);
@@ -285,7 +286,7 @@ TEST_F(DrivenWizard, CustomModeWritesTheEditedH264Profile)
         openIpodInCustomMode(user, w);
         bool edited = false;
         user.modals().expect(typeMaxKeyInterval(10, edited));
-        user.click(w.btnPresetAdvanced);
+        user.click(w.Pages().Custom.btnPresetAdvanced);
         if (!edited) throw std::runtime_error("the H.264 settings did not open");
         if (!w.State().Catalogue.FCustomSettings || w.State().Catalogue.FCustomSettings->H264.MaxKeyInterval != 10)
             throw std::runtime_error("the edited key frame interval did not reach the custom profile");
@@ -316,7 +317,7 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
             openIpodInCustomMode(user, w);
             bool edited = false;
             user.modals().expect(typeMaxKeyInterval(12, edited));
-            user.click(w.btnPresetAdvanced);
+            user.click(w.Pages().Custom.btnPresetAdvanced);
             if (!edited) throw std::runtime_error("the H.264 settings did not open");
             user.modals().expect([&](QWidget* modal) {
                 auto* form = qobject_cast<TfrmSavePreset*>(modal);
@@ -328,14 +329,14 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
                 named = true;
                 return true;
             });
-            user.click(w.btnSavePreset);
+            user.click(w.Pages().Custom.btnSavePreset);
         } catch (const std::exception& error) {
             FAIL() << error.what() << " | messages: " << messagesText();
         }
         ASSERT_TRUE(named) << messagesText();
         saved = fs::path(TfrmMain::UserPresetsFolder()) / (name.toStdString() + ".xml");
         ASSERT_TRUE(fs::exists(saved)) << messagesText();
-        EXPECT_EQ(w.cmbVideoPreset->currentText(), name);
+        EXPECT_EQ(w.Pages().Custom.cmbVideoPreset->currentText(), name);
     }
 
     // A new window knows nothing of the preset but its file.
@@ -344,7 +345,7 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
     wizarddriver::WizardDriver user(w);
     try {
         openIpodInCustomMode(user, w);
-        if (w.cmbVideoPreset->findText(name) >= 0)
+        if (w.Pages().Custom.cmbVideoPreset->findText(name) >= 0)
             throw std::runtime_error("the preset is listed before it was loaded");
         bool loaded = false;
         user.modals().expect([&](QWidget* modal) {
@@ -358,9 +359,9 @@ TEST_F(DrivenWizard, UserPresetSavedAndLoadedAgainWritesItsSettings)
             loaded = true;
             return true;
         });
-        user.click(w.btnLoadPreset);
+        user.click(w.Pages().Custom.btnLoadPreset);
         if (!loaded) throw std::runtime_error("the load preset form did not list the saved preset");
-        if (w.cmbVideoPreset->currentText() != name)
+        if (w.Pages().Custom.cmbVideoPreset->currentText() != name)
             throw std::runtime_error("the loaded preset is not the chosen one");
         user.convertAs(QStringLiteral("preset"), 300000);
     } catch (const std::exception& error) {
@@ -414,7 +415,7 @@ TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
         user.openSource(testsupport::makeClip(sourceClip()));
         user.next(WizardStep::Parameters);
         user.pickDevice(job.device);
-        if (!job.writeOnto.isEmpty()) user.chooseInList(w.cmbDestinationDrive, job.writeOnto);
+        if (!job.writeOnto.isEmpty()) user.chooseInList(w.Pages().Device.cmbDestinationDrive, job.writeOnto);
         user.convertAs(QString::fromUtf8(job.name), 300000);
     } catch (const std::exception& error) {
         FAIL() << error.what() << " | messages: " << messagesText();

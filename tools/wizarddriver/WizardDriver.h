@@ -175,8 +175,12 @@ public:
     void start()
     {
         w_.show();
-        waitFor([&] { return w_.spDeviceTreeView->topLevelItemCount() > 0 && w_.btnBrowse->isEnabled(); }, 20000,
-                "the window's start-up");
+        waitFor(
+            [&] {
+                return w_.Pages().Device.spDeviceTreeView->topLevelItemCount() > 0 &&
+                       w_.Pages().Source.btnBrowse->isEnabled();
+            },
+            20000, "the window's start-up");
     }
 
     // Waits for the source named on the command line, which the start-up work opens.
@@ -217,7 +221,7 @@ public:
             answered = true;
             return true;
         });
-        click(w_.btnBrowse);
+        click(w_.Pages().Source.btnBrowse);
         waitFor([&] { return answered && w_.isEnabled() && !w_.State().Source.FAnalysing; }, 60000,
                 "opening the source");
         if (w_.State().Source.FSourcePath.empty() || !w_.State().Source.FSource)
@@ -255,7 +259,7 @@ public:
     // Clicks the device's row in the device tree, opening its category first when closed.
     void pickDevice(const QString& name)
     {
-        QTreeWidget* tree = w_.spDeviceTreeView;
+        QTreeWidget* tree = w_.Pages().Device.spDeviceTreeView;
         const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         if (found.isEmpty()) throw std::runtime_error("no device " + name.toStdString());
         QTreeWidgetItem* row = found.front();
@@ -273,9 +277,9 @@ public:
     // Types `name` over the output file name.
     void nameOutput(const QString& name)
     {
-        w_.txtFileName->setFocus();
-        QTest::keyClick(w_.txtFileName, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w_.txtFileName, name);
+        w_.Pages().Output.txtFileName->setFocus();
+        QTest::keyClick(w_.Pages().Output.txtFileName, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w_.Pages().Output.txtFileName, name);
     }
 
     // Next, expecting the wizard to move to `step`.
