@@ -25,7 +25,8 @@
 //   completion/TfrmMainCompletion.cpp  start timer, completion stage, hand-over, shutdown
 //
 // The window's state is grouped by concern in the structs of WizardState.h and private; the
-// code above reaches a field through its group (Source.FSourcePath), others read State().
+// code above reaches a field through its group (Source.FSourcePath), others read State(). The
+// steps' controls are private too; others reach them on their pages through Pages().
 
 #include "app/MsgDlgButtons.h"
 #include "controls/MultyTrimTypes.h"
