@@ -354,6 +354,8 @@ void CManagerThread::StopWorkers()
         Merger->WindUp(head);
         while (MergerStarted && !Merger->WaitForEnd(std::chrono::seconds(1))) {
         }
+    } else if (GetError() != ConverterError::None) {
+        Merger->DiscardDestination();
     }
     // The merger completes the file it was writing on its way out.
     Merger->Stop();

@@ -209,7 +209,11 @@ bool CThreadConvert::CloseDestination(com::ComPtr<IVideoFile3>& writer)
     if (!writer) return true;
     const bool closed = writer->CloseFile() == S_OK;
     writer.reset();
-    if (!DestinationHasPicture && OpenedDestination >= 0 && size_t(OpenedDestination) < Destinations.size()) {
+    // A failed run's file would pass for a conversion, and on a full disk keep the space taken;
+    // a stopped run keeps what it made.
+    const bool failed = !closed || GetError() != ConverterError::None || IsDiscarding();
+    if ((failed || !DestinationHasPicture) && OpenedDestination >= 0 &&
+        size_t(OpenedDestination) < Destinations.size()) {
         std::error_code ec;
         std::filesystem::remove(Destinations[size_t(OpenedDestination)], ec);
     }

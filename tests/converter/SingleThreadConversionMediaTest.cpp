@@ -1,5 +1,6 @@
 // Real conversions through qcconv, on one thread and through the parallel pipeline, checked with
 // ffprobe and by decoding.
+#include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
@@ -405,6 +406,33 @@ TEST(SingleThreadConversion, ASourceWithoutVideoOrTooShortToConvertIsToldSo)
             EXPECT_NE(result.output.find(c.stop), std::string::npos) << result.output;
             EXPECT_FALSE(std::filesystem::exists(out));
         }
+    }
+}
+
+// A destination whose disk fills up during the run: the run fails and takes its partial file
+// with it, so the disk is as free as before, in both modes.
+TEST(SingleThreadConversion, AFullDiskFailsTheRunAndLeavesNoPartialFile)
+{
+    ts::ClipSpec spec;
+    spec.seconds = 6.0;
+    const std::string source = ts::makeClip(spec).string();
+    const Output& o = kOutputs[0];
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(oneThread ? "one thread" : "parallel");
+        ts::TempDir dir;
+        writertest::TmpfsMount disk(dir / "small");
+        if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+        std::vector<std::string> args = {"--source", source, "--dest", (dir / "small" / "out.m4v").string()};
+        args.insert(args.end(), o.args.begin(), o.args.end());
+        args.insert(args.end(), {"--vbitrate", "3000"});  // 2 MB, more than the disk holds
+        if (!oneThread) {
+            auto mode = parallel(dir);
+            args.insert(args.end(), mode.begin(), mode.end());
+        }
+        auto result = ts::runProcess(ts::builtProgram("qcconv"), args);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find("OnStop 11: "), std::string::npos) << result.output;
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "small")) << "a partial file holds the disk";
     }
 }
 
