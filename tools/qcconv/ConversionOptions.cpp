@@ -3,6 +3,7 @@
 #include "wizard/run/CodecValues.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -151,7 +152,9 @@ std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& ar
             ok = x != std::string::npos && number(value.substr(0, x), job.video.width) &&
                  number(value.substr(x + 1), job.video.height);
         } else if (name == "--fps") {
+            // The writer would silently make 25 of a rate that is no positive number.
             decimal(job.video.frameRate);
+            ok = ok && std::isfinite(job.video.frameRate) && job.video.frameRate > 0.0;
         } else if (name == "--vbitrate") {
             integer(job.video.kbps);
         } else if (name == "--codec-set") {
