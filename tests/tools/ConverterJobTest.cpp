@@ -170,17 +170,20 @@ TEST(ConverterJobArguments, RefuseWhatNoFormatHas)
     EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--crop", "1,2,3"}, error));
 }
 
-// A frame rate that is no positive number is refused, not quietly replaced by 25.
-TEST(ConverterJobArguments, RefuseAFrameRateThatIsNoPositiveNumber)
+// A frame rate the encoder cannot be opened at is refused, not quietly replaced by 25.
+TEST(ConverterJobArguments, RefuseAFrameRateTheEncoderCannotTake)
 {
     std::string error;
-    for (const char* fps : {"0", "-0", "-25", "nan", "inf"}) {
+    for (const char* fps : {"0", "-0", "-25", "nan", "inf", "240.5"}) {
         EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--fps", fps}, error)) << fps;
         EXPECT_EQ(error, std::string("bad value for --fps: ") + fps);
     }
-    const auto slow = qcconv::parseOptions({"--source", "a", "--dest", "b", "--fps", "0.5"}, error);
-    ASSERT_TRUE(slow) << error;
-    EXPECT_DOUBLE_EQ(slow->job.video.frameRate, 0.5);
+    for (double fps : {0.5, 240.0}) {
+        const auto accepted =
+            qcconv::parseOptions({"--source", "a", "--dest", "b", "--fps", std::to_string(fps)}, error);
+        ASSERT_TRUE(accepted) << error;
+        EXPECT_DOUBLE_EQ(accepted->job.video.frameRate, fps);
+    }
 }
 
 }  // namespace
