@@ -5,6 +5,7 @@
 // predicts the twentieth minute's offset to a few milliseconds, at a quarter of the cost of
 // converting it. The picture is tiny (64x48, mono) to stay cheap, and each container and mode
 // is a case of its own, so the cases run side by side.
+#include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -14,9 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -24,62 +23,15 @@ namespace ts = testsupport;
 
 constexpr int kSeconds = 5 * 60;
 constexpr double kFilmSeconds = 20 * 60;
-constexpr double kPeriod = 2.0;
-constexpr int kAnalysisRate = 8000;
 
 std::filesystem::path flashAndBeep()
 {
     const auto path = ts::testMediaDir() / "flash-and-beep-5min.mp4";
-    const std::string seconds = std::to_string(kSeconds);
-    ts::makeOnce(path, {"-f",      "lavfi",
-                        "-i",      "color=black:s=64x48:r=25,drawbox=c=white:t=fill:enable='lt(mod(t\\,2)\\,0.04)'",
-                        "-f",      "lavfi",
-                        "-i",      "aevalsrc='if(lt(mod(t\\,2)\\,0.1)\\,sin(2*PI*1000*t)\\,0)':s=22050",
-                        "-t",      seconds,
-                        "-c:v",    "libx264",
-                        "-preset", "ultrafast",
-                        "-g",      "250",
-                        "-c:a",    "aac",
-                        "-b:a",    "48k"});
+    std::vector<std::string> args = ts::flashAndBeepInputs("color=black:s=64x48:r=25", 22050);
+    args.insert(args.end(), {"-t", std::to_string(kSeconds), "-c:v", "libx264", "-preset", "ultrafast", "-g", "250",
+                             "-c:a", "aac", "-b:a", "48k"});
+    ts::makeOnce(path, args);
     return path;
-}
-
-// Times (s) at which the picture turns white.
-std::vector<double> flashes(const std::string& file)
-{
-    auto r = ts::runProcess("ffprobe",
-                            {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats", "-show_entries",
-                             "frame=best_effort_timestamp_time:frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"});
-    std::vector<double> out;
-    bool lit = false;
-    std::istringstream lines(r.output);
-    for (std::string line; std::getline(lines, line);) {
-        const auto comma = line.find(',');
-        if (comma == std::string::npos) continue;
-        const bool on = std::stod(line.substr(comma + 1)) > 100;
-        if (on && !lit) out.push_back(std::stod(line.substr(0, comma)));
-        lit = on;
-    }
-    return out;
-}
-
-// Times (s) at which a beep starts, on the file's own clock (sound stamped before 0 is dropped,
-// as players drop it).
-std::vector<double> beeps(const std::string& file)
-{
-    auto r = ts::runProcess(
-        "ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af", "aresample=async=1:first_pts=0", "-ac",
-                   "1", "-ar", std::to_string(kAnalysisRate), "-f", "s16le", "-"});
-    std::vector<double> out;
-    const size_t count = r.output.size() / 2;
-    int64_t lastLoud = -kAnalysisRate;
-    for (size_t i = 0; i < count; ++i) {
-        const int16_t v = int16_t(uint8_t(r.output[2 * i]) | uint8_t(r.output[2 * i + 1]) << 8);
-        if (std::abs(int(v)) < 3000) continue;
-        if (int64_t(i) - lastLoud > kAnalysisRate / 2) out.push_back(double(i) / kAnalysisRate);
-        lastLoud = int64_t(i);
-    }
-    return out;
 }
 
 struct Container {
@@ -133,15 +85,15 @@ TEST_P(LongSync, StaysInSyncOverTwentyMinutes)
     auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
 
-    const auto seen = flashes(out), heard = beeps(out);
-    ASSERT_EQ(seen.size(), size_t(kSeconds / kPeriod));
+    const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
+    ASSERT_EQ(seen.size(), size_t(kSeconds / ts::kFlashPeriod));
     ASSERT_EQ(heard.size(), seen.size());
     EXPECT_NEAR(seen.front(), 0.0, frame / 2) << "the picture starts at 0";
     double worst = 0.0;
     size_t at = 0;
     for (size_t i = 0; i < seen.size(); ++i) {
         if (std::abs(heard[i] - seen[i]) > std::abs(worst)) worst = heard[i] - seen[i], at = i;
-        EXPECT_NEAR(seen[i], double(i) * kPeriod, frame / 2) << "flash " << i;
+        EXPECT_NEAR(seen[i], double(i) * ts::kFlashPeriod, frame / 2) << "flash " << i;
     }
     EXPECT_LE(std::abs(worst), frame) << "beep " << at << " at " << heard[at] << " s, its flash at " << seen[at]
                                       << " s";

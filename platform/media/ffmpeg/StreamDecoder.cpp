@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace qorvel::media {
 
@@ -15,6 +16,8 @@ constexpr int kMaxEndsOfFile = 256;
 // A first frame this much after the target still counts as on time (time base rounding).
 constexpr double kLandingTolerance = 0.5;
 constexpr double kMaxLead = 64000.0;
+// More packets than a decoder holds back, with every frame thread's share.
+constexpr size_t kMaxFed = 256;
 }  // namespace
 
 StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double originMs)
@@ -41,6 +44,7 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
         codec_->thread_count = 1;  // audio decodes far faster than it is needed
     }
     if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
+    decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && std::string_view(input_->iformat->name) == "avi";
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     return S_OK;
@@ -75,6 +79,10 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
             landingMs_ = ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
         }
+        if (decodingTimes_) {
+            fed_.push_back(packet_->dts);
+            if (fed_.size() > kMaxFed) fed_.pop_front();
+        }
         packet = packet_.get();
         return S_OK;
     }
@@ -84,6 +92,7 @@ void StreamDecoder::flush()
 {
     avcodec_flush_buffers(codec_.get());
     loop_.restart();
+    fed_.clear();
     endsOfFile_ = 0;
 }
 
@@ -173,6 +182,17 @@ int64_t StreamDecoder::fromMs(double ms) const
 double StreamDecoder::frameMs(const AVFrame* frame) const
 {
     int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    // AVI keeps no presentation times: a packet's time is its place in decoding order, and
+    // FFmpeg stamps a picture with the time of the packet it came out at. A decoder that holds
+    // pictures back to reorder them (B-frames, DivX's packed ones too) makes each that late:
+    // its time is that of the packet as many places earlier. A packet the decoder skips (a
+    // B-frame without its references after a seek) moves nothing: the count is of packets fed.
+    const int delay = codec_->has_b_frames;
+    if (decodingTimes_ && delay > 0 && frame->pkt_dts != AV_NOPTS_VALUE) {
+        const auto at = std::find(fed_.rbegin(), fed_.rend(), frame->pkt_dts);
+        const auto place = fed_.rend() - at - 1;
+        if (at != fed_.rend() && place >= delay) ts = fed_[size_t(place - delay)];
+    }
     return ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
 }
 

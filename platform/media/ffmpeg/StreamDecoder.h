@@ -6,6 +6,7 @@
 #include "platform/media/ffmpeg/DemuxerInput.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
 
+#include <deque>
 #include <memory>
 
 namespace qorvel::media {
@@ -68,6 +69,9 @@ private:
     CodecContextPtr codec_;
     PacketPtr packet_;
     DecodeLoop loop_;
+    // AVI video: the decoding times of the packets fed since the last flush, oldest first.
+    bool decodingTimes_ = false;
+    std::deque<int64_t> fed_;
     int endsOfFile_ = 0;
     Stage stage_ = Stage::Accept;
     Stage landed_ = Stage::StreamStart;  // the stage whose position the decoding began at

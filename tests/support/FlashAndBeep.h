@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A clip for measuring sync: every kFlashPeriod seconds from 0 the picture turns white for one
+// frame and a 1 kHz tone sounds for 0.1 s. ffmpeg's input options for it, over `background`, a
+// dark lavfi video source at 25 frames per second.
+constexpr double kFlashPeriod = 2.0;
+std::vector<std::string> flashAndBeepInputs(const std::string& background, int sampleRate);
+
+// Times (s) at which the picture turns white.
+std::vector<double> flashTimes(const std::string& file);
+
+// Times (s) at which a beep starts, on the file's own clock (sound stamped before 0 is dropped,
+// as players drop it).
+std::vector<double> beepTimes(const std::string& file);
+
+}  // namespace testsupport
