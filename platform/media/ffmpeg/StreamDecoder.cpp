@@ -41,6 +41,7 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
         codec_->thread_count = 1;  // audio decodes far faster than it is needed
     }
     if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
+    loop_.timeline().setStream(input_.get(), stream_);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     return S_OK;
@@ -78,6 +79,11 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
         packet = packet_.get();
         return S_OK;
     }
+}
+
+void StreamDecoder::setEndMs(double ms)
+{
+    loop_.timeline().setEnd(ms > 0.0 && std::isfinite(ms) ? fromMs(ms) : AV_NOPTS_VALUE);
 }
 
 void StreamDecoder::flush()
