@@ -133,7 +133,10 @@ HRESULT StreamDecoder::seekStage()
 bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
 {
     hr = S_OK;
-    if (stage_ == Stage::Accept || frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
+    // Reading began with the stream's first packet: a later first picture is the decoder's
+    // reordering delay (containers that keep decoding times only), not a late landing.
+    const bool atFirstPacket = stage_ == Stage::StreamStart && landingMs_ <= startMs() + kLandingTolerance;
+    if (stage_ == Stage::Accept || atFirstPacket || frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
         stage_ = Stage::Accept;
         return false;
     }
