@@ -118,6 +118,9 @@ void CManagerThread::Convert()
     if (duration < 0.0) return;
     ReaderOptions.videoTrack = Settings.VideoTrackNumber;
     ReaderOptions.videoEndMs = duration;
+    int32_t type = 0;
+    ProbeReader->get_VideoFileType(&type);
+    ReaderOptions.frontToBack = type == media::VideoFileType::SingleThreadOnly;
     const double end = Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
     const double frameRate = PrepareVideoFormat();
     double fineMs = 0.0, fineUntil = 0.0;

@@ -109,6 +109,8 @@ HRESULT DvdTitleReader::openDecoder(Track& track, int streamIndex)
         decoder->thread_count = share->threads();
     }
     if (int rc = avcodec_open2(decoder.get(), codec, nullptr); rc < 0) return hresultFromAv(rc);
+    track.loop.timeline().setStream(kTicks, par->codec_type == AVMEDIA_TYPE_VIDEO ? frameTicks() : 0);
+    track.loop.timeline().setEnd(title_.duration > 0 ? title_.duration : AV_NOPTS_VALUE);
     track.index = streamIndex;
     track.decoder = std::move(decoder);
     track.share = std::move(share);

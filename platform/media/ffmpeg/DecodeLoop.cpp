@@ -30,19 +30,29 @@ HRESULT DecodeLoop::decode(AVCodecContext* codec, FramePtr& frame, const Feed& f
         }
         if (draining_) break;
         AVPacket* packet = nullptr;
-        if (HRESULT hr = feed(packet); FAILED(hr)) return hr;
+        if (HRESULT hr = nextPacket(feed, packet); FAILED(hr)) return hr;
         if (!packet) {
             draining_ = true;
             avcodec_send_packet(codec, nullptr);
             continue;
         }
         err = avcodec_send_packet(codec, packet);
-        av_packet_unref(packet);
+        timeline_.pop();
         if (err < 0)
             if (HRESULT hr = damaged(err); FAILED(hr)) return hr;
     }
     ended_ = true;
     return S_FALSE;
+}
+
+HRESULT DecodeLoop::nextPacket(const Feed& feed, AVPacket*& packet)
+{
+    while (!(packet = timeline_.front()) && !timeline_.finished()) {
+        AVPacket* fed = nullptr;
+        if (HRESULT hr = feed(fed); FAILED(hr)) return hr;
+        if (HRESULT hr = timeline_.push(fed); FAILED(hr)) return hr;
+    }
+    return S_OK;
 }
 
 }  // namespace qorvel::media

@@ -45,6 +45,7 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     }
     if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
     decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && std::string_view(input_->iformat->name) == "avi";
+    loop_.timeline().setStream(input_.get(), stream_);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     return S_OK;
@@ -86,6 +87,11 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
         packet = packet_.get();
         return S_OK;
     }
+}
+
+void StreamDecoder::setEndMs(double ms)
+{
+    loop_.timeline().setEnd(ms > 0.0 && std::isfinite(ms) ? fromMs(ms) : AV_NOPTS_VALUE);
 }
 
 void StreamDecoder::flush()
@@ -136,7 +142,10 @@ HRESULT StreamDecoder::seekStage()
 bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
 {
     hr = S_OK;
-    if (stage_ == Stage::Accept || frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
+    // Reading began with the stream's first packet: a later first picture is the decoder's
+    // reordering delay (containers that keep decoding times only), not a late landing.
+    const bool atFirstPacket = stage_ == Stage::StreamStart && landingMs_ <= startMs() + kLandingTolerance;
+    if (stage_ == Stage::Accept || atFirstPacket || frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
         stage_ = Stage::Accept;
         return false;
     }

@@ -25,6 +25,10 @@ public:
     // The next decoded frame, or null at the end of the stream. Damage is skipped and a read
     // error (also a container cut short) is a failure, never the end (DecodeLoop).
     HRESULT next(FramePtr& frame);
+    // Where the stream is said to end (0: unknown): a time that jumps far past it is damage.
+    void setEndMs(double ms);
+    // How often the stream's times started again and were followed.
+    int timeRestarts() const { return loop_.timeline().restarts(); }
     // Positions the demuxer at a key frame before `ms` and empties the decoder. Demuxers land
     // only roughly: the caller reports the first frame it decodes to landedLate(), which asks
     // again from further back (more lead, then the stream's start, then the file's first byte)

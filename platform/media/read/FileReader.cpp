@@ -106,7 +106,8 @@ HRESULT FileReader::openInput(const InputSpec& spec, const Progress& progress)
     impl_->spec = spec;
     impl_->options = ReaderOpenOptions::current(spec.url);
     KnownEnd known;
-    if (impl_->options.videoEndMs > 0.0) known = {impl_->options.videoTrack, impl_->options.videoEndMs};
+    if (impl_->options.videoEndMs > 0.0)
+        known = {impl_->options.videoTrack, impl_->options.videoEndMs, impl_->options.frontToBack};
     HRESULT hr = probeSource(spec, impl_->videoInput, progress, impl_->source, known);
     if (FAILED(hr)) {
         impl_ = std::make_unique<Impl>();

@@ -15,6 +15,9 @@ struct ReaderOpenOptions {
     // stream's tail: that track ends there, every other track where the container says.
     int videoTrack = 0;
     double videoEndMs = 0.0;
+    // With the end: that reader found the source can be read front to back only (its times
+    // start again somewhere, so a time names no single place).
+    bool frontToBack = false;
     // The output made of the frames (0: unknown) and the part of the source it shows (0: all).
     int outputWidth = 0;
     int outputHeight = 0;

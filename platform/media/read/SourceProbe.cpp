@@ -1,5 +1,6 @@
 #include "platform/media/read/SourceProbe.h"
 
+#include "platform/media/ffmpeg/PacketTimeline.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
@@ -7,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace qorvel::media {
 
@@ -20,6 +24,9 @@ constexpr double kTailMs = 3000.0;
 constexpr int kMaxTailFrames = 5000;
 // Index time stamps are decoding times, ahead of presentation by the reordering delay.
 constexpr double kIndexTolerance = 1000.0;
+// A container's stated length and where its data ends agree within a frame or two; data that
+// stops this much earlier was cut.
+constexpr double kCutTolerance = 1000.0;
 
 bool usable(const AVStream* stream)
 {
@@ -69,6 +76,10 @@ int32_t fileTypeOf(AVFormatContext* context)
 }
 
 double toMs(int64_t timestamp, AVRational timeBase) { return double(timestamp) * av_q2d(timeBase) * 1000.0; }
+int64_t fromMs(double ms, AVRational timeBase, double originMs)
+{
+    return std::llround((ms + originMs) / 1000.0 / av_q2d(timeBase));
+}
 
 // The end of a stream as the container states it, from the origin; 0 when it does not.
 double statedEnd(const AVFormatContext* context, const AVStream* stream, double originMs)
@@ -82,6 +93,34 @@ double statedEnd(const AVFormatContext* context, const AVStream* stream, double 
         return toMs(start + context->duration, AV_TIME_BASE_Q) - originMs;
     }
     return 0.0;
+}
+
+// Where the container itself says a stream ends, from the origin; 0 when it says nothing: a
+// length found from the last time stamps or guessed from the bit rate is no statement.
+double statedLength(const AVFormatContext* context, const AVStream* stream, double originMs)
+{
+    if (context->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return 0.0;
+    double end = statedEnd(context, stream, originMs);
+    // An AVI header counts the frames, one tick each; the demuxer's duration is what it found
+    // itself when it had to index a file that lost its index.
+    if (nameHas(context->iformat->name, "avi") && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        stream->nb_frames > 0) {
+        int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        end = std::max(end, toMs(start + stream->nb_frames, stream->time_base) - originMs);
+    }
+    return end;
+}
+
+// Whether the data ends well before the latest stated end: `ends` of the usable streams, or
+// of all (NaN for a stream without data).
+bool stopsShort(const AVFormatContext* context, const std::vector<double>& ends, const std::vector<double>& stated,
+                bool usableOnly)
+{
+    double data = 0.0;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if ((!usableOnly || usable(context->streams[i])) && !std::isnan(ends[i])) data = std::max(data, ends[i]);
+    const double said = *std::max_element(stated.begin(), stated.end());
+    return said > 0.0 && data < said - kCutTolerance;
 }
 
 // Back to the start for the first read.
@@ -107,31 +146,51 @@ double originOf(AVFormatContext* context)
     return context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;
 }
 
-// Reads every packet to find where each stream really ends, for containers that only estimate
-// it. Demuxers that index as they read keep the key frames found, which later seeks use.
-HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int& lastPercent,
-                 std::vector<double>& endMs, double originMs)
+// Reads every packet to find where each stream really ends (NaN for one without packets), for
+// containers that only estimate it and for a source whose data seems to stop short. Audio and
+// video times are judged as their readers judge them: a damaged time stamp stretches nothing,
+// and times that start again go on counting (how often, in `restarts`). Demuxers that index as
+// they read keep the key frames found, which later seeks use.
+HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int& lastPercent, double originMs,
+                 const std::vector<double>& statedMs, std::vector<double>& endMs, int& restarts)
 {
     AVFormatContext* context = input.get();
     PacketPtr packet = makePacket();
     if (!packet) return E_OUTOFMEMORY;
     std::vector<int64_t> ends(context->nb_streams, AV_NOPTS_VALUE);
+    std::vector<std::unique_ptr<PacketTimeline>> timelines(context->nb_streams);
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        stream->discard = AVDISCARD_DEFAULT;
+        if (!usable(stream)) continue;
+        timelines[i] = std::make_unique<PacketTimeline>();
+        timelines[i]->setStream(context, stream);
+        if (statedMs[i] > 0.0) timelines[i]->setEnd(fromMs(statedMs[i], stream->time_base, originMs));
+    }
+    auto note = [&](unsigned i, const AVPacket* p) {
+        int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+        if (ts == AV_NOPTS_VALUE) return;
+        int64_t duration = p->duration > 0 ? p->duration : timelines[i] ? timelines[i]->step() : 0;
+        int64_t& known = ends[i];
+        if (known == AV_NOPTS_VALUE || ts + duration > known) known = ts + duration;
+    };
+    auto drain = [&](unsigned i) {
+        for (AVPacket* p = timelines[i]->front(); p; p = timelines[i]->front()) {
+            note(i, p);
+            timelines[i]->pop();
+        }
+    };
     int64_t size = input.size();
     for (;;) {
         int err = av_read_frame(context, packet.get());
         if (err == AVERROR_EXIT) return E_ABORT;
         if (err < 0) break;
-        AVStream* stream = context->streams[packet->stream_index];
-        int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (ts != AV_NOPTS_VALUE) {
-            int64_t duration = packet->duration;
-            if (duration <= 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-                AVRational rate = av_guess_frame_rate(context, stream, nullptr);
-                if (rate.num > 0 && rate.den > 0) duration = av_rescale_q(1, av_inv_q(rate), stream->time_base);
-            }
-            int64_t end = ts + std::max<int64_t>(duration, 0);
-            int64_t& known = ends[size_t(packet->stream_index)];
-            if (known == AV_NOPTS_VALUE || end > known) known = end;
+        const auto i = unsigned(packet->stream_index);
+        if (timelines[i]) {
+            if (HRESULT hr = timelines[i]->push(packet.get()); FAILED(hr)) return hr;
+            drain(i);
+        } else {
+            note(i, packet.get());
         }
         av_packet_unref(packet.get());
         if (size > 0) {
@@ -142,9 +201,35 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
             }
         }
     }
-    for (size_t i = 0; i < ends.size(); ++i)
+    restarts = 0;
+    endMs.assign(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (timelines[i]) {
+            timelines[i]->push(nullptr);
+            drain(i);
+            restarts += timelines[i]->restarts();
+        }
         if (ends[i] != AV_NOPTS_VALUE) endMs[i] = toMs(ends[i], context->streams[i]->time_base) - originMs;
-    return rewind(context);
+    }
+    return S_OK;
+}
+
+// Opens the source again, to read from its first packet: seeking to the first time stamp can
+// land on a later packet with the same time. The streams must come out as they were.
+HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::InterruptCheck& check)
+{
+    std::vector<std::pair<AVMediaType, int>> streams;
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        streams.emplace_back(input->streams[i]->codecpar->codec_type, input->streams[i]->id);
+    input.close();
+    HRESULT hr = input.open(spec, check);
+    if (FAILED(hr)) return hr;
+    if (int err = avformat_find_stream_info(input.get(), nullptr); err < 0) return hresultFromAv(err);
+    if (input->nb_streams != streams.size()) return MEDIA_E_INVALID_DATA;
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        if (streams[i] != std::make_pair(input->streams[i]->codecpar->codec_type, input->streams[i]->id))
+            return MEDIA_E_INVALID_DATA;
+    return S_OK;
 }
 
 // Where the container's index has the stream's last packet start, from the origin; 0 with no index.
@@ -159,7 +244,9 @@ double indexedEnd(AVStream* stream, double originMs)
 // Where a stream really ends: the last decoded frame's time stamp plus its length, found by
 // decoding from a little before the stated end. Containers round or estimate their stated
 // durations (or leave the last time stamps out); decoders fill them in.
-HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double statedEndMs, double& endMs)
+// Counts in `restarts` how often the stream's times started again on the way.
+HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double statedEndMs, double& endMs,
+                  int& restarts)
 {
     AVStream* stream = input->streams[streamIndex];
     StreamDecoder decoder(input, streamIndex, originMs);
@@ -169,6 +256,7 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
     timesOnly.skipLoopFilter = AVDISCARD_ALL;
     HRESULT hr = decoder.open(timesOnly);
     if (FAILED(hr)) return hr;
+    decoder.setEndMs(statedEndMs);
     bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     double nominal = video ? 1000.0 / streamFrameRate(input.get(), stream) : 0.0;
     if (FAILED(hr = decoder.seekBefore(statedEndMs - kTailMs, 0.0))) return hr;
@@ -196,6 +284,7 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
             lastLength = length;
         }
     }
+    restarts += decoder.timeRestarts();
     if (frame) return S_FALSE;  // too long a tail: keep the stated end
     // The data stops where the container's index still lists pictures: a cut or damaged file,
     // not a shorter video. Keeping the stated end lets reading it end in an error rather than
@@ -243,24 +332,60 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
     out.originMs = originOf(context);
 
-    std::vector<double> ends(context->nb_streams, 0.0);
-    for (unsigned i = 0; i < context->nb_streams; ++i) ends[i] = statedEnd(context, context->streams[i], out.originMs);
+    std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        ends[i] = statedEnd(context, context->streams[i], out.originMs);
+        if (usable(context->streams[i])) stated[i] = statedLength(context, context->streams[i], out.originMs);
+    }
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
     const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
+    int restarts = 0;
+    const bool read = out.seekable ? !(spec.statedEnds || endKnown) : seekableIo;  // ends are found by reading
     if (out.seekable && (spec.statedEnds || endKnown)) {
-        hr = rewind(context);
+        // A source read front to back is where its first packet is, just opened.
+        if (!known.frontToBack) hr = rewind(context);
     } else if (out.seekable) {
         for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr); ++i) {
             if (!usable(context->streams[i]) || ends[i] <= 0.0) continue;
-            hr = decodeEnd(input, int(i), out.originMs, ends[i], ends[i]);
+            hr = decodeEnd(input, int(i), out.originMs, ends[i], ends[i], restarts);
             int percent = kOpenShare + int((100 - kOpenShare) * (i + 1) / context->nb_streams);
             if (SUCCEEDED(hr) && percent > lastPercent && !progress(lastPercent = percent)) hr = E_ABORT;
         }
-        if (SUCCEEDED(hr)) hr = rewind(context);
+        // Data that stops short of the stated length was cut, unless its times start again
+        // where the tails did not show it (recordings joined into one file): all of it tells.
+        if (SUCCEEDED(hr) && (restarts > 0 || stopsShort(context, ends, stated, true)) &&
+            SUCCEEDED(hr = reopen(spec, input, check))) {
+            context = input.get();
+            hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);
+        }
     } else if (seekableIo) {
         // No time stamps to seek by: read it all once, front to back, as it will be converted.
-        hr = scanEnds(input, progress, lastPercent, ends, out.originMs);
+        hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);
     }
+    if (SUCCEEDED(hr) && !found.empty()) {
+        // Times that start again name no single place: such a source is read front to back.
+        if (restarts > 0 || !out.seekable)
+            for (unsigned i = 0; i < context->nb_streams; ++i)
+                if (!std::isnan(found[i])) ends[i] = found[i];
+        if (restarts > 0) {
+            out.fileType = VideoFileType::SingleThreadOnly;
+            out.seekable = false;
+        }
+        // A cut file keeps its stated length, so reading it ends in an error rather than in a
+        // shorter conversion that passes for complete.
+        if (stopsShort(context, found, stated, false))
+            for (unsigned i = 0; i < context->nb_streams; ++i) ends[i] = std::max(ends[i], stated[i]);
+    }
+    if (SUCCEEDED(hr) && read) {
+        // Seeking to the first time stamp could land on a later packet with the same time.
+        hr = restarts > 0 ? reopen(spec, input, check) : rewind(input.get());
+        context = input.get();
+    }
+    if (known.frontToBack) {
+        out.fileType = VideoFileType::SingleThreadOnly;
+        out.seekable = false;
+    }
+    if (cancelled) hr = E_ABORT;
     if (FAILED(hr)) {
         input.close();
         return hr;

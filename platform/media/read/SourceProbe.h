@@ -26,6 +26,7 @@ struct SourceDescription {
 struct KnownEnd {
     int videoTrack = -1;  // -1: none known
     double ms = 0.0;
+    bool frontToBack = false;  // the probe found the source can only be read front to back
 };
 
 // Opens `spec` into `input`, reads its streams and their durations (scanning the whole file

@@ -25,6 +25,7 @@ HRESULT VideoTrackReader::open(const DecoderShortcuts& shortcuts)
 {
     HRESULT hr = decoder_.open(shortcuts);
     if (FAILED(hr)) return hr;
+    decoder_.setEndMs(endMs_);
     scaler_.setQuarterTurns(quarterTurns(decoder_.stream()));
     position_ = std::max(0.0, decoder_.startMs());
     return S_OK;

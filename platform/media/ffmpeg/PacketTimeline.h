@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/media/ffmpeg/MediaHandles.h"
+
+#include <deque>
+#include <vector>
+
+namespace qorvel::media {
+
+// Follows one stream's packet times in demuxing order and mends those that cannot be the
+// stream's: a packet whose time jumps away from the stream's course is held back until the
+// next timed packet tells what it was. When the stream goes on from the jump, the jump is the
+// stream's own: a gap it really has, or its times starting again (recordings joined into one
+// file), which is followed by moving the rest on so the times keep running. When the stream
+// returns to its course, or the jump lands far past where the stream is stated to end, it is
+// damage: the packet loses its times and its frame follows the one before it.
+class PacketTimeline {
+public:
+    // Times are in `timeBase`; `step` is a frame's nominal length (0 for audio: each packet's
+    // own). Until this is called every time passes as it is.
+    void setStream(AVRational timeBase, int64_t step);
+    // The same for a demuxer's stream: a video frame's nominal length from its frame rate.
+    void setStream(AVFormatContext* context, AVStream* stream);
+    int64_t step() const { return step_; }
+    // Where the stream is stated to end (AV_NOPTS_VALUE: nowhere said).
+    void setEnd(int64_t end) { end_ = end; }
+    // The stream is read from another place: what is held is dropped and the course starts anew.
+    void restart();
+
+    // Takes the stream's next packet (its reference moves here), or null at the stream's end.
+    HRESULT push(AVPacket* packet);
+    // The next packet to decode with its times mended; null while the packet held needs more
+    // to be judged, and once all are handed out. Valid until pop().
+    AVPacket* front() const { return ready_ > 0 ? queue_.front().get() : nullptr; }
+    void pop();
+    // The end was pushed and every packet handed out.
+    bool finished() const { return ended_ && queue_.empty(); }
+    // How often the times started again since setStream.
+    int restarts() const { return restarts_; }
+
+private:
+    bool holding() const { return queue_.size() > ready_; }
+    void judge(AVPacket* packet);
+    // Decides on the packet held, `next` being the time the stream went on with (none at the end).
+    void resolve(const int64_t* next);
+    void accept(AVPacket* packet);
+    void damage(AVPacket* packet);
+    bool pastEnd(int64_t time) const;
+    bool near(int64_t time, int64_t course) const;
+
+    bool enabled_ = false;
+    int64_t step_ = 0;
+    int64_t tolerance_ = 0;
+    int64_t end_ = AV_NOPTS_VALUE;
+
+    std::deque<PacketPtr> queue_;  // in demuxing order: those ready first, then the one held
+    size_t ready_ = 0;
+    std::vector<PacketPtr> spare_;
+    bool ended_ = false;
+    int64_t offset_ = 0;              // added to every time since the last start again
+    int64_t top_ = AV_NOPTS_VALUE;    // the latest time accepted
+    int64_t shown_ = AV_NOPTS_VALUE;  // where the pictures accepted so far stop showing
+    int restarts_ = 0;
+};
+
+}  // namespace qorvel::media
