@@ -163,7 +163,7 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     ASSERT_EQ(audio.size(), 2u);
     EXPECT_EQ(audio[0].rfind("Track 1: ", 0), 0u) << audio[0];
     EXPECT_TRUE(audio[0].ends_with(" (English)")) << audio[0];
-    EXPECT_TRUE(audio[1].ends_with(" (Deutsch (German))")) << audio[1];
+    EXPECT_TRUE(audio[1].ends_with(" (German)")) << audio[1];
     EXPECT_NE(text(w.Pages().Source.lblAudioFrequency), "--");
 
     EXPECT_EQ(items(w.Pages().Source.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "French"}));
