@@ -73,6 +73,10 @@ TEST(SourceFormats, AudioEntryNamesTrackCodecAndLanguage)
 {
     EXPECT_EQ(AudioTrackEntry(0, "ATSC A/52A (AC-3)", "English"), "Track 1: ATSC A/52A (AC-3) (English)");
     EXPECT_EQ(AudioTrackEntry(1, "AAC (Advanced Audio Coding)", ""), "Track 2: AAC (Advanced Audio Coding)");
+    // The whole entry is the language's own pattern: French sets a blank before the colon.
+    EXPECT_EQ(AudioTrackEntry(0, "AC-3", "Anglais", "Piste %1 : %2"), "Piste 1 : AC-3 (Anglais)");
+    EXPECT_EQ(AudioTrackEntry(3, "MP2", "", "%2 (%1)"), "MP2 (4)");
+    // A language file that still gives the word alone.
     EXPECT_EQ(AudioTrackEntry(2, "AC-3", "Englisch", "Spur"), "Spur 3: AC-3 (Englisch)");
 }
 

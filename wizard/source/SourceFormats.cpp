@@ -1,5 +1,7 @@
 #include "wizard/source/SourceFormats.h"
 
+#include "app/QorvelStrings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -58,9 +60,11 @@ std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask,
 }
 
 std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName,
-                            std::string_view track)
+                            std::string_view pattern)
 {
-    std::string entry = std::string(track) + " " + std::to_string(trackIndex + 1) + ": " + codecName;
+    const std::string shape =
+        pattern.find("%1") == std::string_view::npos ? std::string(pattern) + " %1: %2" : std::string(pattern);
+    std::string entry = QORVELUTILS::FormatString(shape, std::to_string(trackIndex + 1), codecName, "");
     if (!languageName.empty()) entry += " (" + languageName + ")";
     return entry;
 }

@@ -29,7 +29,8 @@ double EffectiveFrameRate(double fps);
 std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask, std::string_view mono = "Mono",
                                         std::string_view stereo = "Stereo");
 
-// "Track 2: AC-3 (English)"; the language part only when it has a name. `track` is the word
-// "Track" in the language shown.
+// "Track 2: AC-3 (English)"; the language part only when it has a name. `pattern` is the
+// entry in the language shown, "%1" the track's number and "%2" its codec; a pattern without
+// "%1" is taken as the word "Track" alone, as language files once gave it.
 std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName,
-                            std::string_view track = "Track");
+                            std::string_view pattern = "Track %1: %2");

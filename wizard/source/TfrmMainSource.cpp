@@ -320,12 +320,11 @@ void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd, const std::str
         MessageForAnalysis(AnalysisResult(result), Run.FCancelled, openingDvd, bool(Source.FSourceVideoFormat),
                            bool(Source.FSourceAudioFormat), content);
     Run.FCancelled = false;
+    const std::string shown = MessageText(message, Text(message.textId), Text(kCodeLineText, kCodeLinePattern));
     switch (message.kind) {
         case SourceMessage::Kind::None: return;
-        case SourceMessage::Kind::Warning:
-            ShowMessage(Text(message.textId) + message.suffix, mtWarning, {mbOK});
-            return;
-        case SourceMessage::Kind::Error: ShowMessage(Text(message.textId) + message.suffix, mtError, {mbOK}); return;
+        case SourceMessage::Kind::Warning: ShowMessage(shown, mtWarning, {mbOK}); return;
+        case SourceMessage::Kind::Error: ShowMessage(shown, mtError, {mbOK}); return;
         case SourceMessage::Kind::EncryptedDisc: break;
     }
     tagTQorvelMsgDlgParams params;
@@ -667,7 +666,7 @@ void TfrmMain::ShowSourceInfo()
             language = languageName(
                 readValue<int32_t>([&](int32_t* v) { return dvd->get_audioLanguageCode(v); }, 0, "audio language"));
         cmbLanguage->addItem(
-            QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language, Text(401, "Track"))), i);
+            QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language, Text(401, "Track %1: %2"))), i);
     }
     if (cmbLanguage->count() > 0) {
         const int entry = cmbLanguage->findData(currentAudio);
