@@ -51,7 +51,7 @@ inline constexpr int MainWindowOnDemand[] = {
     260,
     261,
     // Words of the source panel and the lists, the internal-error line, the code line, the unsaved
-    // preset's message, the seven languages' names.
+    // preset's message, the units, the seven languages' names.
     400,
     401,
     402,
@@ -60,6 +60,8 @@ inline constexpr int MainWindowOnDemand[] = {
     405,
     434,
     435,
+    436,
+    437,
     410,
     411,
     412,

@@ -19,29 +19,12 @@ TEST(SourceFormats, DurationsReadHoursMinutesAndWholeSeconds)
     for (const auto& [ms, text] : cases) EXPECT_EQ(FormatHms(ms), text) << ms;
 }
 
-TEST(SourceFormats, FrameRatesShowAtMostTwoDecimals)
-{
-    const std::pair<double, const char*> cases[] = {
-        {25.0, "25"}, {29.97002997, "29.97"}, {23.976, "23.98"}, {30.5, "30.5"}, {0.5, ".5"}, {0.0, ""},
-    };
-    for (const auto& [fps, text] : cases) EXPECT_EQ(FormatFloatTwoPlaces(fps), text) << fps;
-    EXPECT_EQ(FrameRateText(25.0), "25 frames/second");
-    EXPECT_EQ(FrameRateText(29.97002997, "кадров/с"), "29.97 кадров/с");
-}
-
 TEST(SourceFormats, FrameRateWithoutAValueCountsTwentyFive)
 {
     EXPECT_EQ(EffectiveFrameRate(29.97), 29.97);
     EXPECT_EQ(EffectiveFrameRate(0.0), 25.0);
     EXPECT_EQ(EffectiveFrameRate(-1.0), 25.0);
     EXPECT_EQ(EffectiveFrameRate(std::numeric_limits<double>::infinity()), 25.0);
-}
-
-TEST(SourceFormats, BitratesShowTheShortestDecimal)
-{
-    EXPECT_EQ(FormatFloatShortest(128000 * 0.001), "128");
-    EXPECT_EQ(FormatFloatShortest(192500 * 0.001), "192.5");
-    EXPECT_EQ(FormatFloatShortest(0.0), "0");
 }
 
 TEST(SourceFormats, ChannelTextDependsOnTheLowFrequencyBit)

@@ -15,33 +15,6 @@ std::string FormatHms(double ms)
     return text;
 }
 
-std::string FormatFloatTwoPlaces(double value)
-{
-    if (!std::isfinite(value)) return {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    // The integer part is optional in this format: 0.5 reads ".5" and 0 reads nothing.
-    if (s == "0" || s == "-0") return {};
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-    return s;
-}
-
-std::string FormatFloatShortest(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-std::string FrameRateText(double fps, std::string_view unit)
-{
-    return FormatFloatTwoPlaces(fps) + " " + std::string(unit);
-}
-
 double EffectiveFrameRate(double fps) { return std::isfinite(fps) && fps > 0.0 ? fps : 25.0; }
 
 std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask, std::string_view mono,

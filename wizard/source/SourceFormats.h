@@ -11,16 +11,6 @@
 // 23 rather than wrapping. Negative or undefined durations read 0:00:00.
 std::string FormatHms(double ms);
 
-// Up to two decimals without trailing zeros and without a leading zero ("25", "29.97",
-// "23.98", ".5"); 0 gives the empty text.
-std::string FormatFloatTwoPlaces(double value);
-
-// The shortest decimal text of a number, up to 15 significant digits ("128", "192.5").
-std::string FormatFloatShortest(double value);
-
-// "25 frames/second", with the unit in the language shown.
-std::string FrameRateText(double fps, std::string_view unit = "frames/second");
-
 // The frame rate to count frames with: the reader's, else 25 when it reports none.
 double EffectiveFrameRate(double fps);
 
