@@ -7,8 +7,10 @@ void DocumentRollModel::setDocument(int height)
 {
     hasDocument_ = true;
     documentHeight_ = std::max(height, 0);
-    rollPosition_ = -viewHeight_;
+    rollPosition_ = firstPosition();
 }
+
+int DocumentRollModel::topRow() const { return std::clamp(static_cast<int>(rollPosition_), 0, lastTopRow()); }
 
 bool DocumentRollModel::tick(int intervalMs)
 {
@@ -18,8 +20,8 @@ bool DocumentRollModel::tick(int intervalMs)
     }
     const int old = topRow();
     rollPosition_ += scrollSpeed_ * intervalMs * 0.001;
-    if (rollPosition_ > documentHeight_) rollPosition_ = -viewHeight_;
-    else if (rollPosition_ <= -viewHeight_) rollPosition_ = documentHeight_;
+    if (rollPosition_ > lastPosition()) rollPosition_ = firstPosition();
+    else if (rollPosition_ < firstPosition()) rollPosition_ = lastPosition();
     return topRow() != old;
 }
 
@@ -50,7 +52,7 @@ void DocumentRollModel::wheel(int wheelDelta)
 void DocumentRollModel::beginDrag(int mouseY)
 {
     dragActive_ = true;
-    dragAnchor_ = static_cast<int>(mouseY + rollPosition_);
+    dragAnchor_ = mouseY + topRow();
     pause();
 }
 
@@ -58,7 +60,7 @@ bool DocumentRollModel::dragTo(int mouseY)
 {
     if (!dragActive_ || running_) return false;
     const int old = topRow();
-    rollPosition_ = dragAnchor_ - mouseY;
+    rollPosition_ = std::clamp(dragAnchor_ - mouseY, 0, lastTopRow());
     scrollSpeed_ = old > topRow() ? -std::abs(scrollSpeed_) : std::abs(scrollSpeed_);
     return true;
 }
@@ -79,8 +81,7 @@ double DocumentRollModel::relativePosition() const
 void DocumentRollModel::restoreRelativePosition(double ratio)
 {
     if (ratio == 0.0) return;
-    // In a document that grew taller the same fraction may lie further below the view than
-    // the roll ever goes, and the next tick would take it for a roll that has run out.
-    rollPosition_ =
-        std::clamp(ratio * documentHeight_, static_cast<double>(-viewHeight_), static_cast<double>(documentHeight_));
+    // In a document that became shorter the same fraction may lie past the end of the roll:
+    // there it shows the end and rests anew.
+    rollPosition_ = std::clamp(ratio * documentHeight_, firstPosition(), static_cast<double>(lastTopRow()));
 }

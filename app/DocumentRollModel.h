@@ -1,16 +1,23 @@
 #pragma once
 
-// The arithmetic of a document rolling through a view like film credits: a fractional top
-// row that a timer advances at a speed in rows per second, wrapping at both ends, with the
-// wheel's speed steps and the drag of the text. No widgets, so it is tested without a display.
+// The arithmetic of a document rolling slowly upward through a view: a fractional roll position
+// that a timer advances at a speed in rows per second, with the wheel's speed steps and the drag
+// of the text. The row shown at the top stays between the document's first row and the one that
+// puts its last line at the view's bottom, so the view never shows blank space above or below a
+// document longer than itself, and one that fits stands still at its top. The roll rests at
+// either end for kRestRows of travel, then wraps to the other. No widgets, so it is tested
+// without a display.
 class DocumentRollModel {
 public:
     static constexpr int kTimerIntervalMs = 25;
+    // Long enough to read the first lines before they move and the last ones before the roll
+    // starts over: two seconds at the about box's 16 rows a second.
+    static constexpr int kRestRows = 32;
 
     // Layout. The roll stops at its first tick when no document has been set.
     void setViewHeight(int height) { viewHeight_ = height > 0 ? height : 0; }
     int viewHeight() const { return viewHeight_; }
-    // A freshly rendered document; the roll goes back to its start just below the view.
+    // A freshly rendered document; the roll goes back to its top, resting there first.
     void setDocument(int height);
     void clearDocument()
     {
@@ -25,10 +32,14 @@ public:
     void pause() { running_ = !running_; }
     void stop() { running_ = false; }
 
-    // The document row at the view's top; negative while the document's top is still below it.
+    // Where the roll stands: the document row at the view's top, or beyond the first or the
+    // last top row while the roll rests there.
     double rollPosition() const { return rollPosition_; }
     void setRollPosition(double position) { rollPosition_ = position; }
-    int topRow() const { return static_cast<int>(rollPosition_); }
+    // The document row shown at the view's top.
+    int topRow() const;
+    // The top row that shows the document's last line at the view's bottom: the end of the roll.
+    int lastTopRow() const { return documentHeight_ > viewHeight_ ? documentHeight_ - viewHeight_ : 0; }
 
     int scrollSpeed() const { return scrollSpeed_; }
     void setScrollSpeed(int speed) { scrollSpeed_ = speed; }
@@ -58,6 +69,10 @@ public:
     void restoreRelativePosition(double ratio);
 
 private:
+    // The roll's ends with their rests; both 0 for a document that fits in the view.
+    double firstPosition() const { return lastTopRow() > 0 ? -kRestRows : 0.0; }
+    double lastPosition() const { return lastTopRow() > 0 ? lastTopRow() + kRestRows : 0.0; }
+
     int viewHeight_ = 0;
     int documentHeight_ = 0;
     bool hasDocument_ = false;

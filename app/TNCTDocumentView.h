@@ -10,10 +10,11 @@
 
 class QTimer;
 
-// Shows an RTF document rolling slowly over a backdrop picture, like film credits. The
-// document is rendered once into an image as wide as the control; a 25 ms timer moves the
-// roll and the control repaints only when the top row crosses a whole pixel. The left
-// button drags the text, the wheel changes speed and direction.
+// Shows an RTF document over a backdrop picture, from its first line at the top, rolling
+// slowly upward when it is longer than the control. The document is rendered once into an
+// image as wide as the control; a 25 ms timer moves the roll and the control repaints only
+// when the top row crosses a whole pixel. The left button drags the text, the wheel changes
+// speed and direction.
 class TNCTDocumentView : public QWidget {
     Q_OBJECT
 
@@ -26,7 +27,7 @@ public:
     // Toggles the roll: a running roll stops, a stopped one runs on where it stood.
     void Pause();
     void Stop();
-    // Renders FileName anew at the control's width and puts the roll at its start.
+    // Renders FileName anew at the control's width and puts the roll at its top.
     void LoadDocument();
     // Draws the current step.
     void Show();

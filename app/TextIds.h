@@ -81,6 +81,8 @@ inline constexpr int MainWindowOnDemand[] = {
     429,
     430,
     431,
+    432,
+    433,
 };
 inline constexpr int MessageDlg[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 20, 21, 22, 23, 25, 33, 34, 35, 36};
 inline constexpr int About[] = {7, 12};

@@ -34,7 +34,6 @@ namespace {
 // The workers wake the manager when a part is done or one of them ends; between wakes it
 // refreshes its progress this often.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
-constexpr double kMinimumDuration = 0.001;
 // With output split by size, parts are at most this fraction of a file.
 constexpr double kPartsPerFile = 8.0;
 
@@ -182,8 +181,8 @@ double CManagerThread::ProbeDuration()
     }
     double duration = 0.0;
     reader->get_videoDuration(&duration);
-    if (!(duration >= kMinimumDuration)) {
-        SetError(ConverterError::NoVideoDuration);
+    if (const int32_t error = CThreadConvert::DurationError(duration)) {
+        SetError(error);
         return -1.0;
     }
     if (duration < Settings.BeginTime) {
@@ -355,6 +354,8 @@ void CManagerThread::StopWorkers()
         Merger->WindUp(head);
         while (MergerStarted && !Merger->WaitForEnd(std::chrono::seconds(1))) {
         }
+    } else if (GetError() != ConverterError::None) {
+        Merger->DiscardDestination();
     }
     // The merger completes the file it was writing on its way out.
     Merger->Stop();

@@ -269,7 +269,7 @@ void CMergeThread::Merge()
 
     if (!Writer) return;
     // Also after a stop, so the shorter file ends with both its streams.
-    if (GetError() == ConverterError::None) CatchUpAudio(Video - kAudioFinish);
+    if (GetError() == ConverterError::None && !IsDiscarding()) CatchUpAudio(Video - kAudioFinish);
     if (!CloseDestination(Writer)) Fail(ConverterError::DestinationFailed);
 }
 

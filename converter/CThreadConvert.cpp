@@ -127,8 +127,8 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         return false;
     }
     file->get_videoDuration(&duration);
-    if (!(duration >= kMinimumDuration)) {
-        SetError(ConverterError::NoVideoDuration);
+    if (const int32_t error = DurationError(duration)) {
+        SetError(error);
         return false;
     }
     if (duration - kEndMargin < Settings.BeginTime) {
@@ -209,7 +209,11 @@ bool CThreadConvert::CloseDestination(com::ComPtr<IVideoFile3>& writer)
     if (!writer) return true;
     const bool closed = writer->CloseFile() == S_OK;
     writer.reset();
-    if (!DestinationHasPicture && OpenedDestination >= 0 && size_t(OpenedDestination) < Destinations.size()) {
+    // A failed run's file would pass for a conversion, and on a full disk keep the space taken;
+    // a stopped run keeps what it made.
+    const bool failed = !closed || GetError() != ConverterError::None || IsDiscarding();
+    if ((failed || !DestinationHasPicture) && OpenedDestination >= 0 &&
+        size_t(OpenedDestination) < Destinations.size()) {
         std::error_code ec;
         std::filesystem::remove(Destinations[size_t(OpenedDestination)], ec);
     }
@@ -233,6 +237,14 @@ bool CThreadConvert::SelectSubpicture(IVideoFile3* reader, int32_t stream)
     reader->GetInternalInterface(inner.put());
     auto dvd = inner.as<IDVDFile3>();
     return !dvd || SUCCEEDED(dvd->set_dataTrackNumber(stream));
+}
+
+int32_t CThreadConvert::DurationError(double duration)
+{
+    if (!(duration >= kMinimumDuration)) return ConverterError::NoVideoDuration;
+    // A range keeps this margin from the end, so no range at all fits into less.
+    if (duration < kEndMargin) return ConverterError::SourceTooShort;
+    return ConverterError::None;
 }
 
 bool CThreadConvert::EndsEarly(double reached, double span) { return reached < span - kEarlyEndTolerance; }

@@ -5,6 +5,7 @@
 #include "converter/CropRectangle.h"
 #include "platform/media/read/ReaderOpenOptions.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // The options OpenSource opens the source with (the defaults: none); before Start.
     void SetReaderOptions(const media::ReaderOpenOptions& options) { ReaderOptions = options; }
 
+    // The run failed outside this worker: the file it is writing is removed when it closes, as
+    // after a failure of its own. Before Stop.
+    void DiscardDestination() { Discarding.store(true, std::memory_order_release); }
+
     const ConvertSettings& GetSettings() const { return Settings; }
     const std::vector<std::string>& GetDestinations() const { return Destinations; }
     int32_t GetSplitBitrate() const { return SplitBitrate; }
@@ -54,10 +59,11 @@ protected:
     // Creates the writer of destination `n` and its file. Sets Error (10, 11) and answers
     // false on failure.
     bool OpenDestination(int n, com::ComPtr<IVideoFile3>& writer, bool compressed);
-    // Completes and releases the destination `writer` writes; a file that got no picture (the
-    // run failed or was stopped first) is removed, since it would only pass for a conversion.
-    // False when completing it failed.
+    // Completes and releases the destination `writer` writes. The file is removed when the run
+    // failed (Error set, completing it failed, or DiscardDestination) or when it got no picture,
+    // since it would only pass for a conversion. False when completing it failed.
     bool CloseDestination(com::ComPtr<IVideoFile3>& writer);
+    bool IsDiscarding() const { return Discarding.load(std::memory_order_acquire); }
     // Burns the chosen subpicture stream into the video of a DVD source; false (Error 5) when
     // the title has no such stream.
     bool ApplyDVDSubPicture(IVideoFile3* reader);
@@ -71,6 +77,9 @@ public:
     // True when the video, having reached `reached` ms of a range of `span` ms, stopped well
     // before the range's end.
     static bool EndsEarly(double reached, double span);
+    // What a source whose video lasts `duration` ms is refused with before any range is looked
+    // at: NoVideoDuration, SourceTooShort, or None.
+    static int32_t DurationError(double duration);
 
 protected:
     ConvertSettings Settings;
@@ -83,6 +92,9 @@ protected:
     int32_t SplitBitrate = 0;
     int32_t AudioBitrate = 0;
     int32_t VideoBitrate = 0;
+
+private:
+    std::atomic<bool> Discarding{false};
 };
 
 }  // namespace qorvel::converter

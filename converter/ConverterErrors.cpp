@@ -12,6 +12,7 @@ const char* ConverterErrorText(int32_t code)
         case E::NoVideoDuration: return "the source has no video";
         case E::BeginBeyondSource: return "the range starts beyond the end of the source";
         case E::TrackNotFound: return "the chosen title, audio stream or subpicture does not exist in the source";
+        case E::SourceTooShort: return "the source is too short to convert";
         case E::WriterNotCreated: return "the writer component could not be created";
         case E::DestinationFailed: return "a destination file could not be created, written or completed";
         case E::DestinationIsSource: return "a destination file is the source file itself; nothing was written";

@@ -13,6 +13,7 @@ constexpr int32_t SourceNotOpened = 2;    // OpenFile did not answer S_OK
 constexpr int32_t NoVideoDuration = 3;    // the source has no video track, or it lasts less than 0.001 ms
 constexpr int32_t BeginBeyondSource = 4;  // the range starts after the video's end
 constexpr int32_t TrackNotFound = 5;      // the chosen title, audio stream or subpicture does not exist
+constexpr int32_t SourceTooShort = 6;     // the video is too short for any range to start in it
 // Destination: single-thread worker, merger.
 constexpr int32_t WriterNotCreated = 10;   // the writer component could not be created
 constexpr int32_t DestinationFailed = 11;  // a destination could not be created, written or completed

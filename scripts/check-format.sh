@@ -7,10 +7,10 @@ command -v clang-format >/dev/null || bash scripts/install-deps.sh
 # Another clang-format version formats some constructs differently; CI pins the one it installs.
 mode=(--dry-run -Werror)
 [ "${1:-}" = "--fix" ] && mode=(-i)
-if ! git ls-files -z '*.cpp' '*.h' | xargs -0 -P "$(nproc)" -n 16 clang-format --style=file "${mode[@]}" 2>/tmp/check-format.$$; then
-  grep -o '^[^:]*\.\(cpp\|h\)' /tmp/check-format.$$ | sort -u | sed 's/^/not formatted: /'
-  rm -f /tmp/check-format.$$
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 -P "$(nproc)" -n 16 clang-format --style=file "${mode[@]}" 2>"$report"; then
+  grep -o '^[^:]*\.\(cpp\|h\)' "$report" | sort -u | sed 's/^/not formatted: /'
   echo "Run scripts/check-format.sh --fix" >&2
   exit 1
 fi
-rm -f /tmp/check-format.$$

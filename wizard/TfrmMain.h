@@ -338,6 +338,9 @@ public:
 
 private:
     void ResetSourceNow();
+    // The source page's note: a source shorter than any range Next accepts says so from its
+    // opening on; otherwise an edition's note, or none.
+    void ShowShortSourceNote(bool tooShort);
     void EnableOutputControls(bool enable);
     void ReportAnalysisFailure(int result, bool openingDvd, const std::string& path);
     void CloseProgressWindow();

@@ -3,6 +3,7 @@
 
 #include "app/QorvelFiles.h"
 #include "controls/TNCTMultyTrim.h"
+#include "wizard/source/SourceMessages.h"
 #include "wizard/source/SourceRange.h"
 
 #include <QApplication>
@@ -185,7 +186,8 @@ bool TfrmMain::ValidateSourceStep()
     if (!sourcerange::Accepted(selectionMs)) {
         Window.FCurrentStep = PreviousStep(Window.FCurrentStep);
         Source.FSourceAccepted = false;
-        ShowMessage(Texts[FIds77], mtWarning, {mbOK});
+        // No selection helps when the whole video is too short: it is told so, not to select more.
+        ShowMessage(sourcerange::Accepted(durationMs) ? Texts[FIds77] : Text(kShortSourceText), mtWarning, {mbOK});
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -16,31 +17,84 @@ DocumentRollModel rolling(int documentHeight, int viewHeight, int speed)
     return m;
 }
 
+constexpr int kRest = DocumentRollModel::kRestRows;
+
 TEST(DocumentRollModel, RollsSixteenRowsASecondAndWrapsAtBothEnds)
 {
     DocumentRollModel m = rolling(100, 50, 16);
-    EXPECT_DOUBLE_EQ(m.rollPosition(), -50.0) << "a new document starts just below the view";
+    EXPECT_EQ(m.topRow(), 0) << "a new document shows its first row at the top";
+    EXPECT_EQ(m.lastTopRow(), 50);
+
+    // It rests there for two seconds, 80 ticks, without a redraw, then moves.
+    int redraws = 0;
+    for (int i = 0; i < 80; ++i) redraws += m.tick() ? 1 : 0;
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(m.topRow(), 0);
+    for (int i = 0; i < 3; ++i) m.tick();
+    EXPECT_EQ(m.topRow(), 1);
 
     // 0.4 rows per 25 ms tick: 40 ticks are one second and 16 rows, each redrawn once.
-    m.setRollPosition(-50.2);
-    int redraws = 0;
+    m.setRollPosition(10.2);
+    redraws = 0;
     for (int i = 0; i < 40; ++i) redraws += m.tick() ? 1 : 0;
-    EXPECT_NEAR(m.rollPosition(), -34.2, 1e-9);
+    EXPECT_NEAR(m.rollPosition(), 26.2, 1e-9);
     EXPECT_EQ(redraws, 16);
 
-    m.setRollPosition(99.8);
-    m.tick();
-    EXPECT_DOUBLE_EQ(m.rollPosition(), -50.0) << "past the document's end: in again from below";
+    // The last line reaches the bottom and rests there, then the roll starts over at the top.
+    m.setRollPosition(49.8);
+    EXPECT_TRUE(m.tick());
+    EXPECT_EQ(m.topRow(), 50);
+    redraws = 0;
+    for (int i = 0; i < 79; ++i) redraws += m.tick() ? 1 : 0;
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(m.topRow(), 50) << "the last line at the view's bottom";
+    EXPECT_TRUE(m.tick());
+    EXPECT_EQ(m.topRow(), 0) << "past the rest: from the top again";
+    EXPECT_DOUBLE_EQ(m.rollPosition(), -kRest) << "resting there first";
 
     m.setScrollSpeed(-16);
-    m.setRollPosition(-49.8);
+    m.setRollPosition(-kRest + 0.2);
     m.tick();
-    EXPECT_DOUBLE_EQ(m.rollPosition(), 100.0) << "backward past the bottom: in again from the top";
+    EXPECT_EQ(m.topRow(), 50) << "backward past the rest at the top: from the end again";
+    EXPECT_DOUBLE_EQ(m.rollPosition(), 50.0 + kRest);
 
     // A speed of 0 moves nothing and draws nothing.
     m.setScrollSpeed(0);
     EXPECT_FALSE(m.tick());
-    EXPECT_DOUBLE_EQ(m.rollPosition(), 100.0);
+    EXPECT_DOUBLE_EQ(m.rollPosition(), 50.0 + kRest);
+}
+
+// Whatever the speed, the view never shows rows outside the document, and a document that
+// fits in the view is never moved from its top.
+TEST(DocumentRollModel, TheTopRowStaysWithinTheDocument)
+{
+    struct Case {
+        const char* name;
+        int documentHeight, viewHeight, speed;
+        int lastTop;  // the furthest the top row goes
+    };
+    const std::vector<Case> cases = {
+        {"longer, forward", 300, 120, 16, 180},   {"longer, backward", 300, 120, -16, 180},
+        {"longer, fast", 300, 120, 30, 180},      {"one row longer", 121, 120, 16, 1},
+        {"as tall as the view", 120, 120, 16, 0}, {"shorter, forward", 40, 120, 30, 0},
+        {"shorter, backward", 40, 120, -30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentRollModel m = rolling(c.documentHeight, c.viewHeight, c.speed);
+        EXPECT_EQ(m.lastTopRow(), c.lastTop);
+        int lowest = m.topRow(), highest = m.topRow(), redraws = 0;
+        for (int i = 0; i < 4000; ++i) {  // long enough to wrap several times
+            redraws += m.tick() ? 1 : 0;
+            lowest = std::min(lowest, m.topRow());
+            highest = std::max(highest, m.topRow());
+        }
+        EXPECT_EQ(lowest, 0);
+        EXPECT_EQ(highest, c.lastTop);
+        if (c.lastTop == 0) {
+            EXPECT_EQ(redraws, 0) << "nothing to roll, nothing to draw";
+        }
+    }
 }
 
 TEST(DocumentRollModel, StopsAtTheFirstTickWithoutADocumentAndSurvivesAnEmptyOne)
@@ -54,8 +108,8 @@ TEST(DocumentRollModel, StopsAtTheFirstTickWithoutADocumentAndSurvivesAnEmptyOne
     // A document of height 0 rolls nothing but must not trap the roll or divide by it.
     DocumentRollModel empty = rolling(0, 50, 30);
     for (int i = 0; i < 1000; ++i) empty.tick();
-    EXPECT_GE(empty.rollPosition(), -50.0);
-    EXPECT_LE(empty.rollPosition(), 0.0);
+    EXPECT_EQ(empty.topRow(), 0);
+    EXPECT_GE(empty.rollPosition(), 0.0);
     EXPECT_EQ(empty.relativePosition(), 0.0);
 
     DocumentRollModel flat = rolling(0, 0, -5);
@@ -136,6 +190,8 @@ TEST(DocumentRollModel, DraggingMovesTheTextAndSetsTheDirection)
         {"dragged up: forward", 30, 10, 40.0, 7},
         {"dragged down: backward", 30, 45, 5.0, -7},
         {"not moved: forward", 30, 30, 20.0, 7},
+        {"dragged up past the end: held with the last line at the bottom", 30, -400, 150.0, 7},
+        {"dragged down past the top: held at the top", 30, 400, 0.0, -7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,20 +226,20 @@ TEST(DocumentRollModel, ResizeKeepsTheRelativePlace)
     EXPECT_DOUBLE_EQ(ratio, 1.0 / 3.0);
     m.setViewHeight(80);
     m.setDocument(600);  // rendered anew at a narrower width
-    EXPECT_DOUBLE_EQ(m.rollPosition(), -80.0);
+    EXPECT_EQ(m.topRow(), 0);
     m.restoreRelativePosition(ratio);
     EXPECT_DOUBLE_EQ(m.rollPosition(), 200.0) << "a third of the way stays a third of the way";
 
-    // Just after the start the place is below the view; a taller document must not put it
-    // further down than the roll goes.
-    DocumentRollModel early = rolling(100, 50, 16);
-    const double below = early.relativePosition();
-    EXPECT_DOUBLE_EQ(below, -0.5);
-    early.setDocument(400);
-    early.restoreRelativePosition(below);
-    EXPECT_DOUBLE_EQ(early.rollPosition(), -50.0);
-    early.tick();
-    EXPECT_GT(early.rollPosition(), -50.0) << "the next tick rolls on instead of wrapping";
+    // Near the end of the roll; rendered wider, the document is shorter and the same fraction
+    // lies past the new end: the place is held at the end instead of showing blank rows.
+    DocumentRollModel late = rolling(400, 50, 16);
+    late.setRollPosition(340.0);
+    const double ratioLate = late.relativePosition();
+    late.setDocument(100);
+    late.restoreRelativePosition(ratioLate);
+    EXPECT_EQ(late.topRow(), 50);
+    late.tick();
+    EXPECT_EQ(late.topRow(), 50) << "the next tick rolls on instead of wrapping";
 
     DocumentRollModel none;
     EXPECT_EQ(none.relativePosition(), 0.0);

@@ -132,7 +132,10 @@ TEST(ShellItems, NamesAndAttributesOfFileSystemItems)
 
 TEST(ShellItems, ListsThatDoNotHoldPlainNamesNameNothing)
 {
-    ShellFolder base("/tmp");
+    // Each name leads to a folder that exists, so only the name can make it no item.
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "a" / "b");
+    ShellFolder base(dir.path().string());
     for (const char* name : {"..", ".", "a/b"}) {
         auto list = listOf({static_cast<uint16_t>(std::strlen(name) + 2)});
         std::memcpy(reinterpret_cast<uint8_t*>(list.get()) + 2, name, std::strlen(name));

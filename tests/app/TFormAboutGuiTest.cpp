@@ -3,6 +3,7 @@
 #include "app/TLanguageData.h"
 #include "app/TNCTDocumentView.h"
 #include "app/TNCTFormShadow.h"
+#include "tests/app/TextPixels.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
@@ -11,11 +12,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using apptest::darkPixels;
 
 std::string credits(int lines)
 {
@@ -102,12 +106,12 @@ TEST(TFormAbout, DocumentButtonsSwitchAndRestartTheRoll)
     auto& view = *form.ZEZDocumentView;
     const int creditsHeight = view.rollModel().documentHeight();
     for (int i = 0; i < 200; ++i) view.TimerEvent();
-    ASSERT_GT(view.rollModel().rollPosition(), -view.height());
+    ASSERT_GT(view.rollModel().rollPosition(), 0.0);
 
     // Credits while the credits roll: from the beginning again.
     form.btnCredits->click();
     EXPECT_TRUE(view.isRunning());
-    EXPECT_DOUBLE_EQ(view.rollModel().rollPosition(), -view.height());
+    EXPECT_DOUBLE_EQ(view.rollModel().rollPosition(), -DocumentRollModel::kRestRows);
 
     form.btnLicense->click();
     EXPECT_EQ(view.FileName(), f.licenseFile);
@@ -120,6 +124,81 @@ TEST(TFormAbout, DocumentButtonsSwitchAndRestartTheRoll)
     EXPECT_LT(view.rollModel().documentHeight(), creditsHeight) << "still the licence";
     form.btnCredits->click();
     EXPECT_EQ(view.rollModel().documentHeight(), creditsHeight);
+}
+
+// The lowest row of the rendered document that holds text.
+int lastTextRow(const QImage& document)
+{
+    for (int y = document.height() - 1; y >= 0; --y)
+        for (int x = 0; x < document.width(); ++x)
+            if (qAlpha(document.pixel(x, y)) > 0) return y;
+    return -1;
+}
+
+// The box opens on the document's first line; a longer document rolls until its last line is
+// at the bottom, and the user can drag it there too; one that fits stands still.
+TEST(TFormAbout, TheDocumentStartsAtItsTopAndItsLastLineCanBeReached)
+{
+    AboutFixture f;
+    testsupport::writeFile(f.creditsFile, credits(60));
+    testsupport::writeFile(f.licenseFile, credits(3));
+    TFormAbout form;
+    form.SetDocuments(f.creditsFile, f.licenseFile);
+    form.show();
+    auto& view = *form.ZEZDocumentView;
+    const int height = view.height();
+    const int lastRow = lastTextRow(view.documentImage());
+    ASSERT_GT(lastRow, 2 * height) << "the credits are longer than the view";
+    const int end = view.rollModel().documentHeight() - height;  // the top row at the roll's end
+    auto textAt = [&](int viewRow) {
+        return darkPixels(view.grab().toImage(), QRect(0, viewRow - 3, view.width(), 6)) > 0;
+    };
+
+    EXPECT_EQ(view.rollModel().topRow(), 0);
+    EXPECT_GT(darkPixels(view.grab().toImage(), QRect(0, 0, view.width(), 16)), 20) << "the first line at the top";
+
+    // Rolled forward: through the whole document and back to its top, never past either end.
+    int highest = 0;
+    bool wrapped = false;
+    for (int i = 0; i < 20000 && !wrapped; ++i) {
+        const int before = view.rollModel().topRow();
+        view.TimerEvent();
+        const int row = view.rollModel().topRow();
+        ASSERT_GE(row, 0) << "blank rows above the text, tick " << i;
+        ASSERT_LE(row, end) << "blank rows below the text, tick " << i;
+        if (row == end && highest < end) {
+            EXPECT_TRUE(textAt(lastRow - row)) << "the last line at the bottom";
+        }
+        highest = std::max(highest, row);
+        wrapped = row < before;
+    }
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(highest, end);
+    EXPECT_EQ(view.rollModel().topRow(), 0);
+
+    // Dragged upward as far as the mouse goes, the text stops with its last line in view.
+    auto mouse = [&](QEvent::Type type, int y, Qt::MouseButtons buttons) {
+        const QPointF p(50, y);
+        QMouseEvent event(type, p, view.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    mouse(QEvent::MouseButtonPress, height - 10, Qt::LeftButton);
+    mouse(QEvent::MouseMove, -10 * height, Qt::LeftButton);
+    EXPECT_EQ(view.rollModel().topRow(), end);
+    EXPECT_TRUE(textAt(lastRow - end)) << "the last line after the drag";
+    mouse(QEvent::MouseButtonRelease, -10 * height, Qt::NoButton);
+    EXPECT_TRUE(view.isRunning());
+    view.TimerEvent();
+    EXPECT_EQ(view.rollModel().topRow(), end) << "released there, the roll rests at the end";
+
+    // A licence shorter than the view stands still at its top.
+    form.btnLicense->click();
+    ASSERT_EQ(view.FileName(), f.licenseFile);
+    ASSERT_LT(view.rollModel().documentHeight(), height);
+    for (int i = 0; i < 400; ++i) view.TimerEvent();
+    EXPECT_EQ(view.rollModel().topRow(), 0);
+    EXPECT_GT(darkPixels(view.grab().toImage(), QRect(0, 0, view.width(), 16)), 20) << "the licence at the top";
 }
 
 TEST(TFormAbout, TextsComeFromTheVersionAndTheActiveLanguage)

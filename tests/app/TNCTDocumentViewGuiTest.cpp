@@ -1,6 +1,7 @@
 #include "app/PainterDrawingSurface.h"
 #include "app/RFTParser.h"
 #include "app/TNCTDocumentView.h"
+#include "tests/app/TextPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -12,21 +13,14 @@
 
 namespace {
 
+using apptest::darkPixels;
+
 // Twenty numbered paragraphs: tall enough to roll through a 120-row view.
 std::string longDocument()
 {
     std::string doc = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 ";
     for (int i = 1; i <= 20; ++i) doc += "Line number " + std::to_string(i) + " of the credits\\par\n";
     return doc + "}";
-}
-
-int darkPixels(const QImage& image, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) ++count;
-    return count;
 }
 
 struct ViewFixture {
@@ -93,13 +87,11 @@ TEST(TNCTDocumentView, RendersTheDocumentAndRollsItOverTheBackdrop)
     EXPECT_EQ(f.view.documentImage().height(), expected.height);
     EXPECT_EQ(f.view.documentImage().width(), 300);
     EXPECT_EQ(f.view.rollModel().documentHeight(), expected.height);
-    EXPECT_DOUBLE_EQ(f.view.rollModel().rollPosition(), -120.0);
+    EXPECT_EQ(f.view.rollModel().topRow(), 0);
 
-    // At the start the document is still below the view: only the backdrop shows.
-    EXPECT_EQ(darkPixels(f.view.grab().toImage(), f.view.rect()), 0);
-    f.rollTo(0.0);
-    f.view.TimerEvent();
+    // From the start the first lines are at the top.
     EXPECT_GT(darkPixels(f.view.grab().toImage(), QRect(0, 0, 300, 30)), 20) << "the first lines at the top";
+    f.rollTo(10.0);
 
     // Pause twice resumes at the same place.
     const double at = f.view.rollModel().rollPosition();
@@ -143,7 +135,7 @@ TEST(TNCTDocumentView, NeverTakesAStatusForAHeight)
     for (int i = 0; i < 100; ++i) empty.view.TimerEvent();
     empty.view.resize(200, 80);
     EXPECT_TRUE(empty.view.isRunning());
-    EXPECT_GE(empty.view.rollModel().rollPosition(), -80.0);
+    EXPECT_EQ(empty.view.rollModel().topRow(), 0);
 
     // A missing file loads nothing; the first tick stops the roll.
     ViewFixture missing;
@@ -213,7 +205,7 @@ TEST(TNCTDocumentView, DraggingTheTextSetsTheDirectionOfTheRoll)
         SCOPED_TRACE(c.name);
         ViewFixture f;
         f.view.Execute();
-        f.rollTo(10.0);
+        f.rollTo(50.0);
         auto send = [&](QEvent::Type type, int y, Qt::MouseButtons buttons) {
             const QPointF p(50, y);
             QMouseEvent event(type, p, f.view.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -225,7 +217,7 @@ TEST(TNCTDocumentView, DraggingTheTextSetsTheDirectionOfTheRoll)
         EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
                   Qt::ClosedHandCursor);
         send(QEvent::MouseMove, c.toY, Qt::LeftButton);
-        EXPECT_DOUBLE_EQ(f.view.rollModel().rollPosition(), 60.0 - c.toY);
+        EXPECT_DOUBLE_EQ(f.view.rollModel().rollPosition(), 100.0 - c.toY);
         send(QEvent::MouseButtonRelease, c.toY, Qt::NoButton);
         EXPECT_TRUE(f.view.isRunning());
         EXPECT_EQ(f.view.ScrollSpeed(), c.speed);

@@ -4,6 +4,7 @@
 #include "converter/ConverterClasses.h"
 #include "platform/com/ClassTable.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,8 @@ TEST_F(ConverterObject, StartRefusesIncompleteSettings)
     FakeSource slow;
     slow.holdVideoAt = 10;  // running until stopped
     FakeMedia media(slow);
+    // The run with several threads makes its part files' folder inside the one it is given.
+    testsupport::TempDir temporary;
     struct Case {
         const char* name;
         std::function<void(IQorvelSimpleConverter*)> change;
@@ -76,9 +79,9 @@ TEST_F(ConverterObject, StartRefusesIncompleteSettings)
         {"several threads without a temporary folder", [](IQorvelSimpleConverter* c) { c->put_OneThread(0); },
          VARIANT_FALSE},
         {"several threads with a temporary folder",
-         [](IQorvelSimpleConverter* c) {
+         [&temporary](IQorvelSimpleConverter* c) {
              c->put_OneThread(0);
-             c->put_TemporaryFolder(AnsiToBstr("/tmp/QorvelTest/"));
+             c->put_TemporaryFolder(AnsiToBstr(temporary.path().string() + "/"));
          },
          VARIANT_TRUE},
     };
@@ -267,7 +270,7 @@ TEST_F(ConverterObject, FormatsAreDuplicatedOnTheWayInAndOut)
 
 TEST_F(ConverterObject, StringsKeepTheirCharacters)
 {
-    const std::string path = "/tmp/Vidéos/Пример 日本.avi";
+    const std::string path = "/nonexistent/Vidéos/Пример 日本.avi";
     ASSERT_EQ(converter->put_SourceFile(AnsiToBstr(path)), S_OK);
     com::Bstr back;
     ASSERT_EQ(converter->get_SourceFile(&back), S_OK);
@@ -282,7 +285,7 @@ TEST_F(ConverterObject, EveryMemberAnswersThroughInvoke)
         DISPID id;
         com::Variant value;
     } cases[] = {
-        {DispId::TemporaryFolder, com::Variant(AnsiToBstr("/tmp/q/"))},
+        {DispId::TemporaryFolder, com::Variant(AnsiToBstr("/nonexistent/q/"))},
         {DispId::OneThread, com::Variant(true)},
         {DispId::SourceFile, com::Variant(AnsiToBstr("in.vob"))},
         {DispId::SourceFileBeginTime, com::Variant(1500.0)},

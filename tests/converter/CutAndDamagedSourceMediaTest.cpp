@@ -55,9 +55,7 @@ TEST(CutAndDamagedSource, ACutFileFailsInsteadOfConvertingShort)
         ts::TempDir dir;
         const auto run = convert(source, dir.path(), oneThread);
         EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-        if (fs::exists(dir / "out.mp4")) {
-            EXPECT_LT(durationOf(dir / "out.mp4"), 4.5) << "only what the data holds";
-        }
+        EXPECT_FALSE(fs::exists(dir / "out.mp4")) << "a failed run leaves no partial file";
     }
 }
 

@@ -6,12 +6,12 @@
 #include "converter/DestinationChecks.h"
 #include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,8 +62,7 @@ int32_t convert(bool oneThread, const std::string& source, const std::string& de
         worker = std::move(manager);
     }
     EXPECT_TRUE(worker->Start(ThreadPriority::Normal));
-    while (!worker->WaitForEnd(std::chrono::seconds(1))) {
-    }
+    EXPECT_TRUE(worker->WaitForEnd(testsupport::kHangLimit)) << "the conversion hangs";
     worker->Stop();
     return worker->GetError();
 }

@@ -123,6 +123,28 @@ TEST(ManagerPipeline, AWorkerFailingMidRunEndsTheRunWithItsErrorAndCleansUp)
     }
 }
 
+// A run that fails once the merger has appended a part leaves no file that would pass for a
+// conversion. The fake destination writes no file: one put at its path stands for it.
+TEST(ManagerPipeline, ARunFailingAfterItsFirstPartLeavesNoFile)
+{
+    FakeSource source = fourMinutes();
+    source.frameCount = 3000;                 // two slices of 1500 frames
+    source.holdVideoAt = 1600;                // the second slice waits 100 frames in
+    source.framesBeforeEncodeFailure = 1650;  // and fails once let go
+    FakeMedia media(source);
+    PipelineRun run;
+    testsupport::writeFile(run.dir / "out.mp4", "what the writer wrote");
+    run.start();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const auto writers = media.writers();
+        return media.held() > 0 && !writers.empty() && writers[0].videoTimes.size() == 1500;
+    })) << "the first part is appended while the second slice waits";
+    media.release();
+    EXPECT_EQ(run.finish(), ConverterError::SliceFailed);
+    EXPECT_FALSE(fs::exists(run.dir / "out.mp4"));
+    EXPECT_TRUE(run.leftovers().empty());
+}
+
 TEST(ManagerPipeline, APartThatCannotBeWrittenEndsTheRunWith100)
 {
     FakeMedia media(fourMinutes());

@@ -1,5 +1,6 @@
 // Real conversions through qcconv, on one thread and through the parallel pipeline, checked with
 // ffprobe and by decoding.
+#include "tests/platform/media/WriterFixtures.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
@@ -367,28 +368,71 @@ TEST(SingleThreadConversion, AMissingTitleStreamOrSubpictureIsRefused)
     }
 }
 
-// A source with sound and no video is told so, not sent looking for a title or stream.
-TEST(SingleThreadConversion, ASourceWithoutVideoIsToldSo)
+// A source with sound and no video is told so, not sent looking for a title or stream; one of a
+// single DV frame is told it is too short, not that a range it was never given starts too late.
+TEST(SingleThreadConversion, ASourceWithoutVideoOrTooShortToConvertIsToldSo)
+{
+    ts::ClipSpec soundOnly;
+    soundOnly.videoCodec = "";
+    soundOnly.seconds = 3.0;
+    soundOnly.container = "m4a";
+    ts::ClipSpec oneFrame;
+    oneFrame.width = 720;
+    oneFrame.height = 576;
+    oneFrame.seconds = 0.04;
+    oneFrame.videoCodec = "dvvideo";
+    oneFrame.audioCodec = "";
+    oneFrame.container = "dv";
+    oneFrame.extraArgs = {"-pix_fmt", "yuv420p"};
+    const struct {
+        ts::ClipSpec spec;
+        const char* stop;
+    } cases[] = {{soundOnly, "OnStop 3: the source has no video"}, {oneFrame, "OnStop 6: the source is too short"}};
+    const Output& o = kOutputs[0];
+    for (const auto& c : cases) {
+        const std::string source = ts::makeClip(c.spec).string();
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(source + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const std::string out = (dir / "out.m4v").string();
+            std::vector<std::string> args = {"--source", source, "--dest", out};
+            args.insert(args.end(), o.args.begin(), o.args.end());
+            if (!oneThread) {
+                auto mode = parallel(dir);
+                args.insert(args.end(), mode.begin(), mode.end());
+            }
+            auto result = ts::runProcess(ts::builtProgram("qcconv"), args);
+            EXPECT_EQ(result.exitCode, 1) << result.output;
+            EXPECT_NE(result.output.find(c.stop), std::string::npos) << result.output;
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
+
+// A destination whose disk fills up during the run: the run fails and takes its partial file
+// with it, so the disk is as free as before, in both modes.
+TEST(SingleThreadConversion, AFullDiskFailsTheRunAndLeavesNoPartialFile)
 {
     ts::ClipSpec spec;
-    spec.videoCodec = "";
-    spec.seconds = 3.0;
-    spec.container = "m4a";
+    spec.seconds = 6.0;
     const std::string source = ts::makeClip(spec).string();
     const Output& o = kOutputs[0];
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(oneThread ? "one thread" : "parallel");
         ts::TempDir dir;
-        const std::string out = (dir / "out.m4v").string();
-        std::vector<std::string> args = {"--source", source, "--dest", out};
+        writertest::TmpfsMount disk(dir / "small");
+        if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+        std::vector<std::string> args = {"--source", source, "--dest", (dir / "small" / "out.m4v").string()};
         args.insert(args.end(), o.args.begin(), o.args.end());
+        args.insert(args.end(), {"--vbitrate", "3000"});  // 2 MB, more than the disk holds
         if (!oneThread) {
             auto mode = parallel(dir);
             args.insert(args.end(), mode.begin(), mode.end());
         }
         auto result = ts::runProcess(ts::builtProgram("qcconv"), args);
         EXPECT_EQ(result.exitCode, 1) << result.output;
-        EXPECT_NE(result.output.find("OnStop 3: the source has no video"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("OnStop 11: "), std::string::npos) << result.output;
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "small")) << "a partial file holds the disk";
     }
 }
 

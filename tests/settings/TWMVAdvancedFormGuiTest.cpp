@@ -43,7 +43,7 @@ TEST(TWMVAdvancedForm, ApplySendsTheTenPropertiesIntoItsOwnFormat)
     ASSERT_EQ(f.format().calls, std::vector<std::string>{"InternalCodecType=0"});
     f.format().calls.clear();
 
-    ASSERT_TRUE(f.dialog.ApplyToVideoFormat(CVideoSettings(), "/tmp/wmv.pass2"));
+    ASSERT_TRUE(f.dialog.ApplyToVideoFormat(CVideoSettings(), "/nonexistent/wmv.pass2"));
     EXPECT_EQ(f.format().calls, (std::vector<std::string>{
                                     "BufferWindow=3000", "ColorSpace=-2147483584", "Format=0", "HasSMPTE=0", "IsVBR=0",
                                     "KeyInterval=8", "MaxBitrate=1000000", "MaxBuffer=0", "Mode=0", "Quality=100"}));

@@ -98,7 +98,7 @@ TEST(TfrmSettingsH264, ApplySendsTheWholeSequenceIntoItsOwnFormat)
 
     CVideoSettings profile;
     fillDistinct(profile);
-    ASSERT_TRUE(f.dialog.ApplyToVideoFormat(profile, "/work/h264.pass2"));
+    ASSERT_TRUE(f.dialog.ApplyToVideoFormat(profile, "/nonexistent/h264.pass2"));
     const std::vector<std::string> expected = {
         "EncodingType=1",
         "NumPass=1",

@@ -71,7 +71,7 @@ TEST(TfrmXVIDConfigure, ApplySendsTheWholeSequenceIntoItsOwnFormat)
 
     CVideoSettings profile;
     fillEdited(profile);
-    ASSERT_TRUE(f.dialog.ApplyToVideoFormat(profile, "/home/u/.local/share/Telvix/Cliprunner/xvid.pass2"));
+    ASSERT_TRUE(f.dialog.ApplyToVideoFormat(profile, "/nonexistent/Telvix/Cliprunner/xvid.pass2"));
     const std::vector<std::string> expected = {
         "InternalCodecType=262",
         "MaxKeyInterval=250",
@@ -96,7 +96,7 @@ TEST(TfrmXVIDConfigure, ApplySendsTheWholeSequenceIntoItsOwnFormat)
         "GlobalMotionCompensation=1",
         "ZoneChromaOptimizerEnabled[0]=0",
         "Plugin=20",
-        "Pass1FileName=/home/u/.local/share/Telvix/Cliprunner/xvid.pass2",
+        "Pass1FileName=/nonexistent/Telvix/Cliprunner/xvid.pass2",
         "CPUFlags=11",
     };
     EXPECT_EQ(f.format().calls, expected);

@@ -34,9 +34,9 @@ protected:
 
     static qcconv::ConversionOptions parsed(std::vector<std::string> args)
     {
-        std::vector<std::string> all = {"--source", "/media/in.vob", "--begin",        "1500",
-                                        "--end",    "61500.25",      "--audio-stream", "1",
-                                        "--temp",   "/tmp/parts/",   "--video-track",  "3"};
+        std::vector<std::string> all = {
+            "--source", "/nonexistent/in.vob", "--begin",       "1500", "--end", "61500.25", "--audio-stream", "1",
+            "--temp",   "/nonexistent/parts/", "--video-track", "3"};
         all.insert(all.end(), args.begin(), args.end());
         std::string error;
         auto options = qcconv::parseOptions(all, error);
@@ -56,7 +56,7 @@ TEST_P(ConverterJob, ArgumentsWrittenBackGiveTheSameJob)
     const auto read = qcconv::parseOptions(written, error);
     ASSERT_TRUE(read) << error;
     EXPECT_EQ(qcconv::jobArguments(read->job, read->temporaryFolder), written);
-    EXPECT_EQ(read->temporaryFolder, "/tmp/parts/");
+    EXPECT_EQ(read->temporaryFolder, "/nonexistent/parts/");
     EXPECT_EQ(read->job.videoTrack, 3);
     EXPECT_EQ(read->job.audioTrack, 1);
     EXPECT_DOUBLE_EQ(read->job.endMs, 61500.25);
@@ -135,27 +135,39 @@ TEST_P(ConverterJob, TheConverterHoldsTheJobSetOnIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConverterJob,
-    ::testing::Values(
-        Job{"psp_h264", {"--dest",      "/out/a.mp4",        "--container", "psp",      "--size",      "480x272",
-                         "--fps",       "29.97002997",       "--vbitrate",  "900",      "--threads",   "2",
-                         "--codec-set", "MaxKeyInterval=12", "--codec-set", "Cabac=-1", "--codec-set", "LevelIDC=30",
-                         "--codec-set", "AppleCompatible=1"}},
-        Job{"two_files_ipod",
-            {"--dest", "/out/a.m4v", "--dest", "/out/b.m4v", "--max-size", "350000", "--container", "ipod", "--audio",
-             "aac", "--abitrate", "96", "--rate", "44100"}},
-        Job{"xvid_avi",
-            {"--dest", "/out/a.avi", "--container", "avi", "--codec", "mpeg4", "--size", "640x480", "--audio", "mp3",
-             "--abitrate", "128", "--rate", "48000", "--codec-set", "MotionSearchType=6", "--codec-set",
-             "ZoneChromaOptimizerEnabled:0=1"}},
-        Job{"phone_3gp", {"--dest",     "/out/a.3gp", "--container", "3gp",        "--codec",    "mpeg4",   "--size",
-                          "176x144",    "--fps",      "15",          "--vbitrate", "192",        "--audio", "amr",
-                          "--abitrate", "12.2",       "--rate",      "8000",       "--channels", "1"}},
-        Job{"xbox_wmv",
-            {"--dest", "/out/a.wmv", "--container", "wmv", "--size", "640x480", "--audio", "wma", "--abitrate", "128",
-             "--codec-set", "KeyInterval=5"}},
-        Job{"dvd_subtitles_cropped",
-            {"--dest", "/out/a.mp4", "--container", "mp4", "--subpicture", "2", "--crop", "8,0,8,4", "--crop-scale",
-             "1", "--audio", "none"}}),
+    ::testing::Values(Job{"psp_h264", {"--dest",      "/nonexistent/out/a.mp4",
+                                       "--container", "psp",
+                                       "--size",      "480x272",
+                                       "--fps",       "29.97002997",
+                                       "--vbitrate",  "900",
+                                       "--threads",   "2",
+                                       "--codec-set", "MaxKeyInterval=12",
+                                       "--codec-set", "Cabac=-1",
+                                       "--codec-set", "LevelIDC=30",
+                                       "--codec-set", "AppleCompatible=1"}},
+                      Job{"two_files_ipod",
+                          {"--dest", "/nonexistent/out/a.m4v", "--dest", "/nonexistent/out/b.m4v", "--max-size",
+                           "350000", "--container", "ipod", "--audio", "aac", "--abitrate", "96", "--rate", "44100"}},
+                      Job{"xvid_avi",
+                          {"--dest", "/nonexistent/out/a.avi", "--container", "avi", "--codec", "mpeg4", "--size",
+                           "640x480", "--audio", "mp3", "--abitrate", "128", "--rate", "48000", "--codec-set",
+                           "MotionSearchType=6", "--codec-set", "ZoneChromaOptimizerEnabled:0=1"}},
+                      Job{"phone_3gp", {"--dest",      "/nonexistent/out/a.3gp",
+                                        "--container", "3gp",
+                                        "--codec",     "mpeg4",
+                                        "--size",      "176x144",
+                                        "--fps",       "15",
+                                        "--vbitrate",  "192",
+                                        "--audio",     "amr",
+                                        "--abitrate",  "12.2",
+                                        "--rate",      "8000",
+                                        "--channels",  "1"}},
+                      Job{"xbox_wmv",
+                          {"--dest", "/nonexistent/out/a.wmv", "--container", "wmv", "--size", "640x480", "--audio",
+                           "wma", "--abitrate", "128", "--codec-set", "KeyInterval=5"}},
+                      Job{"dvd_subtitles_cropped",
+                          {"--dest", "/nonexistent/out/a.mp4", "--container", "mp4", "--subpicture", "2", "--crop",
+                           "8,0,8,4", "--crop-scale", "1", "--audio", "none"}}),
     [](const ::testing::TestParamInfo<Job>& job) { return std::string(job.param.name); });
 
 TEST(ConverterJobArguments, RefuseWhatNoFormatHas)
@@ -168,6 +180,22 @@ TEST(ConverterJobArguments, RefuseWhatNoFormatHas)
     EXPECT_FALSE(qcconv::parseOptions(
         {"--source", "a", "--dest", "b", "--codec", "mpeg4", "--codec-set", "ZoneGrayscaleEnabled:8=1"}, error));
     EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--crop", "1,2,3"}, error));
+}
+
+// A frame rate the encoder cannot be opened at is refused, not quietly replaced by 25.
+TEST(ConverterJobArguments, RefuseAFrameRateTheEncoderCannotTake)
+{
+    std::string error;
+    for (const char* fps : {"0", "-0", "-25", "nan", "inf", "240.5"}) {
+        EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--fps", fps}, error)) << fps;
+        EXPECT_EQ(error, std::string("bad value for --fps: ") + fps);
+    }
+    for (double fps : {0.5, 240.0}) {
+        const auto accepted =
+            qcconv::parseOptions({"--source", "a", "--dest", "b", "--fps", std::to_string(fps)}, error);
+        ASSERT_TRUE(accepted) << error;
+        EXPECT_DOUBLE_EQ(accepted->job.video.frameRate, fps);
+    }
 }
 
 }  // namespace

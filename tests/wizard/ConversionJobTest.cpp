@@ -56,7 +56,7 @@ conversionjob::Selection deviceSelection(CVideoSettings& profile)
     s.selectionSeconds = 10;
     s.endMs = 10000;
     s.listedAudioBitrates.assign(std::begin(kTenAudioBitrates), std::end(kTenAudioBitrates));
-    s.workFolder = "/work/";
+    s.workFolder = "/nonexistent/work/";
     return s;
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OffscreenApplication.h"
 #include "tests/support/Process.h"
+#include "tests/support/WaitFor.h"
 #include "wizard/run/ConversionJobBuilder.h"
 #include "wizard/device/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
@@ -379,9 +380,11 @@ TEST_P(EachOutputKind, MeetsItsDeviceLimitsAndKeepsThePictures)
 
     Started s;
     ASSERT_TRUE(start(w, job->second, s));
-    // Done once the completion step has run and left the window on the source step; waits
-    // however long the machine takes, the test's own time limit ends a hang.
-    while (w.State().Run.FConverting || w.State().Window.FCurrentStep != WizardStep::Source) QTest::qWait(50);
+    // Done once the completion step has run and left the window on the source step.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w.State().Run.FConverting && w.State().Window.FCurrentStep == WizardStep::Source; },
+        testsupport::kHangMs))
+        << s.name << ": the run did not end";
     ASSERT_EQ(limits.count(s.device), 1u) << s.name;
     expectWithinLimits(s, limits.at(s.device), clip);
 }

@@ -10,6 +10,7 @@
 #include "tests/wizard/FakeConverter.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/MinimizeRestoreServer.h"
+#include "wizard/source/SourceMessages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -350,7 +351,8 @@ TEST_F(MainWindow, EditionOutputChecksRefuseInTheirOrder)
         {"", 1, "/elsewhere/a.avi", mrOk, w.Texts[FIds183]},
         {"a:b", 1, "/elsewhere/a.avi", mrOk, w.Texts[FIds29] + " ' < > : \" / \\ | * ? ' " + w.Texts[FIds30]},
         {"taken", 1, "/elsewhere/a.avi", mrNo, w.Texts[FIds31]},
-        {"fresh", 1, "/elsewhere/a.avi", mrOk, w.Texts[FIds77]},  // output passes; the empty source is too short
+        // The output passes; the empty source is too short.
+        {"fresh", 1, "/elsewhere/a.avi", mrOk, w.Text(kShortSourceText)},
     };
     for (const Case& c : cases) {
         w.Pages().Output.cmbFileLocation->clear();

@@ -20,6 +20,19 @@ namespace {
 
 namespace ts = testsupport;
 
+// Sets the default locale for the scope and puts the former one back however the scope ends:
+// a failed assertion returns early, and later tests must not run under this one.
+class ScopedDefaultLocale {
+public:
+    explicit ScopedDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ScopedDefaultLocale() { QLocale::setDefault(before_); }
+    ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
+    ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
+
+private:
+    const QLocale before_;  // made before the constructor's body sets the new one
+};
+
 class PresetApplication : public wizardtest::WizardWindowFixture {
 protected:
     // The custom panel over a mono source with 22050 Hz sound, for a selection of `seconds`.
@@ -161,8 +174,7 @@ TEST_F(PresetApplication, BackToSimpleModeMovesTheTreeOnlyForAPresetChosenInCust
 // them is still 12.2, not the 12 a reading of the text would give.
 TEST_F(PresetApplication, AmrBitratesSnapWhateverTheDecimalMark)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     TfrmMain& w = customWindow();
     w.SetComboIndexSilently(1, w.Pages().Custom.cmbVideoCodec);  // 3GP: AMR
     w.cmbVideoCodecClick();
@@ -176,7 +188,6 @@ TEST_F(PresetApplication, AmrBitratesSnapWhateverTheDecimalMark)
         w.SnapAudioForSelection(kbps, false, false);
         EXPECT_DOUBLE_EQ(kbps, c.snapped) << c.asked;
     }
-    QLocale::setDefault(before);
 }
 
 }  // namespace

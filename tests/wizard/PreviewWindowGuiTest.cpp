@@ -76,7 +76,11 @@ protected:
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.Pages().Preview.slPlayFile->setFocus();
+        // The window takes the trim bar's keys only while the bar has the focus, and Qt gives a
+        // widget the focus only inside the active window. Activation also comes through the
+        // event loop: set again after the wait, no event still on its way can move it elsewhere.
+        QApplication::setActiveWindow(&w);
+        w.Pages().Preview.slPlayFile->setFocus(Qt::TabFocusReason);
         return w;
     }
     void drop(TfrmMain& w, const QStringList& files)
@@ -99,7 +103,7 @@ TEST_F(PreviewWindow, SpaceOnTheFocusedTrimBarPlaysThenPausesOncePerPress)
 {
     TfrmMain& w = openWindow();
     ASSERT_EQ(w.Pages().Preview.slPlayFile->MaxValue(), 149);
-    if (!w.Pages().Preview.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(w.Pages().Preview.slPlayFile->hasFocus());
     EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Stopped);
     QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Space);
     EXPECT_EQ(w.State().Preview.FPlayState, PlayState::Playing);
@@ -113,7 +117,7 @@ TEST_F(PreviewWindow, SpaceOnTheFocusedTrimBarPlaysThenPausesOncePerPress)
 TEST_F(PreviewWindow, F3WhilePlayingLeavesTheCursorAndCtrlLeftNearTheStartIsConsumed)
 {
     TfrmMain& w = openWindow();
-    if (!w.Pages().Preview.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(w.Pages().Preview.slPlayFile->hasFocus());
     w.Pages().Preview.slPlayFile->Selections().GetSelection(0)->SetBegin(40);
     w.Pages().Preview.slPlayFile->SetValue(60);
     w.TogglePlayPause();
@@ -141,7 +145,7 @@ TEST_F(PreviewWindow, F3WhilePlayingLeavesTheCursorAndCtrlLeftNearTheStartIsCons
 TEST_F(PreviewWindow, LeftAndRightShiftMoveTheirOwnEdge)
 {
     TfrmMain& w = openWindow();
-    if (!w.Pages().Preview.slPlayFile->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(w.Pages().Preview.slPlayFile->hasFocus());
     auto* selection = w.Pages().Preview.slPlayFile->Selections().GetSelection(0);
     ASSERT_NE(selection, nullptr);
     w.FShiftSides = std::make_unique<FixedShift>(true, false);

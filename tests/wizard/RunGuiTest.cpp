@@ -22,11 +22,15 @@ using testsupport::WizardRunFixture;
 using Calls = std::vector<std::string>;
 namespace EventId = qorvel::converter::ConverterEventId;
 
-using WizardRun = WizardRunFixture;
+class WizardRun : public WizardRunFixture {
+protected:
+    // In the test's own folder: the completion looks at the outputs and may rename one.
+    std::string output(const char* name) const { return (dir_ / "out" / name).string(); }
+};
 
 TEST_F(WizardRun, CallsIntoTheConverterInOrderEndingWithStatusAndStart)
 {
-    setJob({"/out/a.mp4", "/out/b.mp4"}, 5, 8, 2);
+    setJob({output("a.mp4"), output("b.mp4")}, 5, 8, 2);
     window().LaunchConversionJob(12000, 0);
     const Calls expected = {
         "DestinationFileMaxSize 102400",
@@ -37,8 +41,8 @@ TEST_F(WizardRun, CallsIntoTheConverterInOrderEndingWithStatusAndStart)
         "SourceFileAudioStream 0",
         "SourceFileBeginTime 0",
         "SourceFileEndTime 12000",
-        "SourceFile /src/clip.mp4",
-        "DestinationFile /out/a.mp4|/out/b.mp4",
+        "SourceFile /nonexistent/clip.mp4",
+        "DestinationFile " + output("a.mp4") + "|" + output("b.mp4"),
         "OneThread 1",
         "SetAdditionalParam VideoTrackNumber 0",
         "Status",
@@ -64,7 +68,7 @@ TEST_F(WizardRun, CallsIntoTheConverterInOrderEndingWithStatusAndStart)
 
 TEST_F(WizardRun, OneFileSendsNoSizeLimit)
 {
-    setJob({"/out/a.wmv"}, 8, 255, 4);
+    setJob({output("a.wmv")}, 8, 255, 4);
     WizardStateSetup::Of(window()).Output.FForceOneThread = false;
     WizardStateSetup::Of(window()).Output.FForceMultiThread = true;
     window().LaunchConversionJob(12000, 0);
@@ -75,8 +79,8 @@ TEST_F(WizardRun, OneFileSendsNoSizeLimit)
         "SourceFileAudioStream 0",
         "SourceFileBeginTime 0",
         "SourceFileEndTime 12000",
-        "SourceFile /src/clip.mp4",
-        "DestinationFile /out/a.wmv",
+        "SourceFile /nonexistent/clip.mp4",
+        "DestinationFile " + output("a.wmv"),
         "OneThread 0",
         "SetAdditionalParam VideoTrackNumber 0",
         "Status",
@@ -100,7 +104,7 @@ TEST_F(WizardRun, RefusedStartsSayWhyAndGiveTheWizardBack)
         messages.clear();
         rec().status = c.status;
         rec().startResult = c.start;
-        setJob({"/out/a.mp4"}, 4, 1, 1);
+        setJob({output("a.mp4")}, 4, 1, 1);
         WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
         window().StartConversionStep();
         ASSERT_EQ(messages.size(), 1u) << c.message;
@@ -132,7 +136,7 @@ TEST_F(WizardRun, NoRoomForTheVideoIsRefusedAndTheStepStays)
 
 TEST_F(WizardRun, EventsDriveTheProgressPanel)
 {
-    setJob({"/out/a.mp4", "/out/b.mp4"}, 4, 1, 1);
+    setJob({output("a.mp4"), output("b.mp4")}, 4, 1, 1);
     WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
     ASSERT_TRUE(window().State().Run.FConverting);
@@ -173,7 +177,7 @@ TEST_F(WizardRun, EventsDriveTheProgressPanel)
 
 TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
 {
-    setJob({"/out/a.mp4"}, 4, 1, 1);
+    setJob({output("a.mp4")}, 4, 1, 1);
     WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
     window().StartConversionStep();
     ASSERT_TRUE(window().btnNext->isEnabled());

@@ -91,6 +91,17 @@ protected:
 
     static std::string text(QLabel* label) { return label->text().toStdString(); }
 
+    // A small silent clip of `seconds`.
+    static ts::ClipSpec shortClip(double seconds)
+    {
+        ts::ClipSpec spec;
+        spec.width = 64;
+        spec.height = 48;
+        spec.seconds = seconds;
+        spec.audioCodec = "";
+        return spec;
+    }
+
     std::vector<std::string> items(QComboBox* combo)
     {
         std::vector<std::string> out;
@@ -376,6 +387,67 @@ TEST_F(SourceStep, TheCodeOfAnOpeningErrorIsInTheLanguageShown)
             EXPECT_EQ(shown.find("(code:"), std::string::npos) << name << ": " << shown;
         }
     }
+}
+
+// A video shorter than the least Next takes says so as soon as it opens, and Next tells it apart
+// from a part of a longer video selected too short.
+TEST_F(SourceStep, AVideoTooShortToConvertIsToldApartFromATooShortSelection)
+{
+    TfrmMain& w = openWindow();
+    WizardStateSetup::Of(w).Catalogue.FPresetCount = 1;
+    QLabel* note = w.Pages().Source.Label20;
+    const auto open = [&](double seconds) {
+        const fs::path clip = ts::makeClip(shortClip(seconds));
+        WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
+        return w.OpenVideoFile(clip.string());
+    };
+    // The one warning Next shows, with the wizard kept on the source step.
+    const auto next = [&] {
+        messages.clear();
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Source;
+        w.btnNextClick();
+        EXPECT_EQ(w.State().Window.FCurrentStep, WizardStep::Source);
+        EXPECT_FALSE(w.State().Source.FSourceAccepted);
+        return messages.size() == 1 && messages[0].type == mtWarning ? messages[0].text : "no single warning";
+    };
+    EXPECT_NE(w.Text(kShortSourceText), w.Texts[FIds77]);
+
+    ASSERT_TRUE(open(3.0));
+    EXPECT_TRUE(messages.empty()) << "the step says it, without a box";
+    EXPECT_TRUE(note->isVisibleTo(&w.Pages().Source));
+    EXPECT_EQ(note->text().toStdString(), w.Text(kShortSourceNote));
+    if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS")) w.grab().save(QString(dir) + "/source-short.png");
+    EXPECT_EQ(next(), w.Text(kShortSourceText));
+
+    ASSERT_TRUE(open(8.0));
+    EXPECT_FALSE(note->isVisibleTo(&w.Pages().Source)) << "the note goes with the short video";
+    auto* selection = w.Pages().Preview.slPlayFile->Selections().GetSelection(0);
+    ASSERT_NE(selection, nullptr);
+    selection->SetEnd(selection->Begin() + w.Pages().Preview.slPlayFile->MaxValue() / 4);  // 2 of 8 seconds
+    EXPECT_EQ(next(), w.Texts[FIds77]);
+
+    ASSERT_TRUE(open(3.0));
+    w.ResetSource();
+    EXPECT_FALSE(note->isVisibleTo(&w.Pages().Source)) << "no source, no note";
+}
+
+// In an edition the note about a too short video stands in for the edition's own while it is open.
+TEST_F(SourceStep, InAnEditionTheShortVideoNoteStandsInForTheEditionsNote)
+{
+    TfrmMain& w = makeWindow({"-md:psp"});
+    showWindow();
+    QLabel* note = w.Pages().Source.Label20;
+    for (const auto& [seconds, expected] : {std::pair{3.0, w.Text(kShortSourceNote)}, std::pair{8.0, w.Text(116)},
+                                            std::pair{3.0, w.Text(kShortSourceNote)}}) {
+        const fs::path clip = ts::makeClip(shortClip(seconds));
+        WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
+        ASSERT_TRUE(w.OpenVideoFile(clip.string())) << seconds;
+        EXPECT_TRUE(note->isVisibleTo(&w.Pages().Source)) << seconds;
+        EXPECT_EQ(note->text().toStdString(), expected) << seconds;
+    }
+    w.ResetSource();
+    EXPECT_TRUE(note->isVisibleTo(&w.Pages().Source));
+    EXPECT_EQ(note->text().toStdString(), w.Text(116));
 }
 
 TEST_F(SourceStep, CancelledAnalysisShowsNothingAndLeavesNoSource)

@@ -208,6 +208,11 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
             w.ShowStep();
             expectFits(&w, "step " + std::to_string(step + 1));
             if (step == 0) {
+                QLabel* note = w.Pages().Source.Label20;
+                note->setText(QString::fromStdString(w.Text(kShortSourceNote)));
+                note->show();
+                expectFits(&w, "step 1 with a video too short to convert");
+                note->hide();
                 w.btnNext->setText(QString::fromStdString(w.Texts[FIds18]));
                 expectFits(&w, "step 1 of an edition");
             }
@@ -297,6 +302,7 @@ TEST_F(TextsFit, FailureMessagesFitTheirBox)
             {"DVD not opened", w.Text(48)},
             {"not a video", w.Text(122) + "\n(code: 0x00001032)"},
             {"damaged file", w.Text(kDamagedFileText) + "\n(code: 0x00001032)"},
+            {"video too short", w.Text(kShortSourceText)},
             {"folder not writable",
              FolderNotWritableText(w.Text(kFolderNotWritableText), "/home/someone/Videos/Telvix/Cliprunner")},
         };

@@ -102,7 +102,7 @@ protected:
         s.Output.FOutputWidth = 320;
         s.Output.FOutputHeight = 240;
         s.Output.FVideoBitrate = 500;
-        s.Source.FSourcePath = "/src/clip.mp4";
+        s.Source.FSourcePath = "/nonexistent/clip.mp4";
         s.Range.FSelectionBegin = 0;
         s.Range.FSelectionEnd = 12000;
         s.Output.FForceOneThread = true;

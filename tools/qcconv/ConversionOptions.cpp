@@ -1,8 +1,10 @@
 #include "ConversionOptions.h"
 
+#include "platform/media/write/VideoEncoderSetup.h"
 #include "wizard/run/CodecValues.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -151,7 +153,9 @@ std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& ar
             ok = x != std::string::npos && number(value.substr(0, x), job.video.width) &&
                  number(value.substr(x + 1), job.video.height);
         } else if (name == "--fps") {
+            // The writer would silently make 25 of a rate it cannot open an encoder at.
             decimal(job.video.frameRate);
+            ok = ok && job.video.frameRate > 0.0 && job.video.frameRate <= qorvel::media::kMaxFrameRate;
         } else if (name == "--vbitrate") {
             integer(job.video.kbps);
         } else if (name == "--codec-set") {

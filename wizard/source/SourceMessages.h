@@ -41,8 +41,12 @@ enum class FileContent {
 };
 FileContent ContentOfFile(const std::string& path);
 
-// The text ids of the file opener's messages beyond the Part's own.
+// The text ids of the file opener's messages beyond the common ones.
 constexpr int kDamagedFileText = 431;
+// A source that opens but is shorter than any range the source step accepts: the note its step
+// shows from the opening on, and the message of Next.
+constexpr int kShortSourceNote = 432;
+constexpr int kShortSourceText = 433;
 
 // The message for a failed opening. `cancelled`: the user cancelled the analysis (no message);
 // `openingDvd`: the folder opener rather than the file opener; the two formats tell which part

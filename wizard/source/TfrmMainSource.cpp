@@ -14,11 +14,13 @@
 #include "platform/shell/MountWatcher.h"
 #include "platform/shell/OpticalDrive.h"
 #include "platform/shell/Seam.h"
+#include "wizard/Editions.h"
 #include "wizard/preview/CVFPlayerWP.h"
 #include "wizard/source/LanguageNames.h"
 #include "wizard/source/SourceFormats.h"
 #include "wizard/source/SourceMessages.h"
 #include "wizard/source/SourcePaths.h"
+#include "wizard/source/SourceRange.h"
 #include "wizard/run/TCQorvelSimpleConverter.h"
 #include "wizard/source/TCVideoFile3.h"
 #include "wizard/source/TfrmRegion.h"
@@ -371,6 +373,7 @@ void TfrmMain::ResetSourceNow()
         c->setEnabled(false);
     }
     EnablePlayControls(false);
+    ShowShortSourceNote(false);
     // The hint is no path: it shows greyed, shortened where the box is too narrow for it.
     txtSourcePath->setPlaceholderText(QString::fromStdString(Texts[FIds85]));
     txtSourcePath->clear();
@@ -593,6 +596,7 @@ void TfrmMain::ShowSourceInfo()
     if (!source || !Source.FSourceVideoFormat) return;
     const double duration = readValue<double>([&](double* v) { return source->get_videoDuration(v); }, 0.0, "duration");
     lblVideoDuration->setText(QString::fromStdString(FormatHms(duration)));
+    ShowShortSourceNote(!sourcerange::Accepted(duration));
     Source.FSourceWidth =
         readValue<int32_t>([&](int32_t* v) { return Source.FSourceVideoFormat->get_Width(v); }, 0, "width");
     Source.FSourceHeight =
@@ -677,6 +681,15 @@ void TfrmMain::ShowSourceInfo()
     }
     cmbLanguageClick();
     cmbLanguage->setEnabled(true);
+}
+
+void TfrmMain::ShowShortSourceNote(bool tooShort)
+{
+    // An edition's note tells how to go on, which a source too short to convert cannot.
+    const bool edition = EditionOf(Catalogue.FDeviceMode) != nullptr;
+    if (tooShort) Label20->setText(QString::fromStdString(Text(kShortSourceNote)));
+    else if (edition) Label20->setText(QString::fromStdString(Text(116)));
+    Label20->setVisible(tooShort || edition);
 }
 
 void TfrmMain::cmbLanguageClick() { ChooseAudioEntry(true); }

@@ -109,7 +109,7 @@ std::optional<uint32_t> streamFourccOf(const CodecChoice& codec, uint32_t fcc, c
 AVRational frameRateOf(double rate)
 {
     // A rate of 0 (never set) gives 25, as the parallel pipeline assumes when it cuts slices.
-    if (!(rate > 0.0 && rate <= 240.0)) rate = 25.0;
+    if (!(rate > 0.0 && rate <= kMaxFrameRate)) rate = 25.0;
     // The job set-up sends the NTSC rates as rounded doubles (23.976024627685547): they are
     // 24000/1001 and 30000/1001, not fractions of their own.
     if (std::abs(rate - std::round(rate)) < 1e-4) return AVRational{int(std::lround(rate)), 1};

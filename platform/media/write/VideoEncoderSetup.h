@@ -14,6 +14,10 @@ namespace qorvel::media {
 // it makes, and every setting of the format's codec-specific properties turned into codec
 // context fields and encoder options. The writer and CQorvelVideoEncoder both open their
 // encoders from here, so the same format always gives the same stream.
+// The fastest frame rate a video encoder is opened at; a rate that is no number in (0, this]
+// is written as 25 frames per second.
+constexpr double kMaxFrameRate = 240.0;
+
 struct VideoEncoderSetup {
     enum class Family { H264, Mpeg4, Wmv };
 

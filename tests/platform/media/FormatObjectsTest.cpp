@@ -91,7 +91,7 @@ TEST(FormatObjects, MPEG4DuplicateKeepsEveryProperty)
         setVideoBase(f);
         QORVEL_MPEG4_INT_PROPERTIES(SET_NEXT)
         QORVEL_MPEG4_ZONE_PROPERTIES(SET_ZONES)
-        f->set_Pass1FileName(u"/work/xvid.pass2");
+        f->set_Pass1FileName(u"/nonexistent/xvid.pass2");
     }
     auto copy = duplicateOf(original);
     ASSERT_TRUE(copy);
@@ -108,7 +108,7 @@ TEST(FormatObjects, MPEG4DuplicateKeepsEveryProperty)
     QORVEL_MPEG4_ZONE_PROPERTIES(EXPECT_ZONES)
     com::Bstr pass;
     f->get_Pass1FileName(&pass);
-    EXPECT_EQ(pass, com::Bstr(u"/work/xvid.pass2"));
+    EXPECT_EQ(pass, com::Bstr(u"/nonexistent/xvid.pass2"));
 }
 
 TEST(FormatObjects, H264DuplicateKeepsEveryProperty)
