@@ -81,6 +81,8 @@ std::string FormatString(std::string_view text, std::string_view value1, std::st
     return replaceAll(replaceAll(replaceAll(text, "%1", value1), "%2", value2), "%3", value3);
 }
 
+std::string FormatString(std::string_view text, std::string_view value1) { return replaceAll(text, "%1", value1); }
+
 std::string MakeQuotedString(std::string_view text)
 {
     std::string inner;

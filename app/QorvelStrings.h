@@ -23,6 +23,8 @@ std::string LongToStr(long value, long width);
 // Replaces every "%1", then every "%2", then every "%3".
 std::string FormatString(std::string_view text, std::string_view value1, std::string_view value2,
                          std::string_view value3);
+// Replaces every "%1" alone: a "%2" inside `value1` (a name the user typed) stays as it is.
+std::string FormatString(std::string_view text, std::string_view value1);
 // Surrounds with double quotes (doubling the ones inside), after removing one level of quoting,
 // so that quoting twice is the same as quoting once.
 std::string MakeQuotedString(std::string_view text);

@@ -27,10 +27,13 @@ TLanguageData::TLanguageData(const std::filesystem::path& executablePath)
     const int curLang = ReadCurLang();
     const auto file = FindLanguageFile(executablePath);
     // Without a file the program runs in English on the texts built into its forms.
-    if (!file || !LangDispatcher.LoadAllFromFile(*file)) return;
-    if (LangDispatcher.LangCount() > 0)
-        LangDispatcher.SetActiveLanguage(LanguageFor(curLang, LangDispatcher.LangCount()));
-    InstallQtTranslations();
+    if (file && LangDispatcher.LoadAllFromFile(*file)) {
+        if (LangDispatcher.LangCount() > 0)
+            LangDispatcher.SetActiveLanguage(LanguageFor(curLang, LangDispatcher.LangCount()));
+        InstallQtTranslations();
+    }
+    shownLocale_ = LocaleOfLanguage(LanguageCode(LangDispatcher.ActiveLanguageName()), QLocale::system());
+    QLocale::setDefault(shownLocale_);
 }
 
 void TLanguageData::InstallQtTranslations()
@@ -57,9 +60,18 @@ std::string TLanguageData::LanguageCode(const std::string& languageName)
     return {};
 }
 
+QLocale TLanguageData::LocaleOfLanguage(const std::string& languageCode, const QLocale& system)
+{
+    if (languageCode.empty()) return system;
+    const QLocale language(QString::fromStdString(languageCode));
+    return language.language() == system.language() ? system : language;
+}
+
 TLanguageData::~TLanguageData()
 {
     if (qtTranslator_ && QCoreApplication::instance()) QCoreApplication::removeTranslator(qtTranslator_.get());
+    // Put back only a default that is still this module's own.
+    if (QLocale() == shownLocale_) QLocale::setDefault(previousLocale_);
     if (LanguageData == this) LanguageData = nullptr;
 }
 

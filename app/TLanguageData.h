@@ -3,6 +3,8 @@
 #include "platform/lang/TsiLang.h"
 #include "platform/lang/TsiLangDispatcher.h"
 
+#include <QLocale>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,7 +13,8 @@
 // The program-wide language, created before any window: every form's translation component
 // links to `LangDispatcher`. The language file beside the executable is loaded into it and the
 // language the user chose (the machine-wide `CurLang`, 0 English to 6 Japanese) made active;
-// without `CurLang` the language of the user's locale is taken.
+// without `CurLang` the language of the user's locale is taken. Numbers are written as the
+// language shown writes them: the module makes that language's locale Qt's default.
 class QTranslator;
 
 class TLanguageData {
@@ -38,6 +41,10 @@ public:
 
     // The two-letter code of a standard language name ("German" gives "de"); empty for others.
     static std::string LanguageCode(const std::string& languageName);
+    // The locale numbers are written in for the language of `languageCode`: the user's own
+    // `system` locale when it is of that language (a Swiss user keeps his decimal point), else
+    // the language's usual one; `system` for a language without a code.
+    static QLocale LocaleOfLanguage(const std::string& languageCode, const QLocale& system);
 
     qorvel::lang::TsiLangDispatcher LangDispatcher;
     // Captions of the standard message boxes (eleven buttons, four types) in the seven languages.
@@ -48,6 +55,9 @@ private:
     // installed on the application while this module lives.
     void InstallQtTranslations();
     std::unique_ptr<QTranslator> qtTranslator_;
+    // Qt's default locale before this module set its own, and the one it set.
+    QLocale previousLocale_;
+    QLocale shownLocale_;
 };
 
 // The module of the running program; null before it is created and after it is gone.

@@ -50,13 +50,18 @@ inline constexpr int MainWindowOnDemand[] = {
     259,
     260,
     261,
-    // Words of the source panel and the lists, the internal-error line, the seven languages' names.
+    // Words of the source panel and the lists, the internal-error line, the code line, the unsaved
+    // preset's message, the units, the seven languages' names.
     400,
     401,
     402,
     403,
     404,
     405,
+    434,
+    435,
+    436,
+    437,
     410,
     411,
     412,

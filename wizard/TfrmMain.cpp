@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -77,6 +78,18 @@ std::string TfrmMain::Text(int id, std::string_view english) const
 {
     std::string text = Text(id);
     return text.empty() ? std::string(english) : text;
+}
+
+ShownNumbers TfrmMain::Numbers() const
+{
+    ShownNumbers numbers;
+    // The language module made the locale of the language shown Qt's default.
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1 && point[0].unicode() < 128) numbers.separator = static_cast<char>(point[0].unicode());
+    numbers.frameRateUnit = Text(kFrameRateUnitText, numbers.frameRateUnit);
+    numbers.bitrateUnit = Text(kBitrateUnitText, numbers.bitrateUnit);
+    numbers.frequencyUnit = Text(kFrequencyUnitText, numbers.frequencyUnit);
+    return numbers;
 }
 
 void TfrmMain::ReadTexts()

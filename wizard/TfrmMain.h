@@ -33,6 +33,7 @@
 #include "converter/QorvelConverterInterfaces.h"
 #include "platform/lang/TsiLang.h"
 #include "settings/ProfileRecords.h"
+#include "wizard/ShownNumbers.h"
 #include "wizard/run/ConversionClock.h"
 #include "wizard/preview/PreviewKeys.h"
 #include "wizard/WizardCodes.h"
@@ -605,6 +606,8 @@ public:
     std::string Text(int id) const;
     // The same, or `english` when no language file gives the id a text.
     std::string Text(int id, std::string_view english) const;
+    // How the window writes numbers and units in the language shown.
+    ShownNumbers Numbers() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -149,6 +149,26 @@ TEST(DataModules, TheLocaleNamesTheLanguageWithoutCurLang)
             << c.language << " | " << c.lcAll << " | " << c.lcMessages << " | " << c.lang;
 }
 
+// Numbers are written as the language shown writes them; a user whose own locale is of that
+// language keeps its habits.
+TEST(DataModules, NumbersFollowTheLanguageShown)
+{
+    const QLocale swissGerman(QLocale::German, QLocale::Switzerland);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    struct Case {
+        const char* code;
+        QLocale system;
+        QString decimalPoint;
+    } cases[] = {
+        {"de", swissGerman, "."}, {"de", american, ","},    {"ru", american, ","},  {"fr", QLocale::c(), ","},
+        {"en", swissGerman, "."}, {"ja", swissGerman, "."}, {"", swissGerman, "."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TLanguageData::LocaleOfLanguage(c.code, c.system).decimalPoint(), c.decimalPoint)
+            << c.code << " over " << c.system.name().toStdString();
+    EXPECT_EQ(TLanguageData::LocaleOfLanguage("de", swissGerman), swissGerman);
+}
+
 TEST(DataModules, TheMessageBoxCaptionsAreBuiltIn)
 {
     testsupport::TempRegistry registry;

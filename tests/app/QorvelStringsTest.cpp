@@ -73,6 +73,7 @@ TEST(TextHelpers, FormatQuoteEscapeAndLastLine)
     EXPECT_EQ(FormatString("%1", "%2", "x", ""), "x") << "a placeholder brought in by %1 is filled too";
     EXPECT_EQ(FormatString("%1", "%1", "", ""), "%1") << "a replacement is not scanned again";
     EXPECT_EQ(FormatString("%4 %%1", "a", "", ""), "%4 %a");
+    EXPECT_EQ(FormatString("\"%1\" %2", "50%2 off"), "\"50%2 off\" %2") << "one value: a name keeps its \"%2\"";
 
     const struct {
         const char* text;

@@ -83,6 +83,7 @@ TEST(ShippedLanguageFile, TextsThatCodeComparesOrExtendsKeepTheirShape)
 {
     const auto file = shippedFile();
     ASSERT_TRUE(file);
+    for (const char* key : {"IDS_401", "IDS_434", "IDS_435"}) ASSERT_TRUE(file->find("TfrmMain", key)) << key;
     for (std::size_t i = 0; i < 7; ++i) {
         // The summary recognises the "no audio" entry of the track list by its text.
         EXPECT_EQ(file->find("TfrmMain", "IDS_44")->at(i), file->find("TfrmMain", "IDS_133")->at(i)) << i;
@@ -90,8 +91,16 @@ TEST(ShippedLanguageFile, TextsThatCodeComparesOrExtendsKeepTheirShape)
         EXPECT_TRUE(file->find("TFormShutdown", "IDS_37")->at(i).ends_with(' ')) << i;
         // The save-preset dialog refuses the custom entry's own name.
         EXPECT_EQ(file->find("TfrmSavePreset", "IDS_160")->at(i), file->find("TfrmMain", "IDS_72")->at(i)) << i;
-        // The refused output folder's name takes the place of "%1".
+        // The refused output folder's name takes the place of "%1", the unsaved preset's too.
         EXPECT_NE(file->find("TfrmMain", "IDS_430")->at(i).find("%1"), std::string::npos) << i;
+        EXPECT_NE(file->find("TfrmMain", "IDS_435")->at(i).find("%1"), std::string::npos) << i;
+        // A track's entry places its number and its codec.
+        const std::string& track = file->find("TfrmMain", "IDS_401")->at(i);
+        EXPECT_TRUE(track.find("%1") != std::string::npos && track.find("%2") != std::string::npos) << i;
+        // The code line under an opening error reads as the code part of the internal-error line.
+        const std::string& code = file->find("TfrmMain", "IDS_434")->at(i);
+        EXPECT_NE(code.find("%1"), std::string::npos) << i;
+        EXPECT_TRUE(file->find("TfrmMain", "IDS_405")->at(i).ends_with(code)) << i;
         // A run's failure reads the same in the main window and in the report after a shutdown.
         for (int id = 423; id <= 429; ++id)
             EXPECT_EQ(file->find("TfrmMain", "IDS_" + std::to_string(id))->at(i),

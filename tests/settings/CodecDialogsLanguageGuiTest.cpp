@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -92,6 +93,34 @@ TEST(CodecDialogsLanguage, DialogsShowTheActiveLanguage)
     save.btnOk->click();
     EXPECT_EQ(messages, std::vector<std::string>{russian.text("TfrmSavePreset", "IDS_159")});
     EXPECT_EQ(save.FPresetName, "");
+}
+
+// A list whose entries hold words is worded by the language file, entry for entry, in every
+// language: an entry the file leaves out stays in English in all of them. Lists of names alone
+// ("H.263", "RGB24") read the same everywhere.
+TEST(CodecDialogsLanguage, EveryListOfWordsIsInTheLanguageFile)
+{
+    RussianLanguage russian;
+    const auto* file = russian.module->LangDispatcher.File();
+    ASSERT_NE(file, nullptr);
+    TfrmXVIDConfigure xvid;
+    TfrmSettingsH264 h264;
+    TWMVAdvancedForm wmv;
+    const std::pair<const char*, QWidget*> dialogs[] = {
+        {"TfrmXVIDConfigure", &xvid}, {"TfrmSettingsH264", &h264}, {"TWMVAdvancedForm", &wmv}};
+    for (const auto& [form, dialog] : dialogs)
+        for (const QComboBox* list : dialog->findChildren<QComboBox*>()) {
+            bool words = false;
+            for (int i = 0; i < list->count(); ++i)
+                words = words || list->itemText(i).contains(QRegularExpression("[a-zа-я]"));
+            if (!words) continue;
+            const std::string key = list->objectName().toStdString() + ".Items";
+            const auto* texts = file->find(form, key);
+            ASSERT_TRUE(texts) << form << " " << key;
+            for (size_t language = 0; language < texts->size(); ++language)
+                EXPECT_EQ(q(texts->at(language)).split('\n').size(), list->count())
+                    << form << " " << key << " " << language;
+        }
 }
 
 }  // namespace

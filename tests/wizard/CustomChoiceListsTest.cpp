@@ -105,6 +105,10 @@ TEST(CustomChoiceLists, SampleRateChoiceKeepsThePreviousOne)
             << c.format << " " << c.bitrate << " " << c.previousRate;
     EXPECT_EQ(Values(AudioFrequencyChoices(2, 0, 0, -1)),
               (std::vector<double>{48000, 44100, 32000, 24000, 22050, 12000, 8000}));
+    const ShownNumbers russian{',', "кадров/с", "кбит/с", "Гц"};
+    EXPECT_EQ(Texts(AudioFrequencyChoices(4, 0, 0, -1, russian)),
+              (std::vector<std::string>{"48000 Гц", "44100 Гц", "32000 Гц"}));
+    EXPECT_EQ(Texts(AudioFrequencyChoices(1, 8, 0, -1, russian)), (std::vector<std::string>{"8000 Гц"}));
 }
 
 TEST(CustomChoiceLists, AudioBitratesByFormatAndRate)
@@ -136,14 +140,17 @@ TEST(CustomChoiceLists, AudioBitratesByFormatAndRate)
     list = AudioBitrateChoices(3, 8000, bitrate, -1);
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"12.2", "10.2", "7.4", "5.9", "5.15", "4.75"}));
     EXPECT_EQ(list.chosen, -1);
-    EXPECT_EQ(Texts(AudioBitrateChoices(3, 8000, bitrate, -1, ',')).front(), "12,2");
+    EXPECT_EQ(Texts(AudioBitrateChoices(3, 8000, bitrate, -1, ShownNumbers{','})).front(), "12,2");
 }
 
 TEST(CustomChoiceLists, FrameRatesAndChannels)
 {
     const ChoiceList ten = FrameRateChoices(1);
-    EXPECT_EQ(Texts(ten), (std::vector<std::string>{"5 fps", "10 fps", "12 fps", "15 fps", "20 fps", "23.976 fps",
-                                                    "24 fps", "25 fps", "29.97 fps", "30 fps"}));
+    EXPECT_EQ(Texts(FrameRateChoices(1, ShownNumbers{'.', "fps"})),
+              (std::vector<std::string>{"5 fps", "10 fps", "12 fps", "15 fps", "20 fps", "23.976 fps", "24 fps",
+                                        "25 fps", "29.97 fps", "30 fps"}));
+    EXPECT_EQ(Texts(FrameRateChoices(17, ShownNumbers{',', "Bilder/s"})),
+              (std::vector<std::string>{"5 Bilder/s", "10 Bilder/s", "12 Bilder/s", "15 Bilder/s", "20 Bilder/s"}));
     EXPECT_EQ(ten.entries[5].value, 23.976);
     EXPECT_EQ(FrameRateChoices(17).entries.size(), 5u);
     EXPECT_EQ(FrameRateChoices(18).entries.size(), 5u);

@@ -328,6 +328,26 @@ TEST_F(DeviceStep, APresetThatCannotBeWrittenIsReportedAndNotListed)
     EXPECT_EQ(messages.back().type, mtError);
 }
 
+// The failure names the preset, as typed, in the language shown.
+TEST_F(DeviceStep, APresetThatCannotBeWrittenIsReportedInTheLanguageShown)
+{
+    started();
+    std::filesystem::create_directories(workFolder());
+    testsupport::writeFile(workFolder() / "Presets", "a file where the folder should be");
+    const std::string name = "Clip 50%2 off";
+    for (int n = 1; n <= 7; ++n) {
+        ASSERT_TRUE(language->LangDispatcher.SetActiveLanguage(n));
+        messages.clear();
+        saveAs(name);
+        ASSERT_EQ(messages.size(), 1u) << n;
+        const std::string& shown = messages[0].text;
+        EXPECT_NE(shown.find(name), std::string::npos) << n << ": " << shown;
+        if (n > 1) {
+            EXPECT_EQ(shown.find("could not be saved"), std::string::npos) << n << ": " << shown;
+        }
+    }
+}
+
 TEST_F(DeviceStep, QualityOfAProfileWithoutLevelsStoresNothing)
 {
     TfrmMain& w = started();

@@ -249,7 +249,7 @@ TEST_F(OutputStep, SummaryOfASilentSource)
     EXPECT_EQ(cell(0, 0), w.Texts[FIds179]);
     EXPECT_EQ(cell(1, 2), "1000 kbps");
     EXPECT_EQ(cell(2, 2), "320*240");
-    EXPECT_EQ(cell(3, 2), "29.97 fps");
+    EXPECT_EQ(cell(3, 2), "29.97 frames/second");
     EXPECT_EQ(cell(4, 2), "1:02:05");
     EXPECT_EQ(cell(5, 2), "MPEG-4 Xvid");
     for (int row = 7; row <= 10; ++row) {

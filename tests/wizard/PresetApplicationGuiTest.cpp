@@ -133,7 +133,7 @@ TEST_F(PresetApplication, VideoBitrateAndFrameRateOfTheAppliedProfile)
     struct Rate {
         double profileRate;
         const char* shown;
-    } rates[] = {{255.0, "30 fps"}, {12.5, "25 fps"}, {15.0, "15 fps"}};
+    } rates[] = {{255.0, "30 frames/second"}, {12.5, "25 frames/second"}, {15.0, "15 frames/second"}};
     for (const auto& r : rates) {
         const CVideoSettings& p = apply(w, [&](CVideoSettings& profile) {
             profile.Device = uint8_t{3};

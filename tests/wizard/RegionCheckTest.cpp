@@ -65,7 +65,7 @@ TEST(RegionCheck, NoticeTicksRegionsUntilBothSidesShowedOne)
         EXPECT_EQ(m.disc, c.disc) << int(c.driveBits) << "/" << int(c.discBits);
         EXPECT_EQ(m.driveRegion, c.driveRegion);
         EXPECT_EQ(m.discRegion, c.discRegion);
-        EXPECT_EQ(m.changesText, c.shown ? "Remaining times until permanent before changed: 4" : "");
+        EXPECT_EQ(m.changesText, c.shown ? "Changes left before the region becomes permanent: 4" : "");
     }
 }
 
@@ -112,7 +112,7 @@ TEST(RegionCheck, MultiRegionDiscStillShowsTheNoticeAndChangesOnYes)
     // Disc for regions 2 and 4: the drive's region is among them, yet the masks differ.
     EXPECT_TRUE(CheckDvdRegion(0xF5, "/dev/sr1", drive, dialogs));
     ASSERT_EQ(dialogs.notices.size(), 1u);
-    EXPECT_EQ(dialogs.notices[0].changesText, "Remaining times until permanent before changed: 3");
+    EXPECT_EQ(dialogs.notices[0].changesText, "Changes left before the region becomes permanent: 3");
     EXPECT_EQ(dialogs.offered, (std::vector<int>{2, 4}));
     EXPECT_EQ(dialogs.offeredChanges, 3);
     ASSERT_EQ(drive.changes.size(), 1u);

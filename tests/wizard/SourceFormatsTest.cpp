@@ -19,29 +19,12 @@ TEST(SourceFormats, DurationsReadHoursMinutesAndWholeSeconds)
     for (const auto& [ms, text] : cases) EXPECT_EQ(FormatHms(ms), text) << ms;
 }
 
-TEST(SourceFormats, FrameRatesShowAtMostTwoDecimals)
-{
-    const std::pair<double, const char*> cases[] = {
-        {25.0, "25"}, {29.97002997, "29.97"}, {23.976, "23.98"}, {30.5, "30.5"}, {0.5, ".5"}, {0.0, ""},
-    };
-    for (const auto& [fps, text] : cases) EXPECT_EQ(FormatFloatTwoPlaces(fps), text) << fps;
-    EXPECT_EQ(FrameRateText(25.0), "25 frames/second");
-    EXPECT_EQ(FrameRateText(29.97002997, "кадров/с"), "29.97 кадров/с");
-}
-
 TEST(SourceFormats, FrameRateWithoutAValueCountsTwentyFive)
 {
     EXPECT_EQ(EffectiveFrameRate(29.97), 29.97);
     EXPECT_EQ(EffectiveFrameRate(0.0), 25.0);
     EXPECT_EQ(EffectiveFrameRate(-1.0), 25.0);
     EXPECT_EQ(EffectiveFrameRate(std::numeric_limits<double>::infinity()), 25.0);
-}
-
-TEST(SourceFormats, BitratesShowTheShortestDecimal)
-{
-    EXPECT_EQ(FormatFloatShortest(128000 * 0.001), "128");
-    EXPECT_EQ(FormatFloatShortest(192500 * 0.001), "192.5");
-    EXPECT_EQ(FormatFloatShortest(0.0), "0");
 }
 
 TEST(SourceFormats, ChannelTextDependsOnTheLowFrequencyBit)
@@ -73,6 +56,10 @@ TEST(SourceFormats, AudioEntryNamesTrackCodecAndLanguage)
 {
     EXPECT_EQ(AudioTrackEntry(0, "ATSC A/52A (AC-3)", "English"), "Track 1: ATSC A/52A (AC-3) (English)");
     EXPECT_EQ(AudioTrackEntry(1, "AAC (Advanced Audio Coding)", ""), "Track 2: AAC (Advanced Audio Coding)");
+    // The whole entry is the language's own pattern: French sets a blank before the colon.
+    EXPECT_EQ(AudioTrackEntry(0, "AC-3", "Anglais", "Piste %1 : %2"), "Piste 1 : AC-3 (Anglais)");
+    EXPECT_EQ(AudioTrackEntry(3, "MP2", "", "%2 (%1)"), "MP2 (4)");
+    // A language file that still gives the word alone.
     EXPECT_EQ(AudioTrackEntry(2, "AC-3", "Englisch", "Spur"), "Spur 3: AC-3 (Englisch)");
 }
 

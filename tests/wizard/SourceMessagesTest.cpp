@@ -15,7 +15,7 @@ TEST(SourceMessages, EachAnalysisResultHasItsMessage)
         FileContent content;
         Kind kind;
         int id;
-        const char* suffix;
+        const char* code;
     } cases[] = {
         {AnalysisResult::Open, false, true, true, true, Unknown, Kind::None, 0, ""},
         {AnalysisResult::NotOpened, true, false, false, false, Unknown, Kind::None, 0, ""},
@@ -30,22 +30,29 @@ TEST(SourceMessages, EachAnalysisResultHasItsMessage)
         {AnalysisResult::NotOpened, false, true, false, false, FileContent::DvdIfo, Kind::Error, 48, ""},
         {AnalysisResult::RegionUnchanged, false, true, true, true, FileContent::DvdIfo, Kind::Error, 48, ""},
         // The file opener says what kind of file failed: not a video, a damaged one, a DVD's IFO.
-        {AnalysisResult::NotOpened, false, false, false, true, Unknown, Kind::Error, 122, "\n(code: 0x00001032)"},
+        {AnalysisResult::NotOpened, false, false, false, true, Unknown, Kind::Error, 122, "0x00001032"},
         {AnalysisResult::NotOpened, false, false, true, true, Unknown, Kind::Error, 122, ""},
-        {AnalysisResult::NotOpened, false, false, true, false, Unknown, Kind::Error, 122, "\n(code: 0x00001033)"},
+        {AnalysisResult::NotOpened, false, false, true, false, Unknown, Kind::Error, 122, "0x00001033"},
         {AnalysisResult::NotOpened, false, false, false, false, FileContent::Media, Kind::Error, kDamagedFileText,
-         "\n(code: 0x00001032)"},
+         "0x00001032"},
         {AnalysisResult::NotOpened, false, false, true, false, FileContent::Media, Kind::Error, kDamagedFileText,
-         "\n(code: 0x00001033)"},
-        {AnalysisResult::NotOpened, false, false, false, false, FileContent::DvdIfo, Kind::Error, 48,
-         "\n(code: 0x00001032)"},
+         "0x00001033"},
+        {AnalysisResult::NotOpened, false, false, false, false, FileContent::DvdIfo, Kind::Error, 48, "0x00001032"},
     };
     for (const Case& c : cases) {
         SourceMessage m = MessageForAnalysis(c.result, c.cancelled, c.dvd, c.video, c.audio, c.content);
         EXPECT_EQ(m.kind, c.kind) << int(c.result) << c.cancelled << c.dvd;
         EXPECT_EQ(m.textId, c.id) << int(c.result) << " content " << int(c.content);
-        EXPECT_EQ(m.suffix, c.suffix) << int(c.result);
+        EXPECT_EQ(m.code, c.code) << int(c.result);
     }
+}
+
+TEST(SourceMessages, TheCodeStandsUnderTheTextInTheLineGiven)
+{
+    const SourceMessage coded{SourceMessage::Kind::Error, 122, "0x00001032"};
+    EXPECT_EQ(MessageText(coded, "Not a video."), "Not a video.\n(code: 0x00001032)");
+    EXPECT_EQ(MessageText(coded, "Pas une vidéo.", "(code : %1)"), "Pas une vidéo.\n(code : 0x00001032)");
+    EXPECT_EQ(MessageText({SourceMessage::Kind::Warning, 118, {}}, "Too short."), "Too short.");
 }
 
 TEST(SourceMessages, EncryptedDiscPageIsOnlyEverAWebAddress)

@@ -15,6 +15,7 @@
 
 #include "app/PersistedNames.h"
 #include "app/QorvelRegistry.h"
+#include "app/QorvelStrings.h"
 #include "app/TfrmProgress.h"
 #include "controls/TNCTMultyTrim.h"
 
@@ -174,7 +175,7 @@ TEST_F(SourceStep, DvdFolderShowsItsTitlesTracksSubtitlesAndDetails)
     ASSERT_EQ(audio.size(), 2u);
     EXPECT_EQ(audio[0].rfind("Track 1: ", 0), 0u) << audio[0];
     EXPECT_TRUE(audio[0].ends_with(" (English)")) << audio[0];
-    EXPECT_TRUE(audio[1].ends_with(" (Deutsch (German))")) << audio[1];
+    EXPECT_TRUE(audio[1].ends_with(" (German)")) << audio[1];
     EXPECT_NE(text(w.Pages().Source.lblAudioFrequency), "--");
 
     EXPECT_EQ(items(w.Pages().Source.cmbSubtitles), (std::vector<std::string>{w.Texts[FIds128], "French"}));
@@ -362,6 +363,29 @@ TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
         EXPECT_EQ(messages[0].text, c.message) << c.what;
         EXPECT_EQ(messages[0].type, c.type) << c.what;
         expectNoSource(w);
+    }
+}
+
+// The code under an opening error is worded as the language shown words the code of an
+// internal error: no English line in another language's message.
+TEST_F(SourceStep, TheCodeOfAnOpeningErrorIsInTheLanguageShown)
+{
+    ts::writeFile(root / "text.avi", "this is no video at all");
+    TfrmMain& w = openWindow();
+    for (int n = 1; n <= 7; ++n) {
+        ASSERT_TRUE(language->LangDispatcher.SetActiveLanguage(n));
+        const std::string name = language->LangDispatcher.ActiveLanguageName();
+        messages.clear();
+        EXPECT_FALSE(w.OpenVideoFile((root / "text.avi").string()));
+        ASSERT_EQ(messages.size(), 1u) << name;
+        const std::string& shown = messages[0].text;
+        const std::string internal = w.Text(405);
+        const std::string codeLine =
+            QORVELUTILS::FormatString(internal.substr(internal.rfind('(')), "0x00001032", "", "");
+        EXPECT_EQ(shown, w.Text(122) + "\n" + codeLine) << name;
+        if (n > 1) {
+            EXPECT_EQ(shown.find("(code:"), std::string::npos) << name << ": " << shown;
+        }
     }
 }
 

@@ -4,17 +4,8 @@
 
 namespace {
 
-TEST(SummaryFormats, NumbersAndTimes)
+TEST(SummaryFormats, Times)
 {
-    EXPECT_EQ(FormatFps(25), "25");
-    EXPECT_EQ(FormatFps(29.97), "29.97");
-    EXPECT_EQ(FormatFps(23.976), "23.976");
-    EXPECT_EQ(FormatFps(23.976024627685547), "23.976");
-    EXPECT_EQ(FormatFps(0.5), ".5");
-    EXPECT_EQ(FormatFps(0), "0");
-    EXPECT_EQ(FormatFps(12.5, ','), "12,5");
-    EXPECT_EQ(FormatGeneral(128.0), "128");
-    EXPECT_EQ(FormatGeneral(96.5), "96.5");
     EXPECT_EQ(FormatClock(3725), "1:02:05");
     EXPECT_EQ(FormatClock(90000), "1:00:00");
     EXPECT_EQ(FormatClock(0), "0:00:00");

@@ -92,7 +92,7 @@ TEST(TfrmRegion, NoticeTicksBothSidesAndShowsTheChangesLeft)
         EXPECT_FALSE(drive->isEnabled());
         EXPECT_EQ(notice.findChild<QLabel*>(QString("lblDriveRgn%1").arg(r))->font().bold(), r <= 2);
     }
-    EXPECT_EQ(notice.ZEZLabel1->text(), "Remaining times until permanent before changed: 4");
+    EXPECT_EQ(notice.ZEZLabel1->text(), "Changes left before the region becomes permanent: 4");
     EXPECT_FALSE(TfrmRegion().SetRegions(0, 0b1, 3));
 
     QTimer::singleShot(0, &notice, [&] { notice.btnYes->click(); });

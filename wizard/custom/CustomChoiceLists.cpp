@@ -2,7 +2,6 @@
 
 #include "wizard/custom/BitrateMath.h"
 
-#include <cstdio>
 #include <iterator>
 #include <string_view>
 
@@ -64,10 +63,10 @@ ChoiceList Texts(std::span<const std::string_view> texts)
     return list;
 }
 
-ChoiceList Rates(std::initializer_list<int32_t> rates)
+ChoiceList Rates(std::initializer_list<int32_t> rates, const ShownNumbers& numbers)
 {
     ChoiceList list;
-    for (int32_t rate : rates) list.entries.push_back({std::to_string(rate) + " Hz", static_cast<double>(rate)});
+    for (int32_t rate : rates) list.entries.push_back({numbers.Frequency(rate), static_cast<double>(rate)});
     return list;
 }
 
@@ -97,16 +96,6 @@ IntRange Mp3BitrateRange(int32_t sampleRate)
     if (r <= 22050) return {16, 160};
     if (r <= 24000) return {24, 160};
     return {32, 320};
-}
-
-std::string GeneralNumberText(double value, char decimalSeparator)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
-    for (char& c : text)
-        if (c == '.') c = decimalSeparator;
-    return text;
 }
 
 ChoiceList VideoCodecTypeChoices(int containerCode)
@@ -176,7 +165,8 @@ ChoiceList FrameSizeChoices(int containerCode, bool wmvSingleSize)
     }
 }
 
-ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t previousRate, int previousPosition)
+ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t previousRate, int previousPosition,
+                                 const ShownNumbers& numbers)
 {
     ChoiceList list;
     switch (audioFormat) {
@@ -184,7 +174,7 @@ ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t p
             const IntRange range = Mp3SampleRateRange(audioBitrate);
             for (auto it = std::rbegin(kMp3SampleRates); it != std::rend(kMp3SampleRates); ++it)
                 if (*it >= range.lowest && *it <= range.highest)
-                    list.entries.push_back({std::to_string(*it) + " Hz", static_cast<double>(*it)});
+                    list.entries.push_back({numbers.Frequency(*it), static_cast<double>(*it)});
             if (previousPosition < 0) return list;
             for (size_t i = 0; i < list.entries.size(); ++i)
                 if (list.entries[i].value == static_cast<double>(previousRate)) {
@@ -194,33 +184,35 @@ ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t p
             list.chosen = WithinOrNone(1, list);
             return list;
         }
-        case audioformat::Aac: list = Rates({48000, 44100, 32000, 24000, 22050, 12000, 8000}); break;
+        case audioformat::Aac: list = Rates({48000, 44100, 32000, 24000, 22050, 12000, 8000}, numbers); break;
         case audioformat::Amr:
-            list = Rates({8000});
+            list = Rates({8000}, numbers);
             list.chosen = 0;
             return list;
         case audioformat::Wma:
-        case audioformat::WmaPro: list = Rates({48000, 44100, 32000}); break;
+        case audioformat::WmaPro: list = Rates({48000, 44100, 32000}, numbers); break;
         default: return list;
     }
     list.chosen = WithinOrNone(previousPosition < 0 ? 0 : previousPosition, list);
     return list;
 }
 
-ChoiceList FrameRateChoices(int profileKind, char decimalSeparator)
+ChoiceList FrameRateChoices(int profileKind, const ShownNumbers& numbers)
 {
     const size_t count = profileKind == 17 || profileKind == 18 ? 5 : std::size(kFrameRates);
     ChoiceList list;
     for (size_t i = 0; i < count; ++i)
-        list.entries.push_back({GeneralNumberText(kFrameRates[i], decimalSeparator) + " fps", kFrameRates[i]});
+        list.entries.push_back({numbers.FrameRate(kFrameRates[i], ShownNumbers::Decimals::Shortest), kFrameRates[i]});
     return list;
 }
 
 ChoiceList AudioBitrateChoices(int audioFormat, int32_t chosenRate, double& audioBitrate, int rememberedPosition,
-                               char decimalSeparator)
+                               const ShownNumbers& numbers)
 {
     ChoiceList list;
-    auto add = [&](double value) { list.entries.push_back({GeneralNumberText(value, decimalSeparator), value}); };
+    auto add = [&](double value) {
+        list.entries.push_back({numbers.Number(value, ShownNumbers::Decimals::Shortest), value});
+    };
     if (audioFormat == audioformat::Mp3) {
         const IntRange range = Mp3BitrateRange(chosenRate);
         for (auto it = std::rbegin(kMp3Bitrates); it != std::rend(kMp3Bitrates); ++it)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/ShownNumbers.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,21 +41,19 @@ struct IntRange {
 IntRange Mp3SampleRateRange(double bitrate);
 IntRange Mp3BitrateRange(int32_t sampleRate);
 
-// Writes a number the way the lists show it: whole numbers plainly, others with up to 15
-// significant digits and `decimalSeparator`.
-std::string GeneralNumberText(double value, char decimalSeparator = '.');
-
 ChoiceList VideoCodecTypeChoices(int containerCode);
 ChoiceList AudioFormatChoices(int containerCode);
 // `wmvSingleSize`: the chosen preset is a built-in WMV profile that allows only one size.
 ChoiceList FrameSizeChoices(int containerCode, bool wmvSingleSize);
 // `previousRate` / `previousPosition`: the choice before the rebuild (0 / -1 for none).
-ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t previousRate, int previousPosition);
-ChoiceList FrameRateChoices(int profileKind, char decimalSeparator = '.');
+// The lists write their rates and bitrates as `numbers` does.
+ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t previousRate, int previousPosition,
+                                 const ShownNumbers& numbers = {});
+ChoiceList FrameRateChoices(int profileKind, const ShownNumbers& numbers = {});
 // `audioBitrate` is snapped into an MP3 list (and changed); `chosen` is the position the caller
 // shows: the snapped one for MP3, `rememberedPosition` for the others.
 ChoiceList AudioBitrateChoices(int audioFormat, int32_t chosenRate, double& audioBitrate, int rememberedPosition,
-                               char decimalSeparator = '.');
+                               const ShownNumbers& numbers = {});
 ChoiceList AudioChannelChoices(int audioFormat);
 
 // Values of a list, for SnapAudioBitrate and code searches.

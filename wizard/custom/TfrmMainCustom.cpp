@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -28,12 +27,6 @@ namespace {
 constexpr int kCustomEntryCode = 255;
 // Marks the custom entry apart from a preset whose profile id happens to be 255 too.
 constexpr int kCustomEntryRole = Qt::UserRole + 1;
-
-char DecimalSeparator()
-{
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
-}
 
 // Fills a box from a list; only the list decides which entry shows, so Qt's habit of
 // choosing the first entry added is undone.
@@ -227,7 +220,7 @@ void TfrmMain::cmbVideoPresetClick()
     int rate = 9;
     if (p->FrameRate != 255.0) {
         rate = cmbFrameRate->findText(
-            QString::fromStdString(GeneralNumberText(p->FrameRate, DecimalSeparator()) + " fps"));
+            QString::fromStdString(Numbers().FrameRate(p->FrameRate, ShownNumbers::Decimals::Shortest)));
         if (rate < 0) rate = 7;
     }
     SetComboIndexSilently(rate, cmbFrameRate);
@@ -442,13 +435,11 @@ void TfrmMain::FillAudioFrequencies()
     const int previousPosition = cmbAudioFrequency->currentIndex();
     const auto previousRate = previousPosition >= 0 ? static_cast<int32_t>(ChosenValue(cmbAudioFrequency)) : 0;
     const int format = cmbAudioFormat->currentIndex() >= 0 ? cmbAudioFormat->currentData().toInt() : 0;
-    LoadChoices(cmbAudioFrequency, AudioFrequencyChoices(format, Output.FAudioBitrate, previousRate, previousPosition));
+    LoadChoices(cmbAudioFrequency,
+                AudioFrequencyChoices(format, Output.FAudioBitrate, previousRate, previousPosition, Numbers()));
 }
 
-void TfrmMain::FillFrameRates(int profileKind)
-{
-    LoadChoices(cmbFrameRate, FrameRateChoices(profileKind, DecimalSeparator()));
-}
+void TfrmMain::FillFrameRates(int profileKind) { LoadChoices(cmbFrameRate, FrameRateChoices(profileKind, Numbers())); }
 
 int TfrmMain::FillAudioBitrates()
 {
@@ -456,7 +447,7 @@ int TfrmMain::FillAudioBitrates()
     if (cmbVideoCodec->currentIndex() < 0) return 0;
     const int format = cmbAudioFormat->currentIndex() >= 0 ? cmbAudioFormat->currentData().toInt() : 0;
     const auto rate = static_cast<int32_t>(ChosenValue(cmbAudioFrequency));
-    ChoiceList list = AudioBitrateChoices(format, rate, Output.FAudioBitrate, remembered, DecimalSeparator());
+    ChoiceList list = AudioBitrateChoices(format, rate, Output.FAudioBitrate, remembered, Numbers());
     const int result = list.chosen;
     list.chosen = -1;  // the caller shows its choice
     LoadChoices(cmbAudioBitrate, list);

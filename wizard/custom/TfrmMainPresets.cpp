@@ -3,6 +3,7 @@
 #include "wizard/TfrmMain.h"
 
 #include "app/PersistedNames.h"
+#include "app/QorvelStrings.h"
 #include "app/WorkFolder.h"
 #include "settings/CVideoSettings.h"
 #include "settings/PresetNameRules.h"
@@ -23,6 +24,10 @@ namespace {
 
 // The object of an item a Load adds, compared with nothing but the custom entry's.
 constexpr int kLoadedPresetCode = 5;
+
+// The message for a preset file that could not be written; "%1" stands for the preset's name.
+constexpr int kPresetNotSavedText = 435;
+constexpr const char* kPresetNotSavedPattern = "The preset \"%1\" could not be saved.";
 
 }  // namespace
 
@@ -67,7 +72,8 @@ void TfrmMain::btnSavePresetClick()
     std::string error;
     if (!preset->SavePreset(folder + name + ".xml", &error)) {
         // Nothing joins the catalogue that would be gone at the next Load.
-        ShowMessage("The preset \"" + name + "\" could not be saved.\n" + error, mtError, TMsgDlgButtons{mbOK});
+        ShowMessage(QORVELUTILS::FormatString(Text(kPresetNotSavedText, kPresetNotSavedPattern), name) + "\n" + error,
+                    mtError, TMsgDlgButtons{mbOK});
         return;
     }
     preset->Categories.emplace_back(devicecatalogue::kUserPresetCategory);

@@ -1,24 +1,7 @@
 #include "wizard/output/SummaryFormats.h"
 
-#include "wizard/custom/CustomChoiceLists.h"
-
 #include <cmath>
 #include <cstdio>
-
-std::string FormatFps(double rate, char decimalSeparator)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", rate);
-    std::string text = buffer;
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    if (text.empty() || text == "-" || text == "-0") return "0";
-    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-    if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-    for (char& c : text)
-        if (c == '.') c = decimalSeparator;
-    return text;
-}
 
 std::string FormatClock(double seconds)
 {
@@ -31,8 +14,6 @@ std::string FormatClock(double seconds)
                   static_cast<long long>(total / 60 % 60), static_cast<long long>(total % 60));
     return buffer;
 }
-
-std::string FormatGeneral(double value, char decimalSeparator) { return GeneralNumberText(value, decimalSeparator); }
 
 std::optional<std::string> SummaryExtension(int container)
 {

@@ -7,12 +7,8 @@
 // How the summary list writes its values, the output format names it shows, and the keyboard
 // rule that keeps the selection off its two heading rows.
 
-// At most three decimals, no trailing zeros and no leading zero: 25, 29.97, .5; 0 for zero.
-std::string FormatFps(double rate, char decimalSeparator = '.');
 // A duration as a time of day, "h:nn:ss" (a day or more wraps round).
 std::string FormatClock(double seconds);
-// The shortest general form: 128, 96.5.
-std::string FormatGeneral(double value, char decimalSeparator = '.');
 
 // The extension the destination step shows for a container; none for an unknown code.
 std::optional<std::string> SummaryExtension(int container);

@@ -16,19 +16,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
 namespace {
 
 constexpr const char* kProgramSubfolder = "/Telvix/Cliprunner";
-
-char DecimalSeparator()
-{
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
-}
 
 // A folder the user chose, now or in an earlier run. One that no longer exists is still
 // listed under its path; the output step creates it when it is used.
@@ -261,7 +254,8 @@ void TfrmMain::SetOutputFormatNames(int8_t code)
 
 void TfrmMain::FillSummary()
 {
-    const char separator = DecimalSeparator();
+    const ShownNumbers numbers = Numbers();
+    constexpr auto kThreeDecimals = ShownNumbers::Decimals::UpToThree;
     const int kCaptionIds[] = {179, 178, 177, 176, 175, 174, 173, 172, 171, 170, 169};
     lvSummary->clear();
     std::vector<QTreeWidgetItem*> rows;
@@ -284,10 +278,10 @@ void TfrmMain::FillSummary()
         Source.FSourceVideoFormat->get_FrameRate(&frameRate);
         codecRead = Source.FSourceVideoFormat->get_CodecName(&videoCodec);
     }
-    set(1, std::to_string(bitrate / 1000) + " kbps", std::to_string(Output.FVideoBitrate) + " kbps");
+    set(1, numbers.Bitrate(bitrate / 1000), numbers.Bitrate(Output.FVideoBitrate));
     set(2, lblVideoSize->text().toStdString(),
         std::to_string(Output.FOutputWidth) + "*" + std::to_string(Output.FOutputHeight));
-    set(3, FormatFps(frameRate, separator) + " fps", FormatFps(Output.FFrameRate, separator) + " fps");
+    set(3, numbers.FrameRate(frameRate, kThreeDecimals), numbers.FrameRate(Output.FFrameRate, kThreeDecimals));
     set(4, lblVideoDuration->text().toStdString(), FormatClock(Range.FSelectionDuration));
     Output.FOutputCodecName.clear();
     SetOutputFormatNames(Output.FOutputFormat);
@@ -315,10 +309,10 @@ void TfrmMain::FillSummary()
     }
     auto source = [sourceHasAudio](const QLabel* label) { return sourceHasAudio ? label->text().toStdString() : "--"; };
     auto output = [outputHasAudio](const std::string& text) { return outputHasAudio ? text : "--"; };
-    set(7, source(lblAudioBitRate), output(FormatGeneral(Output.FAudioBitrate, separator) + " kbps"));
+    set(7, source(lblAudioBitRate), output(numbers.Bitrate(Output.FAudioBitrate)));
     set(8, source(lblAudioChannels),
         output(Output.FAudioChannels == 1 ? "1 (" + Text(403, "Mono") + ")" : "2 (" + Text(404, "Stereo") + ")"));
-    set(9, source(lblAudioFrequency), output(std::to_string(Output.FAudioFrequency) + " Hz"));
+    set(9, source(lblAudioFrequency), output(numbers.Frequency(Output.FAudioFrequency)));
     set(10, sourceCodec, output(GetAudioFormatName(Output.FAudioFormat)));
     lvSummaryCustomDrawItem();
 }

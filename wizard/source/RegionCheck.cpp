@@ -23,7 +23,7 @@ RegionMarks RegionMarksFor(uint8_t driveBits, uint8_t discBits, int changesLeft)
         }
     }
     if (!driveFound || !discFound) return marks;
-    marks.changesText = "Remaining times until permanent before changed: " + std::to_string(changesLeft);
+    marks.changesText = "Changes left before the region becomes permanent: " + std::to_string(changesLeft);
     marks.changesLeft = changesLeft;
     marks.shown = true;
     return marks;

@@ -1,5 +1,7 @@
 #include "wizard/source/SourceFormats.h"
 
+#include "app/QorvelStrings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,33 +13,6 @@ std::string FormatHms(double ms)
     char text[48];
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return text;
-}
-
-std::string FormatFloatTwoPlaces(double value)
-{
-    if (!std::isfinite(value)) return {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    // The integer part is optional in this format: 0.5 reads ".5" and 0 reads nothing.
-    if (s == "0" || s == "-0") return {};
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-    return s;
-}
-
-std::string FormatFloatShortest(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-std::string FrameRateText(double fps, std::string_view unit)
-{
-    return FormatFloatTwoPlaces(fps) + " " + std::string(unit);
 }
 
 double EffectiveFrameRate(double fps) { return std::isfinite(fps) && fps > 0.0 ? fps : 25.0; }
@@ -58,9 +33,11 @@ std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask,
 }
 
 std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName,
-                            std::string_view track)
+                            std::string_view pattern)
 {
-    std::string entry = std::string(track) + " " + std::to_string(trackIndex + 1) + ": " + codecName;
+    const std::string shape =
+        pattern.find("%1") == std::string_view::npos ? std::string(pattern) + " %1: %2" : std::string(pattern);
+    std::string entry = QORVELUTILS::FormatString(shape, std::to_string(trackIndex + 1), codecName, "");
     if (!languageName.empty()) entry += " (" + languageName + ")";
     return entry;
 }

@@ -11,16 +11,6 @@
 // 23 rather than wrapping. Negative or undefined durations read 0:00:00.
 std::string FormatHms(double ms);
 
-// Up to two decimals without trailing zeros and without a leading zero ("25", "29.97",
-// "23.98", ".5"); 0 gives the empty text.
-std::string FormatFloatTwoPlaces(double value);
-
-// The shortest decimal text of a number, up to 15 significant digits ("128", "192.5").
-std::string FormatFloatShortest(double value);
-
-// "25 frames/second", with the unit in the language shown.
-std::string FrameRateText(double fps, std::string_view unit = "frames/second");
-
 // The frame rate to count frames with: the reader's, else 25 when it reports none.
 double EffectiveFrameRate(double fps);
 
@@ -29,7 +19,8 @@ double EffectiveFrameRate(double fps);
 std::optional<std::string> ChannelsText(int32_t channels, uint32_t channelsMask, std::string_view mono = "Mono",
                                         std::string_view stereo = "Stereo");
 
-// "Track 2: AC-3 (English)"; the language part only when it has a name. `track` is the word
-// "Track" in the language shown.
+// "Track 2: AC-3 (English)"; the language part only when it has a name. `pattern` is the
+// entry in the language shown, "%1" the track's number and "%2" its codec; a pattern without
+// "%1" is taken as the word "Track" alone, as language files once gave it.
 std::string AudioTrackEntry(int trackIndex, const std::string& codecName, const std::string& languageName,
-                            std::string_view track = "Track");
+                            std::string_view pattern = "Track %1: %2");

@@ -1,5 +1,6 @@
 #include "wizard/source/SourceMessages.h"
 
+#include "app/QorvelStrings.h"
 #include "platform/media/read/KnownContainer.h"
 
 #include <QUrl>
@@ -38,9 +39,15 @@ SourceMessage MessageForAnalysis(AnalysisResult result, bool cancelled, bool ope
     int id = 122;
     if (content == FileContent::DvdIfo) id = 48;
     else if (content == FileContent::Media) id = kDamagedFileText;
-    if (!hasVideoFormat) return {Kind::Error, id, "\n(code: 0x00001032)"};
+    if (!hasVideoFormat) return {Kind::Error, id, "0x00001032"};
     if (hasAudioFormat) return {Kind::Error, id, {}};
-    return {Kind::Error, id, "\n(code: 0x00001033)"};
+    return {Kind::Error, id, "0x00001033"};
+}
+
+std::string MessageText(const SourceMessage& message, const std::string& text, std::string_view codeLine)
+{
+    if (message.code.empty()) return text;
+    return text + "\n" + QORVELUTILS::FormatString(codeLine, message.code);
 }
 
 std::string EncryptedDiscPage(const std::string& configured)

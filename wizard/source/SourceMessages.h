@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What the analysis of a source found, and what the opener then tells the user.
 enum class AnalysisResult {
@@ -20,9 +21,17 @@ constexpr double kShortestSourceMs = 1000.0;
 struct SourceMessage {
     enum class Kind { None, Warning, Error, EncryptedDisc };
     Kind kind = Kind::None;
-    int textId = 0;      // the IDS_ number; 0 with Kind::None
-    std::string suffix;  // appended to the text, e.g. "\n(code: 0x00001032)"
+    int textId = 0;    // the IDS_ number; 0 with Kind::None
+    std::string code;  // shown on a line of its own under the text, e.g. "0x00001032"; often none
 };
+
+// The line that shows a message's code, in English; the window takes its language's from text
+// 434, as the internal-error line is taken from text 405.
+inline constexpr int kCodeLineText = 434;
+inline constexpr const char* kCodeLinePattern = "(code: %1)";
+// The message as shown: `text`, then the code line, `codeLine` with the code in place of "%1".
+std::string MessageText(const SourceMessage& message, const std::string& text,
+                        std::string_view codeLine = kCodeLinePattern);
 
 // What a file the file opener could not open holds, by its bytes and name.
 enum class FileContent {

@@ -322,12 +322,11 @@ void TfrmMain::ReportAnalysisFailure(int result, bool openingDvd, const std::str
         MessageForAnalysis(AnalysisResult(result), Run.FCancelled, openingDvd, bool(Source.FSourceVideoFormat),
                            bool(Source.FSourceAudioFormat), content);
     Run.FCancelled = false;
+    const std::string shown = MessageText(message, Text(message.textId), Text(kCodeLineText, kCodeLinePattern));
     switch (message.kind) {
         case SourceMessage::Kind::None: return;
-        case SourceMessage::Kind::Warning:
-            ShowMessage(Text(message.textId) + message.suffix, mtWarning, {mbOK});
-            return;
-        case SourceMessage::Kind::Error: ShowMessage(Text(message.textId) + message.suffix, mtError, {mbOK}); return;
+        case SourceMessage::Kind::Warning: ShowMessage(shown, mtWarning, {mbOK}); return;
+        case SourceMessage::Kind::Error: ShowMessage(shown, mtError, {mbOK}); return;
         case SourceMessage::Kind::EncryptedDisc: break;
     }
     tagTQorvelMsgDlgParams params;
@@ -607,7 +606,7 @@ void TfrmMain::ShowSourceInfo()
         readValue<double>([&](double* v) { return Source.FSourceVideoFormat->get_FrameRate(v); }, 0.0, "frame rate"));
     Source.FSourceFrameCount = duration * 0.001 * Source.FSourceFrameRate;
     lblVideoFrameRate->setText(
-        QString::fromStdString(FrameRateText(Source.FSourceFrameRate, Text(400, "frames/second"))));
+        QString::fromStdString(Numbers().FrameRate(Source.FSourceFrameRate, ShownNumbers::Decimals::UpToTwo)));
 
     lblFilePlayTime->setText(QString::fromStdString(preview::PositionText(0)));
     slPlayFile->SetValue(0);
@@ -671,7 +670,7 @@ void TfrmMain::ShowSourceInfo()
             language = languageName(
                 readValue<int32_t>([&](int32_t* v) { return dvd->get_audioLanguageCode(v); }, 0, "audio language"));
         cmbLanguage->addItem(
-            QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language, Text(401, "Track"))), i);
+            QString::fromStdString(AudioTrackEntry(i, BstrToAnsi(codec), language, Text(401, "Track %1: %2"))), i);
     }
     if (cmbLanguage->count() > 0) {
         const int entry = cmbLanguage->findData(currentAudio);
@@ -724,7 +723,7 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
         const int32_t bitrate =
             readValue<int32_t>([&](int32_t* v) { return Source.FSourceAudioFormat->get_Bitrate(v); }, 0, "bitrate");
         Source.FSourceAudioBitrate = bitrate * 0.001;
-        lblAudioBitRate->setText(QString::fromStdString(FormatFloatShortest(Source.FSourceAudioBitrate) + " kbps"));
+        lblAudioBitRate->setText(QString::fromStdString(Numbers().Bitrate(Source.FSourceAudioBitrate)));
         const int32_t channels =
             readValue<int32_t>([&](int32_t* v) { return Source.FSourceAudioFormat->get_Channels(v); }, 0, "channels");
         const uint32_t mask = readValue<uint32_t>(
@@ -733,7 +732,7 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
             lblAudioChannels->setText(QString::fromStdString(*text));
         const int32_t rate = readValue<int32_t>(
             [&](int32_t* v) { return Source.FSourceAudioFormat->get_SampleRate(v); }, 0, "sample rate");
-        lblAudioFrequency->setText(QStringLiteral("%1 Hz").arg(rate));
+        lblAudioFrequency->setText(QString::fromStdString(Numbers().Frequency(rate)));
         const double audioMs =
             readValue<double>([&](double* v) { return source->get_audioDuration(v); }, 0.0, "audio duration");
         lblAudioDuration->setText(QString::fromStdString(FormatHms(audioMs)));

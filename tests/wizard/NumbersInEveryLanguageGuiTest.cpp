@@ -1,0 +1,106 @@
+// The source panel, the custom lists and the summary write a value alike in each of the seven
+// languages: the unit the language file gives and the decimal separator of the language shown,
+// whatever the locale the program was started in.
+#include "tests/support/MediaFixtures.h"
+#include "tests/wizard/WizardStateSetup.h"
+#include "tests/wizard/WizardWindowFixture.h"
+
+#include "app/PersistedNames.h"
+#include "platform/registry/RegistryStore.h"
+#include "wizard/ShownNumbers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QTreeWidget>
+
+#include <string>
+
+namespace {
+
+using qorvel::registry::Hive;
+using qorvel::registry::RegistryStore;
+using qorvel::registry::Value;
+
+class NumbersInEveryLanguage : public wizardtest::WizardWindowFixture {
+protected:
+    // The program started anew with `curLang` chosen, as a user who picked it would start it.
+    TfrmMain& startIn(int curLang)
+    {
+        window.reset();
+        LanguageData = nullptr;
+        language.reset();
+        RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang,
+                                             Value::fromDWord(static_cast<uint32_t>(curLang)));
+        language = std::make_unique<TLanguageData>(wizardtest::kExecutable);
+        LanguageData = language.get();
+        TfrmMain& w = makeWindow();
+        showWindow();
+        return w;
+    }
+};
+
+std::string text(const QLabel* label) { return label->text().toStdString(); }
+
+TEST_F(NumbersInEveryLanguage, ValuesTakeTheUnitOfTheFileAndTheSeparatorOfTheLanguageShown)
+{
+    // A German locale under every language: the language shown decides, not the locale.
+    const QLocale started;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    testsupport::ClipSpec spec;
+    spec.frameRate = "30000/1001";
+    spec.sampleRate = 48000;
+    const auto clip = testsupport::makeClip(spec);
+    const struct {
+        const char* language;
+        char separator;
+    } languages[] = {{"English", '.'}, {"Russian", ','}, {"German", ','},  {"French", ','},
+                     {"Spanish", ','}, {"Italian", ','}, {"Japanese", '.'}};
+    for (int curLang = 0; curLang < 7; ++curLang) {
+        const auto& l = languages[curLang];
+        TfrmMain& w = startIn(curLang);
+        ASSERT_EQ(language->LangDispatcher.ActiveLanguageName(), l.language);
+        const std::string fps = " " + w.Text(kFrameRateUnitText);
+        const std::string kbps = " " + w.Text(kBitrateUnitText);
+        const std::string hz = " " + w.Text(kFrequencyUnitText);
+        const std::string rate = std::string("29") + l.separator + "97";
+        const char other = l.separator == '.' ? ',' : '.';
+
+        ASSERT_TRUE(w.OpenVideoFile(clip.string())) << l.language;
+        EXPECT_EQ(text(w.Pages().Source.lblVideoFrameRate), rate + fps) << l.language;
+        const std::string bitrate = text(w.Pages().Source.lblAudioBitRate);
+        EXPECT_TRUE(bitrate.ends_with(kbps)) << l.language << ": " << bitrate;
+        EXPECT_EQ(bitrate.find(other), std::string::npos) << l.language << ": " << bitrate;
+        EXPECT_EQ(text(w.Pages().Source.lblAudioFrequency), "48000" + hz) << l.language;
+
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        w.btnParametersModeClick(w.Pages().Device.AdvancedMode);
+        w.FillFrameRates(1);
+        EXPECT_GE(w.Pages().Custom.cmbFrameRate->findText(QString::fromStdString(rate + fps)), 0) << l.language;
+        EXPECT_GE(w.Pages().Custom.cmbFrameRate->findText(QString::fromStdString("25" + fps)), 0) << l.language;
+
+        auto setUp = WizardStateSetup::Of(w);
+        setUp.Output.FFrameRate = 23.976;
+        setUp.Output.FVideoBitrate = 1000;
+        setUp.Output.FAudioFormat = 2;
+        setUp.Output.FAudioBitrate = 96.5;
+        setUp.Output.FAudioFrequency = 44100;
+        w.FillSummary();
+        const auto cell = [&w](int row, int column) {
+            return w.Pages().Output.lvSummary->topLevelItem(row)->text(column).toStdString();
+        };
+        EXPECT_EQ(cell(3, 1), rate + fps) << l.language;
+        EXPECT_EQ(cell(3, 2), std::string("23") + l.separator + "976" + fps) << l.language;
+        EXPECT_EQ(cell(1, 2), "1000" + kbps) << l.language;
+        EXPECT_EQ(cell(7, 1), bitrate) << l.language;
+        EXPECT_EQ(cell(7, 2), std::string("96") + l.separator + "5" + kbps) << l.language;
+        EXPECT_EQ(cell(9, 2), "44100" + hz) << l.language;
+    }
+    window.reset();
+    LanguageData = nullptr;
+    language.reset();
+    EXPECT_EQ(QLocale(), QLocale(QLocale::German, QLocale::Germany)) << "the locale the program found is put back";
+    QLocale::setDefault(started);
+}
+
+}  // namespace
