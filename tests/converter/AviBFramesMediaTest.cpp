@@ -81,9 +81,13 @@ TEST_P(AviBFrames, KeepsSyncPicturesAndLength)
         SCOPED_TRACE("from " + std::to_string(begin) + " s");
         ts::TempDir dir;
         const std::string out = (dir / "out.mp4").string();
-        std::vector<std::string> args = {"--source",   source.string(), "--dest",  out,  "--container",
-                                         "mp4",        "--size",        "160x120", "--vbitrate", "300",
-                                         "--audio",    "aac",           "--begin", std::to_string(std::lround(begin * 1000))};
+        std::vector<std::string> args = {"--source",    source.string(),
+                                         "--dest",      out,
+                                         "--container", "mp4",
+                                         "--size",      "160x120",
+                                         "--vbitrate",  "300",
+                                         "--audio",     "aac",
+                                         "--begin",     std::to_string(std::lround(begin * 1000))};
         if (!oneThread) {
             fs::create_directory(dir / "temp");
             args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});

@@ -29,9 +29,9 @@ std::vector<std::string> flashAndBeepInputs(const std::string& background, int s
 
 std::vector<double> flashTimes(const std::string& file)
 {
-    auto r = runProcess("ffprobe",
-                        {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats", "-show_entries",
-                         "frame=best_effort_timestamp_time:frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"});
+    auto r =
+        runProcess("ffprobe", {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats", "-show_entries",
+                               "frame=best_effort_timestamp_time:frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"});
     std::vector<double> out;
     bool lit = false;
     std::istringstream lines(r.output);
