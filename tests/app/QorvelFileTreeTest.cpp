@@ -1,5 +1,6 @@
 #include "app/QorvelFileTree.h"
 #include "app/QorvelFiles.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -202,15 +203,14 @@ TEST(DeleteDirectory, RefusesWhatIsNotAFolderOfItsOwn)
 
 TEST(DeleteDirectory, KeepsGoingPastAnEntryItCannotDeleteAndSaysSo)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may delete anything";
     Fixture f;
     writeFile(f.dir / "tree/locked/inside.txt", "x");
-    ::chmod((f.dir / "tree/locked").c_str(), 0555);
+    testsupport::ReadOnlyFolder locked(f.dir / "tree/locked");
+    ASSERT_TRUE(locked.ready());
     EXPECT_FALSE(DeleteDirectory(f.root, false));
     EXPECT_TRUE(fs::exists(f.dir / "tree/locked/inside.txt"));
     EXPECT_FALSE(fs::exists(f.root + "/a.bin")) << "the other entries went";
     EXPECT_FALSE(fs::exists(f.root + "/.dotdir"));
-    ::chmod((f.dir / "tree/locked").c_str(), 0755);
 }
 
 }  // namespace
