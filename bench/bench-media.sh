@@ -3,6 +3,9 @@
 
 # Moving test pictures with film grain, so encoders have real work at these bit rates.
 bench_picture="testsrc2=size=%s:rate=%s,noise=alls=10:allf=t+u"
+# Heavier grain, new in every picture: at a low rate the hardest of them to code, and the one
+# where the decoder's deblocking matters most.
+bench_grainy_picture="testsrc2=size=%s:rate=%s,noise=alls=14:allf=t"
 
 # bench_dvd_title MEDIA_DIR: a 2-minute NTSC DVD title (720x480 MPEG-2, 29.97 fps, AC-3)
 # authored with dvdauthor into MEDIA_DIR/dvd, unless it is there already.

@@ -16,6 +16,8 @@
 #   1080p   a 2-minute 1920x1080 H.264 High profile clip with AAC audio
 #   1080p8  an 8-minute one of the same kind (a 20-second clip repeated, copied without
 #           re-encoding), converted to (b) only; the single-thread conversion is left out
+#   1080pn  a 2-minute one of the same kind with heavier grain, for which 8 Mbit/s is a low
+#           rate and the decoder's deblocking matters most; converted to (b) only
 # The case dvd/a@2 converts dvd/a with our two modes pinned to two processors.
 # Profiles:
 #   a  iPod M4V: H.264 baseline 320x240 at 768 kbit/s, AAC 128 kbit/s 44.1 kHz
@@ -43,7 +45,7 @@ if ! command -v HandBrakeCLI >/dev/null; then
     echo "HandBrakeCLI is not installed: its figures and the ratios to it are left out."
 fi
 
-cases=${CASES:-dvd/a dvd/b dvd/c 1080p/a 1080p/b 1080p/c 1080p8/b dvd/a@2}
+cases=${CASES:-dvd/a dvd/b dvd/c 1080p/a 1080p/b 1080p/c 1080p8/b 1080pn/b dvd/a@2}
 needs() { [[ " $cases " == *" $1/"* ]]; }  # a case of source $1 is to run
 
 media=$build/bench-media
@@ -59,16 +61,22 @@ picture=$bench_picture
 
 dvd=$media/dvd
 if needs dvd; then bench_dvd_title "$media"; fi
-hd=$media/1080p.mp4
-if needs 1080p && [[ ! -f $hd ]]; then
-    echo "making the 1080p clip..."
+# make_hd TARGET PICTURE: a 2-minute 1080p H.264 High clip of PICTURE with AAC audio, unless
+# TARGET is there already.
+make_hd() {
+    [[ -f $1 ]] && return 0
+    echo "making $(basename "$1")..."
     # shellcheck disable=SC2059
-    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$picture" 1920x1080 30000/1001)" \
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$2" 1920x1080 30000/1001)" \
         -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 120 \
         -c:v libx264 -preset fast -profile:v high -b:v 8000k -g 60 -bf 3 -pix_fmt yuv420p \
-        -c:a aac -b:a 192k -ac 2 -movflags +faststart "$hd.part.mp4"
-    mv "$hd.part.mp4" "$hd"
-fi
+        -c:a aac -b:a 192k -ac 2 -movflags +faststart "$1.part.mp4"
+    mv "$1.part.mp4" "$1"
+}
+hd=$media/1080p.mp4
+if needs 1080p; then make_hd "$hd" "$picture"; fi
+hdn=$media/1080p-grainy.mp4
+if needs 1080pn; then make_hd "$hdn" "$bench_grainy_picture"; fi
 hd8=$media/1080p-8min.mp4
 if needs 1080p8 && [[ ! -f $hd8 ]]; then
     echo "making the 8-minute 1080p clip..."
@@ -170,6 +178,9 @@ ssim() {
     if [[ -n $value ]]; then echo "$source $profile $tool $value" >>"$ssims"; fi
 }
 
+# source_file SOURCE: the file (or DVD folder) the cases of SOURCE convert.
+source_file() { case $1 in dvd) echo "$dvd" ;; 1080p8) echo "$hd8" ;; 1080pn) echo "$hdn" ;; *) echo "$hd" ;; esac; }
+
 # measure SOURCE PROFILE TOOL OUT COMMAND...
 measure() {
     local source=$1 profile=$2 tool=$3 out=$4
@@ -186,14 +197,14 @@ measure() {
     fi
     read -r wall user sys peak <"$work/time"
     echo "$source $profile $tool $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $peak" >>"$results"
-    case $source in dvd) ;; 1080p8) ssim "$source" "$profile" "$tool" "$out" "$hd8" ;; *) ssim "$source" "$profile" "$tool" "$out" "$hd" ;; esac
+    ssim "$source" "$profile" "$tool" "$out" "$(source_file "$source")"
 }
 
 run_tool() {  # TOOL SOURCE PROFILE [PINNING...]
     local tool=$1 source=$2 profile=$3 input args=()
     shift 3
     local out=$work/$source-$profile-$tool.$(out_ext "$profile")
-    case $source in dvd) input=$dvd ;; 1080p8) input=$hd8 ;; *) input=$hd ;; esac
+    input=$(source_file "$source")
     case $tool in
     qcconv-parallel | qcconv-single)
         mapfile -t args < <(qcconv_args "${tool#qcconv-}" "$source" "$input" "$profile" "$out")

@@ -75,4 +75,32 @@ PictureMatch comparePictures(const DecodedPictures& source, const std::string& o
     return match;
 }
 
+BoxedPicture findBoxedPicture(int width, int height, const std::function<int(int x, int y)>& sample, int dark,
+                              int light)
+{
+    BoxedPicture box;
+    const int middle = (dark + light) / 2;
+    for (int x = 0; x < width; ++x)
+        if (sample(x, height / 2) > middle) {
+            if (box.left < 0) box.left = x;
+            box.right = x;
+        }
+    for (int y = 0; y < height; ++y)
+        if (sample(width / 2, y) > middle) {
+            if (box.top < 0) box.top = y;
+            box.bottom = y;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int value = sample(x, y);
+            const bool inside = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+            const bool fault = inside ? value < light : value > dark;
+            if (!fault) continue;
+            ++(inside ? box.dimInside : box.strayOutside);
+            if (box.firstFault.empty())
+                box.firstFault = "(" + std::to_string(x) + ", " + std::to_string(y) + ") = " + std::to_string(value);
+        }
+    return box;
+}
+
 }  // namespace testsupport

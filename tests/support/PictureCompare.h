@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,21 @@ struct PictureMatch {
 // Compares every picture of `output` (decoded as decodePictures does) with the source's picture
 // nearest to `beginSeconds` plus its time: a converted range must show what the source shows.
 PictureMatch comparePictures(const DecodedPictures& source, const std::string& output, double beginSeconds);
+
+// A light picture boxed on a black frame: its rectangle (edges inclusive, -1 when nothing on the
+// frame's middle row and column is light), found from its middle row and column, and every
+// sample outside the rectangle above `dark` or inside it below `light`.
+struct BoxedPicture {
+    int left = -1;
+    int top = -1;
+    int right = -1;
+    int bottom = -1;
+    int strayOutside = 0;
+    int dimInside = 0;
+    std::string firstFault;  // where the first stray or dim sample is, and its value
+};
+// `sample(x, y)` gives the frame's brightness at a pixel.
+BoxedPicture findBoxedPicture(int width, int height, const std::function<int(int x, int y)>& sample, int dark,
+                              int light);
 
 }  // namespace testsupport

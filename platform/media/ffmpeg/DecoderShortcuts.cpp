@@ -16,8 +16,7 @@ DecoderShortcuts chooseDecoderShortcuts(const DecodingJob& job)
     if (job.quarterTurns % 2 != 0) std::swap(width, height);
     if (job.shownWidth > 0) width = std::min(width, job.shownWidth);
     if (job.shownHeight > 0) height = std::min(height, job.shownHeight);
-    if (job.outputWidth * 2 <= width && job.outputHeight * 2 <= height) shortcuts.skipLoopFilter = AVDISCARD_ALL;
-    else if (job.outputWidth < width && job.outputHeight < height) shortcuts.skipLoopFilter = AVDISCARD_NONREF;
+    if (job.outputWidth < width && job.outputHeight < height) shortcuts.skipLoopFilter = AVDISCARD_NONREF;
     return shortcuts;
 }
 

@@ -21,9 +21,11 @@ struct DecodingJob {
 // Work a video decoder may leave out because the output cannot show it. The deblocking filter
 // smooths block edges a few pixels wide; once the picture is scaled down they vanish into the
 // scaler's averaging. On frames nothing refers to, leaving it out costs nothing beyond that
-// frame; on every frame its absence carries over through the references, which only a scale of
-// half or less each way hides. Chosen from the job alone, never from how busy the machine is,
-// so every reader of one conversion decodes each frame alike and parts join seamlessly.
+// frame. Frames others are predicted from keep it at any scale: without it their pictures
+// differ from the encoder's, and the error grows through the references up to the next key
+// frame, which on a grainy source coded at a low rate no downscaling hides. Chosen from the job
+// alone, never from how busy the machine is, so every reader of one conversion decodes each
+// frame alike and parts join seamlessly.
 struct DecoderShortcuts {
     AVDiscard skipLoopFilter = AVDISCARD_DEFAULT;
 

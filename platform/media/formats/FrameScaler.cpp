@@ -80,6 +80,30 @@ PictureView FrameScaler::describe(const AVFrame* frame)
     return view;
 }
 
+HRESULT scaleIntoRectangle(SwsContext* sws, const PictureView& in, AVPixelFormat format, int width, int height,
+                           uint8_t* const dst[4], const int dstStride[4], FramePtr& scratch)
+{
+    if (!sws || width <= 0 || height <= 0) return E_INVALIDARG;
+    if (!scratch || scratch->format != format || scratch->width != width || scratch->height != height) {
+        scratch = makeFrame();
+        if (!scratch) return E_OUTOFMEMORY;
+        scratch->format = format;
+        scratch->width = width;
+        scratch->height = height;
+        if (av_frame_get_buffer(scratch.get(), 32) < 0) {
+            scratch.reset();
+            return E_OUTOFMEMORY;
+        }
+    }
+    if (sws_scale(sws, in.data, in.linesize, 0, in.height, scratch->data, scratch->linesize) <= 0)
+        return MEDIA_E_LIBRARY;
+    uint8_t* target[4] = {dst[0], dst[1], dst[2], dst[3]};
+    int targetStride[4] = {dstStride[0], dstStride[1], dstStride[2], dstStride[3]};
+    const uint8_t* source[4] = {scratch->data[0], scratch->data[1], scratch->data[2], scratch->data[3]};
+    av_image_copy(target, targetStride, source, scratch->linesize, format, width, height);
+    return S_OK;
+}
+
 SwsContext* FrameScaler::contextFor(const PictureView& in, int width, int height)
 {
     SwsContext* context = sws_getCachedContext(sws_.release(), in.width, in.height, in.format, width, height,
@@ -124,7 +148,14 @@ HRESULT FrameScaler::scale(const PictureView& in, int width, int height, int32_t
         dst[i] = plane + ptrdiff_t(y >> shift) * stride + (x >> shift);
         dstStride[i] = stride;
     }
-    if (sws_scale(sws, in.data, in.linesize, 0, in.height, dst, dstStride) <= 0) return MEDIA_E_LIBRARY;
+    // A picture that fills whole rows is scaled in place: what swscale stores past their width
+    // lands in the rows' padding, which our frames have.
+    if (x == 0 && w == width) {
+        if (sws_scale(sws, in.data, in.linesize, 0, in.height, dst, dstStride) <= 0) return MEDIA_E_LIBRARY;
+    } else if (HRESULT hr = scaleIntoRectangle(sws, in, AV_PIX_FMT_YUV420P, w, h, dst, dstStride, scratch_);
+               FAILED(hr)) {
+        return hr;
+    }
     frame->set_AspectRatioX(width);
     frame->set_AspectRatioY(height);
     out = std::move(frame);

@@ -17,6 +17,14 @@ struct PictureView {
     int aspectY = 0;
 };
 
+// Scales `in` through `sws` into the width x height rectangle whose top-left pixel each plane of
+// `dst` points at, and writes nothing outside it. swscale's vector code stores whole blocks of
+// pixels: past the width it is given it leaves a column of stray pixels, and where a row's stride
+// has no room for a last block it leaves that row's last pixels out. So the picture is scaled
+// into `scratch`, a picture of its own kept between calls, and copied into the rectangle.
+HRESULT scaleIntoRectangle(SwsContext* sws, const PictureView& in, AVPixelFormat format, int width, int height,
+                           uint8_t* const dst[4], const int dstStride[4], FramePtr& scratch);
+
 // Converts and scales pictures into new I420 frames, keeping its swscale context between
 // calls of the same geometry.
 class FrameScaler {
@@ -49,6 +57,7 @@ private:
     SwsContext* contextFor(const PictureView& in, int width, int height);
 
     SwsContextPtr sws_;
+    FramePtr scratch_;
     int quarterTurns_ = 0;
 };
 

@@ -79,7 +79,7 @@ void PreviewEngine::show(IUnknown* object, double ms)
     if (!sws_) return;
     uint8_t* dst[4] = {pixels_.data() + size_t(y) * stride + size_t(x) * 4, nullptr, nullptr, nullptr};
     int dstStride[4] = {int(stride), 0, 0, 0};
-    sws_scale(sws_.get(), view.data, view.linesize, 0, view.height, dst, dstStride);
+    if (FAILED(scaleIntoRectangle(sws_.get(), view, AV_PIX_FMT_BGRA, w, h, dst, dstStride, scratch_))) return;
     if (outputs_.picture) outputs_.picture(PreviewPlayer::Picture{pixels_.data(), width_, height_, int(stride), ms});
     ++status_.shown;
 }

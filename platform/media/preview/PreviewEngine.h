@@ -79,6 +79,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     SwsContextPtr sws_;
+    FramePtr scratch_;
     std::vector<uint8_t> pixels_;
 
     // The picture on show (kept for a resize while paused) and the one to show next.

@@ -1,11 +1,16 @@
 #include "tests/platform/media/MediaTestClips.h"
 
+#include "platform/media/formats/CQorvelUncompressedVideoFrame.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/TransformInterfaces.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 using namespace qorvel::media;
 using namespace mediatest;
@@ -90,6 +95,55 @@ TEST(FrameTransform, LetterboxKeepsTheDisplayedProportions)
     EXPECT_EQ(pixel(boxed.get(), 0, 160, 10), 16);
     EXPECT_EQ(pixel(boxed.get(), 0, 160, 229), 16);
     EXPECT_NE(pixel(boxed.get(), 0, 160, 120), 16);
+}
+
+// A frame of one light grey all over, its pixels square.
+ComPtr<IQorvelUncompressedVideoFrame> plainFrame(int width, int height, uint8_t luma)
+{
+    auto frame = CQorvelUncompressedVideoFrame::allocate(ColorSpace::I420, width, height);
+    if (!frame) return {};
+    uint8_t* plane = nullptr;
+    int32_t stride = 0;
+    frame->get_Plane(0, &plane);
+    frame->get_Stride(0, &stride);
+    for (int y = 0; y < height; ++y) std::memset(plane + ptrdiff_t(y) * stride, luma, size_t(width));
+    return ComPtr<IUnknown>(frame->unknown()).as<IQorvelUncompressedVideoFrame>();
+}
+
+TEST(FrameTransform, LetterboxBarsAreBlackToThePicturesEdge)
+{
+    struct Case {
+        int sourceWidth, sourceHeight, width, height;
+    };
+    // Pictures of widths that are not multiples of 8, 16 or 32, odd frames and odd sources.
+    const Case cases[] = {
+        {720, 528, 480, 272},   // 1.36:1 in the PSP's frame: 370 wide
+        {480, 640, 480, 272},   // a portrait clip: 204 wide
+        {720, 576, 640, 360},   // 450 wide
+        {640, 480, 854, 480},   // 640 wide
+        {333, 247, 481, 271},   // 364 wide in an odd frame
+        {99, 101, 321, 179},    // 174 wide
+        {1920, 800, 480, 272},  // bars above and below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sourceWidth << "x" << c.sourceHeight << " in " << c.width << "x"
+                                        << c.height);
+        auto source = plainFrame(c.sourceWidth, c.sourceHeight, 235);
+        ASSERT_TRUE(source);
+        auto boxed = transform(source.get(), c.width, c.height, CropScale::Letterbox);
+        ASSERT_TRUE(boxed);
+        const auto box = testsupport::findBoxedPicture(
+            c.width, c.height, [&](int x, int y) { return pixel(boxed.get(), 0, x, y); }, 16, 233);
+        EXPECT_EQ(box.strayOutside, 0) << "first at " << box.firstFault;
+        EXPECT_EQ(box.dimInside, 0) << "first at " << box.firstFault;
+        // The picture keeps its proportions and sits in the middle.
+        const double aspect = double(c.sourceWidth) / c.sourceHeight;
+        const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+        EXPECT_NEAR(w, std::min(double(c.width), c.height * aspect), 2.0);
+        EXPECT_NEAR(h, std::min(double(c.height), c.width / aspect), 2.0);
+        EXPECT_NEAR(box.left, c.width - 1 - box.right, 3);
+        EXPECT_NEAR(box.top, c.height - 1 - box.bottom, 3);
+    }
 }
 
 TEST(FrameTransform, CroppedFrameIsScaledFromItsMovedPlanes)

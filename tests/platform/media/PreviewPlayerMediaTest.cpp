@@ -1,6 +1,7 @@
 #include "platform/media/preview/PreviewAudioOutput.h"
 #include "platform/media/preview/PreviewPlayer.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -40,6 +42,16 @@ std::string twoToneClip()
                                    "-map", "0:v",   "-map", "1:a",
                                    "-map", "2:a",   "-c:v", "mpeg4",
                                    "-c:a", "aac"});
+    return target.string();
+}
+
+// A white clip of width x height, coded without loss so its white stays exact.
+std::string whiteClip(int width, int height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    auto target = testsupport::testMediaDir() / ("preview-white-" + size + ".mkv");
+    testsupport::makeOnce(target, {"-f", "lavfi", "-i", "color=white:size=" + size + ":rate=25:duration=1", "-c:v",
+                                   "libx264", "-qp", "0", "-pix_fmt", "yuv420p"});
     return target.string();
 }
 
@@ -177,6 +189,49 @@ TEST(PreviewPlayer, OpensPausedWithThePictureAtThePanelsSize)
 
     ASSERT_TRUE(player.Wait(player.Close(), kLimit));
     EXPECT_EQ(player.GetState(), PreviewPlayer::Idle);
+}
+
+TEST(PreviewPlayer, BarsBesideThePictureAreBlackToItsEdge)
+{
+    struct Case {
+        int clipWidth, clipHeight, width, height;
+    };
+    const Case cases[] = {
+        {720, 528, 480, 272},  // 1.36:1 in a wide panel: 371 wide
+        {370, 272, 480, 272},  // shown at its own size
+        {370, 272, 373, 272},  // at its own size, in a panel a few pixels wider
+        {480, 640, 401, 223},  // a portrait clip in an odd panel: 167 wide
+        {720, 528, 333, 181},  // 247 wide
+        {640, 360, 300, 301},  // bars above and below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clipWidth << "x" << c.clipHeight << " in " << c.width << "x" << c.height);
+        PreviewPlayer player;
+        std::mutex mutex;
+        std::vector<uint8_t> pixels;
+        int stride = 0;
+        player.SetPictureSink([&](const PreviewPlayer::Picture& p) {
+            std::lock_guard lock(mutex);
+            pixels.assign(p.pixels, p.pixels + size_t(p.stride) * size_t(p.height));
+            stride = p.stride;
+        });
+        ASSERT_TRUE(player.Wait(player.Open(whiteClip(c.clipWidth, c.clipHeight), 0, -1, c.width, c.height), kLimit));
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(pixels.size(), size_t(stride) * size_t(c.height));
+        const auto box = testsupport::findBoxedPicture(
+            c.width, c.height,
+            [&](int x, int y) {
+                const uint8_t* bgr = &pixels[size_t(y) * size_t(stride) + size_t(x) * 4];
+                return (bgr[0] + bgr[1] + bgr[2]) / 3;
+            },
+            8, 245);
+        EXPECT_EQ(box.strayOutside, 0) << "first at " << box.firstFault;
+        EXPECT_EQ(box.dimInside, 0) << "first at " << box.firstFault;
+        // The picture keeps its proportions to the nearest pixel.
+        const double aspect = double(c.clipWidth) / c.clipHeight;
+        EXPECT_NEAR(box.right - box.left + 1, std::min(double(c.width), c.height * aspect), 1.0);
+        EXPECT_NEAR(box.bottom - box.top + 1, std::min(double(c.height), c.width / aspect), 1.0);
+    }
 }
 
 TEST(PreviewPlayer, ASourceThatDoesNotOpenLeavesThePlayerIdle)

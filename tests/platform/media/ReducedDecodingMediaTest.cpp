@@ -83,9 +83,10 @@ double meanSsim(const std::vector<Luma>& frames, const std::vector<Luma>& refere
     return frames.empty() ? 0.0 : sum / double(frames.size());
 }
 
-// A conversion to a quarter of the source's size leaves out the H.264 deblocking filter on every
-// frame, and its pictures must still match the source's as closely as full decoding's do, to
-// within 0.003 of SSIM: on a source coded at a low rate, where the filter does the most.
+// A conversion to a quarter of the source's size leaves out some of the H.264 deblocking, and its
+// pictures must still match the source's as closely as full decoding's do, to within 0.003 of
+// SSIM: on a grainy source coded at a low rate, where the filter does the most. Left out on
+// every picture, the missing filter carries over through the references and costs 0.016 here.
 TEST(ReducedDecoding, ADownscaledConversionMatchesTheSourceAsFullDecodingDoes)
 {
     testsupport::ClipSpec spec;
@@ -96,8 +97,8 @@ TEST(ReducedDecoding, ADownscaledConversionMatchesTheSourceAsFullDecodingDoes)
     spec.audioCodec = "";
     spec.container = "mkv";
     testsupport::ClipSpec lossless = spec;
-    spec.extraArgs = {"-b:v", "250k", "-g", "50", "-bf", "3"};
-    lossless.extraArgs = {"-qp", "0"};
+    spec.extraArgs = {"-vf", "noise=alls=20:allf=t", "-b:v", "250k", "-g", "50", "-bf", "3"};
+    lossless.extraArgs = {"-vf", "noise=alls=20:allf=t", "-qp", "0"};
     const std::string path = testsupport::makeClip(spec).string();
 
     ReaderOpenOptions reduced;
