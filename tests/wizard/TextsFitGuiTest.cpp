@@ -298,10 +298,15 @@ TEST_F(TextsFit, FailureMessagesFitTheirBox)
     TfrmMain& w = makeWindow();
     for (int language = 1; language <= 7; ++language) {
         useLanguage(language);
+        // With the code line of the language shown, as the opener writes it.
+        auto withCode = [&](int textId) {
+            return MessageText({SourceMessage::Kind::Error, textId, "0x00001032"}, w.Text(textId),
+                               w.Text(kCodeLineText));
+        };
         std::vector<std::pair<std::string, std::string>> shown = {
             {"DVD not opened", w.Text(48)},
-            {"not a video", w.Text(122) + "\n(code: 0x00001032)"},
-            {"damaged file", w.Text(kDamagedFileText) + "\n(code: 0x00001032)"},
+            {"not a video", withCode(122)},
+            {"damaged file", withCode(kDamagedFileText)},
             {"video too short", w.Text(kShortSourceText)},
             {"folder not writable",
              FolderNotWritableText(w.Text(kFolderNotWritableText), "/home/someone/Videos/Telvix/Cliprunner")},
