@@ -23,40 +23,61 @@ namespace {
 using State = FakeMedia::State;
 using namespace qorvel;
 
-class FakeQTFile : public com::ComObject<IQTFile> {
+// A value of the shared state that a fake's inner object reads and sets from the converter's
+// threads while a test may copy the logs: every access takes the state's lock.
+class SharedValue {
 public:
-    explicit FakeQTFile(int32_t* target) : target_(target) {}
-    HRESULT get_FileType(int32_t* v) override { return *v = *target_, S_OK; }
-    HRESULT set_FileType(int32_t v) override { return *target_ = v, S_OK; }
+    SharedValue(std::mutex& mutex, int32_t* value) : mutex_(mutex), value_(value) {}
+    HRESULT get(int32_t* v) const
+    {
+        std::lock_guard lock(mutex_);
+        return *v = *value_, S_OK;
+    }
+    HRESULT set(int32_t v)
+    {
+        std::lock_guard lock(mutex_);
+        return *value_ = v, S_OK;
+    }
 
 private:
-    int32_t* target_;
+    std::mutex& mutex_;
+    int32_t* value_;
+};
+
+class FakeQTFile : public com::ComObject<IQTFile> {
+public:
+    explicit FakeQTFile(SharedValue fileType) : fileType_(fileType) {}
+    HRESULT get_FileType(int32_t* v) override { return fileType_.get(v); }
+    HRESULT set_FileType(int32_t v) override { return fileType_.set(v); }
+
+private:
+    SharedValue fileType_;
 };
 
 class FakeDvd : public com::ComObject<IDVDFile3> {
 public:
-    explicit FakeDvd(int32_t* subpicture) : subpicture_(subpicture) {}
+    explicit FakeDvd(SharedValue subpicture) : subpicture_(subpicture) {}
     HRESULT get_DVDRegionMask(int32_t* v) override { return *v = 0, S_OK; }
     HRESULT get_dataTracksCount(int32_t* v) override { return *v = 1, S_OK; }
-    HRESULT get_dataTrackNumber(int32_t* v) override { return *v = *subpicture_, S_OK; }
-    HRESULT set_dataTrackNumber(int32_t v) override { return *subpicture_ = v, S_OK; }
+    HRESULT get_dataTrackNumber(int32_t* v) override { return subpicture_.get(v); }
+    HRESULT set_dataTrackNumber(int32_t v) override { return subpicture_.set(v); }
     HRESULT get_audioLanguageCode(int32_t* v) override { return *v = 0, S_OK; }
     HRESULT get_subpictureLanguageCode(int32_t* v) override { return *v = 0, S_OK; }
 
 private:
-    int32_t* subpicture_;
+    SharedValue subpicture_;
 };
 
 class FakeTransform : public com::ComObject<IQorvelVideoFrameTransform> {
 public:
-    explicit FakeTransform(int32_t* cropScale) : cropScale_(cropScale) {}
+    explicit FakeTransform(SharedValue cropScale) : cropScale_(cropScale) {}
     HRESULT SetVideoFormat(IUnknown*) override { return S_OK; }
     HRESULT TransformFrame(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT get_CropScale(int32_t* v) override { return *v = *cropScale_, S_OK; }
-    HRESULT set_CropScale(int32_t v) override { return *cropScale_ = v, S_OK; }
+    HRESULT get_CropScale(int32_t* v) override { return cropScale_.get(v); }
+    HRESULT set_CropScale(int32_t v) override { return cropScale_.set(v); }
 
 private:
-    int32_t* cropScale_;
+    SharedValue cropScale_;
 };
 
 // Reader or writer, by what is called first. Every value a test looks at goes to the shared
@@ -95,9 +116,9 @@ public:
         std::lock_guard lock(state_->mutex);
         *out = nullptr;
         if (reader_ >= 0 && state_->source.videoFileType == media::VideoFileType::Dvd)
-            *out = (new FakeDvd(&state_->readers[size_t(reader_)].subpicture))->unknown();
+            *out = (new FakeDvd({state_->mutex, &state_->readers[size_t(reader_)].subpicture}))->unknown();
         else if (writer_ >= 0 && state_->writers[size_t(writer_)].fileType == media::VideoFileType::QuickTime)
-            *out = (new FakeQTFile(&state_->writers[size_t(writer_)].qtFileType))->unknown();
+            *out = (new FakeQTFile({state_->mutex, &state_->writers[size_t(writer_)].qtFileType}))->unknown();
         if (!*out) return E_NOINTERFACE;
         (*out)->AddRef();
         return S_OK;
@@ -307,7 +328,7 @@ public:
     HRESULT get_VideoFrameTrasformFilter(IUnknown** out) override
     {
         std::lock_guard lock(state_->mutex);
-        *out = (new FakeTransform(&state_->writers[size_t(writer_)].cropScale))->unknown();
+        *out = (new FakeTransform({state_->mutex, &state_->writers[size_t(writer_)].cropScale}))->unknown();
         (*out)->AddRef();
         return S_OK;
     }
