@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-// How the window writes a number, alone or with its unit, wherever it shows one: the source
-// panel, the custom lists and the summary. The decimal separator is the one of the language
-// shown and the units are worded by the language file, so a value reads alike on every step;
-// how many decimals a place shows is that place's own.
 // The main window's texts of the units.
 inline constexpr int kFrameRateUnitText = 400;
 inline constexpr int kBitrateUnitText = 436;
 inline constexpr int kFrequencyUnitText = 437;
 
+// How the window writes a number, alone or with its unit, wherever it shows one: the source
+// panel, the custom lists and the summary. The decimal separator is the one of the language
+// shown and the units are worded by the language file, so a value reads alike on every step;
+// how many decimals a place shows is that place's own.
 struct ShownNumbers {
     enum class Decimals {
         UpToTwo,    // "29.97", "23.98", ".5"; nothing for 0

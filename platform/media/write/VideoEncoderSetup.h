@@ -10,14 +10,14 @@
 
 namespace qorvel::media {
 
-// How a video encoder is opened for a video format object: which FFmpeg encoder, the stream
-// it makes, and every setting of the format's codec-specific properties turned into codec
-// context fields and encoder options. The writer and CQorvelVideoEncoder both open their
-// encoders from here, so the same format always gives the same stream.
 // The fastest frame rate a video encoder is opened at; a rate that is no number in (0, this]
 // is written as 25 frames per second.
 constexpr double kMaxFrameRate = 240.0;
 
+// How a video encoder is opened for a video format object: which FFmpeg encoder, the stream
+// it makes, and every setting of the format's codec-specific properties turned into codec
+// context fields and encoder options. The writer and CQorvelVideoEncoder both open their
+// encoders from here, so the same format always gives the same stream.
 struct VideoEncoderSetup {
     enum class Family { H264, Mpeg4, Wmv };
 
