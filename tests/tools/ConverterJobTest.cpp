@@ -186,15 +186,39 @@ TEST(ConverterJobArguments, RefuseWhatNoFormatHas)
 TEST(ConverterJobArguments, RefuseAFrameRateTheEncoderCannotTake)
 {
     std::string error;
-    for (const char* fps : {"0", "-0", "-25", "nan", "inf", "240.5"}) {
+    for (const char* fps : {"0", "-0", "-25", "nan", "inf", "240.5", "1e-300", "0.0001", "0.01", "0.099"}) {
         EXPECT_FALSE(qcconv::parseOptions({"--source", "a", "--dest", "b", "--fps", fps}, error)) << fps;
         EXPECT_EQ(error, std::string("bad value for --fps: ") + fps);
     }
-    for (double fps : {0.5, 240.0}) {
+    for (double fps : {0.1, 0.5, 240.0}) {
         const auto accepted =
             qcconv::parseOptions({"--source", "a", "--dest", "b", "--fps", std::to_string(fps)}, error);
         ASSERT_TRUE(accepted) << error;
         EXPECT_DOUBLE_EQ(accepted->job.video.frameRate, fps);
+    }
+}
+
+// A picture of no size or a stream of no rate is no job: refused with the arguments, before
+// either mode opens an encoder.
+TEST(ConverterJobArguments, RefuseAnEmptyPictureOrNoVideoRate)
+{
+    struct Case {
+        const char* option;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"--size", "0x0", false}, {"--size", "0x120", false}, {"--size", "160x0", false},    {"--size", "-2x2", false},
+        {"--size", "2x2", true},  {"--vbitrate", "0", false}, {"--vbitrate", "-300", false}, {"--vbitrate", "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        std::string error;
+        EXPECT_EQ(qcconv::parseOptions({"--source", "a", "--dest", "b", c.option, c.value}, error).has_value(),
+                  c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(error, std::string("bad value for ") + c.option + ": " + c.value);
+        }
     }
 }
 

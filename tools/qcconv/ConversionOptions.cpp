@@ -22,6 +22,10 @@ bool number(const std::string& text, T& out)
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// One picture every ten seconds. Slower rates round to no rate at all in the writer, or give
+// single pictures that outlast the range they are cut from.
+constexpr double kMinFrameRate = 0.1;
+
 uint32_t fourccOf(const std::string& text)
 {
     uint32_t v = 0;
@@ -151,13 +155,14 @@ std::optional<ConversionOptions> parseOptions(const std::vector<std::string>& ar
         } else if (name == "--size") {
             const auto x = value.find('x');
             ok = x != std::string::npos && number(value.substr(0, x), job.video.width) &&
-                 number(value.substr(x + 1), job.video.height);
+                 number(value.substr(x + 1), job.video.height) && job.video.width > 0 && job.video.height > 0;
         } else if (name == "--fps") {
             // The writer would silently make 25 of a rate it cannot open an encoder at.
             decimal(job.video.frameRate);
-            ok = ok && job.video.frameRate > 0.0 && job.video.frameRate <= qorvel::media::kMaxFrameRate;
+            ok = ok && job.video.frameRate >= kMinFrameRate && job.video.frameRate <= qorvel::media::kMaxFrameRate;
         } else if (name == "--vbitrate") {
             integer(job.video.kbps);
+            ok = ok && job.video.kbps > 0;
         } else if (name == "--codec-set") {
             const auto eq = value.find('=');
             ok = eq != std::string::npos && eq > 0;
