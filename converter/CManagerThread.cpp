@@ -167,8 +167,8 @@ double CManagerThread::ProbeDuration()
         SetError(ConverterError::ReaderNotCreated);
         return -1.0;
     }
-    if (OpenSourceFile(reader.get(), Settings.SourceFile, *this) != S_OK) {
-        SetError(ConverterError::SourceNotOpened);
+    if (const HRESULT hr = OpenSourceFile(reader.get(), Settings.SourceFile, *this); hr != S_OK) {
+        SetError(CThreadConvert::OpenError(hr));
         return -1.0;
     }
     int32_t videoTracks = 0;

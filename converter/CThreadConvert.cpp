@@ -7,6 +7,7 @@
 #include "platform/com/ClassTable.h"
 #include "platform/media/components/MediaClasses.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/TransformInterfaces.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 
@@ -110,8 +111,8 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
     }
     // Also while the video track is chosen: its decoder opens then.
     const media::ReaderOpenOptions::Scope options(ReaderOptions);
-    if (OpenSourceFile(file.get(), Settings.SourceFile, *this) != S_OK) {
-        SetError(ConverterError::SourceNotOpened);
+    if (const HRESULT hr = OpenSourceFile(file.get(), Settings.SourceFile, *this); hr != S_OK) {
+        SetError(OpenError(hr));
         return false;
     }
     // A source without any video says so; a title or stream it lacks is refused rather than
@@ -245,6 +246,11 @@ int32_t CThreadConvert::DurationError(double duration)
     // A range keeps this margin from the end, so no range at all fits into less.
     if (duration < kEndMargin) return ConverterError::SourceTooShort;
     return ConverterError::None;
+}
+
+int32_t CThreadConvert::OpenError(HRESULT hr)
+{
+    return hr == media::MEDIA_E_CUT_SHORT ? ConverterError::SourceEndedEarly : ConverterError::SourceNotOpened;
 }
 
 bool CThreadConvert::EndsEarly(double reached, double span) { return reached < span - kEarlyEndTolerance; }

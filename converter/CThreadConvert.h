@@ -77,6 +77,9 @@ public:
     // True when the video, having reached `reached` ms of a range of `span` ms, stopped well
     // before the range's end.
     static bool EndsEarly(double reached, double span);
+    // What a source that did not open with `hr` is refused with: a cut file is told apart from
+    // one that cannot be read at all.
+    static int32_t OpenError(HRESULT hr);
     // What a source whose video lasts `duration` ms is refused with before any range is looked
     // at: NoVideoDuration, SourceTooShort, or None.
     static int32_t DurationError(double duration);

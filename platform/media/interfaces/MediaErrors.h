@@ -25,5 +25,8 @@ constexpr HRESULT MEDIA_E_NOT_SEEKABLE = HRESULT(0x80040607u);
 constexpr HRESULT MEDIA_E_LIBRARY = HRESULT(0x80040608u);
 // The object is a reader and was asked to write, or the other way round.
 constexpr HRESULT MEDIA_E_WRONG_ROLE = HRESULT(0x80040609u);
+// The file ends inside a unit of its container or lacks units its container counts: it was
+// cut short or its end is damaged.
+constexpr HRESULT MEDIA_E_CUT_SHORT = HRESULT(0x8004060Au);
 
 }  // namespace qorvel::media

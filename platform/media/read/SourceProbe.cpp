@@ -5,6 +5,7 @@
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
+#include "platform/media/read/FileEnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,6 +295,20 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
     return S_OK;
 }
 
+// Where a container keeps its length only as loose metadata, its streams' tails are searched
+// from the last units the file holds instead.
+void useLastUnits(const AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        const double last = type == AVMEDIA_TYPE_VIDEO   ? fileEnd.lastVideoMs
+                            : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
+                                                         : std::numeric_limits<double>::quiet_NaN();
+        if (!std::isnan(last)) ends[i] = last - originMs;
+    }
+}
+
 }  // namespace
 
 HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSource::Progress& progress,
@@ -301,6 +316,10 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
 {
     out = {};
     if (!progress(0)) return E_ABORT;
+    // A cut file is refused before anything of it is decoded: converted, it would only fail at
+    // its end, or pass for complete when it lost less than the stated length's slack.
+    const FileEnd fileEnd = spec.makeIo ? FileEnd{} : readFileEnd(spec.url);
+    if (fileEnd.kind == FileEnd::Kind::Cut) return MEDIA_E_CUT_SHORT;
     int lastPercent = 0;
     bool cancelled = false;
     auto check = [&] {
@@ -335,8 +354,10 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         ends[i] = statedEnd(context, context->streams[i], out.originMs);
-        if (usable(context->streams[i])) stated[i] = statedLength(context, context->streams[i], out.originMs);
+        if (usable(context->streams[i]) && !fileEnd.looseLength)
+            stated[i] = statedLength(context, context->streams[i], out.originMs);
     }
+    if (fileEnd.looseLength) useLastUnits(context, fileEnd, out.originMs, ends);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
     const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
     int restarts = 0;

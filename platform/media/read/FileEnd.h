@@ -1,0 +1,29 @@
+#pragma once
+
+#include <limits>
+#include <string>
+
+namespace qorvel::media {
+
+// How a file's bytes end, judged by its container's own structures.
+struct FileEnd {
+    enum class Kind {
+        Unknown,  // not a container judged here, or one whose writer left its sizes open
+        Clean,    // on the boundary of the container's last unit
+        Cut,      // inside a unit: the file was cut short or its end is damaged
+    };
+    Kind kind = Kind::Unknown;
+    // The container states its length only as loose metadata, which may overstate it: the end
+    // is the last unit's time instead.
+    bool looseLength = false;
+    // Start times of the last video and audio units, in ms of the container's clock; NaN
+    // where not found.
+    double lastVideoMs = std::numeric_limits<double>::quiet_NaN();
+    double lastAudioMs = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Reads the few structures that tell where the file at `path` ends (AVI, MP4 and QuickTime,
+// Matroska, ASF, FLV); reads no media data.
+FileEnd readFileEnd(const std::string& path);
+
+}  // namespace qorvel::media

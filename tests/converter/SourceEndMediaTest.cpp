@@ -1,0 +1,196 @@
+// Where a source file ends tells whether it is whole. A file that ends inside a unit of its
+// container (a chunk, a box, a cluster, a packet, a tag) was cut, however little is missing, and
+// is refused before anything is converted; one that ends on a unit's boundary converts whole,
+// even where loose metadata promises more than it holds.
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/PictureCompare.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+constexpr double kSeconds = 6.0;
+constexpr double kFrame = 0.04;
+
+// 160x120 at 25 fps with the frame number drawn on it and a tone.
+fs::path clip(const std::string& container, const std::string& video, const std::string& audio,
+              std::vector<std::string> extra = {})
+{
+    return ts::makeClip({.width = 160,
+                         .height = 120,
+                         .seconds = kSeconds,
+                         .videoCodec = video,
+                         .audioCodec = audio,
+                         .channels = 1,
+                         .container = container,
+                         .extraArgs = std::move(extra)});
+}
+
+fs::path withBytes(const fs::path& folder, const std::string& name, const std::string& bytes)
+{
+    ts::writeFile(folder / name, bytes);
+    return folder / name;
+}
+
+// A copy that lacks the last `seconds` of the clip's bytes and, where the container keeps an
+// index after its data (`indexTag`), the index too: data lost at the end of a copy.
+fs::path lacking(const fs::path& whole, const fs::path& folder, const std::string& name, double seconds,
+                 const std::string& indexTag = {})
+{
+    const std::string bytes = ts::readFile(whole);
+    size_t dataEnd = bytes.size();
+    if (!indexTag.empty()) dataEnd = bytes.rfind(indexTag);
+    EXPECT_NE(dataEnd, std::string::npos) << name;
+    const auto gone = size_t(double(bytes.size()) * seconds / kSeconds);
+    return withBytes(folder, name, bytes.substr(0, dataEnd - gone));
+}
+
+// FLV tags follow a 13-byte header: an 11-byte head (type, data size in 24 bits, time), the
+// data and the tag's own size. Calls `visit` with each tag's offset and the offset past it.
+template <typename Visit>
+void eachFlvTag(const std::string& bytes, Visit visit)
+{
+    for (size_t pos = 13; pos + 11 <= bytes.size();) {
+        auto byte = [&](size_t i) { return uint32_t(uint8_t(bytes[pos + i])); };
+        const size_t next = pos + 11 + (byte(1) << 16 | byte(2) << 8 | byte(3)) + 4;
+        if (next > bytes.size() || !visit(pos, next)) break;
+        pos = next;
+    }
+}
+
+// The FLV's metadata duration, a big-endian double after its name, made `extra` seconds longer.
+fs::path overstated(const fs::path& flv, const fs::path& folder, double extra)
+{
+    std::string bytes = ts::readFile(flv);
+    const size_t at = bytes.find("duration");
+    EXPECT_NE(at, std::string::npos);
+    const size_t value = at + 9;  // after the name and the number's type byte
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = bits << 8 | uint8_t(bytes[value + size_t(i)]);
+    double seconds = 0.0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    EXPECT_NEAR(seconds, kSeconds, 0.1);
+    seconds += extra;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    for (int i = 0; i < 8; ++i) bytes[value + size_t(i)] = char(bits >> (56 - 8 * i));
+    return withBytes(folder, "overstated.flv", bytes);
+}
+
+// A recorder stopped after `seconds`: the tags up to there, the metadata still saying more.
+fs::path stoppedOnATag(const fs::path& flv, const fs::path& folder, double seconds)
+{
+    const std::string bytes = ts::readFile(flv);
+    size_t end = 0;
+    eachFlvTag(bytes, [&](size_t pos, size_t next) {
+        auto byte = [&](size_t i) { return uint32_t(uint8_t(bytes[pos + i])); };
+        const uint32_t ms = byte(4) << 16 | byte(5) << 8 | byte(6) | byte(7) << 24;
+        if (ms > seconds * 1000.0) return false;
+        end = next;
+        return true;
+    });
+    return withBytes(folder, "stopped.flv", bytes.substr(0, end));
+}
+
+// An FLV whose last tag lost its last `bytes` bytes.
+fs::path lastTagShort(const fs::path& flv, const fs::path& folder, size_t bytes)
+{
+    const std::string whole = ts::readFile(flv);
+    return withBytes(folder, "short-tag.flv", whole.substr(0, whole.size() - bytes));
+}
+
+struct Conversion {
+    ts::ProcessResult result;
+    bool leftSomething = false;  // an output or a part file remains
+};
+
+Conversion convert(const fs::path& source, bool oneThread, const fs::path& dir)
+{
+    std::vector<std::string> args = {
+        "--source", source.string(), "--dest", (dir / "out.mp4").string(), "--container", "mp4", "--size",
+        "160x120",  "--vbitrate",    "300"};
+    const fs::path temp = dir / "temp";
+    fs::create_directory(temp);
+    if (!oneThread) args.insert(args.end(), {"--threads", "2", "--temp", temp.string() + "/"});
+    Conversion run{ts::runProcess(ts::builtProgram("qcconv"), args)};
+    run.leftSomething = fs::exists(dir / "out.mp4") || !fs::is_empty(temp);
+    return run;
+}
+
+bool reportedProgress(const std::string& output)
+{
+    for (size_t at = output.find("OnProcess "); at != std::string::npos; at = output.find("OnProcess ", at + 1))
+        if (std::stoi(output.substr(at + 10)) > 0) return true;
+    return false;
+}
+
+TEST(SourceEnd, WholeFilesConvertWholeAndCutOnesAreRefusedAtTheStart)
+{
+    ts::TempDir made;
+    const fs::path flv = clip("flv", "flv1", "libmp3lame", {"-ar", "44100"});
+    const fs::path mp4 = clip("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"});
+    const fs::path mkv = clip("mkv", "libx264", "aac", {"-preset", "ultrafast"});
+    const fs::path avi = clip("avi", "libxvid", "libmp3lame");
+    const fs::path wmv = clip("wmv", "wmv2", "wmav2");
+    struct Case {
+        const char* name;
+        fs::path source;
+        std::optional<fs::path> whole;  // what the source shows; none: refused as cut
+        double seconds = kSeconds;
+    };
+    const std::vector<Case> cases = {
+        {"FLV whose metadata says 3 s more", overstated(flv, made.path(), 3.0), flv},
+        {"FLV of a recorder stopped on a tag", stoppedOnATag(flv, made.path(), 4.0), flv, 4.04},
+        {"MP4, index at the front", mp4, mp4},
+        {"Matroska", mkv, mkv},
+        {"AVI", avi, avi},
+        {"WMV", wmv, wmv},
+        {"FLV, the last tag short by 20 bytes", lastTagShort(flv, made.path(), 20), std::nullopt},
+        {"MP4 without 0.3 s", lacking(mp4, made.path(), "short.mp4", 0.3), std::nullopt},
+        {"Matroska without 0.3 s", lacking(mkv, made.path(), "short.mkv", 0.3), std::nullopt},
+        {"AVI without its index and 0.3 s", lacking(avi, made.path(), "short.avi", 0.3, "idx1"), std::nullopt},
+        {"WMV without 0.1 s", lacking(wmv, made.path(), "short.wmv", 0.1), std::nullopt},
+        {"FLV cut at 90 %", ts::truncatedCopy(flv, made.path(), 0.9), std::nullopt},
+        {"MP4 cut at 90 %", ts::truncatedCopy(mp4, made.path(), 0.9), std::nullopt},
+        {"Matroska cut at 90 %", ts::truncatedCopy(mkv, made.path(), 0.9), std::nullopt},
+        {"AVI cut at 90 %", ts::truncatedCopy(avi, made.path(), 0.9), std::nullopt},
+        {"WMV cut at 90 %", ts::truncatedCopy(wmv, made.path(), 0.9), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ts::DecodedPictures> shown =
+            c.whole ? std::optional(ts::decodePictures(c.whole->string())) : std::nullopt;
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const Conversion run = convert(c.source, oneThread, dir.path());
+            const std::string& output = run.result.output;
+            if (!shown) {
+                EXPECT_EQ(run.result.exitCode, 1) << output << run.result.errors;
+                EXPECT_NE(output.find("OnError 52"), std::string::npos) << output;
+                EXPECT_FALSE(reportedProgress(output)) << "refused before converting anything\n" << output;
+                EXPECT_FALSE(run.leftSomething);
+                continue;
+            }
+            EXPECT_EQ(run.result.exitCode, 0) << output << run.result.errors;
+            if (run.result.exitCode != 0) continue;
+            const ts::DecodedPictures out = ts::decodePictures((dir / "out.mp4").string());
+            ASSERT_FALSE(out.times.empty());
+            EXPECT_NEAR(out.times.back() + kFrame, c.seconds, kFrame + 0.001);
+            const ts::PictureMatch match = ts::comparePictures(*shown, (dir / "out.mp4").string(), 0.0);
+            EXPECT_GE(match.worstPsnr, 28.0) << "at " << match.worstAt << " s of the output";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Where a file's bytes end, judged by its container's own structures, and what reading it to
+// judge costs: a cut file is refused after a few small reads, never after reading it through.
+#include "tests/platform/media/MediaTestClips.h"
+
+#include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/read/FileEnd.h"
+#include "platform/media/read/FileReader.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace qorvel::media;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+constexpr double kSeconds = 4.0;  // the clips of MediaTestClips.h
+
+fs::path clipFile(const char* container, const char* video, const char* audio, std::vector<std::string> extra = {})
+{
+    return ts::makeClip(mediatest::clip(container, video, audio, std::move(extra)));
+}
+
+const char* kindName(FileEnd::Kind kind)
+{
+    switch (kind) {
+        case FileEnd::Kind::Clean: return "clean";
+        case FileEnd::Kind::Cut: return "cut";
+        default: return "unknown";
+    }
+}
+
+// Bytes this process has read through read calls so far.
+int64_t bytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    int64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
+}
+
+TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
+{
+    struct Container {
+        const char* name;
+        fs::path whole;
+    };
+    const std::vector<Container> containers = {
+        {"MP4, index at the front",
+         clipFile("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"})},
+        {"MP4, index at the end", clipFile("mov", "mpeg4", "aac")},
+        {"MP4 in fragments", clipFile("mp4", "libx264", "aac",
+                                      {"-preset", "ultrafast", "-g", "25", "-movflags", "frag_keyframe+empty_moov"})},
+        {"Matroska", clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast"})},
+        {"Matroska written live", clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast", "-live", "1"})},
+        {"AVI", clipFile("avi", "libxvid", "libmp3lame")},
+        {"WMV", clipFile("wmv", "wmv2", "wmav2")},
+        {"FLV", clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"})},
+    };
+    ts::TempDir dir;
+    for (const Container& c : containers) {
+        const std::string bytes = ts::readFile(c.whole);
+        const auto second = size_t(double(bytes.size()) / kSeconds);
+        struct Copy {
+            const char* what;
+            size_t size;
+            FileEnd::Kind kind;
+        };
+        const std::vector<Copy> copies = {
+            {"whole", bytes.size(), FileEnd::Kind::Clean},
+            {"without its last byte", bytes.size() - 1, FileEnd::Kind::Cut},
+            {"without 0.3 s", bytes.size() - second * 3 / 10, FileEnd::Kind::Cut},
+            {"cut at 90 %", bytes.size() * 9 / 10, FileEnd::Kind::Cut},
+        };
+        for (const Copy& copy : copies) {
+            SCOPED_TRACE(std::string(c.name) + ", " + copy.what);
+            const fs::path file = dir / "copy";
+            ts::writeFile(file, bytes.substr(0, copy.size));
+            EXPECT_STREQ(kindName(readFileEnd(file.string()).kind), kindName(copy.kind));
+        }
+    }
+}
+
+// Files whose sizes the writer left open, and files of no container judged here, are left to
+// the demuxer; an FLV's length comes from its last tags, whatever its metadata says.
+TEST(FileEnd, WhatTheBytesCannotTellIsLeftOpen)
+{
+    ts::TempDir dir;
+    std::string avi = ts::readFile(clipFile("avi", "libxvid", "libmp3lame"));
+    avi.replace(4, 4, std::string(4, '\0'));  // a writer that never came back to the size
+    ts::writeFile(dir / "unfinished.avi", avi);
+    ts::writeFile(dir / "text.txt", std::string(4000, 'x'));
+    EXPECT_EQ(readFileEnd((dir / "unfinished.avi").string()).kind, FileEnd::Kind::Unknown);
+    EXPECT_EQ(readFileEnd((dir / "text.txt").string()).kind, FileEnd::Kind::Unknown);
+    EXPECT_EQ(readFileEnd(clipFile("ts", "mpeg2video", "mp2").string()).kind, FileEnd::Kind::Unknown);
+    EXPECT_EQ(readFileEnd((dir / "missing").string()).kind, FileEnd::Kind::Unknown);
+
+    const FileEnd flv = readFileEnd(clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"}).string());
+    EXPECT_EQ(flv.kind, FileEnd::Kind::Clean);
+    EXPECT_TRUE(flv.looseLength);
+    // The writer moves every time by the sound encoder's delay, less than a picture.
+    EXPECT_GE(flv.lastVideoMs, kSeconds * 1000.0 - 40.0);
+    EXPECT_LT(flv.lastVideoMs, kSeconds * 1000.0);
+    EXPECT_NEAR(flv.lastAudioMs, kSeconds * 1000.0, 60.0);
+    EXPECT_FALSE(readFileEnd(clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast"}).string()).looseLength);
+}
+
+// Minutes of a small picture at a low rate: a cut copy is refused having read a small part of
+// it, and the whole file is opened reading it at most once.
+TEST(FileEnd, ACutFileOfMinutesIsRefusedWithoutBeingReadThrough)
+{
+    ts::ClipSpec spec = mediatest::clip("flv", "flv1", "libmp3lame", {"-ar", "22050"});
+    spec.channels = 1;
+    spec.width = 96;
+    spec.height = 64;
+    spec.frameRate = "10";
+    spec.seconds = 300.0;
+    const fs::path whole = ts::makeClip(spec);
+    ts::TempDir dir;
+    const fs::path cut = ts::truncatedCopy(whole, dir.path(), 0.9);
+    const auto size = int64_t(fs::file_size(whole));
+    auto readWhenOpening = [](const fs::path& file, HRESULT& hr) {
+        FileReader reader;
+        const int64_t before = bytesReadByProcess();
+        hr = reader.open(file.string(), [](int) { return true; });
+        return bytesReadByProcess() - before;
+    };
+    HRESULT hr = S_OK;
+    const int64_t cutRead = readWhenOpening(cut, hr);
+    EXPECT_EQ(hr, MEDIA_E_CUT_SHORT);
+    EXPECT_LT(cutRead, size / 20) << "of " << size << " bytes";
+    const int64_t wholeRead = readWhenOpening(whole, hr);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_LE(wholeRead, size + size / 10) << "of " << size << " bytes";
+}
+
+}  // namespace
