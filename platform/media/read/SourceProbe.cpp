@@ -384,10 +384,10 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);
     }
     if (SUCCEEDED(hr) && !found.empty()) {
+        // What reading the whole file measured beats any estimate.
+        for (unsigned i = 0; i < context->nb_streams; ++i)
+            if (!std::isnan(found[i])) ends[i] = found[i];
         // Times that start again name no single place: such a source is read front to back.
-        if (restarts > 0 || !out.seekable)
-            for (unsigned i = 0; i < context->nb_streams; ++i)
-                if (!std::isnan(found[i])) ends[i] = found[i];
         if (restarts > 0) {
             out.fileType = VideoFileType::SingleThreadOnly;
             out.seekable = false;

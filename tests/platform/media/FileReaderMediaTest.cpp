@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace qorvel::media;
 using namespace mediatest;
@@ -247,6 +249,31 @@ TEST(FileReader, SourceFormatsDescribeTheStreams)
     ASSERT_EQ(file->get_videoFormat(unknown.put()), S_OK);
     unknown.as<IQorvelVideoFormat>()->get_Width(&w);
     EXPECT_EQ(w, 720);
+}
+
+// A slideshow's last picture lasts as long as the ones before it, however few pictures there
+// are a second: the length is where the last picture ends, also where decoding the tail alone
+// cannot tell it and the whole file is read.
+TEST(FileReader, ASlideshowLastsUntilItsLastPictureEnds)
+{
+    struct Case {
+        const char* name;
+        const char* rate;
+    };
+    const Case cases[] = {{"a picture every 5 s", "1/5"}, {"25 pictures a second", "25"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClipSpec spec = clip("mp4", "libx264", "", {"-preset", "ultrafast"});
+        spec.width = 160;
+        spec.height = 120;
+        spec.frameRate = c.rate;
+        spec.seconds = 20.0;
+        auto file = openFile(testsupport::makeClip(spec).string());
+        ASSERT_TRUE(file);
+        double video = 0.0;
+        file->get_videoDuration(&video);
+        EXPECT_NEAR(video, 20000.0, kFrameMs);
+    }
 }
 
 TEST(FileReader, SingleThreadSourceStillPositionsExactlyByDecoding)
