@@ -295,6 +295,23 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
     return S_OK;
 }
 
+// An MPEG-1 or MPEG-2 video header that gives its rate as "variable" holds the largest rate the
+// field can say; taken as a rate, it overstates the stream a hundredfold. Left unknown, the rate
+// is measured from the file's bytes over its duration.
+void forgetVariableRateMarker(AVFormatContext* context)
+{
+    constexpr int64_t kVariableRate = 0x3FFFF * 400;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVCodecParameters* par = context->streams[i]->codecpar;
+        if ((par->codec_id != AV_CODEC_ID_MPEG1VIDEO && par->codec_id != AV_CODEC_ID_MPEG2VIDEO) ||
+            par->bit_rate != kVariableRate)
+            continue;
+        par->bit_rate = 0;
+        // The container's own sum took the marker in.
+        if (context->bit_rate >= kVariableRate) context->bit_rate = 0;
+    }
+}
+
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
 // from the last units the file holds instead.
 void useLastUnits(const AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends)
@@ -411,6 +428,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         input.close();
         return hr;
     }
+    forgetVariableRateMarker(context);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         if (!usable(stream)) continue;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,41 @@ TEST(FileReader, ASlideshowLastsUntilItsLastPictureEnds)
         double video = 0.0;
         file->get_videoDuration(&video);
         EXPECT_NEAR(video, 20000.0, kFrameMs);
+    }
+}
+
+// An MPEG video header may give its rate as "variable" (the field's largest value): the rate
+// reported is then what the file's bytes over its duration make, as for a stream that states
+// none; a header that states a rate is believed.
+TEST(FileReader, AVariableRateMpegVideoReportsItsMeasuredRate)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int32_t stated;  // bit/s the header gives; 0: variable
+    };
+    const Case cases[] = {
+        {"MPEG-1, variable rate", {"-q:v", "4"}, 0},
+        {"MPEG-1, constant rate", {"-b:v", "400k", "-minrate", "400k", "-maxrate", "400k", "-bufsize", "400k"}, 400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = testsupport::makeClip(clip("mpg", "mpeg1video", "mp2", c.extra));
+        auto file = openFile(path.string());
+        ASSERT_TRUE(file);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(file->get_videoFormat(unknown.put()), S_OK);
+        int32_t bitrate = 0;
+        unknown.as<IQorvelVideoFormat>()->get_Bitrate(&bitrate);
+        if (c.stated > 0) {
+            EXPECT_EQ(bitrate, c.stated);
+            continue;
+        }
+        // All the file's bits over its 4 s, less the sound's: what the picture takes, roughly.
+        const double measured = double(std::filesystem::file_size(path)) * 8.0 / 4.0;
+        EXPECT_GT(bitrate, 0);
+        EXPECT_LT(bitrate, measured);
+        EXPECT_GT(bitrate, measured / 2.0);
     }
 }
 
