@@ -51,6 +51,7 @@ int ShowMessageDlgEx(const std::string& text, TMsgDlgType dlgType, TMsgDlgButton
     dialog.SetMessage(text);
     dialog.SetDlgType(dlgType);
     if (buttons.Empty() && (!params || params->ButtonCaptions.empty())) buttons << mbOK;
-    dialog.SetButtonsEx(buttons, params ? &params->ButtonCaptions : nullptr, params ? params->DefaultButton : 0);
+    dialog.SetButtonsEx(buttons, params ? &params->ButtonCaptions : nullptr, params ? params->DefaultButton : 0,
+                        params ? params->EscapeButton : -1);
     return runModal(scope, params);
 }

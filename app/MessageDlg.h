@@ -10,8 +10,8 @@
 // caller's own captions).
 //
 // Closing the box without a button (Esc, the window's close) answers Cancel when the box has
-// one, else No, else its only button; with several other buttons it stays open. A caller that
-// asks Yes or No must therefore treat only mrYes as yes.
+// one, else No, else OK, else its only button; with several other buttons it stays open. A
+// caller that asks Yes or No must therefore treat only mrYes as yes.
 int ShowMessageDlg(const std::string& text, TMsgDlgType dlgType, TMsgDlgButtons buttons);
 
 // The same with the extended button set and options; `params` may be null (no check box, no

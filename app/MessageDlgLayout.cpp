@@ -138,9 +138,10 @@ std::optional<int> FocusIndex(int defaultIndex, int count)
     return defaultIndex >= 0 && defaultIndex < count ? defaultIndex : 0;
 }
 
-std::optional<int> EscapeResult(const std::vector<int>& results)
+std::optional<int> EscapeResult(const std::vector<int>& results, int escapeIndex)
 {
-    for (int wanted : {int(mrCancel), int(mrNo)})
+    if (escapeIndex >= 0 && escapeIndex < static_cast<int>(results.size())) return results[size_t(escapeIndex)];
+    for (int wanted : {int(mrCancel), int(mrNo), int(mrOk)})
         if (std::find(results.begin(), results.end(), wanted) != results.end()) return wanted;
     if (results.size() == 1) return results.front();
     return std::nullopt;

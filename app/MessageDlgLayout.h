@@ -79,9 +79,10 @@ int ButtonTop(int buttonPanelHeight);
 // range; nullopt without buttons.
 std::optional<int> FocusIndex(int defaultIndex, int count);
 
-// What Esc or closing the window answers, given the results of the buttons shown: Cancel when
-// there is one, else No, else the only button; nullopt (stay open) with several other buttons.
-std::optional<int> EscapeResult(const std::vector<int>& results);
+// What Esc or closing the window answers, given the results of the buttons shown: the button at
+// `escapeIndex` when it is in range, else Cancel when there is one, else No, else OK, else the
+// only button; nullopt (stay open) with several other buttons.
+std::optional<int> EscapeResult(const std::vector<int>& results, int escapeIndex = -1);
 
 // The window caption: the base, with " (n)" while a countdown runs.
 std::string Caption(std::string_view base, int secondsLeft);

@@ -135,8 +135,10 @@ void TFormAbout::UpdateTexts()
 {
     const std::string exe = executablePath();
     labCopyright->setText(QString::fromStdString(QORVELUTILS::GetVersionInfo(exe, "LegalCopyright")));
-    labVersion->setText(
-        QString::fromStdString(Lang.GetTextOrDefault("IDS_7") + " " + QORVELUTILS::GetVersionInfo(exe, "FileVersion")));
+    // One blank before the number, whether the language's word ends in one or not.
+    std::string version = Lang.GetTextOrDefault("IDS_7");
+    if (!version.empty() && version.back() != ' ') version += ' ';
+    labVersion->setText(QString::fromStdString(version + QORVELUTILS::GetVersionInfo(exe, "FileVersion")));
     for (QLabel* label : {labVersion, labCopyright}) {
         label->adjustSize();
         label->move(width() / 2 - label->width() / 2, label->y());

@@ -304,8 +304,10 @@ void TFormMessageDlg::SetButtons(TMsgDlgButtons buttons)
     createButtons(specs, FocusIndex(0, static_cast<int>(specs.size())));
 }
 
-void TFormMessageDlg::SetButtonsEx(TMsgDlgButtonsEx buttons, const std::vector<std::string>* captions, int defaultIndex)
+void TFormMessageDlg::SetButtonsEx(TMsgDlgButtonsEx buttons, const std::vector<std::string>* captions, int defaultIndex,
+                                   int escapeIndex)
 {
+    FEscapeIndex = escapeIndex;
     static const std::vector<std::string> none;
     auto specs = ExtendedButtons(buttons, captions ? *captions : none);
     createButtons(specs, FocusIndex(defaultIndex, static_cast<int>(specs.size())));
@@ -377,5 +379,5 @@ void TFormMessageDlg::reject()
 {
     std::vector<int> results;
     for (QPushButton* b : FButtons) results.push_back(b->property("Tag").toInt());
-    if (auto answer = EscapeResult(results)) done(*answer);
+    if (auto answer = EscapeResult(results, FEscapeIndex)) done(*answer);
 }

@@ -38,7 +38,9 @@ public:
     void SetMessage(const std::string& text);
     void SetDlgType(TMsgDlgType dlgType);
     void SetButtons(TMsgDlgButtons buttons);
-    void SetButtonsEx(TMsgDlgButtonsEx buttons, const std::vector<std::string>* captions, int defaultIndex);
+    // `escapeIndex`: the button Esc answers with, as tagTQorvelMsgDlgParams::EscapeButton.
+    void SetButtonsEx(TMsgDlgButtonsEx buttons, const std::vector<std::string>* captions, int defaultIndex,
+                      int escapeIndex = -1);
     void UpdateCaption();
 
     void ButtonClick(QPushButton* sender);
@@ -88,6 +90,7 @@ private:
     std::vector<QPushButton*> FButtons;
     std::vector<int> FButtonWidths;  // one per button, at least the standard width
     std::optional<int> FFocusIndex;
+    int FEscapeIndex = -1;
 
     QSize FFormSize;
     int FMessageLeft = 64;

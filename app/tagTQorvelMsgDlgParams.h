@@ -17,4 +17,7 @@ struct tagTQorvelMsgDlgParams {
     std::vector<std::string> ButtonCaptions;
     // Index among all buttons of the one focused first; out of range means the first.
     int DefaultButton = 0;
+    // Index among all buttons of the one Esc and the window's close answer; out of range leaves
+    // it to the buttons shown (see EscapeResult).
+    int EscapeButton = -1;
 };

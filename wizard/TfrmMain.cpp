@@ -280,7 +280,11 @@ void TfrmMain::FormCloseQuery(bool& CanClose)
     }
     CanClose = false;
     if (Run.FCloseRequested) return;  // already on its way out
-    if (ShowMessage(Texts[FIds103], mtConfirmation, {mbYes, mbNo}) == mrYes) {
+    Run.FCloseQuestionOpen = true;
+    const int answer = ShowMessage(Texts[FIds103], mtConfirmation, {mbYes, mbNo});
+    Run.FCloseQuestionOpen = false;
+    // A run that ended while the question was open closed the question: its end is shown instead.
+    if (answer == mrYes && Run.FConverting) {
         Run.FCancelled = true;
         Run.FCloseRequested = true;
         // The converter is stopped from the event loop, not from inside this close request.

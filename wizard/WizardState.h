@@ -132,6 +132,7 @@ struct RunState {
     bool FEstimateArmed = false;
     int FProcessorCount = 1;
     bool FCloseRequested = false;
+    bool FCloseQuestionOpen = false;  // "stop it and close?" waits for its answer
     bool FShutdownRequested = false;  // the system accepted the power-off
 };
 

@@ -221,6 +221,15 @@ TEST(MessageDlg, EscapeAnswersCancelElseNoElseTheOnlyButton)
         },
         [&] { return ShowMessageDlgEx("Done.", mtInformation, {}, &three); });
     EXPECT_EQ(answer, 22);
+    // ... unless the caller names the button Esc gives.
+    three.EscapeButton = 2;
+    EXPECT_EQ(interact(escape, [&] { return ShowMessageDlgEx("Done.", mtInformation, {}, &three); }), 22);
+    // OK beside a caller's caption is what Esc gives.
+    tagTQorvelMsgDlgParams okAndFolder;
+    okAndFolder.ButtonCaptions = {"Open folder"};
+    EXPECT_EQ(interact(escape,
+                       [&] { return ShowMessageDlgEx("Done.", mtInformation, TMsgDlgButtonsEx{mbOK}, &okAndFolder); }),
+              mrOk);
 
     // A box asked for without any button gets OK.
     EXPECT_EQ(interact(escape, [] { return ShowMessageDlgEx("Nothing to press?", mtWarning, {}, nullptr); }), mrOk);

@@ -118,17 +118,26 @@ TEST(MessageDlgResults, EscapeFocusAndCaption)
     const struct {
         std::vector<int> results;
         std::optional<int> expected;
+        int escapeIndex = -1;
     } escapes[] = {
         {{mrYes, mrNo}, mrNo},
         {{mrYes, mrNo, mrCancel}, mrCancel},
         {{mrOk, mrCancel, 20, 21}, mrCancel},
         {{mrOk}, mrOk},
+        {{mrOk, 20}, mrOk},
+        {{20, mrOk}, mrOk},
         {{20}, 20},
         {{20, 21, 22}, std::nullopt},
+        {{20, 21, 22}, 22, 2},
+        {{20, 21, 22}, 20, 0},
+        {{20, 21, 22}, std::nullopt, 3},
+        {{mrYes, mrNo, mrCancel}, mrNo, 1},
         {{mrAbort, mrRetry, mrIgnore}, std::nullopt},
         {{}, std::nullopt},
+        {{}, std::nullopt, 0},
     };
-    for (const auto& e : escapes) EXPECT_EQ(EscapeResult(e.results), e.expected) << e.results.size();
+    for (const auto& e : escapes)
+        EXPECT_EQ(EscapeResult(e.results, e.escapeIndex), e.expected) << e.results.size() << " at " << e.escapeIndex;
 
     EXPECT_EQ(FocusIndex(3, 4), 3);
     EXPECT_EQ(FocusIndex(4, 4), 0);

@@ -212,7 +212,7 @@ TEST(TFormAbout, TextsComeFromTheVersionAndTheActiveLanguage)
     const std::string product = QORVELUTILS::GetVersionInfo(exe, "ProductName");
     ASSERT_NE(version, "0.0.0.0");
     EXPECT_EQ(form.windowTitle().toStdString(), "About " + product);
-    EXPECT_EQ(form.labVersion->text().toStdString(), "Version  " + version);
+    EXPECT_EQ(form.labVersion->text().toStdString(), "Version " + version);
     EXPECT_EQ(form.labCopyright->text().toStdString(), QORVELUTILS::GetVersionInfo(exe, "LegalCopyright"));
     for (QLabel* label : {form.labVersion, form.labCopyright})
         EXPECT_EQ(label->x(), 448 / 2 - label->width() / 2) << label->objectName().toStdString();
@@ -225,7 +225,7 @@ TEST(TFormAbout, TextsComeFromTheVersionAndTheActiveLanguage)
     ASSERT_TRUE(f.language.LangDispatcher.SetActiveLanguage(7));
     form.LangChangeLanguage();
     EXPECT_EQ(form.windowTitle().toStdString(), "バージョン情報: " + product);
-    EXPECT_EQ(form.labVersion->text().toStdString(), "バージョン  " + version);
+    EXPECT_EQ(form.labVersion->text().toStdString(), "バージョン " + version);
     EXPECT_EQ(form.btnClose->text(), QStringLiteral("Close")) << "no file: the design captions stay";
 
     // With the shipped language file the buttons follow too.

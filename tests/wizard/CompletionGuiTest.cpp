@@ -294,6 +294,41 @@ TEST_F(Completion, EnterNeverStartsAMissingProgram)
     }
 }
 
+// Esc leaves the completion message as its OK or its Close does, never by a hand-over or by
+// opening the folder.
+TEST_F(Completion, EscapeAnswersAsOkOrClose)
+{
+    struct Case {
+        const char* name;
+        int deviceMode;
+        int profileId;
+        int container;
+        bool cancelled;
+        int escape;
+    };
+    const int close = mrFirstCaption + 2;
+    const Case cases[] = {
+        {"nothing to hand over: OK and open folder", -1, 10, 4, false, mrOk},
+        {"PSP profile: upload, open folder, close", -1, 1, 5, false, close},
+        {"AVI burning: burn, open folder, close", -1, 2, 1, false, close},
+        {"stopped PSP edition: upload, open folder, close", 2, -1, 5, true, close},
+    };
+    uploaderInstalled();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        setJob({output("a.avi")}, c.container, 1, 1);
+        WizardStateSetup::Of(window()).Catalogue.FDeviceMode = c.deviceMode;
+        if (c.profileId >= 0) setCustomProfile(c.profileId);
+        WizardStateSetup::Of(window()).Run.FCancelled = c.cancelled;
+        answerEx = c.escape;
+        complete();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].escapeAnswer, c.escape);
+    }
+    EXPECT_TRUE(launcher.launches.empty());
+}
+
 TEST_F(Completion, StoppedEditionJobAsksFirst)
 {
     uploaderInstalled();

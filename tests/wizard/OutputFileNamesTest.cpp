@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -180,6 +181,47 @@ TEST(PrepareOutputFiles, ExistingOutputsAreAskedAboutInTurn)
     EXPECT_TRUE(fs::is_directory(h.Out("Dir.avi")));
 }
 
+// The file asked about may change before the answer: one removed by someone else is no
+// failure, one that became a folder still is.
+TEST(PrepareOutputFiles, AFileRemovedWhileAskedIsNoFailure)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> meanwhile;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"left as it was", [](const fs::path&) {}, true},
+        {"removed", [](const fs::path& p) { fs::remove(p); }, true},
+        {"became a folder",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const fs::path existing = h.Out("Movie.avi");
+        writeFile(existing, "old");
+        auto hooks = h.Hooks();
+        hooks.ask = [&](const std::string& text, TMsgDlgType, TMsgDlgButtons) {
+            h.asked.push_back({text, mtConfirmation});
+            if (h.asked.size() == 1) c.meanwhile(existing);
+            return int(mrYes);
+        };
+        const auto result = PrepareOutputFiles(h.Request("Movie"), h.texts, hooks);
+        EXPECT_EQ(result.ok, c.ok);
+        ASSERT_EQ(h.asked.size(), c.ok ? 1u : 2u);
+        if (c.ok) {
+            EXPECT_FALSE(fs::exists(existing));
+        } else {
+            EXPECT_EQ(h.asked[1].text, "T104");
+        }
+    }
+}
+
 TEST(PrepareOutputFiles, TheSourceIsNeverReplaced)
 {
     for (bool edition : {false, true}) {
@@ -226,7 +268,7 @@ TEST(PrepareOutputFiles, FreeSpaceCountsTheVideoAndAReserve)
     h.freeBytes = 107499999;
     EXPECT_FALSE(h.Run(h.Request("Movie")).ok);
     ASSERT_EQ(h.asked.size(), 1u);
-    EXPECT_EQ(h.asked[0].text, "T33  " + h.dir.path().string());
+    EXPECT_EQ(h.asked[0].text, "T33 " + h.dir.path().string());
     EXPECT_EQ(h.asked[0].type, mtWarning);
 }
 

@@ -117,6 +117,34 @@ TEST_F(OutputStep, NeverMoreThanNineFolders)
     EXPECT_EQ(w.Pages().Output.cmbFileLocation->toolTip().toStdString(), (out / "new").string());
 }
 
+// Each browse starts at the folder the one before chose, whether it was new to the list or
+// already in it.
+TEST_F(OutputStep, BrowsingAgainStartsAtTheFolderChosenBefore)
+{
+    TfrmMain& w = makeWindow();
+    showWindow();
+    w.Pages().Output.cmbFileLocation->setCurrentIndex(2);
+    w.cmbFileLocationClick();
+    const std::string picked = folderPaths(w)[1];
+    const std::string listed = folderPaths(w)[2];
+    const std::string fresh = (out / "new").string();
+    fs::create_directories(fresh);
+    std::vector<std::string> starts;
+    std::string next;
+    w.SelectFolder = [&](const std::string&, std::string* folder) {
+        starts.push_back(*folder);
+        *folder = next;
+        return true;
+    };
+    for (const std::string& chosen : {fresh, listed, fresh}) {
+        next = chosen;
+        w.Pages().Output.cmbFileLocation->setCurrentIndex(0);
+        w.cmbFileLocationClick();
+        EXPECT_EQ(w.Pages().Output.cmbFileLocation->toolTip().toStdString(), chosen);
+    }
+    EXPECT_EQ(starts, (std::vector<std::string>{picked, fresh, listed}));
+}
+
 TEST_F(OutputStep, BrowsingRefusesARamDiskAndKeepsThePreviousFolder)
 {
     TfrmMain& w = makeWindow();

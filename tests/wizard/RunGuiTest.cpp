@@ -2,7 +2,10 @@
 #include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/WaitFor.h"
 
+#include "app/MessageDlg.h"
+#include "app/TFormMessageDlg.h"
 #include "converter/QorvelConverterInterfaces.h"
+#include "tests/app/WhenModal.h"
 #include "wizard/run/JobMapping.h"
 
 #include <QLabel>
@@ -193,6 +196,53 @@ TEST_F(WizardRun, StopStartsTheCompletionWithoutAnOnStop)
     EXPECT_FALSE(window().State().Run.FCancelled);
     EXPECT_EQ(window().Pages().Progress.lblComplete->text(), "0 %");
     EXPECT_TRUE(window().btnNext->isEnabled());
+}
+
+// "Stop it and close?" is about a run still going: a run that ends under the open question takes
+// the question along and shows its end as any other, and closing afterwards asks nothing.
+TEST_F(WizardRun, ARunEndingUnderTheCloseQuestionTakesTheQuestionAlong)
+{
+    window().show();  // before the step is set: showing starts the wizard anew
+    setJob({output("a.mp4")}, 4, 1, 1);
+    WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
+    window().StartConversionStep();
+    ASSERT_TRUE(window().State().Run.FConverting);
+    window().ShowMessage = ShowMessageDlg;  // the real question, left open by the user
+    bool openAfterTheEnd = false;
+    whenModal<TFormMessageDlg>([&](TFormMessageDlg& question) {
+        rec().status = 0;
+        rec().fire(EventId::OnStop, 0);
+        openAfterTheEnd = question.isVisible();
+        // A question left open is answered Yes late, as the user would.
+        if (openAfterTheEnd) question.ButtonClick(question.Buttons().front());
+    });
+    EXPECT_FALSE(window().close());
+    EXPECT_FALSE(openAfterTheEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().State().Window.FCurrentStep == WizardStep::Source; },
+                                testsupport::kHangMs));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind(window().Texts[FIds192] + "\n\n", 0), 0u);
+    EXPECT_TRUE(window().close());
+}
+
+// A Yes to the close question closes the program also when the run ended before the stop that
+// Yes asked for reached the converter.
+TEST_F(WizardRun, AYesToTheCloseQuestionClosesWhenTheRunEndsFirst)
+{
+    window().show();  // before the step is set: showing starts the wizard anew
+    setJob({output("a.mp4")}, 4, 1, 1);
+    WizardStateSetup::Of(window()).Window.FCurrentStep = WizardStep::Progress;
+    window().StartConversionStep();
+    answer = mrYes;
+    EXPECT_FALSE(window().close());
+    rec().status = 0;
+    rec().fire(EventId::OnStop, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window().isVisible() || window().State().Window.FCurrentStep == WizardStep::Source; },
+        testsupport::kHangMs));
+    EXPECT_FALSE(window().isVisible());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, window().Texts[FIds103]);
 }
 
 }  // namespace

@@ -249,8 +249,8 @@ TEST(RunProgress, GaugePercentAndErrorTexts)
               "Internal error. (code: 0x00001034)");
 }
 
-// The failures a user can act on say what happened in their own text; a code line stays under
-// the text where the code has one.
+// The failures a user can act on say what happened in their own text, with no "internal error"
+// line under it; the general text keeps the code's line.
 TEST(RunProgress, FailuresTheUserCanActOnHaveTheirOwnText)
 {
     struct Case {
@@ -259,7 +259,7 @@ TEST(RunProgress, FailuresTheUserCanActOnHaveTheirOwnText)
         const char* message;
     } cases[] = {
         {5, 423, "Own."},
-        {11, 424, "Own.\n\nInternal error. (code: 0x00011011)"},
+        {11, 424, "Own."},
         {12, 425, "Own."},
         {21, 426, "Own."},
         {50, 427, "Own."},

@@ -157,8 +157,8 @@ TEST_F(ShutdownForm, ErrorAndUnreadableReportsHaveOneOkButton)
     }
 }
 
-// A failure the user can act on reads as in the main window: its own text, in the language
-// shown, and the code's line under it where the code has one.
+// A failure the user can act on reads as in the main window: its own text alone, in the language
+// shown; only the general text has the code's line under it.
 TEST_F(ShutdownForm, ErrorReportShowsTheFailuresOwnText)
 {
     TLanguageData language(std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner");
@@ -171,9 +171,10 @@ TEST_F(ShutdownForm, ErrorReportShowsTheFailuresOwnText)
     } cases[] = {
         {1, "1\r\n12\r\n", "The output file would have replaced the source file", "file name."},
         {3, "1\r\n12\r\n", "Die Ausgabedatei hätte die Quelldatei ersetzt", "Dateinamen."},
-        {1, "1\r\n11\r\n", "The output file could not be written", "\n\nInternal error. (code: 0x00011011)"},
-        {3, "1\r\n11\r\n", "Die Ausgabedatei konnte nicht geschrieben werden",
-         "\n\nInterner Fehler. (Code: 0x00011011)"},
+        {1, "1\r\n11\r\n", "The output file could not be written", "then convert again."},
+        {3, "1\r\n11\r\n", "Die Ausgabedatei konnte nicht geschrieben werden", "Umwandlung erneut."},
+        {1, "1\r\n30\r\n", "An error occurred during the conversion.", "\n\nInternal error. (code: 0x00011030)"},
+        {3, "1\r\n30\r\n", "Bei der Umwandlung ist ein Fehler aufgetreten.", "\n\nInterner Fehler. (Code: 0x00011030)"},
         {1, "1\r\n52\r\n", "The video of the source ends before the end of the chosen range", "the source."},
     };
     for (const Case& c : cases) {

@@ -615,6 +615,44 @@ TEST_F(SourceStep, BrowseOnAnOpenDvdAsksForAnotherTitleOrANewSource)
     EXPECT_EQ(w.State().Source.FSourcePath, ifo);
 }
 
+// However the DVD's VIDEO_TS.IFO is chosen, the output is named after the DVD's folder, as when
+// the folder itself is opened: a flat copy without VIDEO_TS is named after its own folder.
+TEST_F(SourceStep, AnIfoChosenUnderAnyFilterNamesTheOutputAfterItsDvd)
+{
+    TfrmMain& w = openWindow();
+    w.ChooseTitle = [](TfrmTitlesForm&) { return int(QDialog::Accepted); };
+    const fs::path holiday = root / "Holiday";
+    fs::create_directories(holiday);
+    fs::copy(ts::makeDvdFolder() / "VIDEO_TS", holiday / "VIDEO_TS");
+    const fs::path flat = root / "Flat copy";
+    fs::copy(ts::makeDvdFolder() / "VIDEO_TS", flat);
+    const struct Case {
+        const char* name;
+        fs::path ifo;
+        int filter;
+        const char* output;
+    } cases[] = {
+        {"DVD Video", holiday / "VIDEO_TS" / "VIDEO_TS.IFO", kDvdFilterIndex, "Holiday"},
+        {"All video files", holiday / "VIDEO_TS" / "VIDEO_TS.IFO", 1, "Holiday"},
+        {"IFO files", holiday / "VIDEO_TS" / "VIDEO_TS.IFO", 12, "Holiday"},
+        {"All files", holiday / "VIDEO_TS" / "VIDEO_TS.IFO", 16, "Holiday"},
+        {"a title's IFO", holiday / "VIDEO_TS" / "VTS_01_0.IFO", 1, "Holiday"},
+        {"flat copy", flat / "VIDEO_TS.IFO", 1, "Flat copy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.ResetSource();
+        WizardStateSetup::Of(w).Source.FOpenFilterIndex = c.filter;
+        w.SourceChosen(c.ifo.string(), c.filter);
+        EXPECT_FALSE(w.State().Source.FSourcePath.empty());
+        EXPECT_EQ(w.Pages().Output.txtFileName->text().toStdString(), c.output);
+    }
+    // A file keeps its own name.
+    const fs::path clip = ts::makeClip(mediatest::containerCases().front().spec);
+    w.SourceChosen(clip.string(), 1);
+    EXPECT_EQ(w.Pages().Output.txtFileName->text().toStdString(), clip.stem().string().substr(0, 50));
+}
+
 TEST_F(SourceStep, BrowseOffersTheSourceFiltersAndCancelOpensNothing)
 {
     TfrmMain& w = openWindow();

@@ -34,7 +34,8 @@ struct ShownMessage {
     std::string text;
     TMsgDlgType type;
     std::vector<std::string> captions;
-    int enterAnswer = mrNone;  // what the box answers to Enter: its focused button's result
+    int enterAnswer = mrNone;   // what the box answers to Enter: its focused button's result
+    int escapeAnswer = mrNone;  // what it answers to Esc; mrNone when Esc leaves it open
 };
 
 // A box given no button shows OK.
@@ -42,6 +43,14 @@ inline int focusedAnswer(const std::vector<MessageDlgLayout::ButtonSpec>& button
 {
     const auto focus = MessageDlgLayout::FocusIndex(defaultIndex, static_cast<int>(buttons.size()));
     return focus ? buttons[size_t(*focus)].modalResult : int(mrOk);
+}
+
+inline int escapeAnswer(const std::vector<MessageDlgLayout::ButtonSpec>& buttons, int escapeIndex)
+{
+    if (buttons.empty()) return mrOk;
+    std::vector<int> results;
+    for (const auto& b : buttons) results.push_back(b.modalResult);
+    return MessageDlgLayout::EscapeResult(results, escapeIndex).value_or(mrNone);
 }
 
 class WizardRunFixture : public ::testing::Test {
@@ -60,15 +69,16 @@ protected:
         dialogs_ = std::make_unique<ProgramDialogs>();
         window_ = std::make_unique<TfrmMain>(std::vector<std::string>{"/opt/cr/Cliprunner"});
         window_->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-            messages.push_back({text, type, {}, focusedAnswer(MessageDlgLayout::StandardButtons(buttons), 0)});
+            const auto shown = MessageDlgLayout::StandardButtons(buttons);
+            messages.push_back({text, type, {}, focusedAnswer(shown, 0), escapeAnswer(shown, -1)});
             return answer;
         };
         window_->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx buttons,
                                         tagTQorvelMsgDlgParams* params) {
             const auto captions = params ? params->ButtonCaptions : std::vector<std::string>{};
-            messages.push_back({text, type, captions,
-                                focusedAnswer(MessageDlgLayout::ExtendedButtons(buttons, captions),
-                                              params ? params->DefaultButton : 0)});
+            const auto shown = MessageDlgLayout::ExtendedButtons(buttons, captions);
+            messages.push_back({text, type, captions, focusedAnswer(shown, params ? params->DefaultButton : 0),
+                                escapeAnswer(shown, params ? params->EscapeButton : -1)});
             return answerEx;
         };
         if (converter) (*converter)->forget();

@@ -42,7 +42,7 @@ HandOver HandOverFor(int id, int writeOnto, int container)
     return {true, 0};
 }
 
-int OfferDefaultButton(bool handOverAvailable) { return handOverAvailable ? 0 : 2; }
+int OfferDefaultButton(bool handOverAvailable) { return handOverAvailable ? 0 : kOfferCloseButton; }
 
 std::optional<EditionOffer> EditionOfferFor(int deviceMode)
 {

@@ -24,8 +24,9 @@ struct HandOver {
 HandOver HandOverFor(int profileId, int writeOnto, int container);
 
 // The button Enter gives in an offer of [hand-over, open folder, close]: the hand-over only
-// when its program is there to start, else Close.
+// when its program is there to start, else Close. Esc gives Close.
 int OfferDefaultButton(bool handOverAvailable);
+inline constexpr int kOfferCloseButton = 2;
 
 struct EditionOffer {
     int captionId = 0;

@@ -141,6 +141,7 @@ void TfrmMain::StartTimerTimer()
                     handOver.burn ? !siblings::BurnerProgram().empty() : !siblings::UploaderProgram().empty();
                 params.ButtonCaptions = {CompletionText(step.captionId), Texts[FIds111], Texts[FIds117]};
                 params.DefaultButton = completion::OfferDefaultButton(available);
+                params.EscapeButton = completion::kOfferCloseButton;
                 const int answer = ShowMessageEx(text, mtInformation, TMsgDlgButtonsEx{}, &params);
                 if (answer == mrFirstCaption) {
                     if (handOver.burn) StartDiscBurner();
@@ -158,6 +159,7 @@ void TfrmMain::StartTimerTimer()
                     tagTQorvelMsgDlgParams params;
                     params.ButtonCaptions = {CompletionText(offer->captionId), Texts[FIds111], Texts[FIds117]};
                     params.DefaultButton = completion::OfferDefaultButton(!siblings::UploaderProgram().empty());
+                    params.EscapeButton = completion::kOfferCloseButton;
                     const int answer = ShowMessageEx(text + CompletionText(offer->messageId), mtInformation,
                                                      TMsgDlgButtonsEx{}, &params);
                     if (answer == mrFirstCaption) StartDeviceUploader(offer->uploadCode);

@@ -16,9 +16,11 @@ bool DeleteAsFile(const std::string& path)
 {
     std::error_code ec;
     const auto status = fs::symlink_status(path, ec);
-    if (ec) return false;
-    if (fs::is_directory(status)) return false;
-    return fs::remove(path, ec) && !ec;
+    // Removed by someone else meanwhile (while the user was asked): as gone as if deleted here.
+    if (status.type() == fs::file_type::not_found) return true;
+    if (ec || fs::is_directory(status)) return false;
+    fs::remove(path, ec);
+    return !ec;
 }
 
 void InsertBeforeLast4(std::string& path, const char* text)
@@ -137,7 +139,7 @@ OutputFileResult PrepareOutputFiles(const OutputFileRequest& request, const Outp
 
     const int64_t needed = RequiredOutputBytes(request.videoBitrate, request.selectionSeconds);
     if (CheckDiskSpace(files[0], "", false, 0, needed, hooks.volume) > 0)
-        return fail(texts.ids33 + "  " + VolumeNameOf(files[0], hooks.volume), mtWarning);
+        return fail(texts.ids33 + " " + VolumeNameOf(files[0], hooks.volume), mtWarning);
 
     if (request.container == 8) {
         WmaProfileQuery query;

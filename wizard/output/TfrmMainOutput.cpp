@@ -163,9 +163,10 @@ void TfrmMain::cmbFileLocationClick()
     } else {
         const int dropped = Window.FFolderList.InsertBrowsed(UserFolderRecord(folder));
         Window.FFolderList.lastPicked = OutputFolderList::FollowInsert(Window.FFolderList.lastPicked, dropped);
-        Window.FFileLocationIndex = OutputFolderList::FollowInsert(Window.FFileLocationIndex, dropped);
         ShowFolderList(1);
     }
+    // The next browse starts where this one ended.
+    Window.FFileLocationIndex = found > 0 ? found : 1;
     ShowFolderToolTip();
 }
 

@@ -104,9 +104,9 @@ int ConverterErrorTextId(int code)
 std::string ConverterErrorMessage(int code, const std::string& text, std::string_view pattern)
 {
     if (code == 0) return {};
-    const std::string line = ConverterErrorLine(code, pattern);
-    if (line.empty() && ConverterErrorTextId(code) != kGeneralErrorTextId) return text;
-    return text + "\n\n" + line;
+    // "Internal error" under a text that names the failure would contradict it.
+    if (ConverterErrorTextId(code) != kGeneralErrorTextId) return text;
+    return text + "\n\n" + ConverterErrorLine(code, pattern);
 }
 
 }  // namespace runprogress

@@ -38,9 +38,9 @@ std::string ConverterErrorLine(int code, std::string_view pattern = kInternalErr
 // general text's id (211) for a code without its own.
 inline constexpr int kGeneralErrorTextId = 211;
 int ConverterErrorTextId(int code);
-// The whole message: `text` (the code's own text, else the general one), then, under an empty
-// line, the code's line. The general text is followed by the empty line even without a code
-// line. Empty for 0.
+// The whole message: a code's own text alone, since it already says what happened; the general
+// text, then, under an empty line, the code's line (the empty line even without a code line).
+// Empty for 0.
 std::string ConverterErrorMessage(int code, const std::string& text, std::string_view pattern = kInternalErrorPattern);
 
 // The codes of a start the converter refused, for InternalErrorText.

@@ -25,6 +25,7 @@
 #include "wizard/run/Thumbnails.h"
 #include "wizard/device/UsageCounters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -397,6 +398,16 @@ void TfrmMain::SimpleConverterStop(int32_t)
 {
     // A stop already handled by the Stop button must not run the completion twice.
     if (!Run.FConverting) return;
+    if (Run.FCloseRequested) {
+        // The run ended before the stop asked for at close reached it: the close goes on.
+        Run.FConverting = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    // The question "stop it and close?" has nothing left to stop: it goes, and the run's end
+    // is shown as any other.
+    if (Run.FCloseQuestionOpen)
+        if (QWidget* question = QApplication::activeModalWidget()) question->close();
     StartTimerTag = StartTimerWork::Completion;
     StartTimer->setInterval(20);
     StartTimer->start();

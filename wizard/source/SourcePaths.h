@@ -14,6 +14,8 @@ std::string FindDvdIfo(const std::string& folder);
 // above when `folder` is the VIDEO_TS folder itself. Empty when that folder is the root of the
 // volume (`volumeRoot`, may be empty) or of the file system.
 std::string GetDvdFolderName(const std::string& folder, const std::string& volumeRoot);
+// The name proposed for a DVD whose folder gives none.
+inline constexpr const char* kUnnamedDvdOutput = "Movie";
 
 // The open dialog's entries, in order (the dialog's filter index is the position + 1).
 struct SourceFilterEntry {

@@ -260,7 +260,7 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
         } else {
             txtSourcePath->setText(QString::fromStdString(folder.substr(0, folder.size() - 1)));
             std::string name = GetDvdFolderName(folder);
-            txtFileName->setText(QString::fromStdString(name.empty() ? "Movie" : name));
+            txtFileName->setText(QString::fromStdString(name.empty() ? kUnnamedDvdOutput : name));
         }
         EnableOutputControls(true);
         if (Catalogue.FDeviceMode >= 0) EstimateOutputSize();
@@ -289,7 +289,14 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
     if (opened) {
         if (Preview.FPlayer) Preview.FPlayer->DisableTransform();
         txtSourcePath->setText(QString::fromStdString(path));
-        txtFileName->setText(QString::fromStdString(fs::path(path).stem().string()));
+        std::string name = fs::path(path).stem().string();
+        // An IFO stands for its DVD, which is named as when its folder is opened: the IFO's
+        // own name is the same on every disc.
+        if (lowerExtension(path) == ".ifo") {
+            name = GetDvdFolderName(fs::path(path).parent_path().string());
+            if (name.empty()) name = kUnnamedDvdOutput;
+        }
+        txtFileName->setText(QString::fromStdString(name));
         EnableOutputControls(true);
         if (Catalogue.FDeviceMode >= 0) EstimateOutputSize();
         ShowFrameAt(0);
