@@ -32,7 +32,7 @@ TLanguageData::TLanguageData(const std::filesystem::path& executablePath)
             LangDispatcher.SetActiveLanguage(LanguageFor(curLang, LangDispatcher.LangCount()));
         InstallQtTranslations();
     }
-    shownLocale_ = LocaleOfLanguage(LanguageCode(LangDispatcher.ActiveLanguageName()), QLocale::system());
+    shownLocale_ = LocaleOfLanguage(LanguageCode(LangDispatcher.ActiveLanguageName()));
     QLocale::setDefault(shownLocale_);
 }
 
@@ -60,11 +60,10 @@ std::string TLanguageData::LanguageCode(const std::string& languageName)
     return {};
 }
 
-QLocale TLanguageData::LocaleOfLanguage(const std::string& languageCode, const QLocale& system)
+QLocale TLanguageData::LocaleOfLanguage(const std::string& languageCode)
 {
-    if (languageCode.empty()) return system;
-    const QLocale language(QString::fromStdString(languageCode));
-    return language.language() == system.language() ? system : language;
+    if (languageCode.empty()) return QLocale(QLocale::English, QLocale::UnitedStates);
+    return QLocale(QString::fromStdString(languageCode));
 }
 
 TLanguageData::~TLanguageData()

@@ -41,10 +41,11 @@ public:
 
     // The two-letter code of a standard language name ("German" gives "de"); empty for others.
     static std::string LanguageCode(const std::string& languageName);
-    // The locale numbers are written in for the language of `languageCode`: the user's own
-    // `system` locale when it is of that language (a Swiss user keeps his decimal point), else
-    // the language's usual one; `system` for a language without a code.
-    static QLocale LocaleOfLanguage(const std::string& languageCode, const QLocale& system);
+    // The locale numbers are written in for the language of `languageCode`: the language's usual
+    // one, never the system's, so that a window reads alike on every desktop (Qt's system locale
+    // of a "C" environment would give a German window a full stop); English for a language
+    // without a code, as the texts built into the forms are.
+    static QLocale LocaleOfLanguage(const std::string& languageCode);
 
     qorvel::lang::TsiLangDispatcher LangDispatcher;
     // Captions of the standard message boxes (eleven buttons, four types) in the seven languages.

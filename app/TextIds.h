@@ -62,6 +62,11 @@ inline constexpr int MainWindowOnDemand[] = {
     435,
     436,
     437,
+    // The capacity units and the CD counts of the simple mode's lists.
+    440,
+    441,
+    442,
+    443,
     410,
     411,
     412,

@@ -1,20 +1,29 @@
 #include "wizard/ShownNumbers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
-// `printf`'s text of `value` cut to its significant decimals, the integer part left out
+// `value`'s text with a full stop, whatever the C library's locale: a Qt program takes that
+// locale from the environment, and a German desktop's would put its comma here.
+std::string Written(double value, std::chars_format format, int precision)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+// `value` with `decimals` decimals cut to its significant ones, the integer part left out
 // before a fraction (".5"). Zero reads `zero`.
-std::string Trimmed(const char* format, double value, const char* zero)
+std::string Trimmed(double value, int decimals, const char* zero)
 {
     if (!std::isfinite(value)) return {};
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    std::string text = buffer;
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+    std::string text = Written(value, std::chars_format::fixed, decimals);
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0') text.pop_back();
+        if (!text.empty() && text.back() == '.') text.pop_back();
+    }
     if (text.empty() || text == "0" || text == "-0" || text == "-") return zero;
     if (text.rfind("0.", 0) == 0) text.erase(0, 1);
     if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
@@ -29,14 +38,14 @@ std::string ShownNumbers::Number(double value, Decimals decimals) const
 {
     std::string text;
     switch (decimals) {
-        case Decimals::UpToTwo: text = Trimmed("%.2f", value, ""); break;
-        case Decimals::UpToThree: text = Trimmed("%.3f", value, "0"); break;
-        case Decimals::Shortest: {
-            char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%.15g", value);
-            text = buffer;
+        case Decimals::UpToTwo: text = Trimmed(value, 2, ""); break;
+        case Decimals::UpToThree: text = Trimmed(value, 3, "0"); break;
+        case Decimals::Shortest:
+            if (std::isfinite(value)) text = Written(value, std::chars_format::general, 15);
             break;
-        }
+        case Decimals::Two:
+            if (std::isfinite(value)) text = Written(value, std::chars_format::fixed, 2);
+            break;
     }
     for (char& c : text)
         if (c == '.') c = separator;

@@ -17,6 +17,7 @@ struct ShownNumbers {
         UpToTwo,    // "29.97", "23.98", ".5"; nothing for 0
         UpToThree,  // "23.976", ".5"; "0" for 0
         Shortest,   // up to 15 significant digits: "128", "192.5", "23.976"
+        Two,        // always two: "12.30", "0.05"
     };
 
     char separator = '.';

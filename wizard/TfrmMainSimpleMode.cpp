@@ -41,7 +41,7 @@ QString shownCategories(const qorvel::lang::TsiLang& lang, const std::string& en
 
 QString caption(const deviceformat::ListItem& item, const TfrmMain& window)
 {
-    return QString::fromStdString(item.textId ? window.Text(item.textId) : std::string(item.caption));
+    return QString::fromStdString(deviceformat::ItemCaption(item, [&window](int id) { return window.Text(id); }));
 }
 
 QTreeWidgetItem* selectedNode(QTreeWidget* tree)

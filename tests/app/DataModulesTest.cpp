@@ -149,24 +149,17 @@ TEST(DataModules, TheLocaleNamesTheLanguageWithoutCurLang)
             << c.language << " | " << c.lcAll << " | " << c.lcMessages << " | " << c.lang;
 }
 
-// Numbers are written as the language shown writes them; a user whose own locale is of that
-// language keeps its habits.
+// Numbers are written as the language shown writes them, whatever the user's own locale.
 TEST(DataModules, NumbersFollowTheLanguageShown)
 {
-    const QLocale swissGerman(QLocale::German, QLocale::Switzerland);
-    const QLocale american(QLocale::English, QLocale::UnitedStates);
-    struct Case {
+    const struct {
         const char* code;
-        QLocale system;
         QString decimalPoint;
     } cases[] = {
-        {"de", swissGerman, "."}, {"de", american, ","},    {"ru", american, ","},  {"fr", QLocale::c(), ","},
-        {"en", swissGerman, "."}, {"ja", swissGerman, "."}, {"", swissGerman, "."},
+        {"de", ","}, {"ru", ","}, {"fr", ","}, {"es", ","}, {"it", ","}, {"en", "."}, {"ja", "."}, {"", "."},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TLanguageData::LocaleOfLanguage(c.code, c.system).decimalPoint(), c.decimalPoint)
-            << c.code << " over " << c.system.name().toStdString();
-    EXPECT_EQ(TLanguageData::LocaleOfLanguage("de", swissGerman), swissGerman);
+    for (const auto& c : cases)
+        EXPECT_EQ(TLanguageData::LocaleOfLanguage(c.code).decimalPoint(), c.decimalPoint) << c.code;
 }
 
 TEST(DataModules, TheMessageBoxCaptionsAreBuiltIn)

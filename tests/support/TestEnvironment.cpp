@@ -12,8 +12,14 @@ struct TestEnvironment {
     {
         ::setenv("CLIPRUNNER_REGISTRY_DIR", CLIPRUNNER_TEST_REGISTRY_DIR, 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-        ::unsetenv("LANGUAGE");
+        // A test that starts its own program again under another system locale names it here,
+        // with the LANGUAGE a desktop of that language would set.
+        if (const char* locale = std::getenv("CLIPRUNNER_TEST_SYSTEM_LOCALE")) {
+            ::setenv("LC_ALL", locale, 1);
+        } else {
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+            ::unsetenv("LANGUAGE");
+        }
     }
 };
 

@@ -122,6 +122,36 @@ TEST(DeviceFormat, CapacityLists)
     EXPECT_TRUE(CapacityItems(kOwnSize).items.empty());
 }
 
+// A capacity reads its number with the unit the language file gives; an item the file does not
+// word keeps its English caption.
+TEST(DeviceFormat, ItemCaptionsTakeTheLanguagesWords)
+{
+    const auto french = [](int id) -> std::string {
+        switch (id) {
+            case 440: return "Mo";
+            case 441: return "Go";
+            case 443: return "2 CD";
+            default: return "";
+        }
+    };
+    const auto noFile = [](int) { return std::string(); };
+    const CapacityList memory = CapacityItems(kMemoryCard);
+    const CapacityList cd = CapacityItems(kCompactDisc);
+    const WriteOntoList discs = WriteOntoItems(14);
+    struct Case {
+        ListItem item;
+        std::string french, withoutFile;
+    } cases[] = {
+        {memory.items[0], "512 Mo", "512 MB"}, {memory.items[3], "4 Go", "4 GB"}, {memory.items[4], "8 Go", "8 GB"},
+        {cd.items[1], "700 Mo", "700 MB"},     {discs.items[1], "1 CD", "1 CD"},  {discs.items[2], "2 CD", "2 CDs"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ItemCaption(c.item, french), c.french) << c.item.caption;
+        EXPECT_EQ(ItemCaption(c.item, noFile), c.withoutFile) << c.item.caption;
+        EXPECT_EQ(ItemCaption(c.item, nullptr), c.withoutFile) << c.item.caption;
+    }
+}
+
 TEST(DeviceFormat, SizeReserve)
 {
     struct Case {

@@ -7,7 +7,9 @@
 
 #include "app/PersistedNames.h"
 #include "platform/registry/RegistryStore.h"
+#include "settings/CVideoSettings.h"
 #include "wizard/ShownNumbers.h"
+#include "wizard/device/DeviceTreeDelegate.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,13 @@ protected:
 };
 
 std::string text(const QLabel* label) { return label->text().toStdString(); }
+
+std::vector<std::string> entries(const QComboBox* box)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < box->count(); ++i) texts.push_back(box->itemText(i).toStdString());
+    return texts;
+}
 
 TEST_F(NumbersInEveryLanguage, ValuesTakeTheUnitOfTheFileAndTheSeparatorOfTheLanguageShown)
 {
@@ -101,6 +111,60 @@ TEST_F(NumbersInEveryLanguage, ValuesTakeTheUnitOfTheFileAndTheSeparatorOfTheLan
     language.reset();
     EXPECT_EQ(QLocale(), QLocale(QLocale::German, QLocale::Germany)) << "the locale the program found is put back";
     QLocale::setDefault(started);
+}
+
+// The simple mode's capacities and CD counts are worded as the language writes its units and
+// counts, as the size box's own label is.
+TEST_F(NumbersInEveryLanguage, CapacitiesAndDiscCountsTakeTheLanguagesWords)
+{
+    const struct {
+        const char* language;
+        std::vector<std::string> discs;  // after the memory card
+        std::vector<std::string> memoryCard;
+        std::vector<std::string> disc;
+    } languages[] = {
+        {"English", {"1 CD", "2 CDs"}, {"512 MB", "1 GB", "2 GB", "4 GB", "8 GB"}, {"650 MB", "700 MB", "800 MB"}},
+        {"Russian", {"1 CD", "2 CD"}, {"512 МБ", "1 ГБ", "2 ГБ", "4 ГБ", "8 ГБ"}, {"650 МБ", "700 МБ", "800 МБ"}},
+        {"German", {"1 CD", "2 CDs"}, {"512 MB", "1 GB", "2 GB", "4 GB", "8 GB"}, {"650 MB", "700 MB", "800 MB"}},
+        {"French", {"1 CD", "2 CD"}, {"512 Mo", "1 Go", "2 Go", "4 Go", "8 Go"}, {"650 Mo", "700 Mo", "800 Mo"}},
+        {"Spanish", {"1 CD", "2 CD"}, {"512 MB", "1 GB", "2 GB", "4 GB", "8 GB"}, {"650 MB", "700 MB", "800 MB"}},
+        {"Italian", {"1 CD", "2 CD"}, {"512 MB", "1 GB", "2 GB", "4 GB", "8 GB"}, {"650 MB", "700 MB", "800 MB"}},
+        {"Japanese",
+         {"CD 1 枚", "CD 2 枚"},
+         {"512 MB", "1 GB", "2 GB", "4 GB", "8 GB"},
+         {"650 MB", "700 MB", "800 MB"}},
+    };
+    for (int curLang = 0; curLang < 7; ++curLang) {
+        const auto& l = languages[curLang];
+        TfrmMain& w = startIn(curLang);
+        ASSERT_EQ(language->LangDispatcher.ActiveLanguageName(), l.language);
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        w.ShowStep();
+        // A device that writes onto a memory card or one or two CDs.
+        QTreeWidgetItem* all = w.CategoryNode(11);
+        ASSERT_TRUE(all);
+        QTreeWidgetItem* device = nullptr;
+        for (int i = 0; i < all->childCount() && !device; ++i) {
+            const int position = all->child(i)->data(0, devicetree::PositionRole).toInt();
+            if (w.State().Catalogue.FPresets[static_cast<size_t>(position)]->Device == 14) device = all->child(i);
+        }
+        ASSERT_TRUE(device);
+        w.SelectDeviceRow(device);
+        w.spDeviceTreeViewClick();
+
+        QComboBox* writeOnto = w.Pages().Device.cmbDestinationDrive;
+        ASSERT_EQ(writeOnto->count(), 3) << l.language;
+        EXPECT_EQ(
+            std::vector<std::string>({writeOnto->itemText(1).toStdString(), writeOnto->itemText(2).toStdString()}),
+            l.discs)
+            << l.language;
+        w.SetComboIndexSilently(0, writeOnto);
+        w.cmbDestinationDriveClick();
+        EXPECT_EQ(entries(w.Pages().Device.cmbFileSize1), l.memoryCard) << l.language;
+        w.SetComboIndexSilently(1, writeOnto);
+        w.cmbDestinationDriveClick();
+        EXPECT_EQ(entries(w.Pages().Device.cmbFileSize1), l.disc) << l.language;
+    }
 }
 
 }  // namespace

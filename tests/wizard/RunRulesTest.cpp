@@ -216,6 +216,7 @@ TEST(RunProgress, GaugePercentAndErrorTexts)
     EXPECT_EQ(runprogress::PercentText(5), "0.05 %");
     EXPECT_EQ(runprogress::PercentText(10000), "100.00 %");
     EXPECT_EQ(runprogress::PercentText(12000), "100.00 %");
+    EXPECT_EQ(runprogress::PercentText(1230, ShownNumbers{','}), "12,30 %") << "the separator of the language shown";
 
     struct Case {
         int code;

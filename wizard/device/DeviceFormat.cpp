@@ -12,6 +12,10 @@ namespace {
 constexpr int kMemoryItemText = 56;  // the memory card, one file
 constexpr int kOwnSizeOneText = 57;  // the profile's own size, one file
 constexpr int kOwnSizeTwoText = 58;  // the profile's own size, two files
+constexpr int kMegabytesText = 440;
+constexpr int kGigabytesText = 441;
+constexpr int kOneCdText = 442;
+constexpr int kTwoCdsText = 443;
 constexpr int64_t kMegabyte = 1048576;
 // A source whose frame needs fewer bits per pixel than this at a level's bitrate is still
 // worth that resolution.
@@ -45,8 +49,8 @@ uint8_t DestinationFileCountOf(uint16_t code)
 WriteOntoList WriteOntoItems(int profileId)
 {
     const ListItem memory{kMemoryItemText, "", 0x201};
-    const ListItem oneCd{0, "1 CD", 0x401};
-    const ListItem twoCds{0, "2 CDs", 0x402};
+    const ListItem oneCd{kOneCdText, "1 CD", 0x401};
+    const ListItem twoCds{kTwoCdsText, "2 CDs", 0x402};
     switch (profileId) {
         case 1:
         case 6:
@@ -62,11 +66,25 @@ WriteOntoList WriteOntoItems(int profileId)
 
 CapacityList CapacityItems(uint8_t kind)
 {
+    constexpr int MB = kMegabytesText, GB = kGigabytesText;
     if (kind == kMemoryCard)
         // "4 GB" is 4072 megabytes: what such a card really holds once formatted.
-        return {{{0, "512 MB", 512}, {0, "1 GB", 1024}, {0, "2 GB", 2048}, {0, "4 GB", 4072}, {0, "8 GB", 8192}}, 1};
-    if (kind == kCompactDisc) return {{{0, "650 MB", 650}, {0, "700 MB", 700}, {0, "800 MB", 800}}, 1};
+        return {{{MB, "512 MB", 512, 512},
+                 {GB, "1 GB", 1024, 1},
+                 {GB, "2 GB", 2048, 2},
+                 {GB, "4 GB", 4072, 4},
+                 {GB, "8 GB", 8192, 8}},
+                1};
+    if (kind == kCompactDisc)
+        return {{{MB, "650 MB", 650, 650}, {MB, "700 MB", 700, 700}, {MB, "800 MB", 800, 800}}, 1};
     return {};
+}
+
+std::string ItemCaption(const ListItem& item, const std::function<std::string(int)>& text)
+{
+    const std::string own = item.textId && text ? text(item.textId) : std::string();
+    if (own.empty()) return item.caption;
+    return item.number ? std::to_string(item.number) + " " + own : own;
 }
 
 int FindWriteOntoItem(const std::vector<int32_t>& codes, uint16_t code)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CVideoSettings;
@@ -23,13 +24,17 @@ inline constexpr uint8_t kCompactDisc = 4;
 uint8_t DestinationKindOf(uint16_t code);
 uint8_t DestinationFileCountOf(uint16_t code);
 
-// One list item: a localised text by id, or a fixed caption when textId is 0; and its code
-// (a write-onto code, or megabytes for a capacity).
+// One list item: a localised text by id, `caption` where the language file has none (or when
+// textId is 0); and its code (a write-onto code, or megabytes for a capacity). A capacity's
+// text is its unit's, shown after `number`: "512 Mo", "1 ГБ".
 struct ListItem {
     int textId = 0;
     const char* caption = "";
     int32_t code = 0;
+    int32_t number = 0;
 };
+// The text the list shows for `item`, the language's texts read through `text`.
+std::string ItemCaption(const ListItem& item, const std::function<std::string(int)>& text);
 
 // The write-onto items for a profile id, and whether the size box's "MB" label shows.
 struct WriteOntoList {

@@ -2,6 +2,7 @@
 
 #include "converter/ConverterErrors.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -48,12 +49,9 @@ void CheckpointEstimate(int p, uint32_t elapsedMs, int64_t& remainingMs, bool& a
 
 int GaugePosition(int progress) { return static_cast<int>(int64_t(progress) * kGaugeMax / 10000); }
 
-std::string PercentText(int progress)
+std::string PercentText(int progress, const ShownNumbers& numbers)
 {
-    if (progress > 10000) progress = 10000;
-    if (progress < 0) progress = 0;
-    const int fraction = progress % 100;
-    return std::to_string(progress / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction) + " %";
+    return numbers.Number(std::clamp(progress, 0, 10000) / 100.0, ShownNumbers::Decimals::Two) + " %";
 }
 
 std::string InternalErrorText(std::string_view pattern, std::string_view code)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/ShownNumbers.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,8 +25,8 @@ void CheckpointEstimate(int progress, uint32_t elapsedMs, int64_t& remainingMs, 
 bool InCheckpointBand(int progress);
 
 int GaugePosition(int progress);
-// "12.34 %", always with a full stop: the figure is not a localised number.
-std::string PercentText(int progress);
+// "12.34 %" of `progress` in hundredths of a percent, with the separator `numbers` writes.
+std::string PercentText(int progress, const ShownNumbers& numbers = {});
 
 // The English form of an internal error's line; the window passes its own language's.
 inline constexpr const char* kInternalErrorPattern = "Internal error. (code: %1)";

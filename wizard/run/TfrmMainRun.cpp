@@ -370,7 +370,7 @@ void TfrmMain::SimpleConverterProcess(int32_t p)
     if (p == 0) return;
     Run.FProgress = p;
     slProgress->setValue(runprogress::GaugePosition(std::min(p, 10000)));
-    lblComplete->setText(qs(runprogress::PercentText(p)));
+    lblComplete->setText(qs(runprogress::PercentText(p, Numbers())));
     runprogress::CheckpointEstimate(p, FConversionClock.Now() - Run.FStartTick, Run.FRemainingMs, Run.FEstimateArmed);
     // No event pumping here: the converter's events already arrive through the event loop,
     // and the Stop button and the timers run between them.
