@@ -1,6 +1,7 @@
 #include "platform/media/dvd/DvdSource.h"
 
 #include "platform/media/dvd/DvdScanner.h"
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/formats/CQorvelAudioFormat.h"
 #include "platform/media/formats/CQorvelUncompressedVideoFrame.h"
 #include "platform/media/formats/StreamFormats.h"
@@ -108,6 +109,7 @@ const DvdTitle* DvdSource::currentTitle() const
 // has the stream; an unreadable title leaves no reader and a duration of 0.
 HRESULT DvdSource::openTitle(int number)
 {
+    nextVideo_.reset();
     title_.reset();
     titleNumber_ = number;
     videoTime_ = 0.0;
@@ -223,6 +225,7 @@ HRESULT DvdSource::seek(double ms)
     if (!std::isfinite(ms)) return E_INVALIDARG;
     if (!title_) return MEDIA_E_INVALID_DATA;
     ms = std::clamp(ms, 0.0, videoDuration());
+    nextVideo_.reset();
     if (HRESULT hr = title_->seek(msToDvdTicks(ms)); FAILED(hr)) return hr;
     videoTime_ = ms;
     return restartAudio(ms);
@@ -231,11 +234,15 @@ HRESULT DvdSource::seek(double ms)
 HRESULT DvdSource::readVideo(IUnknown** out)
 {
     if (!title_) return MEDIA_E_INVALID_DATA;
-    FramePtr frame;
-    HRESULT hr = title_->readVideo(frame);
-    if (hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;  // at the end: S_OK and no frame
-    double ms = dvdTicksToMs(frame->pts);
-    double duration = dvdTicksToMs(title_->frameTicks());
+    FramePtr frame = std::move(nextVideo_);
+    HRESULT hr = S_OK;
+    if (!frame && (hr = title_->readVideo(frame)) != S_OK) return SUCCEEDED(hr) ? S_OK : hr;  // at the end: no frame
+    // A picture shows until the next one's time (a gap at a cell change holds it): reading one
+    // ahead tells when that is.
+    if (FAILED(hr = title_->readVideo(nextVideo_))) return hr;
+    const double ms = dvdTicksToMs(frame->pts);
+    const double next = nextVideo_ ? dvdTicksToMs(nextVideo_->pts) : std::nan("");
+    const double duration = OutputClock::pictureDuration(ms, next, dvdTicksToMs(title_->frameTicks()));
     frame->sample_aspect_ratio = displayedAs(title_->title(), frame->width, frame->height);
     com::ComPtr<CQorvelUncompressedVideoFrame> object;
     bool resize = reading_.transform;

@@ -79,6 +79,7 @@ private:
     ReadingFormats reading_;
     DvdAudioBlocks audio_;
     FrameScaler scaler_;
+    FramePtr nextVideo_;  // read ahead: the picture after the one handed out last
     bool audioEnded_ = false;
     double videoTime_ = 0.0;
 };

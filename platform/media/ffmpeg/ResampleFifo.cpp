@@ -1,6 +1,9 @@
 #include "platform/media/ffmpeg/ResampleFifo.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace qorvel::media {
@@ -18,6 +21,7 @@ HRESULT ResampleFifo::reset(int sampleRate, int channels)
     channels_ = channels;
     swr_.reset();
     appended_ = toDrop_ = 0;
+    startMs_ = 0.0;
     fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, channels_, 4096));
     return fifo_ ? S_OK : E_OUTOFMEMORY;
 }
@@ -27,6 +31,7 @@ void ResampleFifo::clear()
     if (fifo_) av_audio_fifo_reset(fifo_.get());
     swr_.reset();
     appended_ = toDrop_ = 0;
+    startMs_ = 0.0;
 }
 
 int64_t ResampleFifo::size() const { return fifo_ ? av_audio_fifo_size(fifo_.get()) : 0; }
@@ -98,6 +103,36 @@ HRESULT ResampleFifo::addSilence(int64_t samples)
     if (!fifo_) return E_UNEXPECTED;
     std::vector<int16_t> silence(size_t(samples) * size_t(channels_));
     return queue(silence.data(), samples);
+}
+
+void ResampleFifo::startAt(double ms)
+{
+    startMs_ = ms - (rate_ > 0 ? double(appended_ - toDrop_ + held()) * 1000.0 / rate_ : 0.0);
+}
+
+// Everything queued since the reset or clear and what the resampler holds back, less what is
+// still to be cut.
+double ResampleFifo::nextTime() const
+{
+    return rate_ > 0 ? startMs_ + double(appended_ - toDrop_ + held()) * 1000.0 / rate_ : startMs_;
+}
+
+void ResampleFifo::skip(int64_t samples)
+{
+    if (samples <= 0 || rate_ <= 0) return;
+    toDrop_ += samples;
+    startMs_ += double(samples) * 1000.0 / rate_;
+}
+
+HRESULT ResampleFifo::place(const AVFrame* frame, double ms)
+{
+    if (!fifo_) return E_UNEXPECTED;
+    if (HRESULT hr = prepare(frame); FAILED(hr)) return hr;
+    const double offset = OutputClock::audioOffset(ms, nextTime());
+    const int64_t samples = std::llround(std::abs(offset) * rate_ / 1000.0);
+    if (offset < 0.0) drop(samples);
+    else if (HRESULT hr = addSilence(samples); FAILED(hr)) return hr;
+    return convert(frame);
 }
 
 void ResampleFifo::read(int16_t* to, int64_t samples)

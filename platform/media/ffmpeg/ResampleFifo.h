@@ -28,6 +28,17 @@ public:
     HRESULT flush();
     HRESULT addSilence(int64_t samples);
 
+    // Placing by time (OutputClock): the next sample converted plays at `ms`.
+    void startAt(double ms);
+    // Converts `frame`, whose first sample plays at `ms` (NaN: right after the frame before),
+    // and queues it where that time falls: after silence for a gap, less what an overlap
+    // repeats of the samples already there.
+    HRESULT place(const AVFrame* frame, double ms);
+    // Where the next sample converted plays.
+    double nextTime() const;
+    // Discards the next samples converted as if they had been played: the time goes on.
+    void skip(int64_t samples);
+
     // The next samples converted are discarded, up to this many (in addition to, or in place
     // of, those still to discard).
     void drop(int64_t samples) { toDrop_ += samples; }
@@ -61,6 +72,7 @@ private:
     AudioFifoPtr fifo_;
     int64_t appended_ = 0;
     int64_t toDrop_ = 0;
+    double startMs_ = 0.0;  // where the first sample appended since the last reset or clear plays
 };
 
 }  // namespace qorvel::media

@@ -44,7 +44,8 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
         codec_->thread_count = 1;  // audio decodes far faster than it is needed
     }
     if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
-    decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && std::string_view(input_->iformat->name) == "avi";
+    chunkCount_ = std::string_view(input_->iformat->name) == "avi";
+    decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && chunkCount_;
     loop_.timeline().setStream(input_.get(), stream_);
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
@@ -75,6 +76,7 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             av_packet_unref(packet_.get());
             continue;
         }
+        if (chunkCount_) chunkTimes_.take(stream_, packet_.get());
         if (awaitLanding_) {
             awaitLanding_ = false;
             int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;

@@ -4,6 +4,7 @@
 #include "platform/media/ffmpeg/DecoderShortcuts.h"
 #include "platform/media/ffmpeg/DecoderThreadShare.h"
 #include "platform/media/ffmpeg/DemuxerInput.h"
+#include "platform/media/ffmpeg/IndexedChunkTime.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
 
 #include <deque>
@@ -75,6 +76,8 @@ private:
     DecodeLoop loop_;
     // AVI video: the decoding times of the packets fed since the last flush, oldest first.
     bool decodingTimes_ = false;
+    bool chunkCount_ = false;  // AVI: times are chunk counts
+    IndexedChunkTime chunkTimes_;
     std::deque<int64_t> fed_;
     int endsOfFile_ = 0;
     Stage stage_ = Stage::Accept;

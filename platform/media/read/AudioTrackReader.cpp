@@ -65,7 +65,7 @@ HRESULT AudioTrackReader::seek(double ms)
         silence_ -= fromSilence;
         skip -= fromSilence;
         skip -= fifo_.discard(skip);
-        fifo_.drop(skip);
+        fifo_.skip(skip);
         baseMs_ = ms;
         delivered_ = 0;
         return S_OK;
@@ -96,9 +96,9 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
             break;
         }
         if (frame->nb_samples <= 0 || frame->sample_rate <= 0) continue;
+        double ms = decoder_.frameMs(frame.get());
         if (!aligned_) {
             // The first frame after a seek: cut what lies before the target, or pad up to it.
-            double ms = decoder_.frameMs(frame.get());
             if (std::isnan(ms)) ms = baseMs_;
             double lead = ms - baseMs_;
             if (lead + double(frame->nb_samples) * 1000.0 / frame->sample_rate <= 0) continue;
@@ -110,8 +110,10 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
             aligned_ = true;
             if (lead < 0) fifo_.setDrop(std::llround(-lead * outRate_ / 1000.0));
             else if (lead < kMaxLeadingSilenceMs) silence_ = std::llround(lead * outRate_ / 1000.0);
+            fifo_.startAt(ms);
         }
-        if (FAILED(hr = fifo_.add(frame.get()))) return hr;
+        // Every later frame at its own time: a gap in the source stays one, damage shifts nothing.
+        if (FAILED(hr = fifo_.place(frame.get(), ms))) return hr;
     }
     return S_OK;
 }

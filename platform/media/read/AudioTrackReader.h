@@ -7,8 +7,9 @@
 namespace qorvel::media {
 
 // Delivers one audio stream as blocks of interleaved 16-bit samples in the reading rate and
-// channel count, sample-accurately positioned and continuous: a stream that starts late is
-// preceded by silence, so audio stays in step with the video's clock.
+// channel count, sample-accurately positioned, each decoded frame at its own time: a stream that
+// starts late is preceded by silence and a gap is filled with it, so audio stays in step with
+// the video's clock.
 class AudioTrackReader {
 public:
     AudioTrackReader(DemuxerInput& input, int streamIndex, double originMs, bool seekable);

@@ -1,5 +1,6 @@
 #include "platform/media/read/FileReader.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
@@ -9,6 +10,7 @@
 #include "platform/media/read/SourceProbe.h"
 #include "platform/media/read/VideoTrackReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -32,6 +34,8 @@ struct FileReader::Impl {
     bool asfIndexed = false;  // an ASF file with an index object
 
     HRESULT openVideo(int32_t track);
+    // Where the pictures of a video track end: held while any audio track goes on.
+    double picturesEnd(int32_t track) const;
     HRESULT openAudio();
     HRESULT openAudioInput();
 };
@@ -45,6 +49,7 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
     const SourceTrack& t = source.videoTracks[size_t(track)];
     auto reader = std::make_unique<VideoTrackReader>(videoInput, t.streamIndex, source.originMs, t.frameRate, t.endMs,
                                                      source.seekable);
+    reader->holdLastUntil(picturesEnd(track));
     AVStream* stream = videoInput->streams[t.streamIndex];
     DecodingJob job;
     job.codec = stream->codecpar->codec_id;
@@ -62,6 +67,16 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
     if ((source.seekable || videoPosition > 0.0) && FAILED(hr = reader->seek(videoPosition))) return hr;
     video = std::move(reader);
     return S_OK;
+}
+
+double FileReader::Impl::picturesEnd(int32_t track) const
+{
+    const SourceTrack& t = source.videoTracks[size_t(track)];
+    // An end told by an earlier reader of the source is already where its pictures end.
+    if (options.videoEndMs > 0.0 && track == options.videoTrack) return t.endMs;
+    double soundEnd = 0.0;
+    for (const SourceTrack& a : source.audioTracks) soundEnd = std::max(soundEnd, a.endMs);
+    return OutputClock::picturesEnd(t.endMs, soundEnd, t.frameRate > 0.0 ? 1000.0 / t.frameRate : 0.0);
 }
 
 HRESULT FileReader::Impl::openAudioInput()
@@ -149,7 +164,7 @@ HRESULT FileReader::selectAudioTrack(int32_t track)
 double FileReader::videoDuration() const
 {
     int32_t t = impl_->videoTrack;
-    return t < 0 ? 0.0 : impl_->source.videoTracks[size_t(t)].endMs;
+    return t < 0 ? 0.0 : impl_->picturesEnd(t);
 }
 
 double FileReader::audioDuration() const

@@ -1,5 +1,6 @@
 #include "platform/media/read/VideoTrackReader.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
 
@@ -10,6 +11,10 @@ namespace qorvel::media {
 namespace {
 // Time stamps are rounded to the stream's time base; this much counts as equal.
 constexpr double kTolerance = 0.01;
+// A seek delivers the first picture at or after its target, unless that one comes more than
+// this many frames later: then the picture before, held over the gap, is what shows at the
+// target. A frame or two left out (an AVI's dropped frames) keeps the plain rule.
+constexpr double kHeldFrames = 2.0;
 // How far before the target the seek lands: enough to take the leading frames of an open
 // group of pictures from their references.
 constexpr double kLead = 500.0;
@@ -31,6 +36,8 @@ HRESULT VideoTrackReader::open(const DecoderShortcuts& shortcuts)
     return S_OK;
 }
 
+void VideoTrackReader::holdLastUntil(double ms) { holdUntil_ = ms; }
+
 void VideoTrackReader::setOutputSize(int width, int height)
 {
     width_ = width;
@@ -44,12 +51,19 @@ HRESULT VideoTrackReader::seek(double ms)
     // A source that cannot be positioned still goes forward by decoding.
     if (!seekable_ && ms + kTolerance >= position_) {
         target_ = ms;
-        if (pending_ && pendingMs_ + kTolerance < ms) pending_.reset();
+        positioning_ = true;
+        if (held_ && heldMs_ + kTolerance < ms) held_.reset();
+        if (pending_ && pendingMs_ + kTolerance < ms) {
+            pending_ = std::move(held_);
+            pendingMs_ = heldMs_;
+        }
         position_ = std::max(position_, ms);
         return S_OK;
     }
     target_ = ms;
+    positioning_ = true;
     pending_.reset();
+    held_.reset();
     ended_ = false;
     lastMs_ = -1.0;
     position_ = ms;
@@ -64,6 +78,7 @@ void VideoTrackReader::beginLanding()
     verifying_ = !decoder_.fromStart();
     decodedSinceLanding_ = false;
     landingSeen_ = false;
+    showing_.reset();
 }
 
 HRESULT VideoTrackReader::reland(double ms)
@@ -79,6 +94,10 @@ HRESULT VideoTrackReader::reland(double ms)
 
 HRESULT VideoTrackReader::fill()
 {
+    if (!pending_ && held_) {
+        pending_ = std::move(held_);
+        pendingMs_ = heldMs_;
+    }
     while (!pending_ && !ended_) {
         FramePtr frame;
         HRESULT hr = decoder_.next(frame);
@@ -90,6 +109,12 @@ HRESULT VideoTrackReader::fill()
                 if (FAILED(hr = reland(target_))) return hr;
                 if (hr == S_OK) continue;
             }
+            // Positioned after the stream's last picture while the sound goes on: it still shows.
+            if (showing_ && lastOfStream(showing_.get(), showingMs_) && holdUntil_ > target_ + kTolerance) {
+                pending_ = std::move(showing_);
+                pendingMs_ = target_;
+            }
+            positioning_ = false;
             ended_ = true;
             break;
         }
@@ -118,12 +143,39 @@ HRESULT VideoTrackReader::fill()
             }
         }
         lastMs_ = ms;
-        if (ms + kTolerance < target_) continue;
+        if (ms + kTolerance < target_) {
+            if (positioning_) {
+                showing_ = std::move(frame);
+                showingMs_ = ms;
+            }
+            continue;
+        }
         verifying_ = false;
-        pending_ = std::move(frame);
-        pendingMs_ = ms;
+        if (showing_ && ms - target_ > kHeldFrames * nominalDuration_) {
+            // No picture for a while after the target (sparse or variable-rate video, a gap):
+            // the one before is what shows there, and the reading starts with it at the target.
+            held_ = std::move(frame);
+            heldMs_ = ms;
+            pending_ = std::move(showing_);
+            pendingMs_ = target_;
+        } else {
+            pending_ = std::move(frame);
+            pendingMs_ = ms;
+        }
+        showing_.reset();
+        positioning_ = false;
     }
     return S_OK;
+}
+
+// A picture that lasts to where the stream says it ends: not one the data stops at (a cut file
+// whose index promises more), which must not pass for a whole stream.
+bool VideoTrackReader::lastOfStream(const AVFrame* frame, double ms) const
+{
+    const double own = frame->pkt_duration > 0
+                           ? double(frame->pkt_duration) * av_q2d(decoder_.stream()->time_base) * 1000.0
+                           : nominalDuration_;
+    return endMs_ > 0.0 && ms + std::max(own, nominalDuration_) + kTolerance >= endMs_;
 }
 
 HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
@@ -138,11 +190,13 @@ HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
     FramePtr frame = std::move(pending_);
     double ms = pendingMs_;
     target_ = ms;
-    // The frame lasts until the next one starts; the last one its nominal length, cut at the end.
+    // The frame lasts until the next one starts, however far (a gap holds it); the last one its
+    // nominal length, cut at the end, and the stream's last one as long as the sound goes on.
     if (FAILED(hr = fill())) return hr;
     double duration = nominalDuration_;
-    if (pending_ && pendingMs_ > ms && pendingMs_ - ms < 10 * nominalDuration_) duration = pendingMs_ - ms;
-    else if (!pending_ && endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
+    if (pending_) duration = OutputClock::pictureDuration(ms, pendingMs_, nominalDuration_);
+    else if (endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
+    if (!pending_ && lastOfStream(frame.get(), ms)) duration = std::max(duration, holdUntil_ - ms);
     position_ = pending_ ? pendingMs_ : ms + duration;
 
     com::ComPtr<CQorvelUncompressedVideoFrame> object;

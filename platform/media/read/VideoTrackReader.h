@@ -7,23 +7,29 @@
 namespace qorvel::media {
 
 // Delivers the raw frames of one video stream as I420 frame objects, each with its time stamp
-// and its duration (up to the next frame's time stamp), positioned frame-accurately.
+// and its duration (up to the next frame's time stamp), positioned frame-accurately: the first
+// frame after a seek is the one showing at the target.
 class VideoTrackReader {
 public:
     VideoTrackReader(DemuxerInput& input, int streamIndex, double originMs, double frameRate, double endMs,
                      bool seekable);
 
     HRESULT open(const DecoderShortcuts& shortcuts = {});
-    // The next read returns the first frame whose time stamp is at or after `ms`.
+    // The next read returns the frame showing at `ms`: the first whose time stamp is at or after
+    // it, or, when that one comes long after it (a gap), the one before, stamped `ms`.
     HRESULT seek(double ms);
     // The next frame, or null at the end.
     HRESULT read(com::ComPtr<IUnknown>& frame);
     // The time stamp of the frame the next read returns.
     double currentTime() const { return position_; }
+    // The stream's last picture shows until `ms` when that is later than its end: while the
+    // sound goes on (OutputClock::picturesEnd).
+    void holdLastUntil(double ms);
     // 0 x 0 delivers the source's size.
     void setOutputSize(int width, int height);
 
 private:
+    bool lastOfStream(const AVFrame* frame, double ms) const;
     // Makes sure `pending_` holds the next frame to deliver, unless the stream has ended.
     HRESULT fill();
     // After every positioning: whether the frames from there on are still to prove a clean start.
@@ -36,12 +42,20 @@ private:
     FrameScaler scaler_;
     double nominalDuration_;
     double endMs_;
+    double holdUntil_ = 0.0;
     bool seekable_;
     int width_ = 0;
     int height_ = 0;
 
     FramePtr pending_;
     double pendingMs_ = 0.0;
+    // The frame after pending_, when pending_ is the one showing at the target.
+    FramePtr held_;
+    double heldMs_ = 0.0;
+    // After a seek until the first frame: the last frame decoded before the target.
+    bool positioning_ = false;
+    FramePtr showing_;
+    double showingMs_ = 0.0;
     bool ended_ = false;
     double position_ = 0.0;
     double lastMs_ = -1.0;

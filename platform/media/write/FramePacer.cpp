@@ -1,13 +1,16 @@
 #include "platform/media/write/FramePacer.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
+
 #include <cmath>
 
 namespace qorvel::media {
 
 namespace {
 // A time stamp this far from where the output stands is a new clock (a damaged stamp or a
-// source that restarts its times), not a gap to fill or a run of frames to drop.
-constexpr double kDiscontinuityMs = 10000.0;
+// source that restarts its times), not a gap to fill or a run of frames to drop: the readers
+// draw the same line.
+constexpr double kDiscontinuityMs = OutputClock::kMaxGapMs;
 }  // namespace
 
 FramePacer::FramePacer(AVRational frameRate) : frameMs_(1000.0 * frameRate.den / frameRate.num) {}

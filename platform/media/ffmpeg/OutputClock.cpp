@@ -1,0 +1,25 @@
+#include "platform/media/ffmpeg/OutputClock.h"
+
+#include <cmath>
+
+namespace qorvel::media {
+
+double OutputClock::audioOffset(double frameMs, double expectedMs)
+{
+    const double offset = frameMs - expectedMs;
+    if (!std::isfinite(offset) || std::abs(offset) <= kJitterMs || std::abs(offset) >= kMaxGapMs) return 0.0;
+    return offset;
+}
+
+double OutputClock::pictureDuration(double ms, double nextMs, double nominalMs)
+{
+    const double until = nextMs - ms;
+    return std::isfinite(until) && until > 0.0 && until < kMaxGapMs ? until : nominalMs;
+}
+
+double OutputClock::picturesEnd(double videoEndMs, double soundEndMs, double nominalMs)
+{
+    return std::isfinite(soundEndMs) && soundEndMs > videoEndMs + nominalMs ? soundEndMs : videoEndMs;
+}
+
+}  // namespace qorvel::media
