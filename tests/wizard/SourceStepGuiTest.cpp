@@ -115,7 +115,7 @@ protected:
     {
         EXPECT_TRUE(w.State().Source.FSourcePath.empty());
         EXPECT_TRUE(w.Pages().Source.txtSourcePath->text().isEmpty());
-        EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
+        EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Text(kSourceBoxHint));
         EXPECT_EQ(text(w.Pages().Source.lblVideoSize), "--");
         EXPECT_FALSE(w.Pages().Source.cmbLanguage->isEnabled());
         EXPECT_FALSE(w.Pages().Output.txtFileName->isEnabled());
@@ -687,7 +687,7 @@ TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     w.SourceChosen((root / "gone.avi").string(), 3);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Text(kSourceBoxHint));
     EXPECT_TRUE(w.Pages().Source.txtSourcePath->text().isEmpty());
 
     w.SourceChosen(clip.string(), 3);
