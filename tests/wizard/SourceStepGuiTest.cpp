@@ -621,7 +621,8 @@ TEST_F(SourceStep, AnIfoChosenUnderAnyFilterNamesTheOutputAfterItsDvd)
 {
     TfrmMain& w = openWindow();
     w.ChooseTitle = [](TfrmTitlesForm&) { return int(QDialog::Accepted); };
-    const fs::path holiday = root / "Holiday";
+    const std::string holidayName = "Holiday";
+    const fs::path holiday = root / holidayName;
     fs::create_directories(holiday);
     fs::copy(ts::makeDvdFolder() / "VIDEO_TS", holiday / "VIDEO_TS");
     const fs::path flat = root / "Flat copy";
@@ -646,6 +647,10 @@ TEST_F(SourceStep, AnIfoChosenUnderAnyFilterNamesTheOutputAfterItsDvd)
         w.SourceChosen(c.ifo.string(), c.filter);
         EXPECT_FALSE(w.State().Source.FSourcePath.empty());
         EXPECT_EQ(w.Pages().Output.txtFileName->text().toStdString(), c.output);
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && c.filter == 1 && c.output == holidayName) {
+            w.grab().save(QString(dir) + "/dvd-through-ifo-source.png");
+            w.Pages().Output.grab().save(QString(dir) + "/dvd-through-ifo-output.png");
+        }
     }
     // A file keeps its own name.
     const fs::path clip = ts::makeClip(mediatest::containerCases().front().spec);

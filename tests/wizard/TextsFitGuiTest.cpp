@@ -278,6 +278,14 @@ TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
             }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 5 || language == 7)) {
+            page.cmbVideoCodec->setCurrentIndex(5);
+            w.cmbVideoCodecClick();
+            w.FillFrameRates(0);
+            page.cmbFrameRate->setCurrentIndex(7);
+            page.cmbAdvFilesCount->setCurrentIndex(0);
+            w.grab().save(QString(dir) + "/custom-lists-" + QString::number(language) + ".png");
+        }
         window.reset();
     }
 }
