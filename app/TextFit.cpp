@@ -5,10 +5,13 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,6 +21,7 @@ namespace TextFit {
 namespace {
 
 constexpr const char* kDesignProperty = "textFitDesign";
+constexpr const char* kWholeEntriesProperty = "textFitWholeEntries";
 constexpr int kLeastFieldWidth = 48;
 constexpr int kSectionPadding = 2 * 6;  // a header section's margins and its divider
 
@@ -42,11 +46,33 @@ int buttonWidth(QPushButton* button, const std::vector<QString>& captions)
     return TextFitLayout::ButtonWidth(design(button).width(), widest + icon);
 }
 
-// How narrow a field may become: a spin box still shows its largest value.
+// The width at which a combo box shows its widest entry whole: the entry beside the box's own
+// frame and arrow.
+int wholeEntriesWidth(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    return combo->width() - field.width() + widest + 2;
+}
+
+const QComboBox* wholeEntriesCombo(const QWidget* widget)
+{
+    auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && combo->property(kWholeEntriesProperty).toBool() ? combo : nullptr;
+}
+
+// How narrow a field may become: a spin box still shows its largest value, a combo box kept
+// whole its widest entry.
 int leastFieldWidth(const QWidget* widget)
 {
     if (qobject_cast<const QAbstractSpinBox*>(widget))
         return std::max(kLeastFieldWidth, widget->minimumSizeHint().width());
+    if (const QComboBox* combo = wholeEntriesCombo(widget)) return std::max(kLeastFieldWidth, wholeEntriesWidth(combo));
     return kLeastFieldWidth;
 }
 
@@ -61,6 +87,10 @@ TextFitLayout::RowItem rowItem(QWidget* widget)
     else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
         rigid = std::max(place.width(), widget->sizeHint().width());
     if (rigid >= 0) return {place.left(), rigid, rigid};
+    if (wholeEntriesCombo(widget)) {
+        const int least = leastFieldWidth(widget);
+        return {place.left(), std::max(place.width(), least), least};
+    }
     return {place.left(), place.width(), std::min(place.width(), leastFieldWidth(widget))};
 }
 
@@ -77,6 +107,8 @@ void RestoreDesign(QWidget* root)
         }
     }
 }
+
+void KeepEntriesWhole(QComboBox* combo) { combo->setProperty(kWholeEntriesProperty, true); }
 
 void FitLabel(QLabel* label)
 {

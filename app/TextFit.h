@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -17,6 +18,10 @@ class QWidget;
 namespace TextFit {
 
 void RestoreDesign(QWidget* root);
+
+// Marks a combo box of a row whose every entry must be read whole, whichever is chosen: the row
+// narrows it no further than its widest entry needs, and widens it to that.
+void KeepEntriesWhole(QComboBox* combo);
 
 // A label sized to its text, at its place.
 void FitLabel(QLabel* label);

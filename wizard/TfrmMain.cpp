@@ -175,11 +175,6 @@ TfrmMain::TfrmMain(const std::vector<std::string>& arguments, QWidget* owner)
     Catalogue.FSimpleMode = true;
     Preview.FWasPlaying = false;
 
-    cmbVideoCodec->clear();
-    const char* containers[] = {"AVI",           "3GP (GSM)",  "3G2 (CDMA)", "MP4 (ISO)",
-                                "MP4 (Sony PS)", "MP4 (iPod)", "MOV",        "WMV"};
-    for (int code = 1; code <= 8; ++code) cmbVideoCodec->addItem(QString::fromLatin1(containers[code - 1]), code);
-
     setWindowTitle(QString::fromStdString(Texts[FIds21]));
     Label48->show();
 

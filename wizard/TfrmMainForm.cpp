@@ -273,6 +273,8 @@ void TfrmMain::FitTexts()
                {Label14, cmbFrameSize}});
     FitRow({Label16, cmbVideoPreset, btnPresetAdvanced}, btnPresetAdvanced->x() + btnPresetAdvanced->width());
     FitRow({btnLoadPreset, btnSavePreset, btnDeletePreset}, btnPresetAdvanced->x() + btnPresetAdvanced->width());
+    // The file type and the count are read whole: the size box gives up room first.
+    for (QComboBox* whole : {cmbVideoCodec, cmbAdvFilesCount}) TextFit::KeepEntriesWhole(whole);
     FitRow({Label36, cmbVideoCodec, Label50, cmbAdvFilesCount, Label51, udFileSize2},
            udFileSize2->x() + udFileSize2->width());
     FitColumn({{Label15, cmbAudioFormat},

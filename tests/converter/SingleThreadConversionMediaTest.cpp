@@ -298,7 +298,8 @@ TEST(SingleThreadConversion, APictureTurnedByItsDisplayMatrixComesOutUpright)
 }
 
 // Values the encoders cannot take are snapped to the nearest they can, or refused, and qcconv
-// says which: never a silent replacement.
+// says which: never a silent replacement. A video of no rate is refused with the arguments,
+// alike in both modes.
 TEST(SingleThreadConversion, ValuesTheEncodersCannotTakeAreSnappedOrRefusedAndShown)
 {
     const Output& o = kOutputs[0];
@@ -306,10 +307,10 @@ TEST(SingleThreadConversion, ValuesTheEncodersCannotTakeAreSnappedOrRefusedAndSh
         const char* name;
         std::vector<std::string> args;
         const char* shown;
-        bool converts;
+        int exitCode;
     } cases[] = {
-        {"sample rate of 12345 Hz", {"--rate", "12345"}, "Audio: aac 12000 Hz 2 channels 128000 bit/s", true},
-        {"video bitrate of 0", {"--vbitrate", "0"}, "Video: refused by the encoders", false},
+        {"sample rate of 12345 Hz", {"--rate", "12345"}, "Audio: aac 12000 Hz 2 channels 128000 bit/s", 0},
+        {"video bitrate of 0", {"--vbitrate", "0"}, "bad value for --vbitrate: 0", 2},
     };
     for (bool oneThread : {true, false}) {
         for (const auto& c : cases) {
@@ -324,9 +325,9 @@ TEST(SingleThreadConversion, ValuesTheEncodersCannotTakeAreSnappedOrRefusedAndSh
                 args.insert(args.end(), mode.begin(), mode.end());
             }
             auto result = ts::runProcess(ts::builtProgram("qcconv"), args);
-            EXPECT_NE(result.output.find(c.shown), std::string::npos) << result.output;
-            EXPECT_EQ(result.exitCode, c.converts ? 0 : 1) << result.output;
-            if (c.converts) {
+            EXPECT_NE((result.output + result.errors).find(c.shown), std::string::npos) << result.output;
+            EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+            if (c.exitCode == 0) {
                 EXPECT_EQ(ts::probeValue(out, "a:0", "sample_rate"), "12000");
             }
         }

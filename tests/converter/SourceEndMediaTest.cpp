@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = testsupport;
 
-constexpr double kSeconds = 6.0;
+constexpr double kSeconds = 4.0;
 constexpr double kFrame = 0.04;
 
 // 160x120 at 25 fps with the frame number drawn on it and a tone.
@@ -151,7 +151,7 @@ TEST(SourceEnd, WholeFilesConvertWholeAndCutOnesAreRefusedAtTheStart)
     };
     const std::vector<Case> cases = {
         {"FLV whose metadata says 3 s more", overstated(flv, made.path(), 3.0), flv},
-        {"FLV of a recorder stopped on a tag", stoppedOnATag(flv, made.path(), 4.0), flv, 4.04},
+        {"FLV of a recorder stopped on a tag", stoppedOnATag(flv, made.path(), 3.0), flv, 3.04},
         {"MP4, index at the front", mp4, mp4},
         {"Matroska", mkv, mkv},
         {"AVI", avi, avi},

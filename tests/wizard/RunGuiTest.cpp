@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
+
+#include <cstdlib>
 
 // The window's texts by the names it gives them.
 using enum WizardTexts::Id;
@@ -209,9 +212,18 @@ TEST_F(WizardRun, ARunEndingUnderTheCloseQuestionTakesTheQuestionAlong)
     ASSERT_TRUE(window().State().Run.FConverting);
     window().ShowMessage = ShowMessageDlg;  // the real question, left open by the user
     bool openAfterTheEnd = false;
+    const char* shots = std::getenv("CLIPRUNNER_SCREENSHOTS");
+    auto shoot = [shots](const char* name) {
+        if (!shots) return;
+        QTest::qWait(300);  // the windows drawn on the screen first
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString(shots) + "/" + name);
+    };
     whenModal<TFormMessageDlg>([&](TFormMessageDlg& question) {
+        shoot("close-question-open.png");
         rec().status = 0;
         rec().fire(EventId::OnStop, 0);
+        QCoreApplication::processEvents();
+        shoot("close-question-run-ended.png");
         openAfterTheEnd = question.isVisible();
         // A question left open is answered Yes late, as the user would.
         if (openAfterTheEnd) question.ButtonClick(question.Buttons().front());
@@ -220,6 +232,7 @@ TEST_F(WizardRun, ARunEndingUnderTheCloseQuestionTakesTheQuestionAlong)
     EXPECT_FALSE(openAfterTheEnd);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window().State().Window.FCurrentStep == WizardStep::Source; },
                                 testsupport::kHangMs));
+    shoot("close-question-after.png");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind(window().Texts[FIds192] + "\n\n", 0), 0u);
     EXPECT_TRUE(window().close());

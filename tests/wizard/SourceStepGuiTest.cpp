@@ -115,7 +115,7 @@ protected:
     {
         EXPECT_TRUE(w.State().Source.FSourcePath.empty());
         EXPECT_TRUE(w.Pages().Source.txtSourcePath->text().isEmpty());
-        EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
+        EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Text(kSourceBoxHint));
         EXPECT_EQ(text(w.Pages().Source.lblVideoSize), "--");
         EXPECT_FALSE(w.Pages().Source.cmbLanguage->isEnabled());
         EXPECT_FALSE(w.Pages().Output.txtFileName->isEnabled());
@@ -621,7 +621,8 @@ TEST_F(SourceStep, AnIfoChosenUnderAnyFilterNamesTheOutputAfterItsDvd)
 {
     TfrmMain& w = openWindow();
     w.ChooseTitle = [](TfrmTitlesForm&) { return int(QDialog::Accepted); };
-    const fs::path holiday = root / "Holiday";
+    const std::string holidayName = "Holiday";
+    const fs::path holiday = root / holidayName;
     fs::create_directories(holiday);
     fs::copy(ts::makeDvdFolder() / "VIDEO_TS", holiday / "VIDEO_TS");
     const fs::path flat = root / "Flat copy";
@@ -646,6 +647,10 @@ TEST_F(SourceStep, AnIfoChosenUnderAnyFilterNamesTheOutputAfterItsDvd)
         w.SourceChosen(c.ifo.string(), c.filter);
         EXPECT_FALSE(w.State().Source.FSourcePath.empty());
         EXPECT_EQ(w.Pages().Output.txtFileName->text().toStdString(), c.output);
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && c.filter == 1 && c.output == holidayName) {
+            w.grab().save(QString(dir) + "/dvd-through-ifo-source.png");
+            w.Pages().Output.grab().save(QString(dir) + "/dvd-through-ifo-output.png");
+        }
     }
     // A file keeps its own name.
     const fs::path clip = ts::makeClip(mediatest::containerCases().front().spec);
@@ -687,7 +692,7 @@ TEST_F(SourceStep, FileChosenInTheDialogOpensAndAVanishedOneIsIgnored)
     const fs::path clip = ts::makeClip(mediatest::clip("mp4", "mpeg4", "aac"));
     w.SourceChosen((root / "gone.avi").string(), 3);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Texts[FIds85]);
+    EXPECT_EQ(w.Pages().Source.txtSourcePath->placeholderText().toStdString(), w.Text(kSourceBoxHint));
     EXPECT_TRUE(w.Pages().Source.txtSourcePath->text().isEmpty());
 
     w.SourceChosen(clip.string(), 3);

@@ -15,6 +15,7 @@
 #include "settings/TfrmSavePreset.h"
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
+#include "wizard/custom/CustomPage.h"
 #include "wizard/source/LanguageNames.h"
 #include "wizard/output/OutputFolders.h"
 #include "wizard/run/RunProgress.h"
@@ -40,6 +41,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,7 +137,8 @@ std::vector<std::string> cutTexts(QWidget* root)
                    edit && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
             const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
             // A path the user chose may be longer than any box; the whole of it is the tool tip.
-            if (text.isEmpty() || edit->toolTip() == text) continue;
+            // A hint is read in the box, not in its tool tip.
+            if (text.isEmpty() || (!edit->text().isEmpty() && edit->toolTip() == text)) continue;
             report(w, text, advance(edit, text) + 8, edit->width());
         } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
             for (int i = 0; i < header->count(); ++i) {
@@ -228,6 +231,60 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
                 w.btnNext->setText(QString::fromStdString(w.Texts[FIds20]));
                 expectFits(&w, "progress step, Stop");
             }
+        }
+        window.reset();
+    }
+}
+
+// A rate with its unit, a file count or a container is read whole whichever entry is chosen:
+// every entry the custom page's lists are filled with fits its closed box, in every language.
+TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
+{
+    for (int language = 1; language <= 7; ++language) {
+        useLanguage(language);
+        window.reset();
+        TfrmMain& w = makeWindow();
+        showWindow();
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        w.ShowStep();
+        w.Pages().Device.hide();
+        CustomPage& page = w.Pages().Custom;
+        page.show();
+        std::set<std::string> cuts;
+        auto check = [&](QComboBox* combo) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i) {
+                const int needed = advance(combo, combo->itemText(i)) + 2;
+                if (needed > field.width())
+                    cuts.insert(path(combo) + " \"" + combo->itemText(i).toStdString() + "\" needs " +
+                                std::to_string(needed) + ", has " + std::to_string(field.width()));
+            }
+        };
+        // The lists as each container and audio format fills them.
+        for (int container = 0; container < page.cmbVideoCodec->count(); ++container) {
+            page.cmbVideoCodec->setCurrentIndex(container);
+            w.cmbVideoCodecClick();
+            w.FillFrameRates(0);
+            for (int audio = 0; audio < page.cmbAudioFormat->count(); ++audio) {
+                page.cmbAudioFormat->setCurrentIndex(audio);
+                w.cmbAudioFormatClick();
+                for (QComboBox* combo :
+                     {page.cmbVideoCodec, page.cmbAdvFilesCount, page.cmbVideoCodecType, page.cmbFrameRate,
+                      page.cmbFrameSize, page.cmbAudioBitrate, page.cmbAudioFrequency, page.cmbAudioChannels})
+                    check(combo);
+            }
+        }
+        EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 5 || language == 7)) {
+            page.cmbVideoCodec->setCurrentIndex(5);
+            w.cmbVideoCodecClick();
+            w.FillFrameRates(0);
+            page.cmbFrameRate->setCurrentIndex(7);
+            page.cmbAdvFilesCount->setCurrentIndex(0);
+            w.grab().save(QString(dir) + "/custom-lists-" + QString::number(language) + ".png");
         }
         window.reset();
     }

@@ -22,6 +22,10 @@ CustomPage::CustomPage(QWidget* parent) : QFrame(parent)
     for (QPushButton* b : {btnLoadPreset, btnSavePreset, btnDeletePreset}) setTag(b, 1);
     Label36 = label(this, "Label36", "File type", 14, 80);
     cmbVideoCodec = combo(this, "cmbVideoCodec", 110, 76, 120);
+    // Filled from the start: the row is fitted to these names in each language.
+    const char* containers[] = {"AVI",           "3GP (GSM)",  "3G2 (CDMA)", "MP4 (ISO)",
+                                "MP4 (Sony PS)", "MP4 (iPod)", "MOV",        "WMV"};
+    for (int code = 1; code <= 8; ++code) cmbVideoCodec->addItem(QString::fromLatin1(containers[code - 1]), code);
     Label50 = label(this, "Label50", "Count", 242, 80);
     cmbAdvFilesCount = combo(this, "cmbAdvFilesCount", 280, 76, 100, {"1 video file", "2 video files"});
     Label51 = label(this, "Label51", "Size (MB each)", 392, 80);

@@ -46,6 +46,8 @@ constexpr int kDamagedFileText = 431;
 // A source that opens but is shorter than any range the source step accepts: the note its step
 // shows from the opening on, and the message of Next.
 constexpr int kShortSourceNote = 432;
+// The source box's hint while no source is open: short enough to be read whole in the box.
+constexpr int kSourceBoxHint = 460;
 constexpr int kShortSourceText = 433;
 
 // The message for a failed opening. `cancelled`: the user cancelled the analysis (no message);

@@ -382,7 +382,7 @@ void TfrmMain::ResetSourceNow()
     EnablePlayControls(false);
     ShowShortSourceNote(false);
     // The hint is no path: it shows greyed, shortened where the box is too narrow for it.
-    txtSourcePath->setPlaceholderText(QString::fromStdString(Texts[FIds85]));
+    txtSourcePath->setPlaceholderText(QString::fromStdString(Text(kSourceBoxHint)));
     txtSourcePath->clear();
     txtSourcePath->setToolTip(txtSourcePath->placeholderText());
     txtFileName->clear();
