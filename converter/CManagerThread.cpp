@@ -117,7 +117,11 @@ void CManagerThread::Convert()
     }
     if (duration < 0.0) return;
     ReaderOptions.videoTrack = Settings.VideoTrackNumber;
-    ReaderOptions.videoEndMs = duration;
+    // The later readers learn where the video stream itself ends: the duration may run on to
+    // the end of the sound, and each of them holds its last picture that far by itself.
+    com::Variant streamEnd;
+    const bool ownEnd = SUCCEEDED(ProbeReader->GetAdditionalParam(u"VideoStreamEnd", &streamEnd));
+    ReaderOptions.videoEndMs = ownEnd ? streamEnd.toDouble() : duration;
     int32_t type = 0;
     ProbeReader->get_VideoFileType(&type);
     ReaderOptions.frontToBack = type == media::VideoFileType::SingleThreadOnly;

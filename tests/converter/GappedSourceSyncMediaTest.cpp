@@ -70,12 +70,8 @@ const std::vector<Source>& sources()
         {"TheoraStatic", "ogv", kStill, {"-c:v", "libtheora", "-q:v", "5", "-c:a", "libvorbis"}},
         // 1.4 s of pictures cut away, the sound kept: a clip of 9 s, so that a beep sounds in
         // its last 1.4 s, which would be lost by sound paced by the pictures' durations.
-        {"VideoGap",
-         "mp4",
-         kMoving,
-         with(kH264Aac, {"-vf", "select='not(between(t,4.2,5.6))'", "-fps_mode", "passthrough"}),
-         false,
-         9},
+        {"VideoGap", "mp4", kMoving,
+         with(kH264Aac, {"-vf", "select='not(between(t,4.2,5.6))'", "-fps_mode", "passthrough"}), false, 9},
         {"DamagedMp4", "mp4", kMoving, kH264Aac, true},
         {"DamagedMkv", "mkv", kMoving, kH264Aac, true},
         {"DamagedXvidAvi", "avi", kMoving, kXvidAc3, true},
@@ -136,7 +132,7 @@ TEST_P(GappedSourceSync, KeepsEveryBeepWithItsFlashAndTheWholeLength)
 
     ts::TempDir dir;
     const std::string out = (dir / "out.mp4").string();
-    std::vector<std::string> args = {"--source", file.string(), "--dest", out,       "--container", "mp4",
+    std::vector<std::string> args = {"--source", file.string(), "--dest",     out,   "--container", "mp4",
                                      "--size",   "160x120",     "--vbitrate", "300", "--audio",     "aac"};
     if (!oneThread) {
         fs::create_directory(dir / "temp");
@@ -161,7 +157,8 @@ TEST_P(GappedSourceSync, KeepsEveryBeepWithItsFlashAndTheWholeLength)
     for (double beep : heard)
         EXPECT_NEAR(beep, std::round(beep / ts::kFlashPeriod) * ts::kFlashPeriod, tolerance) << "a beep out of place";
     for (double flash : seen)
-        EXPECT_NEAR(flash, std::round(flash / ts::kFlashPeriod) * ts::kFlashPeriod, tolerance) << "a flash out of place";
+        EXPECT_NEAR(flash, std::round(flash / ts::kFlashPeriod) * ts::kFlashPeriod, tolerance)
+            << "a flash out of place";
 
     EXPECT_NEAR(std::stod(ts::probeValue(out, "", "duration")), double(source.seconds), kLengthTolerance)
         << "the whole source";

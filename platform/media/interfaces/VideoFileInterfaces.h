@@ -77,7 +77,9 @@ struct IVideoFile3 : IUnknown {
     // a QuickTime-family writer. E_NOINTERFACE for other types.
     virtual HRESULT GetInternalInterface(IUnknown** out) = 0;
     // Named values: "TitlesDuration" (DVD: array of doubles, ms per title, element k for
-    // title k). E_INVALIDARG for a name the source does not know.
+    // title k); "VideoStreamEnd" (a file: where the chosen video stream's own pictures end, ms,
+    // where the video duration may run on to the end of the sound). E_INVALIDARG for a name the
+    // source does not know.
     virtual HRESULT GetAdditionalParam(const com::Bstr& name, com::Variant* value) = 0;
 
     virtual HRESULT get_videoTracksCount(int32_t* value) = 0;

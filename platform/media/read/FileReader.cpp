@@ -72,8 +72,6 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
 double FileReader::Impl::picturesEnd(int32_t track) const
 {
     const SourceTrack& t = source.videoTracks[size_t(track)];
-    // An end told by an earlier reader of the source is already where its pictures end.
-    if (options.videoEndMs > 0.0 && track == options.videoTrack) return t.endMs;
     double soundEnd = 0.0;
     for (const SourceTrack& a : source.audioTracks) soundEnd = std::max(soundEnd, a.endMs);
     return OutputClock::picturesEnd(t.endMs, soundEnd, t.frameRate > 0.0 ? 1000.0 / t.frameRate : 0.0);
@@ -164,7 +162,11 @@ HRESULT FileReader::selectAudioTrack(int32_t track)
 double FileReader::videoDuration() const
 {
     int32_t t = impl_->videoTrack;
-    return t < 0 ? 0.0 : impl_->picturesEnd(t);
+    if (t < 0) return 0.0;
+    // An end told by an earlier reader of the source is the one it found.
+    if (impl_->options.videoEndMs > 0.0 && t == impl_->options.videoTrack)
+        return impl_->source.videoTracks[size_t(t)].endMs;
+    return impl_->picturesEnd(t);
 }
 
 double FileReader::audioDuration() const
@@ -250,6 +252,12 @@ void FileReader::setReadingFormats(const ReadingFormats& formats)
 
 bool FileReader::asfIndexed() const { return impl_->asfIndexed; }
 
-HRESULT FileReader::additionalParam(const std::string&, com::Variant*) { return E_INVALIDARG; }
+HRESULT FileReader::additionalParam(const std::string& name, com::Variant* value)
+{
+    const int32_t t = impl_->videoTrack;
+    if (name != "VideoStreamEnd" || t < 0) return E_INVALIDARG;
+    *value = com::Variant(impl_->source.videoTracks[size_t(t)].endMs);
+    return S_OK;
+}
 
 }  // namespace qorvel::media
