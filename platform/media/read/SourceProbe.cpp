@@ -353,7 +353,9 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         // Data that stops short of the stated length was cut, unless its times start again
         // where the tails did not show it (recordings joined into one file): all of it tells.
-        if (SUCCEEDED(hr) && (restarts > 0 || stopsShort(context, ends, stated, true)) &&
+        // So it does where the container marks its clock's jumps, which no tail shows.
+        const bool jumps = context->iformat->flags & AVFMT_TS_DISCONT;
+        if (SUCCEEDED(hr) && (restarts > 0 || jumps || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
             hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);

@@ -141,7 +141,7 @@ HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
     // The frame lasts until the next one starts; the last one its nominal length, cut at the end.
     if (FAILED(hr = fill())) return hr;
     double duration = nominalDuration_;
-    if (pending_ && pendingMs_ > ms && pendingMs_ - ms < 10 * nominalDuration_) duration = pendingMs_ - ms;
+    if (pending_ && pendingMs_ > ms) duration = pendingMs_ - ms;
     else if (!pending_ && endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
     position_ = pending_ ? pendingMs_ : ms + duration;
 
