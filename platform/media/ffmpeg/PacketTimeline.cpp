@@ -1,6 +1,9 @@
 #include "platform/media/ffmpeg/PacketTimeline.h"
 
+#include "platform/media/ffmpeg/FrameRate.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace qorvel::media {
 
@@ -13,6 +16,9 @@ constexpr int64_t kCourseMs = 1000;
 constexpr int64_t kCourseSteps = 8;
 // A jump waits for a timed packet behind at most this many untimed ones.
 constexpr size_t kMaxUntimed = 64;
+// Where a container marks its clock's jumps, a gap longer than this is one: a stream's own
+// gaps (a lost stretch of a broadcast) are shorter.
+constexpr int64_t kJoinMs = 10000;
 
 int64_t keyOf(const AVPacket* packet) { return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts; }
 int64_t shownOf(const AVPacket* packet) { return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts; }
@@ -25,22 +31,21 @@ void shift(AVPacket* packet, int64_t delta)
 
 }  // namespace
 
-void PacketTimeline::setStream(AVRational timeBase, int64_t step)
+void PacketTimeline::setStream(AVRational timeBase, int64_t step, bool marksJumps)
 {
     enabled_ = timeBase.num > 0 && timeBase.den > 0;
     step_ = std::max<int64_t>(step, 0);
     tolerance_ = enabled_ ? std::max(av_rescale_q(kCourseMs, {1, 1000}, timeBase), kCourseSteps * step_) : 0;
+    joinGap_ = enabled_ && marksJumps ? std::max(av_rescale_q(kJoinMs, {1, 1000}, timeBase), tolerance_) : 0;
     restart();
 }
 
 void PacketTimeline::setStream(AVFormatContext* context, AVStream* stream)
 {
     int64_t step = 0;
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        AVRational rate = av_guess_frame_rate(context, stream, nullptr);
-        if (rate.num > 0 && rate.den > 0) step = av_rescale_q(1, av_inv_q(rate), stream->time_base);
-    }
-    setStream(stream->time_base, step);
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream->time_base.num > 0)
+        step = std::llround(1.0 / streamFrameRate(context, stream) / av_q2d(stream->time_base));
+    setStream(stream->time_base, step, context->iformat->flags & AVFMT_TS_DISCONT);
 }
 
 void PacketTimeline::restart()
@@ -65,8 +70,8 @@ void PacketTimeline::pop()
 HRESULT PacketTimeline::push(AVPacket* packet)
 {
     if (!packet) {
-        if (holding()) resolve(nullptr);
         ended_ = true;
+        if (holding()) resolve(nullptr);
         return S_OK;
     }
     PacketPtr slot;
@@ -103,9 +108,18 @@ void PacketTimeline::judge(AVPacket* packet)
     }
     shift(packet, offset_);
     const int64_t time = key + offset_;
-    // A stream may run on past its stated end; it does not jump there.
+    // A picture is shown a few frames after it is decoded at most; a presentation time far
+    // from its decoding time (which Matroska leaves FFmpeg to derive) is damage.
+    if (packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE &&
+        std::abs(packet->pts - packet->dts) > tolerance_) {
+        damage(packet);
+        ready_ = queue_.size();
+        return;
+    }
+    // A stream may run on past its stated end; it does not jump there, but where the container
+    // marks its clock's jumps the next packet tells a join from damage.
     if (top_ != AV_NOPTS_VALUE && near(time, top_)) accept(packet);
-    else if (pastEnd(time)) damage(packet);
+    else if (pastEnd(time) && (joinGap_ == 0 || top_ == AV_NOPTS_VALUE)) damage(packet);
     else if (top_ == AV_NOPTS_VALUE) accept(packet);
     else return;  // held: the next timed packet decides
     ready_ = queue_.size();
@@ -118,14 +132,18 @@ void PacketTimeline::resolve(const int64_t* next)
     // The stream goes on from the jump when it does not return to its course: a stream whose
     // pictures come seconds apart keeps going forward, one started again stays behind.
     const bool goesOn = next && (time > top_ ? *next >= time - tolerance_ : *next < top_ - tolerance_);
-    if (goesOn) {
-        if (time < top_) {
-            // Started again: the rest follows the last picture accepted.
-            const int64_t delta = shown_ - shownOf(held);
-            shift(held, delta);
-            offset_ += delta;
-            ++restarts_;
-        }
+    // The last picture may come long after the one before it (a screen recording that waits
+    // for a change); the stated end tells whether the stream lasts that long.
+    const bool lastWithinEnd = ended_ && time > top_ && end_ != AV_NOPTS_VALUE && time <= end_;
+    const bool joined = goesOn && (time < top_ || (joinGap_ > 0 && time - top_ > joinGap_));
+    if (joined) {
+        // Started again, or went on far ahead: the rest follows the last picture accepted.
+        const int64_t delta = shown_ - shownOf(held);
+        shift(held, delta);
+        offset_ += delta;
+        ++restarts_;
+        accept(held);
+    } else if ((goesOn || lastWithinEnd) && !pastEnd(time)) {
         accept(held);
     } else {
         damage(held);

@@ -11,15 +11,18 @@ namespace qorvel::media {
 // stream's: a packet whose time jumps away from the stream's course is held back until the
 // next timed packet tells what it was. When the stream goes on from the jump, the jump is the
 // stream's own: a gap it really has, or its times starting again (recordings joined into one
-// file), which is followed by moving the rest on so the times keep running. When the stream
+// file), which is followed by moving the rest on so the times keep running. A jump to the
+// stream's last packet is its own when it lands within the stated end. When the stream
 // returns to its course, or the jump lands far past where the stream is stated to end, it is
 // damage: the packet loses its times and its frame follows the one before it.
 class PacketTimeline {
 public:
     // Times are in `timeBase`; `step` is a frame's nominal length (0 for audio: each packet's
-    // own). Until this is called every time passes as it is.
-    void setStream(AVRational timeBase, int64_t step);
-    // The same for a demuxer's stream: a video frame's nominal length from its frame rate.
+    // own). Until this is called every time passes as it is. `marksJumps`: see below.
+    void setStream(AVRational timeBase, int64_t step, bool marksJumps = false);
+    // The same for a demuxer's stream: a video frame's nominal length from its frame rate. In
+    // containers that mark where their clock jumps (MPEG-TS and PS: recordings joined end to
+    // end), a jump far ahead that the stream goes on from joins the rest on without the gap.
     void setStream(AVFormatContext* context, AVStream* stream);
     int64_t step() const { return step_; }
     // Where the stream is stated to end (AV_NOPTS_VALUE: nowhere said).
@@ -35,7 +38,7 @@ public:
     void pop();
     // The end was pushed and every packet handed out.
     bool finished() const { return ended_ && queue_.empty(); }
-    // How often the times started again since setStream.
+    // How often the times started again (or were joined on) since setStream.
     int restarts() const { return restarts_; }
 
 private:
@@ -51,6 +54,7 @@ private:
     bool enabled_ = false;
     int64_t step_ = 0;
     int64_t tolerance_ = 0;
+    int64_t joinGap_ = 0;  // a jump further ahead than this is joined on (0: kept as a gap)
     int64_t end_ = AV_NOPTS_VALUE;
 
     std::deque<PacketPtr> queue_;  // in demuxing order: those ready first, then the one held

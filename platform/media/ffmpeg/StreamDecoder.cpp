@@ -18,6 +18,9 @@ constexpr double kLandingTolerance = 0.5;
 constexpr double kMaxLead = 64000.0;
 // More packets than a decoder holds back, with every frame thread's share.
 constexpr size_t kMaxFed = 256;
+// More than a decoder holds pictures back to reorder them.
+constexpr int64_t kReorderLeadMs = 1000;
+constexpr int64_t kReorderLeadFrames = 16;
 }  // namespace
 
 StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double originMs)
@@ -126,9 +129,7 @@ HRESULT StreamDecoder::seekStage()
                 if (err < 0) stage_ = Stage::StreamStart;
                 break;
             case Stage::StreamStart:
-                err = av_seek_frame(input_.get(), stream_->index,
-                                    stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0,
-                                    AVSEEK_FLAG_BACKWARD);
+                err = av_seek_frame(input_.get(), stream_->index, firstPacketTarget(), AVSEEK_FLAG_BACKWARD);
                 if (err < 0) stage_ = Stage::FirstByte;
                 break;
             case Stage::FirstByte:
@@ -141,12 +142,29 @@ HRESULT StreamDecoder::seekStage()
     return err < 0 ? MEDIA_E_NOT_SEEKABLE : S_OK;
 }
 
+int64_t StreamDecoder::firstPacketTarget() const
+{
+    const int64_t start = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+    if (!(input_->iformat->flags & AVFMT_TS_DISCONT)) return start;
+    // MPEG-TS and PS are searched by decoding times, which run ahead of the first picture's
+    // time by the decoder's reordering delay: aimed at that picture, the search lands on the
+    // packet decoded then, past the key frame, and a short file with one key frame decodes to
+    // nothing. Aimed earlier, it lands on the first packet.
+    const int64_t lead = std::max(av_rescale_q(kReorderLeadMs, {1, 1000}, stream_->time_base),
+                                  kReorderLeadFrames * loop_.timeline().step());
+    return start - lead;
+}
+
 bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
 {
     hr = S_OK;
     // Reading began with the stream's first packet: a later first picture is the decoder's
-    // reordering delay (containers that keep decoding times only), not a late landing.
-    const bool atFirstPacket = stage_ == Stage::StreamStart && landingMs_ <= startMs() + kLandingTolerance;
+    // reordering delay (containers that keep decoding times only), not a late landing. The
+    // stream's stated start may be the container's, a picture's length before it (a slideshow
+    // whose sound starts first).
+    const double picture = toMs(loop_.timeline().step()) - toMs(0);
+    const bool atFirstPacket =
+        stage_ == Stage::StreamStart && landingMs_ <= startMs() + std::max(picture, kLandingTolerance);
     if (stage_ == Stage::Accept || atFirstPacket || frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
         stage_ = Stage::Accept;
         return false;

@@ -63,6 +63,8 @@ public:
 private:
     enum class Stage { Time, StreamStart, FirstByte, Accept };
     HRESULT seekStage();
+    // The time a seek to the stream's first packet aims at.
+    int64_t firstPacketTarget() const;
     void flush();
     // DecodeLoop's feed: the next packet of this stream.
     HRESULT nextPacket(AVPacket*& packet);

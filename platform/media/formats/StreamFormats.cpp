@@ -53,14 +53,6 @@ int32_t formatTag(const AVCodecParameters* par)
 
 }  // namespace
 
-double streamFrameRate(AVFormatContext* context, AVStream* stream)
-{
-    AVRational rate = av_guess_frame_rate(context, stream, nullptr);
-    if (rate.num <= 0 || rate.den <= 0) return 25.0;
-    double fps = av_q2d(rate);
-    return fps > 0.5 && fps < 1000.0 ? fps : 25.0;
-}
-
 int64_t streamBitrate(const AVFormatContext* context, const AVStream* stream)
 {
     if (stream->codecpar->bit_rate > 0) return stream->codecpar->bit_rate;

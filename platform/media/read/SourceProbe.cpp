@@ -391,7 +391,10 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         // Data that stops short of the stated length was cut, unless its times start again
         // where the tails did not show it (recordings joined into one file): all of it tells.
-        if (SUCCEEDED(hr) && (restarts > 0 || stopsShort(context, ends, stated, true)) &&
+        // So it does in a transport stream, which recordings are joined into by appending: its
+        // clock jumps there, and no tail shows it.
+        const bool jumps = nameHas(context->iformat->name, "mpegts");
+        if (SUCCEEDED(hr) && (restarts > 0 || jumps || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
             hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,6 +18,7 @@ struct TimelineCase {
     std::vector<int64_t> out;  // as handed to the decoder
     int64_t end = kNone;       // where the stream is stated to end
     int restarts = 0;
+    bool marksJumps = false;  // the container marks where its clock jumps (MPEG-TS and PS)
 };
 
 class PacketTimelineTest : public ::testing::TestWithParam<TimelineCase> {};
@@ -26,7 +28,7 @@ TEST_P(PacketTimelineTest, MendsTimesThatCannotBeTheStreams)
 {
     const TimelineCase& c = GetParam();
     PacketTimeline timeline;
-    timeline.setStream({1, 1000}, 40);
+    timeline.setStream({1, 1000}, 40, c.marksJumps);
     timeline.setEnd(c.end);
     std::vector<int64_t> out;
     auto drain = [&] {
@@ -56,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         TimelineCase{"AWildTimeAheadIsDamage", {0, 40, 80, 16560000, 160, 200}, {0, 40, 80, kNone, 160, 200}},
         TimelineCase{"AWildTimeBehindIsDamage", {2000, 2040, 2080, 5, 2160}, {2000, 2040, 2080, kNone, 2160}},
         TimelineCase{"AWildTimeLastIsDamage", {0, 40, 80, 9000}, {0, 40, 80, kNone}},
+        TimelineCase{"ALastPictureAfterAPauseWithinTheStatedEndIsKept", {0, 40, 80, 1580}, {0, 40, 80, 1580}, 1620},
+        TimelineCase{"ALastPictureLongAfterWithinTheStatedEndIsKept", {0, 40, 80, 3080}, {0, 40, 80, 3080}, 3120},
+        TimelineCase{"AStatedEndWellPastTheLastPictureKeepsIt", {0, 40, 80, 3080}, {0, 40, 80, 3080}, 5080},
+        TimelineCase{"ALastJumpPastTheStatedEndIsDamage", {0, 40, 80, 2500}, {0, 40, 80, kNone}, 2000},
+        TimelineCase{"ALastJumpBackWithinTheStatedEndIsDamage", {2000, 2040, 2080, 5}, {2000, 2040, 2080, kNone}, 3000},
         TimelineCase{
             "UntimedPacketsWaitBehindAJump", {0, 40, 9000, kNone, kNone, 160}, {0, 40, kNone, kNone, kNone, 160}},
         TimelineCase{"AGapTheStreamGoesOnFromIsKept", {0, 40, 5000, 5040, 5080}, {0, 40, 5000, 5040, 5080}},
@@ -67,7 +74,78 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         TimelineCase{
             "AJumpFarPastTheStatedEndIsDamage", {0, 40, 80, 20000, 20040, 160}, {0, 40, 80, kNone, kNone, 160}, 5000},
-        TimelineCase{"AStreamMayRunOnPastItsStatedEnd", {0, 400, 800, 1200, 1600}, {0, 400, 800, 1200, 1600}, 60}),
+        TimelineCase{"AStreamMayRunOnPastItsStatedEnd", {0, 400, 800, 1200, 1600}, {0, 400, 800, 1200, 1600}, 60},
+        TimelineCase{"AJumpAnHourAheadIsJoinedOnWhereTheContainerMarksJumps",
+                     {0, 40, 80, 3600000, 3600040, 3600080},
+                     {0, 40, 80, 120, 160, 200},
+                     kNone,
+                     1,
+                     true},
+        TimelineCase{"AJumpAheadPastTheStatedEndIsJoinedOnWhereTheContainerMarksJumps",
+                     {0, 40, 80, 3600000, 3600040},
+                     {0, 40, 80, 120, 160},
+                     200,
+                     1,
+                     true},
+        TimelineCase{"AGapUnderTheJoinLimitIsKeptWhereTheContainerMarksJumps",
+                     {0, 40, 9000, 9040},
+                     {0, 40, 9000, 9040},
+                     kNone,
+                     0,
+                     true},
+        TimelineCase{"AJumpAheadAndBackIsDamageWhereTheContainerMarksJumps",
+                     {0, 40, 80, 3600000, 160},
+                     {0, 40, 80, kNone, 160},
+                     kNone,
+                     0,
+                     true}),
     [](const ::testing::TestParamInfo<TimelineCase>& param) { return std::string(param.param.name); });
+
+struct ShownTimesCase {
+    const char* name;
+    int64_t step;                                  // a frame's length in ms
+    std::vector<std::pair<int64_t, int64_t>> in;   // presentation and decoding times, as demuxed
+    std::vector<std::pair<int64_t, int64_t>> out;  // as handed to the decoder
+};
+
+// Pictures reordered (B-frames) are shown a few frames after they are decoded, never seconds.
+TEST(PacketTimeline, JudgesPresentationTimesByTheirDecodingTimes)
+{
+    const std::vector<ShownTimesCase> cases = {
+        {"B-frames shown two frames late",
+         40,
+         {{80, 0}, {200, 40}, {120, 80}, {160, 120}, {320, 160}},
+         {{80, 0}, {200, 40}, {120, 80}, {160, 120}, {320, 160}}},
+        {"A slideshow's B-frames shown two pictures late",
+         5000,
+         {{10000, 0}, {25000, 5000}, {15000, 10000}, {20000, 15000}},
+         {{10000, 0}, {25000, 5000}, {15000, 10000}, {20000, 15000}}},
+        {"A picture stamped 32.8 s late",
+         40,
+         {{80, 0}, {200, 40}, {32880, 80}, {160, 120}},
+         {{80, 0}, {200, 40}, {kNone, kNone}, {160, 120}}},
+        {"A picture stamped 30 s early",
+         40,
+         {{30080, 30000}, {30200, 30040}, {120, 30080}, {30160, 30120}},
+         {{30080, 30000}, {30200, 30040}, {kNone, kNone}, {30160, 30120}}},
+    };
+    for (const ShownTimesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacketTimeline timeline;
+        timeline.setStream({1, 1000}, c.step);
+        std::vector<std::pair<int64_t, int64_t>> out;
+        PacketPtr packet = makePacket();
+        for (auto [pts, dts] : c.in) {
+            packet->pts = pts;
+            packet->dts = dts;
+            ASSERT_EQ(timeline.push(packet.get()), S_OK);
+            for (AVPacket* p = timeline.front(); p; p = timeline.front()) {
+                out.emplace_back(p->pts, p->dts);
+                timeline.pop();
+            }
+        }
+        EXPECT_EQ(out, c.out);
+    }
+}
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Sources whose packet times are unusual but their own (a last picture long after the one
+// before, a slideshow, a short stream whose pictures are reordered) convert whole, on one thread
+// and through the parallel pipeline: every picture the source shows, for as long as it lasts.
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/PictureCompare.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+constexpr double kFrame = 0.04;  // the output's picture length
+
+ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneThread)
+{
+    std::vector<std::string> args = {"--source",   source.string(), "--dest",    (dir / "out.mp4").string(),
+                                     "--container", "mp4",          "--size",    "160x120",
+                                     "--vbitrate",  "300"};
+    if (!oneThread) {
+        fs::create_directory(dir / "temp");
+        args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
+    }
+    return ts::runProcess(ts::builtProgram("qcconv"), args);
+}
+
+// The frame number drawn on it; 160x120 unless said.
+fs::path clip(const std::string& container, double seconds, const std::string& rate,
+              const std::vector<std::string>& extra, int width = 160, int height = 120)
+{
+    ts::ClipSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.frameRate = rate;
+    spec.seconds = seconds;
+    spec.container = container;
+    spec.videoCodec = "libx264";
+    spec.audioCodec = container == "mpg" ? "mp2" : "aac";
+    spec.channels = 1;
+    spec.extraArgs = extra;
+    return ts::makeClip(spec);
+}
+
+// What a player shows every 10 ms from the first picture to `seconds`: each picture stays until
+// the next, so pictures seconds apart compare with the output's copies of them.
+ts::DecodedPictures held(const ts::DecodedPictures& source, double seconds)
+{
+    ts::DecodedPictures shown;
+    shown.width = source.width;
+    shown.height = source.height;
+    size_t at = 0;
+    for (int i = 0; i * 0.01 < seconds; ++i) {
+        const double t = i * 0.01;
+        while (at + 1 < source.times.size() && source.times[at + 1] <= t + 1e-6) ++at;
+        shown.times.push_back(t);
+        shown.pictures.push_back(source.pictures[at]);
+    }
+    return shown;
+}
+
+// Two recordings joined end to end as `cat` joins MPEG-TS files: the second's clock runs
+// apart from the first's. Its pictures are what a player shows, one after the other.
+fs::path joined(const fs::path& first, const fs::path& second, const fs::path& target, ts::DecodedPictures& shown,
+                double firstSeconds)
+{
+    ts::writeFile(target, ts::readFile(first) + ts::readFile(second));
+    shown = ts::decodePictures(first.string());
+    const ts::DecodedPictures later = ts::decodePictures(second.string());
+    for (size_t i = 0; i < later.times.size(); ++i) {
+        shown.times.push_back(firstSeconds + later.times[i]);
+        shown.pictures.push_back(later.pictures[i]);
+    }
+    return target;
+}
+
+struct Case {
+    const char* name;
+    fs::path source;
+    double seconds;  // how long the source lasts
+    // Output pictures the comparison may be off by: Matroska keeps times in milliseconds, and
+    // its first picture may lie a fraction of a frame after the sound's start.
+    int leeway = 0;
+    ts::DecodedPictures pictures;  // what the source shows; none: as decoded from it
+};
+
+TEST(SourceTimes, LegitimateTimesConvertWhole)
+{
+    const std::vector<std::string> x264 = {"-preset", "ultrafast"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), x264.begin(), x264.end());
+        return more;
+    };
+    ts::TempDir made;
+    ts::DecodedPictures forward, back;
+    auto part = [&](double seconds, const std::string& offset, bool negated) {
+        std::vector<std::string> extra = with({"-g", "25", "-output_ts_offset", offset});
+        if (negated) extra.insert(extra.end(), {"-vf", "negate"});
+        return clip("ts", seconds, "25", extra);
+    };
+    const std::vector<Case> cases = {
+        // A screen recording: pictures up to 3 s, then one more after a pause.
+        {"MP4, the last picture 1.52 s after the one before", clip("mp4", 4.56, "25",
+                                                                  with({"-vf", "select='lte(t,3)+eq(n,113)'",
+                                                                        "-fps_mode", "vfr", "-frames:v", "77"})),
+         4.56},
+        {"Matroska, the last picture 3 s after the one before",
+         clip("mkv", 6.04, "25", with({"-vf", "select='lte(t,3)+eq(n,150)'", "-fps_mode", "vfr", "-frames:v", "77"})), 6.04},
+        {"MP4 slideshow, a picture every 5 s", clip("mp4", 15, "0.2", with({"-bf", "0"})), 15.0},
+        {"Matroska slideshow with B-frames", clip("mkv", 15, "0.2", {"-bf", "2"}), 15.0, 1},
+        // x264's default group of 250 pictures: one key frame, pictures reordered.
+        {"MPEG-TS, 6 s with B-frames", clip("ts", 6, "25", {}), 6.0},
+        {"MPEG-TS, 9 s with B-frames", clip("ts", 9, "25", {}), 9.0},
+        // Large enough that every picture starts a packet of its own and so has its time.
+        {"MPEG-PS, 9 s with B-frames", clip("mpg", 9, "25", {"-f", "vob"}, 640, 360), 9.0},
+        {"MPEG-TS recordings joined, the second's clock an hour ahead",
+         joined(part(3, "0", false), part(3, "3600", true), made / "forward.ts", forward, 3.0), 6.0, 0, forward},
+        // Longer than the stretch FFmpeg reads at the file's end to find its length.
+        {"MPEG-TS recordings joined, the second's clock 30 s behind",
+         joined(part(6, "30", false), part(6, "0", true), made / "back.ts", back, 6.0), 12.0, 0, back},
+    };
+    for (const Case& c : cases) {
+        const ts::DecodedPictures shown =
+            held(c.pictures.times.empty() ? ts::decodePictures(c.source.string()) : c.pictures, c.seconds);
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const auto run = convert(c.source, dir.path(), oneThread);
+            EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+            if (run.exitCode != 0) continue;
+            const ts::DecodedPictures out = ts::decodePictures((dir / "out.mp4").string());
+            EXPECT_NEAR(out.times.back() + kFrame, c.seconds, kFrame + 0.001);
+            ts::PictureMatch best;
+            for (int off = -c.leeway; off <= c.leeway; ++off) {
+                const ts::PictureMatch match = ts::comparePictures(shown, (dir / "out.mp4").string(), off * kFrame);
+                if (off == -c.leeway || match.worstPsnr > best.worstPsnr) best = match;
+            }
+            EXPECT_GE(best.worstPsnr, 28.0) << "at " << best.worstAt << " s of the output";
+        }
+    }
+}
+
+}  // namespace
