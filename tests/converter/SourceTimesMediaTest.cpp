@@ -23,9 +23,9 @@ constexpr double kFrame = 0.04;  // the output's picture length
 
 ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneThread)
 {
-    std::vector<std::string> args = {"--source",   source.string(), "--dest",    (dir / "out.mp4").string(),
-                                     "--container", "mp4",          "--size",    "160x120",
-                                     "--vbitrate",  "300"};
+    std::vector<std::string> args = {
+        "--source", source.string(), "--dest", (dir / "out.mp4").string(), "--container", "mp4", "--size",
+        "160x120",  "--vbitrate",    "300"};
     if (!oneThread) {
         fs::create_directory(dir / "temp");
         args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
@@ -108,12 +108,12 @@ TEST(SourceTimes, LegitimateTimesConvertWhole)
     };
     const std::vector<Case> cases = {
         // A screen recording: pictures up to 3 s, then one more after a pause.
-        {"MP4, the last picture 1.52 s after the one before", clip("mp4", 4.56, "25",
-                                                                  with({"-vf", "select='lte(t,3)+eq(n,113)'",
-                                                                        "-fps_mode", "vfr", "-frames:v", "77"})),
+        {"MP4, the last picture 1.52 s after the one before",
+         clip("mp4", 4.56, "25", with({"-vf", "select='lte(t,3)+eq(n,113)'", "-fps_mode", "vfr", "-frames:v", "77"})),
          4.56},
         {"Matroska, the last picture 3 s after the one before",
-         clip("mkv", 6.04, "25", with({"-vf", "select='lte(t,3)+eq(n,150)'", "-fps_mode", "vfr", "-frames:v", "77"})), 6.04},
+         clip("mkv", 6.04, "25", with({"-vf", "select='lte(t,3)+eq(n,150)'", "-fps_mode", "vfr", "-frames:v", "77"})),
+         6.04},
         {"MP4 slideshow, a picture every 5 s", clip("mp4", 15, "0.2", with({"-bf", "0"})), 15.0},
         {"Matroska slideshow with B-frames", clip("mkv", 15, "0.2", {"-bf", "2"}), 15.0, 1},
         // x264's default group of 250 pictures: one key frame, pictures reordered.

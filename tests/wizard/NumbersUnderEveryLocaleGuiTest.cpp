@@ -91,21 +91,21 @@ protected:
         const std::filesystem::path suppressions = compiled / "leaks.supp";
         testsupport::writeFile(suppressions, kLocalePathSuppression);
         const QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           (leakOptions.isEmpty() ? QString() : leakOptions + ':') + QStringLiteral("suppressions=") +
-                               QString::fromStdString(suppressions.string()));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), (leakOptions.isEmpty() ? QString() : leakOptions + ':') +
+                                                               QStringLiteral("suppressions=") +
+                                                               QString::fromStdString(suppressions.string()));
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcess run;
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromStdString(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name())});
+        run.start(
+            QCoreApplication::applicationFilePath(),
+            {QString::fromStdString(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name())});
         const bool ended = run.waitForFinished(300000);
         const std::string output = run.readAll().toStdString();
         if (ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << locale.name << " with LANGUAGE=" << locale.language << ":\n"
-                                             << output;
+        return ::testing::AssertionFailure() << locale.name << " with LANGUAGE=" << locale.language << ":\n" << output;
     }
 
     // The program started anew with `curLang` chosen.
