@@ -90,6 +90,10 @@ struct Case {
     // its first picture may lie a fraction of a frame after the sound's start.
     int leeway = 0;
     ts::DecodedPictures pictures;  // what the source shows; none: as decoded from it
+    // Frames the output may run past `seconds`: it lasts as long as the later of picture and
+    // sound, and a joined recording's sound follows its own end, which lies a frame or two
+    // after its last picture.
+    int soundOverhang = 0;
 };
 
 TEST(SourceTimes, LegitimateTimesConvertWhole)
@@ -122,7 +126,7 @@ TEST(SourceTimes, LegitimateTimesConvertWhole)
         // Large enough that every picture starts a packet of its own and so has its time.
         {"MPEG-PS, 9 s with B-frames", clip("mpg", 9, "25", {"-f", "vob"}, 640, 360), 9.0},
         {"MPEG-TS recordings joined, the second's clock an hour ahead",
-         joined(part(3, "0", false), part(3, "3600", true), made / "forward.ts", forward, 3.0), 6.0, 0, forward},
+         joined(part(3, "0", false), part(3, "3600", true), made / "forward.ts", forward, 3.0), 6.0, 0, forward, 2},
         // Longer than the stretch FFmpeg reads at the file's end to find its length.
         {"MPEG-TS recordings joined, the second's clock 30 s behind",
          joined(part(6, "30", false), part(6, "0", true), made / "back.ts", back, 6.0), 12.0, 0, back},
@@ -137,7 +141,9 @@ TEST(SourceTimes, LegitimateTimesConvertWhole)
             EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
             if (run.exitCode != 0) continue;
             const ts::DecodedPictures out = ts::decodePictures((dir / "out.mp4").string());
-            EXPECT_NEAR(out.times.back() + kFrame, c.seconds, kFrame + 0.001);
+            const double end = out.times.back() + kFrame;
+            EXPECT_GE(end, c.seconds - kFrame - 0.001);
+            EXPECT_LE(end, c.seconds + (c.soundOverhang + 1) * kFrame + 0.001);
             ts::PictureMatch best;
             for (int off = -c.leeway; off <= c.leeway; ++off) {
                 const ts::PictureMatch match = ts::comparePictures(shown, (dir / "out.mp4").string(), off * kFrame);
