@@ -6,7 +6,6 @@
 #include "tests/wizard/WizardWindowFixture.h"
 
 #include "app/PersistedNames.h"
-#include "platform/registry/RegistryStore.h"
 #include "settings/CVideoSettings.h"
 #include "wizard/ShownNumbers.h"
 #include "wizard/device/DeviceTreeDelegate.h"
@@ -21,27 +20,7 @@
 
 namespace {
 
-using qorvel::registry::Hive;
-using qorvel::registry::RegistryStore;
-using qorvel::registry::Value;
-
-class NumbersInEveryLanguage : public wizardtest::WizardWindowFixture {
-protected:
-    // The program started anew with `curLang` chosen, as a user who picked it would start it.
-    TfrmMain& startIn(int curLang)
-    {
-        window.reset();
-        LanguageData = nullptr;
-        language.reset();
-        RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang,
-                                             Value::fromDWord(static_cast<uint32_t>(curLang)));
-        language = std::make_unique<TLanguageData>(wizardtest::kExecutable);
-        LanguageData = language.get();
-        TfrmMain& w = makeWindow();
-        showWindow();
-        return w;
-    }
-};
+class NumbersInEveryLanguage : public wizardtest::WizardWindowFixture {};
 
 std::string text(const QLabel* label) { return label->text().toStdString(); }
 

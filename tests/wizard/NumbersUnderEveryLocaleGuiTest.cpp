@@ -8,7 +8,6 @@
 #include "tests/wizard/WizardWindowFixture.h"
 
 #include "app/PersistedNames.h"
-#include "platform/registry/RegistryStore.h"
 #include "wizard/ShownNumbers.h"
 
 #include <QComboBox>
@@ -23,10 +22,6 @@
 #include <string>
 
 namespace {
-
-using qorvel::registry::Hive;
-using qorvel::registry::RegistryStore;
-using qorvel::registry::Value;
 
 // Set in the started program only: the system locale it runs in (the test environment makes
 // it LC_ALL).
@@ -106,21 +101,6 @@ protected:
         if (ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << locale.name << " with LANGUAGE=" << locale.language << ":\n" << output;
-    }
-
-    // The program started anew with `curLang` chosen.
-    TfrmMain& startIn(int curLang)
-    {
-        window.reset();
-        LanguageData = nullptr;
-        language.reset();
-        RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang,
-                                             Value::fromDWord(static_cast<uint32_t>(curLang)));
-        language = std::make_unique<TLanguageData>(wizardtest::kExecutable);
-        LanguageData = language.get();
-        TfrmMain& w = makeWindow();
-        showWindow();
-        return w;
     }
 
     // In the started program, for `curLang` shown: every place that shows a figure, on a 25

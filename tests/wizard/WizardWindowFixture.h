@@ -3,11 +3,13 @@
 // What a test of the main window needs around it: a fresh user's own home and folders,
 // a private registry, the converter and media classes in the class table, the language module
 // over the shipped language file, and message boxes answered by the test instead of a user.
+#include "app/PersistedNames.h"
 #include "app/TLanguageData.h"
 #include "converter/ConverterClasses.h"
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
 #include "platform/media/components/MediaClasses.h"
+#include "platform/registry/RegistryStore.h"
 #include "tests/support/FreshUserHome.h"
 #include "tests/support/TempRegistry.h"
 #include "wizard/TfrmMain.h"
@@ -66,6 +68,22 @@ protected:
             return nextAnswer();
         };
         return *window;
+    }
+
+    // The program started anew with `curLang` chosen, as a user who picked it would start it.
+    TfrmMain& startIn(int curLang)
+    {
+        using namespace qorvel::registry;
+        window.reset();
+        LanguageData = nullptr;
+        language.reset();
+        RegistryStore::standard().writeValue(Hive::LocalMachine, ProductRegistryKey, persisted::value::CurLang,
+                                             Value::fromDWord(static_cast<uint32_t>(curLang)));
+        language = std::make_unique<TLanguageData>(kExecutable);
+        LanguageData = language.get();
+        TfrmMain& w = makeWindow();
+        showWindow();
+        return w;
     }
 
     // Shows the window and lets its start-up work run.
