@@ -49,6 +49,7 @@ media::ReaderOpenOptions CThreadConvert::ReaderOptionsFor(const ConvertSettings&
 {
     media::ReaderOpenOptions options;
     options.path = settings.SourceFile;
+    options.startAtShownPicture = true;
     if (auto video = settings.VideoFormat.as<IQorvelVideoFormat>()) {
         video->get_Width(&options.outputWidth);
         video->get_Height(&options.outputHeight);

@@ -7,6 +7,7 @@
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
+#include "platform/media/read/ReaderOpenOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,7 @@ DvdSource::~DvdSource() { title_.reset(); }
 
 HRESULT DvdSource::open(const std::string& path, const Progress& progress)
 {
+    startAtShown_ = ReaderOpenOptions::current(path).startAtShownPicture;
     DvdScanner::Result scan = DvdScanner::scan(path, progress);
     regionMask_ = scan.disc.regionMask;
     if (FAILED(scan.hr)) return scan.hr;
@@ -120,6 +122,7 @@ HRESULT DvdSource::openTitle(int number)
     if (!title.complete) return S_OK;
 
     auto reader = std::make_unique<DvdTitleReader>(reader_.get(), title);
+    reader->startAtShownPicture(startAtShown_);
     HRESULT hr = reader->open();
     if (SUCCEEDED(hr)) hr = reader->selectAudio(audioTrack_);
     if (SUCCEEDED(hr)) hr = reader->selectSubpicture(subpictureTrack_);

@@ -82,6 +82,7 @@ private:
     FramePtr nextVideo_;  // read ahead: the picture after the one handed out last
     bool audioEnded_ = false;
     double videoTime_ = 0.0;
+    bool startAtShown_ = false;  // a seek starts at the picture showing at its target
 };
 
 }  // namespace qorvel::media

@@ -214,6 +214,10 @@ HRESULT DvdTitleReader::receive(Track& track, FramePtr& frame)
         packet = sent.get();
         return S_OK;
     };
+    if (track.after) {
+        frame = std::move(track.after);
+        return S_OK;
+    }
     for (;;) {
         if (!track.decoder) {
             if (ended_) return S_FALSE;  // the stream never showed up
@@ -225,13 +229,22 @@ HRESULT DvdTitleReader::receive(Track& track, FramePtr& frame)
         f->pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : track.next;
         bool audio = f->sample_rate > 0;
         int64_t length = audio ? av_rescale(f->nb_samples, kDvdClock, f->sample_rate) : frameTicks();
-        if (f->pts + (audio ? length : 1) <= track.skipUntil) continue;
+        if (f->pts + (audio ? length : 1) <= track.skipUntil) {
+            if (!audio && startAtShown_) track.shown = std::move(f);
+            continue;
+        }
         if (audio && f->pts < track.skipUntil) {
             f = trimFront(f.get(), track.skipUntil);
             if (!f) return E_OUTOFMEMORY;
             length = av_rescale(f->nb_samples, kDvdClock, f->sample_rate);
         }
         track.next = f->pts + length;
+        if (track.shown && f->pts > track.skipUntil) {
+            track.after = std::move(f);
+            f = std::move(track.shown);
+            f->pts = track.skipUntil;
+        }
+        track.shown.reset();
         frame = std::move(f);
         return S_OK;
     }
@@ -293,6 +306,8 @@ int64_t DvdTitleReader::positionBefore(int64_t ticks, int vobusBack)
 void DvdTitleReader::resetTracks()
 {
     for (Track* t : {&video_, &audio_}) {
+        t->shown.reset();
+        t->after.reset();
         t->queue.clear();
         t->loop.restart();
         if (t->decoder) avcodec_flush_buffers(t->decoder.get());

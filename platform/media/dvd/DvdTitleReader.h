@@ -44,6 +44,9 @@ public:
 
     // Positions both streams so that the next frames read start at `ticks` (title time).
     HRESULT seek(int64_t ticks);
+    // From the next seek on, the first picture read is the one showing at the target, stamped
+    // at the target, rather than the first at or after it.
+    void startAtShownPicture(bool enable) { startAtShown_ = enable; }
 
     // The next frame, its pts in title ticks, the chosen subpicture painted in. S_FALSE at the
     // title's end.
@@ -63,6 +66,10 @@ private:
         std::deque<PacketPtr> queue;
         int64_t skipUntil = 0;  // frames before this title time are dropped (after a seek)
         int64_t next = 0;       // expected time of the next frame, for frames without one
+        // After a seek that starts at the picture shown: the last picture before the target,
+        // and the first after it while the one before is delivered.
+        FramePtr shown;
+        FramePtr after;
     };
 
     HRESULT demuxOne();
@@ -84,6 +91,7 @@ private:
     Track audio_;
     int audioChoice_ = -1;
     int subpictureChoice_ = -1;
+    bool startAtShown_ = false;
     std::unique_ptr<SubpictureBurner> burner_;
 
     bool ended_ = false;            // the demuxer reached the end of the title

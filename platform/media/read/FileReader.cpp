@@ -50,6 +50,7 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
     auto reader = std::make_unique<VideoTrackReader>(videoInput, t.streamIndex, source.originMs, t.frameRate, t.endMs,
                                                      source.seekable);
     reader->holdLastUntil(picturesEnd(track));
+    reader->startAtShownPicture(options.startAtShownPicture);
     AVStream* stream = videoInput->streams[t.streamIndex];
     DecodingJob job;
     job.codec = stream->codecpar->codec_id;

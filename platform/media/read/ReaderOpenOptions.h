@@ -23,6 +23,10 @@ struct ReaderOpenOptions {
     int outputHeight = 0;
     int shownWidth = 0;
     int shownHeight = 0;
+    // A seek starts with the picture on screen at its target, stamped there and lasting until
+    // the next one: a range or slice then shows from its first moment what the source shows.
+    // Without it a seek starts with the first picture at or after the target, at its own time.
+    bool startAtShownPicture = false;
 
     class Scope {
     public:

@@ -11,9 +11,10 @@ namespace qorvel::media {
 namespace {
 // Time stamps are rounded to the stream's time base; this much counts as equal.
 constexpr double kTolerance = 0.01;
-// A seek delivers the first picture at or after its target, unless that one comes more than
-// this many frames later: then the picture before, held over the gap, is what shows at the
-// target. A frame or two left out (an AVI's dropped frames) keeps the plain rule.
+// Unless it starts at the picture shown there, a seek delivers the first picture at or after
+// its target, unless that one comes more than this many frames later: then the picture before,
+// held over the gap, is what shows at the target. A frame or two left out (an AVI's dropped
+// frames) keeps the plain rule.
 constexpr double kHeldFrames = 2.0;
 // How far before the target the seek lands: enough to take the leading frames of an open
 // group of pictures from their references.
@@ -151,9 +152,11 @@ HRESULT VideoTrackReader::fill()
             continue;
         }
         verifying_ = false;
-        if (showing_ && ms - target_ > kHeldFrames * nominalDuration_) {
-            // No picture for a while after the target (sparse or variable-rate video, a gap):
-            // the one before is what shows there, and the reading starts with it at the target.
+        const double late = startAtShown_ ? kTolerance : kHeldFrames * nominalDuration_;
+        if (showing_ && ms - target_ > late) {
+            // No picture for a while after the target (sparse or variable-rate video, a gap), or
+            // none just at it where a range starts: the one before is what shows there, and the
+            // reading starts with it at the target.
             held_ = std::move(frame);
             heldMs_ = ms;
             pending_ = std::move(showing_);

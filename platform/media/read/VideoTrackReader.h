@@ -27,6 +27,9 @@ public:
     void holdLastUntil(double ms);
     // 0 x 0 delivers the source's size.
     void setOutputSize(int width, int height);
+    // From the next seek on, the picture showing at the target is the first read, stamped at
+    // the target, however close the next picture comes after it.
+    void startAtShownPicture(bool enable) { startAtShown_ = enable; }
 
 private:
     bool lastOfStream(const AVFrame* frame, double ms) const;
@@ -44,6 +47,7 @@ private:
     double endMs_;
     double holdUntil_ = 0.0;
     bool seekable_;
+    bool startAtShown_ = false;
     int width_ = 0;
     int height_ = 0;
 

@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/FrameInterfaces.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
+#include "platform/media/read/ReaderOpenOptions.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
@@ -264,6 +265,35 @@ TEST(DvdVideoFile, SeeksToTheFrameInsideTheSecondTitle)
                 EXPECT_TRUE(p.planes[0] == same.planes[0]) << "the picture read straight through";
             }
         }
+    }
+}
+
+// A conversion's reader starts a range with the picture on screen at its start, stamped there:
+// the picture read straight through from the title's start.
+TEST(DvdVideoFile, ARangeStartsWithThePictureShownAtItsTarget)
+{
+    const fs::path folder = ts::makeDvdFolder();
+    std::vector<Picture> all;
+    {
+        auto file = openDvd(folder);
+        ASSERT_EQ(file->set_videoTrackNumber(2), S_OK);
+        for (Picture p = readPicture(file.get()); p.time >= 0; p = readPicture(file.get())) all.push_back(std::move(p));
+        ASSERT_EQ(all.size(), 150u);
+    }
+    ReaderOpenOptions options;
+    options.path = folder.string();
+    options.startAtShownPicture = true;
+    const ReaderOpenOptions::Scope scope(options);
+    auto file = openDvd(folder);
+    ASSERT_EQ(file->set_videoTrackNumber(2), S_OK);
+    for (double t : {1219.0, 1730.0, 2520.0, 4210.0, 3001.0}) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(file->Seek(t), S_OK);
+        const Picture first = readPicture(file.get());
+        EXPECT_NEAR(first.time, t, 0.01) << "stamped at the target";
+        const size_t shown = size_t(std::floor(t / kFrameMs));
+        EXPECT_TRUE(first.planes[0] == all[shown].planes[0]) << "the picture on screen there";
+        EXPECT_NEAR(readPicture(file.get()).time, all[shown + 1].time, 0.01) << "then the next one";
     }
 }
 

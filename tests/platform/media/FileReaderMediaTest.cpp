@@ -2,6 +2,7 @@
 
 #include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/MediaErrors.h"
+#include "platform/media/read/ReaderOpenOptions.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -99,6 +100,41 @@ TEST(FileReader, SeekDeliversTheFirstFrameAtOrAfterTheTime)
         // Past the end: nothing more to read, and no error.
         EXPECT_EQ(file->Seek(60000.0), S_OK);
         EXPECT_LT(readFrame(file.get()).timeStamp, 0);
+    }
+}
+
+// A conversion's reader starts a range with the picture on screen at its start, stamped there
+// and lasting until the next picture: between two pictures, just after one, on one.
+TEST(FileReader, ARangeStartsWithThePictureShownAtItsTarget)
+{
+    const double times[] = {20.0, 1010.0, 1999.9, 2480.0, 3333.3, 1000.0, 0.0};
+    for (const auto& c : containerCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = testsupport::makeClip(c.spec).string();
+        std::vector<double> all;
+        {
+            auto file = openFile(path);
+            ASSERT_TRUE(file);
+            for (FrameTimes t = readFrame(file.get()); t.timeStamp >= 0 && all.size() < 1000; t = readFrame(file.get()))
+                all.push_back(t.timeStamp);
+        }
+        ReaderOpenOptions options;
+        options.path = path;
+        options.startAtShownPicture = true;
+        const ReaderOpenOptions::Scope scope(options);
+        auto file = openFile(path);
+        ASSERT_TRUE(file);
+        for (double t : times) {
+            SCOPED_TRACE(t);
+            ASSERT_EQ(file->Seek(t), S_OK);
+            const FrameTimes first = readFrame(file.get());
+            const FrameTimes second = readFrame(file.get());
+            const auto next = std::upper_bound(all.begin(), all.end(), t + 0.01);
+            ASSERT_NE(next, all.end());
+            EXPECT_NEAR(first.timeStamp, t, 0.01) << "stamped at the target";
+            EXPECT_NEAR(first.timeStamp + first.duration, *next, 0.01) << "lasting until the next picture";
+            EXPECT_NEAR(second.timeStamp, *next, 0.01) << "followed by the next picture";
+        }
     }
 }
 
