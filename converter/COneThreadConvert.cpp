@@ -24,6 +24,16 @@ void timesOf(IUnknown* data, double& timeStamp, double& duration)
     item->get_Duration(&duration);
 }
 
+// A picture shown across the range's end (one held over a pause in the pictures) lasts only to
+// the end, and so does the sound paced by it.
+void cutAt(IUnknown* frame, double end, double timeStamp, double& duration)
+{
+    if (timeStamp + duration <= end) return;
+    duration = end - timeStamp;
+    com::ComPtr<IDiravuRarazData> item;
+    if (SUCCEEDED(frame->QueryInterface(IDiravuRarazData::iid, item.putVoid())) && item) item->set_Duration(duration);
+}
+
 // A frame or block the writer refuses as malformed is skipped; any other failure (a full disk,
 // a vanished folder, a broken encoder) ends the conversion.
 bool writeFailed(HRESULT hr) { return FAILED(hr) && hr != E_INVALIDARG; }
@@ -92,18 +102,18 @@ void COneThreadConvert::Convert()
                 if (CropEnable) CropRect.ApplyToFrame(frame.get());
                 double t = 0.0, d = 0.0;
                 timesOf(frame.get(), t, d);
-                video += d;
                 reached = std::max(reached, t + d - Settings.BeginTime);
                 if (end > t) {
+                    cutAt(frame.get(), end, t, d);
+                    video += d;
                     const HRESULT written = writer->WriteVideo(frame.get());
                     if (writeFailed(written)) {
                         SetError(ConverterError::DestinationFailed);
                         break;
                     }
                     DestinationHasPicture = DestinationHasPicture || SUCCEEDED(written);
-                } else {
-                    videoEnded = true;
                 }
+                videoEnded = !(end > t + d);
             }
         }
 
