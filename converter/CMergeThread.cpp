@@ -160,6 +160,16 @@ void CMergeThread::PartDone()
     WakeOwner();
 }
 
+void CMergeThread::LastToRangeEnd(IUnknown* frame) const
+{
+    auto data = com::ComPtr<IUnknown>(frame).as<IDiravuRarazData>();
+    if (!data || PartEnds.empty()) return;
+    double timeStamp = 0.0, duration = 0.0;
+    data->get_TimeStamp(&timeStamp);
+    data->get_Duration(&duration);
+    if (PartEnds.back() - timeStamp > duration) data->set_Duration(PartEnds.back() - timeStamp);
+}
+
 bool CMergeThread::StartFileAudio(double sourceTime)
 {
     FileStart = sourceTime;
@@ -203,6 +213,7 @@ void CMergeThread::Merge()
     double base = 0.0;     // ms of video in the files before the current one
     double written = 0.0;  // bytes of parts in the current file
     bool fileHasPart = false;
+    size_t appended = 0;  // parts appended whole
     if (!StartFileAudio(Settings.BeginTime)) {
         CloseDestination(Writer);
         return;
@@ -246,7 +257,12 @@ void CMergeThread::Merge()
         // Winding up, a part begun on a file that shows a picture is left off at once; the
         // part that gives the file its first picture is appended whole.
         const bool hadPicture = Video > 0.0;
+        // A stopped encoder's part ends early, not at the range's end.
+        const bool lastPart = size_t(number) + 1 == PartEnds.size() && !WindingUp.load(std::memory_order_acquire);
         while (more && IsRunning() && !(hadPicture && WindingUp.load(std::memory_order_acquire))) {
+            com::ComPtr<IUnknown> following;
+            const bool further = part.ReadFrame(following);
+            if (lastPart && !further) LastToRangeEnd(frame.get());
             const HRESULT wrote = Writer->WriteVideo(frame.get());
             if (writeFailed(wrote)) {
                 ok = Fail(ConverterError::DestinationFailed);
@@ -256,20 +272,26 @@ void CMergeThread::Merge()
             Writer->get_videoCurrentTime(&Video);
             if (Video > Audio + kAudioLag && !(ok = CatchUpAudio(Video))) break;
             if (span > 0.0) SetProgress(int32_t(std::clamp((base + Video) * 10000.0 / span, 0.0, 10000.0)));
-            frame.reset();
-            more = part.ReadFrame(frame);
+            frame = std::move(following);
+            more = further;
         }
         // A part must be appended whole: a damaged record would otherwise cut the video short.
         if (ok && IsRunning() && !WindingUp.load(std::memory_order_acquire) && !part.IsFullyRead())
             ok = Fail(ConverterError::PartDamaged);
+        if (ok && !more) ++appended;
         part.Close();
         PartDone();
         if (!ok) break;
     }
 
     if (!Writer) return;
-    // Also after a stop, so the shorter file ends with both its streams.
-    if (GetError() == ConverterError::None && !IsDiscarding()) CatchUpAudio(Video - kAudioFinish);
+    // Also after a stop, so the shorter file ends with both its streams. With every part
+    // appended the sound goes on to the range's end, which the pictures, whole output frames,
+    // may fall short of (seconds at a very low frame rate).
+    double soundEnd = Video;
+    if (appended == PartEnds.size() && !PartEnds.empty() && !WindingUp.load(std::memory_order_acquire))
+        soundEnd = std::max(soundEnd, PartEnds.back() - FileStart);
+    if (GetError() == ConverterError::None && !IsDiscarding()) CatchUpAudio(soundEnd - kAudioFinish);
     if (!CloseDestination(Writer)) Fail(ConverterError::DestinationFailed);
 }
 

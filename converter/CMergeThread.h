@@ -55,6 +55,9 @@ private:
     // (Error 20) or when audio encoded meanwhile failed.
     bool TakePart(CTempPartFile& part, int number);
     void PartDone();
+    // The range's last frame shows until the range's end, which whole output frames may not
+    // reach (seconds at a very low frame rate): the writer keeps the sound up to there.
+    void LastToRangeEnd(IUnknown* frame) const;
     // Starts the audio of a new destination file at `sourceTime`; false (Error 50) when the
     // reader cannot go there.
     bool StartFileAudio(double sourceTime);

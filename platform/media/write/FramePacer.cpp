@@ -2,6 +2,7 @@
 
 #include "platform/media/ffmpeg/OutputClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorvel::media {
@@ -28,6 +29,7 @@ int64_t FramePacer::framesFor(double timeStamp, double duration)
         base_ = timeStamp - emittedMs();
         start = emittedMs();
     }
+    shownUntil_ = std::max(shownUntil_, start + duration);
     const int64_t end = std::llround((start + duration) / frameMs_);
     int64_t count = end - emitted_;
     if (emitted_ == 0 && count < 1) count = 1;

@@ -24,6 +24,9 @@ public:
 
     int64_t emitted() const { return emitted_; }
     double emittedMs() const { return double(emitted_) * frameMs_; }
+    // Where the source's pictures fitted so far end, from the first: whole output frames fall
+    // short of it or run past it by up to half a frame, seconds at a very low output rate.
+    double shownUntilMs() const { return shownUntil_; }
     double frameMs() const { return frameMs_; }
 
 private:
@@ -31,6 +34,7 @@ private:
     double base_ = 0.0;
     bool started_ = false;
     int64_t emitted_ = 0;
+    double shownUntil_ = 0.0;
 };
 
 }  // namespace qorvel::media

@@ -169,6 +169,12 @@ double OutputSession::videoMs() const
     return 0.0;
 }
 
+double OutputSession::picturesEndMs() const
+{
+    if (pacer_) return std::max(videoMs(), pacer_->shownUntilMs());
+    return std::max(videoMs(), compressedEndMs_);
+}
+
 HRESULT OutputSession::fail(HRESULT hr)
 {
     if (FAILED(hr) && SUCCEEDED(failure_)) failure_ = hr;
@@ -227,12 +233,13 @@ HRESULT OutputSession::writeCompressed(IUnknown* frame)
     uint8_t* data = nullptr;
     uint32_t size = 0, fcc = 0;
     int32_t type = 0;
-    double timeStamp = 0.0;
+    double timeStamp = 0.0, duration = 0.0;
     compressed->get_Buffer(&data);
     compressed->get_DataSize(&size);
     compressed->get_fccHandler(&fcc);
     compressed->get_FrameType(&type);
     compressed->get_TimeStamp(&timeStamp);
+    compressed->get_Duration(&duration);
     if (fcc != 0 && upperFourcc(fcc) != upperFourcc(video_.streamFourcc)) return MEDIA_E_INVALID_DATA;
     if (!data || size == 0) return S_FALSE;
 
@@ -241,6 +248,8 @@ HRESULT OutputSession::writeCompressed(IUnknown* frame)
     if (av_new_packet(p, int(size)) < 0) return E_OUTOFMEMORY;
     std::memcpy(p->data, data, size);
     const auto stamps = clock_->next(timeStamp);
+    if (std::isfinite(duration))
+        compressedEndMs_ = std::max(compressedEndMs_, double(stamps.pts) * video_.frameDuration() + duration);
     p->pts = stamps.pts;
     p->dts = stamps.dts;
     p->duration = 1;
@@ -324,8 +333,9 @@ HRESULT OutputSession::close()
             hr = fail(audioEncoder_.writeSilence(std::llround(missing * audioEncoder_.context()->sample_rate / 1000.0),
                                                  sink));
         if (SUCCEEDED(hr)) hr = fail(audioEncoder_.finish(sink));
-        // Audio encoded ahead of the video (a stopped conversion) ends with the picture.
-        if (SUCCEEDED(hr)) hr = fail(releaseAudio(videoMs()));
+        // Audio encoded ahead of the video (a stopped conversion) ends with the picture: with
+        // the source's time it shows, which whole output frames may not reach.
+        if (SUCCEEDED(hr)) hr = fail(releaseAudio(picturesEndMs()));
         heldAudio_.clear();
     }
     const HRESULT finished = muxer_.finish();

@@ -46,6 +46,10 @@ public:
     // Milliseconds written so far: output frames of video, received samples of audio.
     double videoMs() const;
     double audioMs() const { return audioMs_; }
+    // Where the source's time that the pictures show ends: later than videoMs when the last
+    // picture was to last longer than the whole output frames it filled (a very low output
+    // rate, or a compressed frame whose duration reaches to the end of its range).
+    double picturesEndMs() const;
     const VideoEncoderSetup& videoSetup() const { return video_; }
 
 private:
@@ -77,6 +81,7 @@ private:
     PacketPtr packet_;
     std::deque<PacketPtr> heldAudio_;
     double audioMs_ = 0.0;
+    double compressedEndMs_ = 0.0;  // the furthest end of a compressed frame, by its duration
     HRESULT failure_ = S_OK;
     bool closed_ = false;
     HRESULT closeResult_ = S_OK;
