@@ -1,0 +1,197 @@
+// Where a range starts and ends between two pictures, and where the output's frames are far
+// longer than the source's: a range starts with the picture on screen at its start and keeps
+// every picture at its time against the sound, ends at its end even inside a pause in the
+// pictures, and an output at a very low frame rate keeps all of its sound. Each case is
+// converted by qcconv on one thread and through the parallel pipeline.
+#include "tests/support/FlashAndBeep.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/PictureCompare.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+constexpr double kFrame = 0.040;  // s, of the 25 fps outputs
+constexpr double kBeepTolerance = 0.045;
+// Garbage or a neighbouring picture lies far below; a faithful small encode far above.
+constexpr double kPsnrFloor = 28.0;
+
+const std::vector<std::string> kH264Aac = {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// A flash-and-beep clip of `seconds` over `background`, with `args` as ffmpeg's output options.
+fs::path flashAndBeep(const std::string& name, const std::string& background, const std::vector<std::string>& args,
+                      int seconds)
+{
+    const fs::path path = ts::testMediaDir() / ("ranges-" + name);
+    std::vector<std::string> all = ts::flashAndBeepInputs(background, 22050);
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"-t", std::to_string(seconds)});
+    ts::makeOnce(path, all);
+    return path;
+}
+
+// Converts `source` to an MP4 of 160x120 at 25 fps (unless `extra` says otherwise) in `dir`.
+std::string convert(const fs::path& source, const fs::path& dir, bool oneThread, const std::vector<std::string>& extra)
+{
+    const std::string out = (dir / "out.mp4").string();
+    std::vector<std::string> args = {"--source", source.string(), "--dest",     out,   "--container", "mp4",
+                                     "--size",   "160x120",       "--vbitrate", "300", "--audio",     "aac"};
+    if (!oneThread) {
+        fs::create_directory(dir / "temp");
+        args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    return out;
+}
+
+double probed(const std::string& file, const std::string& stream)
+{
+    const std::string value = ts::probeValue(file, stream, "duration");
+    return value.empty() ? -1.0 : std::atof(value.c_str());
+}
+
+std::string modeName(bool oneThread) { return oneThread ? "one thread" : "parallel"; }
+
+struct EndCase {
+    std::string name;
+    fs::path source;
+    int begin;  // ms
+    int end;
+};
+
+TEST(RangeEdges, ARangeEndingInAPauseOfThePicturesEndsThereSoundIncluded)
+{
+    const std::vector<EndCase> cases = {
+        {"MKV without pictures from 5.3 to 6.7 s",
+         flashAndBeep("pause-5.3-6.7.mkv", "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3",
+                      with(kH264Aac, {"-vf", "select='not(between(t,5.3,6.7))'", "-fps_mode", "passthrough"}), 8),
+         3000, 6000},
+        {"ASF without pictures from 2.907 to 4.007 s",
+         flashAndBeep("pause-2.907-4.007.wmv", "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3",
+                      {"-vf", "select='not(between(t,2.907,4.007))'", "-fps_mode", "passthrough", "-c:v", "wmv2",
+                       "-c:a", "wmav2"},
+                      6),
+         1765, 3089},
+    };
+    for (const EndCase& c : cases)
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(c.name + ", " + modeName(oneThread));
+            ts::TempDir dir;
+            const std::string out = convert(
+                c.source, dir.path(), oneThread, {"--begin", std::to_string(c.begin), "--end", std::to_string(c.end)});
+            const double range = (c.end - c.begin) / 1000.0;
+            EXPECT_NEAR(probed(out, ""), range, kFrame) << "the range's length";
+            EXPECT_LE(probed(out, "a:0"), range + kFrame) << "no sound after the range's end";
+            // The range's first beep where it sounds in the source (the next one starts just
+            // at its end, the MKV's).
+            const double beep = std::ceil(c.begin / 1000.0 / ts::kFlashPeriod) * ts::kFlashPeriod - c.begin / 1000.0;
+            const auto heard = ts::beepTimes(out);
+            EXPECT_FALSE(heard.empty());
+            if (!heard.empty()) {
+                EXPECT_NEAR(heard[0], beep, kBeepTolerance);
+            }
+        }
+}
+
+TEST(RangeEdges, ARangeStartingBetweenPicturesShowsThePictureOnScreenThere)
+{
+    ts::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = 6;
+    const fs::path source = ts::makeClip(spec);
+    const ts::DecodedPictures pictures = ts::decodePictures(source.string());
+    const double begin = 4.566;  // 6 ms after the 4.56 s picture, 34 ms before the next
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(modeName(oneThread));
+        ts::TempDir dir;
+        const std::string out = convert(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4566", "--end", "5566"});
+        const ts::PictureMatch match = ts::comparePictures(pictures, out, begin);
+        EXPECT_GE(match.compared, 24);
+        EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
+    }
+}
+
+TEST(RangeEdges, PicturesOfARangeStartingBetweenThemKeepTheirTimesAgainstTheSound)
+{
+    const fs::path source = flashAndBeep("10fps.mp4", "testsrc2=s=160x120:r=10,lutyuv=y=val*0.3", kH264Aac, 10);
+    const double begin = 4.52;  // 20 ms after a picture, 80 ms before the next
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(modeName(oneThread));
+        ts::TempDir dir;
+        const std::string out = convert(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4520"});
+        const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
+        EXPECT_EQ(seen.size(), 2u);
+        EXPECT_EQ(heard.size(), 2u);
+        for (size_t i = 0; i < std::min(seen.size(), heard.size()); ++i) {
+            const double at = 6.0 + ts::kFlashPeriod * double(i) - begin;
+            EXPECT_NEAR(heard[i], at, kBeepTolerance) << "beep " << i;
+            EXPECT_NEAR(seen[i], heard[i], kFrame) << "flash " << i;
+        }
+    }
+}
+
+// The longest stretch (s) of silence inside the sound of `file`, and where its sound ends.
+struct SoundSpan {
+    double longestQuiet = 0.0;
+    double end = 0.0;
+};
+SoundSpan soundSpan(const std::string& file)
+{
+    constexpr int kRate = 8000;
+    const auto r = ts::runProcess("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a", "-ac", "1", "-ar",
+                                             std::to_string(kRate), "-f", "s16le", "-"});
+    SoundSpan span;
+    int64_t lastLoud = -1, quietFrom = 0;
+    for (size_t i = 0; i + 1 < r.output.size(); i += 2) {
+        const int16_t v = int16_t(uint8_t(r.output[i]) | uint8_t(r.output[i + 1]) << 8);
+        if (std::abs(int(v)) < 300) continue;
+        const int64_t at = int64_t(i / 2);
+        if (lastLoud >= 0) span.longestQuiet = std::max(span.longestQuiet, double(at - quietFrom) / kRate);
+        lastLoud = at;
+        quietFrom = at + 1;
+    }
+    span.end = double(lastLoud + 1) / kRate;
+    return span;
+}
+
+TEST(RangeEdges, AVeryLowFrameRateKeepsTheWholeSound)
+{
+    ts::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = 14;
+    const fs::path source = ts::makeClip(spec);
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(modeName(oneThread));
+        ts::TempDir dir;
+        const std::string out = convert(source, dir.path(), oneThread, {"--fps", "0.1"});
+        EXPECT_NEAR(probed(out, ""), 14.0, 0.1) << "as long as the source";
+        const SoundSpan sound = soundSpan(out);
+        EXPECT_NEAR(sound.end, 14.0, 0.1) << "the tone to the source's end";
+        EXPECT_LT(sound.longestQuiet, 0.005) << "no hole in the tone";
+    }
+}
+
+}  // namespace
