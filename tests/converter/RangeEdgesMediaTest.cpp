@@ -49,6 +49,16 @@ fs::path flashAndBeep(const std::string& name, const std::string& background, co
     return path;
 }
 
+// 25 fps pictures with their numbers drawn on, and a steady tone.
+fs::path numberedClip(double seconds)
+{
+    ts::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = seconds;
+    return ts::makeClip(spec);
+}
+
 // Converts `source` to an MP4 of 160x120 at 25 fps (unless `extra` says otherwise) in `dir`.
 std::string convert(const fs::path& source, const fs::path& dir, bool oneThread, const std::vector<std::string>& extra)
 {
@@ -98,8 +108,8 @@ TEST(RangeEdges, ARangeEndingInAPauseOfThePicturesEndsThereSoundIncluded)
         for (bool oneThread : {true, false}) {
             SCOPED_TRACE(c.name + ", " + modeName(oneThread));
             ts::TempDir dir;
-            const std::string out = convert(
-                c.source, dir.path(), oneThread, {"--begin", std::to_string(c.begin), "--end", std::to_string(c.end)});
+            const std::string out = convert(c.source, dir.path(), oneThread,
+                                            {"--begin", std::to_string(c.begin), "--end", std::to_string(c.end)});
             const double range = (c.end - c.begin) / 1000.0;
             EXPECT_NEAR(probed(out, ""), range, kFrame) << "the range's length";
             EXPECT_LE(probed(out, "a:0"), range + kFrame) << "no sound after the range's end";
@@ -116,17 +126,14 @@ TEST(RangeEdges, ARangeEndingInAPauseOfThePicturesEndsThereSoundIncluded)
 
 TEST(RangeEdges, ARangeStartingBetweenPicturesShowsThePictureOnScreenThere)
 {
-    ts::ClipSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.seconds = 6;
-    const fs::path source = ts::makeClip(spec);
+    const fs::path source = numberedClip(6);
     const ts::DecodedPictures pictures = ts::decodePictures(source.string());
     const double begin = 4.566;  // 6 ms after the 4.56 s picture, 34 ms before the next
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(modeName(oneThread));
         ts::TempDir dir;
-        const std::string out = convert(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4566", "--end", "5566"});
+        const std::string out =
+            convert(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4566", "--end", "5566"});
         const ts::PictureMatch match = ts::comparePictures(pictures, out, begin);
         EXPECT_GE(match.compared, 24);
         EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
@@ -178,11 +185,7 @@ SoundSpan soundSpan(const std::string& file)
 
 TEST(RangeEdges, AVeryLowFrameRateKeepsTheWholeSound)
 {
-    ts::ClipSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.seconds = 14;
-    const fs::path source = ts::makeClip(spec);
+    const fs::path source = numberedClip(14);
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(modeName(oneThread));
         ts::TempDir dir;
