@@ -29,7 +29,8 @@ constexpr double kBeepTolerance = 0.045;
 // Garbage or a neighbouring picture lies far below; a faithful small encode far above.
 constexpr double kPsnrFloor = 28.0;
 
-const std::vector<std::string> kH264Aac = {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"};
+// The encoder's defaults, B-frames included, as ordinary tools write.
+const std::vector<std::string> kH264Aac = {"-c:v", "libx264", "-c:a", "aac"};
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
 {
