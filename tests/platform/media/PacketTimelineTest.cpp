@@ -148,4 +148,80 @@ TEST(PacketTimeline, JudgesPresentationTimesByTheirDecodingTimes)
     }
 }
 
+struct NeighboursCase {
+    const char* name;
+    int depth;                                     // the stream's reorder depth
+    std::vector<std::pair<int64_t, int64_t>> in;   // presentation and decoding times (ms), as demuxed
+    std::vector<std::pair<int64_t, int64_t>> out;  // as handed to the decoder, the end pushed
+    int64_t end = kNone;
+};
+
+// Frames of 40 ms. A picture's presentation time is judged by the pictures around it in
+// decoding order, however far apart in time they are: B-frames of a stream whose pictures lie
+// seconds apart are its own, a picture shown after all those decoded after it is damage.
+TEST(PacketTimeline, JudgesPresentationTimesByTheirNeighbours)
+{
+    // A screen recording's stills, B-frames three deep: the pictures after 3 s, as x264 orders them.
+    const std::vector<std::pair<int64_t, int64_t>> sparse = {
+        {2920, 2920},  {3000, 2960},   {4560, 3000},   {7600, 3040},   {6080, 4560},   {9120, 6080},  {12160, 7600},
+        {10640, 9120}, {15200, 10640}, {13680, 12160}, {16720, 13680}, {18240, 15200}, {19760, 16720}};
+    auto following = [](std::vector<std::pair<int64_t, int64_t>> times, int count, int64_t from) {
+        for (int i = 0; i < count; ++i) times.emplace_back(from + 40 * i, from + 40 * i);
+        return times;
+    };
+    const std::vector<NeighboursCase> cases = {
+        {"B-frames of pictures seconds apart", 2, sparse, sparse, 19800},
+        {"B-frames two deep, pictures two seconds apart",
+         2,
+         {{0, 0}, {8000, 40}, {4000, 80}, {2000, 120}, {6000, 160}, {16000, 200}, {12000, 240}, {10000, 280},
+          {14000, 320}},
+         {{0, 0}, {8000, 40}, {4000, 80}, {2000, 120}, {6000, 160}, {16000, 200}, {12000, 240}, {10000, 280},
+          {14000, 320}}},
+        {"A picture shown 32.8 s late among B-frames two deep",
+         2,
+         {{0, 0}, {160, 40}, {80, 80}, {40, 120}, {120, 160}, {32880, 200}, {320, 240}, {240, 280}, {200, 320},
+          {280, 360}},
+         {{0, 0}, {160, 40}, {80, 80}, {40, 120}, {120, 160}, {kNone, kNone}, {320, 240}, {240, 280}, {200, 320},
+          {280, 360}}},
+        {"A picture shown 32.8 s late, then no B-frames for a while",
+         2,
+         following({{80, 0}, {200, 40}, {32880, 80}}, 20, 240),
+         following({{80, 0}, {200, 40}, {kNone, kNone}}, 20, 240)},
+        {"The last picture shown 32.8 s late, past the stated end",
+         1,
+         {{80, 0}, {200, 40}, {120, 80}, {160, 120}, {32880, 160}},
+         {{80, 0}, {200, 40}, {120, 80}, {160, 120}, {kNone, kNone}},
+         400},
+        {"A picture shown 30 s early among B-frames seconds apart",
+         1,
+         {{0, 0}, {8000, 40}, {4000, 80}, {16000, 120}, {120, 160}, {12000, 200}, {20000, 240}},
+         {{0, 0}, {8000, 40}, {4000, 80}, {16000, 120}, {kNone, kNone}, {12000, 200}, {20000, 240}}},
+    };
+    for (const NeighboursCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacketTimeline timeline;
+        timeline.setStream({1, 1000}, 40);
+        timeline.setReorderDepth(c.depth);
+        timeline.setEnd(c.end);
+        std::vector<std::pair<int64_t, int64_t>> out;
+        auto drain = [&] {
+            for (AVPacket* p = timeline.front(); p; p = timeline.front()) {
+                out.emplace_back(p->pts, p->dts);
+                timeline.pop();
+            }
+        };
+        PacketPtr packet = makePacket();
+        for (auto [pts, dts] : c.in) {
+            packet->pts = pts;
+            packet->dts = dts;
+            ASSERT_EQ(timeline.push(packet.get()), S_OK);
+            drain();
+        }
+        timeline.push(nullptr);
+        drain();
+        EXPECT_TRUE(timeline.finished());
+        EXPECT_EQ(out, c.out);
+    }
+}
+
 }  // namespace
