@@ -67,6 +67,9 @@ const std::vector<Source>& sources()
         {"ShortAudioGap", "mp4", kMoving, with(kH264Aac, {"-af", "aselect='not(between(t,4.5,4.58))'"})},
         // A still scene whose repeated pictures are left out: a few pictures in 10 s.
         {"SparseVfr", "mp4", kStill, with(kH264Aac, {"-vf", "mpdecimate", "-fps_mode", "vfr"})},
+        // The same as x264 writes it by default, B-frames shown seconds after they are decoded.
+        {"SparseVfrBFrames", "mp4", kStill, {"-vf", "mpdecimate", "-fps_mode", "vfr", "-c:v", "libx264", "-c:a", "aac"}},
+        {"SparseVfrBFramesMkv", "mkv", kStill, {"-vf", "mpdecimate", "-fps_mode", "vfr", "-c:v", "libx264", "-c:a", "aac"}},
         {"TheoraStatic", "ogv", kStill, {"-c:v", "libtheora", "-q:v", "5", "-c:a", "libvorbis"}},
         // 1.4 s of pictures cut away, the sound kept: a clip of 9 s, so that a beep sounds in
         // its last 1.4 s, which would be lost by sound paced by the pictures' durations.

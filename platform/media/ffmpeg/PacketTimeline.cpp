@@ -171,8 +171,9 @@ void PacketTimeline::clearShown()
                 damage(packet);
             } else if (!recent_.empty() && shown > *std::max_element(recent_.begin(), recent_.end()) + tolerance_) {
                 int verdict = laterVerdict(cleared_);
-                // The stream's last pictures: shown after all the rest, within its stated end.
-                if (verdict == 0 && ended_ && ready_ == queue_.size()) verdict = pastEnd(shown) ? -1 : 1;
+                // Shown after all the pictures left: the stream's last, which nothing contradicts
+                // (a stated end may count decoding times, which stop seconds before it).
+                if (verdict == 0 && ended_ && ready_ == queue_.size()) verdict = 1;
                 if (verdict == 0) return;
                 if (verdict < 0) damage(packet);
             }

@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/MediaErrors.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qorvel::media {
 
@@ -194,7 +195,8 @@ HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
     // nominal length, cut at the end, and the stream's last one as long as the sound goes on.
     if (FAILED(hr = fill())) return hr;
     double duration = nominalDuration_;
-    if (pending_) duration = OutputClock::pictureDuration(ms, pendingMs_, nominalDuration_);
+    // The decoder's timeline has joined where the clock starts again: whatever gap is left is one.
+    if (pending_) duration = OutputClock::pictureDuration(ms, pendingMs_, nominalDuration_, std::numeric_limits<double>::infinity());
     else if (endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
     if (!pending_ && lastOfStream(frame.get(), ms)) duration = std::max(duration, holdUntil_ - ms);
     position_ = pending_ ? pendingMs_ : ms + duration;
