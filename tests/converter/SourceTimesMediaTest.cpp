@@ -186,15 +186,15 @@ fs::path untimed(const fs::path& timed, const fs::path& target)
     size_t at = 0;
     while (at + 4 <= bytes.size() && byte(at) == 0 && byte(at + 1) == 0 && byte(at + 2) == 1) {
         const uint8_t id = byte(at + 3);
-        if (id == 0xB9) break;     // the program's end
-        if (id == 0xBA) {          // an MPEG-1 pack header
+        if (id == 0xB9) break;  // the program's end
+        if (id == 0xBA) {       // an MPEG-1 pack header
             at += 12;
             continue;
         }
         const size_t length = size_t(byte(at + 4)) << 8 | byte(at + 5);
         const bool media = id == 0xE0 || (id >= 0xC0 && id <= 0xDF);
         size_t field = at + 6;
-        while (media && byte(field) == 0xFF) ++field;    // stuffing
+        while (media && byte(field) == 0xFF) ++field;           // stuffing
         if (media && (byte(field) & 0xC0) == 0x40) field += 2;  // the buffer size
         const size_t times = !media ? 0 : (byte(field) >> 4) == 2 ? 5 : (byte(field) >> 4) == 3 ? 10 : 0;
         if (times > 0) {

@@ -12,6 +12,9 @@ namespace qorvel::media {
 namespace {
 // Time stamps are rounded to the stream's time base; this much counts as equal.
 constexpr double kTolerance = 0.01;
+// The decoder's timeline joins the times where the clock starts again: whatever gap is left
+// between two pictures is the source's own, held however long.
+constexpr double kNoNewClock = std::numeric_limits<double>::infinity();
 // A seek delivers the first picture at or after its target, unless that one comes more than
 // this many frames later: then the picture before, held over the gap, is what shows at the
 // target. A frame or two left out (an AVI's dropped frames) keeps the plain rule.
@@ -195,8 +198,7 @@ HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
     // nominal length, cut at the end, and the stream's last one as long as the sound goes on.
     if (FAILED(hr = fill())) return hr;
     double duration = nominalDuration_;
-    // The decoder's timeline has joined where the clock starts again: whatever gap is left is one.
-    if (pending_) duration = OutputClock::pictureDuration(ms, pendingMs_, nominalDuration_, std::numeric_limits<double>::infinity());
+    if (pending_) duration = OutputClock::pictureDuration(ms, pendingMs_, nominalDuration_, kNoNewClock);
     else if (endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
     if (!pending_ && lastOfStream(frame.get(), ms)) duration = std::max(duration, holdUntil_ - ms);
     position_ = pending_ ? pendingMs_ : ms + duration;
