@@ -404,8 +404,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         // Data that stops short of the stated length was cut, unless its times start again
         // where the tails did not show it (recordings joined into one file): all of it tells.
         // So it does in a transport stream, which recordings are joined into by appending: its
-        // clock jumps there, and no tail shows it.
-        // Nothing says where any stream ends (a file without times): the reading finds it.
+        // clock jumps there, and no tail shows it. Where nothing says where any stream ends (a
+        // file without times), reading it all finds that too.
         const bool jumps = nameHas(context->iformat->name, "mpegts");
         const bool unstated = std::none_of(ends.begin(), ends.end(), [](double end) { return end > 0.0; });
         if (SUCCEEDED(hr) && (restarts > 0 || jumps || unstated || stopsShort(context, ends, stated, true)) &&
