@@ -45,6 +45,8 @@ struct Source {
 };
 
 const std::vector<std::string> kH264Aac = {"-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"};
+// x264 as it writes by default: B-frames, reordered three deep.
+const std::vector<std::string> kH264DefaultsAac = {"-c:v", "libx264", "-c:a", "aac"};
 
 // AC3 rather than MP3: AVI keeps no note of an MP3 encoder's delay, which would put every beep
 // 50 ms late in the source itself.
@@ -67,6 +69,9 @@ const std::vector<Source>& sources()
         {"ShortAudioGap", "mp4", kMoving, with(kH264Aac, {"-af", "aselect='not(between(t,4.5,4.58))'"})},
         // A still scene whose repeated pictures are left out: a few pictures in 10 s.
         {"SparseVfr", "mp4", kStill, with(kH264Aac, {"-vf", "mpdecimate", "-fps_mode", "vfr"})},
+        // The same as x264 writes it by default, B-frames shown seconds after they are decoded.
+        {"SparseVfrBFrames", "mp4", kStill, with(kH264DefaultsAac, {"-vf", "mpdecimate", "-fps_mode", "vfr"})},
+        {"SparseVfrBFramesMkv", "mkv", kStill, with(kH264DefaultsAac, {"-vf", "mpdecimate", "-fps_mode", "vfr"})},
         {"TheoraStatic", "ogv", kStill, {"-c:v", "libtheora", "-q:v", "5", "-c:a", "libvorbis"}},
         // 1.4 s of pictures cut away, the sound kept: a clip of 9 s, so that a beep sounds in
         // its last 1.4 s, which would be lost by sound paced by the pictures' durations.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,31 @@ struct Case {
     int soundOverhang = 0;
 };
 
+// Converts the case on one thread and in parallel: the output lasts as long as the source and
+// shows, at every picture, what a player shows there.
+void expectWhole(const Case& c)
+{
+    const ts::DecodedPictures shown =
+        held(c.pictures.times.empty() ? ts::decodePictures(c.source.string()) : c.pictures, c.seconds);
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+        ts::TempDir dir;
+        const auto run = convert(c.source, dir.path(), oneThread);
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+        if (run.exitCode != 0) continue;
+        const ts::DecodedPictures out = ts::decodePictures((dir / "out.mp4").string());
+        const double end = out.times.back() + kFrame;
+        EXPECT_GE(end, c.seconds - kFrame - 0.001);
+        EXPECT_LE(end, c.seconds + (c.soundOverhang + 1) * kFrame + 0.001);
+        ts::PictureMatch best;
+        for (int off = -c.leeway; off <= c.leeway; ++off) {
+            const ts::PictureMatch match = ts::comparePictures(shown, (dir / "out.mp4").string(), off * kFrame);
+            if (off == -c.leeway || match.worstPsnr > best.worstPsnr) best = match;
+        }
+        EXPECT_GE(best.worstPsnr, 28.0) << "at " << best.worstAt << " s of the output";
+    }
+}
+
 TEST(SourceTimes, LegitimateTimesConvertWhole)
 {
     const std::vector<std::string> x264 = {"-preset", "ultrafast"};
@@ -131,27 +157,72 @@ TEST(SourceTimes, LegitimateTimesConvertWhole)
         {"MPEG-TS recordings joined, the second's clock 30 s behind",
          joined(part(6, "30", false), part(6, "0", true), made / "back.ts", back, 6.0), 12.0, 0, back},
     };
-    for (const Case& c : cases) {
-        const ts::DecodedPictures shown =
-            held(c.pictures.times.empty() ? ts::decodePictures(c.source.string()) : c.pictures, c.seconds);
-        for (bool oneThread : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
-            ts::TempDir dir;
-            const auto run = convert(c.source, dir.path(), oneThread);
-            EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-            if (run.exitCode != 0) continue;
-            const ts::DecodedPictures out = ts::decodePictures((dir / "out.mp4").string());
-            const double end = out.times.back() + kFrame;
-            EXPECT_GE(end, c.seconds - kFrame - 0.001);
-            EXPECT_LE(end, c.seconds + (c.soundOverhang + 1) * kFrame + 0.001);
-            ts::PictureMatch best;
-            for (int off = -c.leeway; off <= c.leeway; ++off) {
-                const ts::PictureMatch match = ts::comparePictures(shown, (dir / "out.mp4").string(), off * kFrame);
-                if (off == -c.leeway || match.worstPsnr > best.worstPsnr) best = match;
-            }
-            EXPECT_GE(best.worstPsnr, 28.0) << "at " << best.worstAt << " s of the output";
+    for (const Case& c : cases) expectWhole(c);
+}
+
+// A screen recording's stills as x264 writes them by default, B-frames three deep: pictures up
+// to 3 s, then one every 1.52 s, each shown seconds after it is decoded.
+fs::path stills(const std::string& container)
+{
+    const fs::path target = ts::testMediaDir() / ("stills-bframes." + container);
+    ts::makeOnce(target, {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=20", "-vf",
+                          "select='lte(t\\,3)+not(mod(n\\,38))'", "-fps_mode", "vfr", "-c:v", "libx264", "-bf", "3"});
+    return target;
+}
+
+// Pictures left out from 2.04 s for `seconds`, the sound kept: 14 s in all.
+fs::path withoutPictures(double seconds)
+{
+    const std::string to = std::to_string(2.01 + seconds);
+    return clip("mkv", 14, "25", {"-vf", "select='not(between(t,2.01," + to + "))'", "-fps_mode", "passthrough"});
+}
+
+// An MPEG-1 program stream of `timed` whose packets carry no times, as some old writers left
+// them out: each PES header's times become stuffing, so every packet keeps its length.
+fs::path untimed(const fs::path& timed, const fs::path& target)
+{
+    std::string bytes = ts::readFile(timed);
+    auto byte = [&](size_t at) { return at < bytes.size() ? uint8_t(bytes[at]) : uint8_t(0); };
+    size_t at = 0;
+    while (at + 4 <= bytes.size() && byte(at) == 0 && byte(at + 1) == 0 && byte(at + 2) == 1) {
+        const uint8_t id = byte(at + 3);
+        if (id == 0xB9) break;  // the program's end
+        if (id == 0xBA) {       // an MPEG-1 pack header
+            at += 12;
+            continue;
         }
+        const size_t length = size_t(byte(at + 4)) << 8 | byte(at + 5);
+        const bool media = id == 0xE0 || (id >= 0xC0 && id <= 0xDF);
+        size_t field = at + 6;
+        while (media && byte(field) == 0xFF) ++field;           // stuffing
+        if (media && (byte(field) & 0xC0) == 0x40) field += 2;  // the buffer size
+        const size_t times = !media ? 0 : (byte(field) >> 4) == 2 ? 5 : (byte(field) >> 4) == 3 ? 10 : 0;
+        if (times > 0) {
+            std::fill_n(bytes.begin() + std::ptrdiff_t(field), times - 1, '\xFF');
+            bytes[field + times - 1] = '\x0F';
+        }
+        at += 6 + length;
     }
+    ts::writeFile(target, bytes);
+    return target;
+}
+
+TEST(SourceTimes, PicturesFarApartConvertWhole)
+{
+    ts::TempDir made;
+    const fs::path timedMpeg = ts::testMediaDir() / "mpeg1-24.mpg";
+    ts::makeOnce(timedMpeg, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25", "-frames:v", "24", "-c:v", "mpeg1video",
+                             "-f", "mpeg"});
+    const std::vector<Case> cases = {
+        {"MP4, stills seconds apart with B-frames", stills("mp4"), 19.8},
+        {"Matroska, stills seconds apart with B-frames", stills("mkv"), 19.8},
+        {"Matroska without pictures for 9.9 s", withoutPictures(9.88), 14.0},
+        {"Matroska without pictures for 10.1 s", withoutPictures(10.08), 14.0},
+        // No times: the stream's count of pictures at its frame rate is its clock.
+        {"MPEG-1 program stream without times", untimed(timedMpeg, made / "untimed.mpg"), 0.96, 0,
+         ts::decodePictures(timedMpeg.string())},
+    };
+    for (const Case& c : cases) expectWhole(c);
 }
 
 }  // namespace

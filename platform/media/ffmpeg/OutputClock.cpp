@@ -11,10 +11,10 @@ double OutputClock::audioOffset(double frameMs, double expectedMs)
     return offset;
 }
 
-double OutputClock::pictureDuration(double ms, double nextMs, double nominalMs)
+double OutputClock::pictureDuration(double ms, double nextMs, double nominalMs, double newClockMs)
 {
     const double until = nextMs - ms;
-    return std::isfinite(until) && until > 0.0 && until < kMaxGapMs ? until : nominalMs;
+    return std::isfinite(until) && until > 0.0 && until < newClockMs ? until : nominalMs;
 }
 
 double OutputClock::picturesEnd(double videoEndMs, double soundEndMs, double nominalMs)

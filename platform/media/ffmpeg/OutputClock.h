@@ -22,8 +22,10 @@ public:
     // silence, less for an overlap whose samples are already there.
     static double audioOffset(double frameMs, double expectedMs);
     // How long the picture at `ms` shows: until the next one's time `nextMs`, else (none, out of
-    // order, or past a new clock) its nominal length.
-    static double pictureDuration(double ms, double nextMs, double nominalMs);
+    // order, or `newClockMs` or more ahead, where the source's clock jumps unmended) its nominal
+    // length. Times mended as they are read (PacketTimeline) have no new clock: a gap of any
+    // length holds the picture before it.
+    static double pictureDuration(double ms, double nextMs, double nominalMs, double newClockMs = kMaxGapMs);
     // Where a stream's pictures end: the last one is held while the sound goes on, unless the
     // sound outlasts it by less than a picture (an encoder's padding at its end).
     static double picturesEnd(double videoEndMs, double soundEndMs, double nominalMs);

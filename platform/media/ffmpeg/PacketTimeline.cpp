@@ -11,17 +11,29 @@ namespace {
 
 // Times this near the stream's latest are its own course: a variable frame rate's gaps, and
 // the back and forth of presentation times in decoding order (containers that store no
-// decoding times) stay well inside it.
+// decoding times) stay well inside it. A reordered picture shown this near the latest shown is
+// handed on at once; one further ahead waits until the pictures after it tell.
 constexpr int64_t kCourseMs = 1000;
 constexpr int64_t kCourseSteps = 8;
 // A jump waits for a timed packet behind at most this many untimed ones.
 constexpr size_t kMaxUntimed = 64;
+// Encoders put at most 16 pictures between two they refer to: a picture that all this many
+// after it in decoding order are shown before is shown after the stream's own course.
+constexpr int kMaxReordered = 16;
+// Pictures remembered for judging the next one's presentation time, per picture of reorder depth.
+constexpr size_t kRecentPerDepth = 2;
 // Where a container marks its clock's jumps, a gap longer than this is one: a stream's own
 // gaps (a lost stretch of a broadcast) are shorter.
 constexpr int64_t kJoinMs = 10000;
 
 int64_t keyOf(const AVPacket* packet) { return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts; }
 int64_t shownOf(const AVPacket* packet) { return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts; }
+// Shown at another time than it is decoded: a picture reordered, whose presentation time is
+// judged apart from its decoding time.
+bool reordered(const AVPacket* packet)
+{
+    return packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && packet->pts != packet->dts;
+}
 
 void shift(AVPacket* packet, int64_t delta)
 {
@@ -37,6 +49,7 @@ void PacketTimeline::setStream(AVRational timeBase, int64_t step, bool marksJump
     step_ = std::max<int64_t>(step, 0);
     tolerance_ = enabled_ ? std::max(av_rescale_q(kCourseMs, {1, 1000}, timeBase), kCourseSteps * step_) : 0;
     joinGap_ = enabled_ && marksJumps ? std::max(av_rescale_q(kJoinMs, {1, 1000}, timeBase), tolerance_) : 0;
+    depth_ = 1;
     restart();
 }
 
@@ -46,12 +59,14 @@ void PacketTimeline::setStream(AVFormatContext* context, AVStream* stream)
     if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream->time_base.num > 0)
         step = std::llround(1.0 / streamFrameRate(context, stream) / av_q2d(stream->time_base));
     setStream(stream->time_base, step, context->iformat->flags & AVFMT_TS_DISCONT);
+    setReorderDepth(stream->codecpar->video_delay);
 }
 
 void PacketTimeline::restart()
 {
     while (!queue_.empty()) pop();
-    ready_ = 0;
+    ready_ = cleared_ = 0;
+    recent_.clear();
     ended_ = false;
     offset_ = 0;
     top_ = shown_ = AV_NOPTS_VALUE;
@@ -63,6 +78,7 @@ void PacketTimeline::pop()
     PacketPtr packet = std::move(queue_.front());
     queue_.pop_front();
     if (ready_ > 0) --ready_;
+    if (cleared_ > 0) --cleared_;
     av_packet_unref(packet.get());
     spare_.push_back(std::move(packet));
 }
@@ -72,6 +88,7 @@ HRESULT PacketTimeline::push(AVPacket* packet)
     if (!packet) {
         ended_ = true;
         if (holding()) resolve(nullptr);
+        clearShown();
         return S_OK;
     }
     PacketPtr slot;
@@ -95,7 +112,8 @@ HRESULT PacketTimeline::push(AVPacket* packet)
     }
     queue_.push_back(std::move(slot));
     if (enabled_) judge(added);
-    else ready_ = queue_.size();
+    else ready_ = cleared_ = queue_.size();
+    if (enabled_) clearShown();
     return S_OK;
 }
 
@@ -108,14 +126,6 @@ void PacketTimeline::judge(AVPacket* packet)
     }
     shift(packet, offset_);
     const int64_t time = key + offset_;
-    // A picture is shown a few frames after it is decoded at most; a presentation time far
-    // from its decoding time (which Matroska leaves FFmpeg to derive) is damage.
-    if (packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE &&
-        std::abs(packet->pts - packet->dts) > tolerance_) {
-        damage(packet);
-        ready_ = queue_.size();
-        return;
-    }
     // A stream may run on past its stated end; it does not jump there, but where the container
     // marks its clock's jumps the next packet tells a join from damage.
     if (top_ != AV_NOPTS_VALUE && near(time, top_)) accept(packet);
@@ -149,6 +159,82 @@ void PacketTimeline::resolve(const int64_t* next)
         damage(held);
     }
     ready_ = queue_.size();
+}
+
+void PacketTimeline::clearShown()
+{
+    while (cleared_ < ready_) {
+        AVPacket* packet = queue_[cleared_].get();
+        if (reordered(packet)) {
+            const int64_t shown = packet->pts;
+            if (early(shown, cleared_, cleared_)) {
+                damage(packet);
+            } else if (!recent_.empty() && shown > *std::max_element(recent_.begin(), recent_.end()) + tolerance_) {
+                int verdict = laterVerdict(cleared_);
+                // Shown after all the pictures left: the stream's last, which nothing contradicts
+                // (a stated end may count decoding times, which stop seconds before it).
+                if (verdict == 0 && ended_ && ready_ == queue_.size()) verdict = 1;
+                if (verdict == 0) return;
+                if (verdict < 0) damage(packet);
+            }
+        }
+        if (packet->pts != AV_NOPTS_VALUE) remember(packet->pts);
+        ++cleared_;
+    }
+}
+
+int PacketTimeline::laterVerdict(size_t index) const
+{
+    const int64_t shown = queue_[index]->pts;
+    int following = 0;
+    for (size_t j = index + 1; j < ready_; ++j) {
+        const int64_t later = queue_[j]->pts;
+        if (later == AV_NOPTS_VALUE) continue;
+        if (later > shown) return 1;
+        // More pictures decoded before the later one are shown after it than the stream
+        // reorders, and it is not the one shown too early: the one shown after them all is late.
+        if (shownAfter(later, index, j) > depth_ && !early(later, index, j)) return -1;
+        if (++following >= kMaxReordered) return -1;
+    }
+    return 0;
+}
+
+int PacketTimeline::shownAfter(int64_t shown, size_t from, size_t to) const
+{
+    int count = int(std::count_if(recent_.begin(), recent_.end(), [&](int64_t t) { return t > shown; }));
+    for (size_t i = from; i < to; ++i)
+        if (queue_[i]->pts != AV_NOPTS_VALUE && queue_[i]->pts > shown) ++count;
+    return count;
+}
+
+bool PacketTimeline::early(int64_t shown, size_t from, size_t to) const
+{
+    // One picture shown late accounts for one too many; more, or one with every picture
+    // before it shown later, and it is this one that is early.
+    const int after = shownAfter(shown, from, to);
+    return after > depth_ + 1 || (after > depth_ && belowAll(shown, from, to));
+}
+
+bool PacketTimeline::belowAll(int64_t shown, size_t from, size_t to) const
+{
+    bool any = false;
+    for (int64_t t : recent_) {
+        if (t <= shown) return false;
+        any = true;
+    }
+    for (size_t i = from; i < to; ++i) {
+        const int64_t t = queue_[i]->pts;
+        if (t == AV_NOPTS_VALUE) continue;
+        if (t <= shown) return false;
+        any = true;
+    }
+    return any;
+}
+
+void PacketTimeline::remember(int64_t shown)
+{
+    recent_.push_back(shown);
+    while (recent_.size() > kRecentPerDepth * size_t(depth_ + 1)) recent_.pop_front();
 }
 
 void PacketTimeline::accept(AVPacket* packet)

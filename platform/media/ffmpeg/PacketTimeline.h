@@ -2,6 +2,7 @@
 
 #include "platform/media/ffmpeg/MediaHandles.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -15,6 +16,12 @@ namespace qorvel::media {
 // stream's last packet is its own when it lands within the stated end. When the stream
 // returns to its course, or the jump lands far past where the stream is stated to end, it is
 // damage: the packet loses its times and its frame follows the one before it.
+// A reordered picture's presentation time is judged by its neighbours in decoding order,
+// counted in pictures, never by how far it lies from its decoding time (a variable-rate
+// stream's pictures may lie seconds apart): no more pictures decoded before one may be shown
+// after it than the stream's reorder depth. Where more are, the culprit is the picture shown
+// before all of those before it, else the one shown after all the others, which is held back
+// until a later picture is shown after it.
 class PacketTimeline {
 public:
     // Times are in `timeBase`; `step` is a frame's nominal length (0 for audio: each packet's
@@ -25,6 +32,8 @@ public:
     // end), a jump far ahead that the stream goes on from joins the rest on without the gap.
     void setStream(AVFormatContext* context, AVStream* stream);
     int64_t step() const { return step_; }
+    // How many pictures decoded before one may be shown after it (B-frames); at least 1.
+    void setReorderDepth(int depth) { depth_ = std::max(depth, 1); }
     // Where the stream is stated to end (AV_NOPTS_VALUE: nowhere said).
     void setEnd(int64_t end) { end_ = end; }
     // The stream is read from another place: what is held is dropped and the course starts anew.
@@ -34,7 +43,7 @@ public:
     HRESULT push(AVPacket* packet);
     // The next packet to decode with its times mended; null while the packet held needs more
     // to be judged, and once all are handed out. Valid until pop().
-    AVPacket* front() const { return ready_ > 0 ? queue_.front().get() : nullptr; }
+    AVPacket* front() const { return cleared_ > 0 ? queue_.front().get() : nullptr; }
     void pop();
     // The end was pushed and every packet handed out.
     bool finished() const { return ended_ && queue_.empty(); }
@@ -44,6 +53,18 @@ public:
 private:
     bool holding() const { return queue_.size() > ready_; }
     void judge(AVPacket* packet);
+    // Hands out the packets judged by their decoding times whose presentation times are judged too.
+    void clearShown();
+    // Whether the picture at `index`, shown after every one before it, is shown after all of
+    // those behind it too: +1 no (a later picture follows it), -1 yes (damage), 0 not known yet.
+    int laterVerdict(size_t index) const;
+    // Pictures decoded before `shown` (the recent ones and those at `from` up to `to` in the
+    // queue) that are shown after it.
+    int shownAfter(int64_t shown, size_t from, size_t to) const;
+    // Shown before the pictures decoded before it, more of them than the stream reorders.
+    bool early(int64_t shown, size_t from, size_t to) const;
+    bool belowAll(int64_t shown, size_t from, size_t to) const;
+    void remember(int64_t shown);
     // Decides on the packet held, `next` being the time the stream went on with (none at the end).
     void resolve(const int64_t* next);
     void accept(AVPacket* packet);
@@ -59,6 +80,9 @@ private:
 
     std::deque<PacketPtr> queue_;  // in demuxing order: those ready first, then the one held
     size_t ready_ = 0;
+    size_t cleared_ = 0;  // of those ready, handed out (their presentation times judged)
+    int depth_ = 1;
+    std::deque<int64_t> recent_;  // the latest pictures' presentation times, in decoding order
     std::vector<PacketPtr> spare_;
     bool ended_ = false;
     int64_t offset_ = 0;              // added to every time since the last start again

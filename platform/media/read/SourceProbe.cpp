@@ -151,14 +151,16 @@ double originOf(AVFormatContext* context)
 // containers that only estimate it and for a source whose data seems to stop short. Audio and
 // video times are judged as their readers judge them: a damaged time stamp stretches nothing,
 // and times that start again go on counting (how often, in `restarts`). Demuxers that index as
-// they read keep the key frames found, which later seeks use.
+// they read keep the key frames found, which later seeks use. A stream whose packets carry no
+// times at all (as some old MPEG writers left them out) lasts as long as its packets count:
+// `counted` tells that one did.
 HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int& lastPercent, double originMs,
-                 const std::vector<double>& statedMs, std::vector<double>& endMs, int& restarts)
+                 const std::vector<double>& statedMs, std::vector<double>& endMs, int& restarts, bool& counted)
 {
     AVFormatContext* context = input.get();
     PacketPtr packet = makePacket();
     if (!packet) return E_OUTOFMEMORY;
-    std::vector<int64_t> ends(context->nb_streams, AV_NOPTS_VALUE);
+    std::vector<int64_t> ends(context->nb_streams, AV_NOPTS_VALUE), untimed(context->nb_streams, 0);
     std::vector<std::unique_ptr<PacketTimeline>> timelines(context->nb_streams);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -170,8 +172,11 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
     }
     auto note = [&](unsigned i, const AVPacket* p) {
         int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
-        if (ts == AV_NOPTS_VALUE) return;
         int64_t duration = p->duration > 0 ? p->duration : timelines[i] ? timelines[i]->step() : 0;
+        if (ts == AV_NOPTS_VALUE) {
+            untimed[i] += duration;
+            return;
+        }
         int64_t& known = ends[i];
         if (known == AV_NOPTS_VALUE || ts + duration > known) known = ts + duration;
     };
@@ -203,6 +208,7 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         }
     }
     restarts = 0;
+    counted = false;
     endMs.assign(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         if (timelines[i]) {
@@ -210,7 +216,12 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
             drain(i);
             restarts += timelines[i]->restarts();
         }
-        if (ends[i] != AV_NOPTS_VALUE) endMs[i] = toMs(ends[i], context->streams[i]->time_base) - originMs;
+        if (ends[i] != AV_NOPTS_VALUE) {
+            endMs[i] = toMs(ends[i], context->streams[i]->time_base) - originMs;
+        } else if (untimed[i] > 0) {
+            endMs[i] = toMs(untimed[i], context->streams[i]->time_base);
+            counted = true;
+        }
     }
     return S_OK;
 }
@@ -378,6 +389,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
     const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
     int restarts = 0;
+    bool counted = false;
     const bool read = out.seekable ? !(spec.statedEnds || endKnown) : seekableIo;  // ends are found by reading
     if (out.seekable && (spec.statedEnds || endKnown)) {
         // A source read front to back is where its first packet is, just opened.
@@ -392,23 +404,26 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         // Data that stops short of the stated length was cut, unless its times start again
         // where the tails did not show it (recordings joined into one file): all of it tells.
         // So it does in a transport stream, which recordings are joined into by appending: its
-        // clock jumps there, and no tail shows it.
+        // clock jumps there, and no tail shows it. Where nothing says where any stream ends (a
+        // file without times), reading it all finds that too.
         const bool jumps = nameHas(context->iformat->name, "mpegts");
-        if (SUCCEEDED(hr) && (restarts > 0 || jumps || stopsShort(context, ends, stated, true)) &&
+        const bool unstated = std::none_of(ends.begin(), ends.end(), [](double end) { return end > 0.0; });
+        if (SUCCEEDED(hr) && (restarts > 0 || jumps || unstated || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
-            hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);
+            hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts, counted);
         }
     } else if (seekableIo) {
         // No time stamps to seek by: read it all once, front to back, as it will be converted.
-        hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);
+        hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts, counted);
     }
     if (SUCCEEDED(hr) && !found.empty()) {
         // What reading the whole file measured beats any estimate.
         for (unsigned i = 0; i < context->nb_streams; ++i)
             if (!std::isnan(found[i])) ends[i] = found[i];
-        // Times that start again name no single place: such a source is read front to back.
-        if (restarts > 0) {
+        // Times that start again, or none at all, name no single place: such a source is read
+        // front to back.
+        if (restarts > 0 || counted) {
             out.fileType = VideoFileType::SingleThreadOnly;
             out.seekable = false;
         }
@@ -419,7 +434,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     if (SUCCEEDED(hr) && read) {
         // Seeking to the first time stamp could land on a later packet with the same time.
-        hr = restarts > 0 ? reopen(spec, input, check) : rewind(input.get());
+        hr = restarts > 0 || counted ? reopen(spec, input, check) : rewind(input.get());
         context = input.get();
     }
     if (known.frontToBack) {

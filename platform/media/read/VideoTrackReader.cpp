@@ -5,12 +5,16 @@
 #include "platform/media/interfaces/MediaErrors.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qorvel::media {
 
 namespace {
 // Time stamps are rounded to the stream's time base; this much counts as equal.
 constexpr double kTolerance = 0.01;
+// The decoder's timeline joins the times where the clock starts again: whatever gap is left
+// between two pictures is the source's own, held however long.
+constexpr double kNoNewClock = std::numeric_limits<double>::infinity();
 // Unless it starts at the picture shown there, a seek delivers the first picture at or after
 // its target, unless that one comes more than this many frames later: then the picture before,
 // held over the gap, is what shows at the target. A frame or two left out (an AVI's dropped
@@ -197,7 +201,7 @@ HRESULT VideoTrackReader::read(com::ComPtr<IUnknown>& out)
     // nominal length, cut at the end, and the stream's last one as long as the sound goes on.
     if (FAILED(hr = fill())) return hr;
     double duration = nominalDuration_;
-    if (pending_) duration = OutputClock::pictureDuration(ms, pendingMs_, nominalDuration_);
+    if (pending_) duration = OutputClock::pictureDuration(ms, pendingMs_, nominalDuration_, kNoNewClock);
     else if (endMs_ > ms + kTolerance) duration = std::min(nominalDuration_, endMs_ - ms);
     if (!pending_ && lastOfStream(frame.get(), ms)) duration = std::max(duration, holdUntil_ - ms);
     position_ = pending_ ? pendingMs_ : ms + duration;

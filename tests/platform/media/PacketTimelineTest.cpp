@@ -101,11 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const ::testing::TestParamInfo<TimelineCase>& param) { return std::string(param.param.name); });
 
+using Times = std::vector<std::pair<int64_t, int64_t>>;
+
+// Pushes packets of these presentation and decoding times, and the end when `end`: the times
+// handed out as they come.
+Times handedOut(PacketTimeline& timeline, const Times& in, bool end)
+{
+    Times out;
+    auto drain = [&] {
+        for (AVPacket* p = timeline.front(); p; p = timeline.front()) {
+            out.emplace_back(p->pts, p->dts);
+            timeline.pop();
+        }
+    };
+    PacketPtr packet = makePacket();
+    for (auto [pts, dts] : in) {
+        packet->pts = pts;
+        packet->dts = dts;
+        EXPECT_EQ(timeline.push(packet.get()), S_OK);
+        drain();
+    }
+    if (end) {
+        timeline.push(nullptr);
+        drain();
+        EXPECT_TRUE(timeline.finished());
+    }
+    return out;
+}
+
 struct ShownTimesCase {
     const char* name;
-    int64_t step;                                  // a frame's length in ms
-    std::vector<std::pair<int64_t, int64_t>> in;   // presentation and decoding times, as demuxed
-    std::vector<std::pair<int64_t, int64_t>> out;  // as handed to the decoder
+    int64_t step;  // a frame's length in ms
+    Times in;      // presentation and decoding times, as demuxed
+    Times out;     // as handed to the decoder
 };
 
 // Pictures reordered (B-frames) are shown a few frames after they are decoded, never seconds.
@@ -133,18 +161,60 @@ TEST(PacketTimeline, JudgesPresentationTimesByTheirDecodingTimes)
         SCOPED_TRACE(c.name);
         PacketTimeline timeline;
         timeline.setStream({1, 1000}, c.step);
-        std::vector<std::pair<int64_t, int64_t>> out;
-        PacketPtr packet = makePacket();
-        for (auto [pts, dts] : c.in) {
-            packet->pts = pts;
-            packet->dts = dts;
-            ASSERT_EQ(timeline.push(packet.get()), S_OK);
-            for (AVPacket* p = timeline.front(); p; p = timeline.front()) {
-                out.emplace_back(p->pts, p->dts);
-                timeline.pop();
-            }
-        }
-        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(handedOut(timeline, c.in, false), c.out);
+    }
+}
+
+struct NeighboursCase {
+    const char* name;
+    int depth;  // the stream's reorder depth
+    Times in;   // presentation and decoding times (ms), as demuxed
+    Times out;  // as handed to the decoder, the end pushed
+    int64_t end = kNone;
+};
+
+// Frames of 40 ms. A picture's presentation time is judged by the pictures around it in
+// decoding order, however far apart in time they are: B-frames of a stream whose pictures lie
+// seconds apart are its own, a picture shown after all those decoded after it is damage.
+TEST(PacketTimeline, JudgesPresentationTimesByTheirNeighbours)
+{
+    // A screen recording's stills, B-frames three deep: the pictures after 3 s, as x264 orders them.
+    const Times sparse = {{2920, 2920},   {3000, 2960},   {4560, 3000},  {7600, 3040},   {6080, 4560},
+                          {9120, 6080},   {12160, 7600},  {10640, 9120}, {15200, 10640}, {13680, 12160},
+                          {16720, 13680}, {18240, 15200}, {19760, 16720}};
+    // A pyramid of B-frames two deep, pictures two seconds apart.
+    const Times pyramid = {{0, 0},       {8000, 40},   {4000, 80},   {2000, 120}, {6000, 160},
+                           {16000, 200}, {12000, 240}, {10000, 280}, {14000, 320}};
+    // The same at 25 pictures a second, one picture shown 32.8 s late.
+    const Times late = {{0, 0},       {160, 40},  {80, 80},   {40, 120},  {120, 160},
+                        {32880, 200}, {320, 240}, {240, 280}, {200, 320}, {280, 360}};
+    auto following = [](Times times, int count, int64_t from) {
+        for (int i = 0; i < count; ++i) times.emplace_back(from + 40 * i, from + 40 * i);
+        return times;
+    };
+    auto damaged = [](Times times, size_t index) {
+        times[index] = {kNone, kNone};
+        return times;
+    };
+    const Times lateAlone = following({{80, 0}, {200, 40}, {32880, 80}}, 20, 240);
+    const Times last = {{0, 0}, {1520, 40}, {3040, 80}, {2280, 1520}};
+    const Times early = {{0, 0}, {8000, 40}, {4000, 80}, {16000, 120}, {120, 160}, {12000, 200}, {20000, 240}};
+    const std::vector<NeighboursCase> cases = {
+        {"B-frames of pictures seconds apart", 2, sparse, sparse, 19800},
+        {"B-frames two deep, pictures two seconds apart", 2, pyramid, pyramid},
+        {"A picture shown 32.8 s late among B-frames two deep", 2, late, damaged(late, 5)},
+        {"A picture shown 32.8 s late, then no B-frames for a while", 2, lateAlone, damaged(lateAlone, 2)},
+        // MP4 states where the decoding times end: the last picture is shown seconds after.
+        {"The last picture shown after the rest, past a stated end of decoding times", 1, last, last, 1560},
+        {"A picture shown 30 s early among B-frames seconds apart", 1, early, damaged(early, 4)},
+    };
+    for (const NeighboursCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacketTimeline timeline;
+        timeline.setStream({1, 1000}, 40);
+        timeline.setReorderDepth(c.depth);
+        timeline.setEnd(c.end);
+        EXPECT_EQ(handedOut(timeline, c.in, true), c.out);
     }
 }
 
