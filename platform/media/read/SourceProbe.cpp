@@ -365,6 +365,20 @@ bool recallFindings(const InputSpec& spec, AVFormatContext* context, SourceDescr
     return true;
 }
 
+// The last step of every opening: an end told by an earlier reader, and the progress at its end.
+HRESULT finishProbe(DemuxerInput& input, const VideoSource::Progress& progress, const KnownEnd& known,
+                    SourceDescription& out)
+{
+    if (known.videoTrack >= 0 && known.ms > 0.0 && size_t(known.videoTrack) < out.videoTracks.size())
+        out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
+    input.setInterruptCheck({});
+    if (!progress(100)) {
+        input.close();
+        return E_ABORT;
+    }
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSource::Progress& progress,
@@ -414,14 +428,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         forgetVariableRateMarker(context);
         input.setClockJoins(std::move(joins));
-        if (endKnown && size_t(known.videoTrack) < out.videoTracks.size())
-            out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
-        input.setInterruptCheck({});
-        if (!progress(100)) {
-            input.close();
-            return E_ABORT;
-        }
-        return S_OK;
+        return finishProbe(input, progress, known, out);
     }
     out.fileType = fileTypeOf(context);
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
@@ -520,14 +527,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     // A full look is handed to the next opening of the same file.
     if (read && !endKnown && !spec.statedEnds && !spec.makeIo) ProbeFindings::keep(spec.url, {out, joins});
-    if (endKnown && size_t(known.videoTrack) < out.videoTracks.size())
-        out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
-    input.setInterruptCheck({});
-    if (!progress(100)) {
-        input.close();
-        return E_ABORT;
-    }
-    return S_OK;
+    return finishProbe(input, progress, known, out);
 }
 
 HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)

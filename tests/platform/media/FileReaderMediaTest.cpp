@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -381,17 +380,6 @@ TEST(FileReader, AudioOnlyAndVideoOnlyFilesOpen)
     EXPECT_EQ(videoOnly->get_audioFormat(unknown.put()), S_FALSE);
 }
 
-// Bytes this process has read through read calls so far.
-int64_t bytesReadByProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    int64_t value = 0;
-    while (io >> name >> value)
-        if (name == "rchar:") return value;
-    return -1;
-}
-
 // The window opens a source at its source step, the conversion opens it again: the second
 // opening takes the first one's look at the file (its streams' ends, its joins) instead of
 // reading the file's tail again, as long as the file is unchanged.
@@ -410,9 +398,9 @@ TEST(FileReader, ASecondOpeningOfAnUnchangedFileTakesTheFirstLook)
     };
     auto open = [&] {
         Opening o;
-        const int64_t before = bytesReadByProcess();
+        const int64_t before = testsupport::bytesReadByProcess();
         auto file = openFile(path.string());
-        o.bytes = bytesReadByProcess() - before;
+        o.bytes = testsupport::bytesReadByProcess() - before;
         if (file) {
             file->get_videoDuration(&o.video);
             file->get_audioDuration(&o.audio);
