@@ -124,7 +124,10 @@ void CManagerThread::Convert()
     ReaderOptions.videoEndMs = ownEnd ? streamEnd.toDouble() : duration;
     int32_t type = 0;
     ProbeReader->get_VideoFileType(&type);
-    ReaderOptions.frontToBack = type == media::VideoFileType::SingleThreadOnly;
+    // Recordings joined into one MPEG file are still MPEG, but their times name no single place.
+    VARIANT_BOOL seekable = VARIANT_TRUE;
+    ProbeReader->get_SeekEnabled(&seekable);
+    ReaderOptions.frontToBack = type == media::VideoFileType::SingleThreadOnly || seekable == VARIANT_FALSE;
     const double end = Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;
     const double frameRate = PrepareVideoFormat();
     double fineMs = 0.0, fineUntil = 0.0;

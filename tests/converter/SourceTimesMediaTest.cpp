@@ -225,4 +225,43 @@ TEST(SourceTimes, PicturesFarApartConvertWhole)
     for (const Case& c : cases) expectWhole(c);
 }
 
+// A clock starts anew only where every stream jumps together: recordings joined end to end,
+// in MPEG-PS as in MPEG-TS. A stream that pauses alone has a gap, however long: its last
+// picture is held over it, in step with the sound that goes on.
+TEST(SourceTimes, ClocksJoinOnlyWhereEveryStreamJumps)
+{
+    ts::TempDir made;
+    // As ffmpeg writes an MPEG program stream by default: MPEG-1 video, MP2 sound.
+    auto program = [&](double seconds, const std::string& offset, bool negated) {
+        ts::ClipSpec spec;
+        spec.width = 160;
+        spec.height = 120;
+        spec.seconds = seconds;
+        spec.container = "mpg";
+        spec.videoCodec = "mpeg1video";
+        spec.audioCodec = "mp2";
+        spec.channels = 1;
+        spec.extraArgs = {"-output_ts_offset", offset};
+        if (negated) spec.extraArgs.insert(spec.extraArgs.end(), {"-vf", "negate"});
+        return ts::makeClip(spec);
+    };
+    // The video of a transport stream pausing alone from 2 s to `resume`, its sound going on.
+    auto paused = [](double resume, double seconds) {
+        const std::string keep = "select='lt(t,2)+gte(t," + std::to_string(resume) + ")'";
+        return clip("ts", seconds, "25", {"-preset", "ultrafast", "-g", "25", "-vf", keep, "-fps_mode", "vfr"});
+    };
+    ts::DecodedPictures forward;
+    const std::vector<Case> cases = {
+        // Longer than the tail decoded to find where the streams end.
+        {"MPEG-PS recordings joined, the second's clock an hour ahead",
+         joined(program(6, "0", false), program(6, "3600", true), made / "forward.mpg", forward, 6.0), 12.0, 0, forward,
+         2},
+        // The pictures at 1.96 s and then at 11.84, 12.08 and 13.96 s.
+        {"MPEG-TS, the video alone pausing 9.9 s", paused(11.84, 14), 14.0},
+        {"MPEG-TS, the video alone pausing 10.1 s", paused(12.08, 14), 14.0},
+        {"MPEG-TS, the video alone pausing 12 s", paused(13.96, 16), 16.0},
+    };
+    for (const Case& c : cases) expectWhole(c);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 extern char** environ;
 
@@ -110,6 +111,16 @@ long countVideoFrames(const std::string& file)
     auto r = runProcess("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                     "stream=nb_read_frames", "-of", "default=noprint_wrappers=1:nokey=1", file});
     return std::strtol(r.output.c_str(), nullptr, 10);
+}
+
+int64_t bytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    int64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
 }
 
 std::string builtProgram(const std::string& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ std::string decodeErrors(const std::string& file);
 
 // The number of video frames, counted by decoding.
 long countVideoFrames(const std::string& file);
+
+// Bytes this process has read through read calls so far (cached or not).
+int64_t bytesReadByProcess();
 
 // Path of a built program in the build's bin/ folder.
 std::string builtProgram(const std::string& name);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,21 @@ struct Options {
     double seekMs = -1;
     long read = 0;
     bool summary = false;
+    bool io = false;
+    bool twice = false;
 };
 
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: vfprobe FILE [--track N] [--seek MS] [--read N] [--summary]\n"
+                 "usage: vfprobe FILE [--track N] [--seek MS] [--read N] [--summary] [--io] [--twice]\n"
                  "  FILE        a media file, or a DVD folder or its IFO file\n"
                  "  --track N   read video track N (default: the first)\n"
                  "  --seek MS   position before reading\n"
                  "  --read N    read N frames and print their time stamps and durations\n"
-                 "  --summary   with --read, print only the count and the speed\n");
+                 "  --summary   with --read, print only the count and the speed\n"
+                 "  --io        print the bytes the opening read and how long it took\n"
+                 "  --twice     open the file once more first, as a conversion after the window does\n");
     return 2;
 }
 
@@ -63,6 +68,10 @@ bool parse(int argc, char** argv, Options& options)
             options.read = std::atol(v);
         } else if (arg == "--summary") {
             options.summary = true;
+        } else if (arg == "--io") {
+            options.io = true;
+        } else if (arg == "--twice") {
+            options.twice = true;
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "vfprobe: unknown option %s\n", arg.c_str());
             return false;
@@ -252,6 +261,27 @@ int readFrames(IVideoFile3* file, const Options& options)
     return 0;
 }
 
+// Bytes this process has read through system calls, cached or not.
+long long bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+HRESULT openTimed(IVideoFile3* file, const Options& options, const char* which)
+{
+    const long long before = bytesRead();
+    const auto start = std::chrono::steady_clock::now();
+    HRESULT hr = file->OpenFile(AnsiToBstr(options.file));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (options.io) std::printf("%s opening: %lld bytes read in %.3f s\n", which, bytesRead() - before, seconds);
+    return hr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -264,7 +294,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vfprobe: the video file component is missing\n");
         return 1;
     }
-    HRESULT hr = file->OpenFile(AnsiToBstr(options.file));
+    if (options.twice) {
+        auto first = com::createInstance<IVideoFile3>(CLSID_CVideoFile3);
+        if (first && SUCCEEDED(openTimed(first.get(), options, "first"))) first->CloseFile();
+    }
+    HRESULT hr = openTimed(file.get(), options, options.twice ? "second" : "the");
     if (FAILED(hr)) {
         std::fprintf(stderr, "vfprobe: cannot open %s: 0x%08X\n", options.file.c_str(), unsigned(hr));
         printRegion(file.get());  // a DVD that will not open still tells its region

@@ -49,6 +49,7 @@ void DemuxerInput::close()
     raw_ = nullptr;
     context_.reset();
     io_.reset();
+    joins_ = {};
 }
 
 int64_t DemuxerInput::size() const

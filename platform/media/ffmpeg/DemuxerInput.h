@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/media/ffmpeg/ClockJoins.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace qorvel::media {
 
@@ -39,6 +41,9 @@ public:
     // Size of the input in bytes, or -1 when unknown; bytes read so far (also while opening).
     int64_t size() const;
     int64_t bytesRead() const;
+    // Where the source's clock jumps, for every stream decoded from this demuxer (PacketTimeline).
+    const ClockJoins& clockJoins() const { return joins_; }
+    void setClockJoins(ClockJoins joins) { joins_ = std::move(joins); }
 
 private:
     static int interruptCallback(void* self);
@@ -47,6 +52,7 @@ private:
     AVFormatContext* raw_ = nullptr;  // the context, also while avformat_open_input runs
     IoContextPtr io_;                 // outlives the context that reads through it
     InputFormatPtr context_;
+    ClockJoins joins_;
 };
 
 }  // namespace qorvel::media

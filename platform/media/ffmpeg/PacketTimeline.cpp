@@ -22,9 +22,6 @@ constexpr size_t kMaxUntimed = 64;
 constexpr int kMaxReordered = 16;
 // Pictures remembered for judging the next one's presentation time, per picture of reorder depth.
 constexpr size_t kRecentPerDepth = 2;
-// Where a container marks its clock's jumps, a gap longer than this is one: a stream's own
-// gaps (a lost stretch of a broadcast) are shorter.
-constexpr int64_t kJoinMs = 10000;
 
 int64_t keyOf(const AVPacket* packet) { return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts; }
 int64_t shownOf(const AVPacket* packet) { return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts; }
@@ -69,7 +66,8 @@ void PacketTimeline::restart()
     recent_.clear();
     ended_ = false;
     offset_ = 0;
-    top_ = shown_ = AV_NOPTS_VALUE;
+    top_ = shown_ = decoded_ = AV_NOPTS_VALUE;
+    place_ = -1;
 }
 
 void PacketTimeline::pop()
@@ -145,10 +143,14 @@ void PacketTimeline::resolve(const int64_t* next)
     // The last picture may come long after the one before it (a screen recording that waits
     // for a change); the stated end tells whether the stream lasts that long.
     const bool lastWithinEnd = ended_ && time > top_ && end_ != AV_NOPTS_VALUE && time <= end_;
-    const bool joined = goesOn && (time < top_ || (joinGap_ > 0 && time - top_ > joinGap_));
+    const bool joined = goesOn && (time < top_ || (joinGap_ > 0 && time - top_ > joinGap_ && acrossJoin(held)));
     if (joined) {
         // Started again, or went on far ahead: the rest follows the last picture accepted.
-        const int64_t delta = shown_ - shownOf(held);
+        // Neither shown nor decoded before the last of the old clock: a stream that leaves
+        // its last presentation times out (MPEG-PS) says where it ends by its decoding times.
+        int64_t delta = shown_ - shownOf(held);
+        if (decoded_ != AV_NOPTS_VALUE && keyOf(held) != AV_NOPTS_VALUE)
+            delta = std::max(delta, decoded_ - keyOf(held));
         shift(held, delta);
         offset_ += delta;
         ++restarts_;
@@ -243,11 +245,20 @@ void PacketTimeline::accept(AVPacket* packet)
     top_ = top_ == AV_NOPTS_VALUE ? key : std::max(top_, key);
     const int64_t shown = shownOf(packet) + (packet->duration > 0 ? packet->duration : step_);
     shown_ = shown_ == AV_NOPTS_VALUE ? shown : std::max(shown_, shown);
+    const int64_t decoded = key + (packet->duration > 0 ? packet->duration : step_);
+    decoded_ = decoded_ == AV_NOPTS_VALUE ? decoded : std::max(decoded_, decoded);
+    place_ = std::max(place_, packet->pos);
 }
 
 void PacketTimeline::damage(AVPacket* packet) { packet->pts = packet->dts = AV_NOPTS_VALUE; }
 
 bool PacketTimeline::pastEnd(int64_t time) const { return end_ != AV_NOPTS_VALUE && time > end_ + tolerance_; }
+
+bool PacketTimeline::acrossJoin(const AVPacket* packet) const
+{
+    if (!joins_.known) return true;
+    return place_ >= 0 && packet->pos >= 0 && joins_.between(place_, packet->pos);
+}
 
 bool PacketTimeline::near(int64_t time, int64_t course) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/ffmpeg/ClockJoins.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ namespace qorvel::media {
 // until a later picture is shown after it.
 class PacketTimeline {
 public:
+    // Where a container marks its clock's jumps, all streams jumping further ahead than this
+    // start a new clock: a lost stretch of a broadcast is shorter.
+    static constexpr int64_t kJoinMs = 10000;
+
     // Times are in `timeBase`; `step` is a frame's nominal length (0 for audio: each packet's
     // own). Until this is called every time passes as it is. `marksJumps`: see below.
     void setStream(AVRational timeBase, int64_t step, bool marksJumps = false);
@@ -34,6 +39,9 @@ public:
     int64_t step() const { return step_; }
     // How many pictures decoded before one may be shown after it (B-frames); at least 1.
     void setReorderDepth(int depth) { depth_ = std::max(depth, 1); }
+    // Where the whole source's clock jumps, once it was looked at: a jump far ahead is then
+    // joined on only across one of those places, and a stream's own pause stays a gap.
+    void setJoins(const ClockJoins& joins) { joins_ = joins; }
     // Where the stream is stated to end (AV_NOPTS_VALUE: nowhere said).
     void setEnd(int64_t end) { end_ = end; }
     // The stream is read from another place: what is held is dropped and the course starts anew.
@@ -71,12 +79,15 @@ private:
     void damage(AVPacket* packet);
     bool pastEnd(int64_t time) const;
     bool near(int64_t time, int64_t course) const;
+    // Whether the source's clock jumps between the last packet accepted and `packet`.
+    bool acrossJoin(const AVPacket* packet) const;
 
     bool enabled_ = false;
     int64_t step_ = 0;
     int64_t tolerance_ = 0;
     int64_t joinGap_ = 0;  // a jump further ahead than this is joined on (0: kept as a gap)
     int64_t end_ = AV_NOPTS_VALUE;
+    ClockJoins joins_;
 
     std::deque<PacketPtr> queue_;  // in demuxing order: those ready first, then the one held
     size_t ready_ = 0;
@@ -85,9 +96,11 @@ private:
     std::deque<int64_t> recent_;  // the latest pictures' presentation times, in decoding order
     std::vector<PacketPtr> spare_;
     bool ended_ = false;
-    int64_t offset_ = 0;              // added to every time since the last start again
-    int64_t top_ = AV_NOPTS_VALUE;    // the latest time accepted
-    int64_t shown_ = AV_NOPTS_VALUE;  // where the pictures accepted so far stop showing
+    int64_t offset_ = 0;                // added to every time since the last start again
+    int64_t top_ = AV_NOPTS_VALUE;      // the latest time accepted
+    int64_t shown_ = AV_NOPTS_VALUE;    // where the pictures accepted so far stop showing
+    int64_t decoded_ = AV_NOPTS_VALUE;  // where they stop in decoding order
+    int64_t place_ = -1;                // the furthest byte a packet accepted starts at
     int restarts_ = 0;
 };
 

@@ -50,6 +50,7 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     chunkCount_ = std::string_view(input_->iformat->name) == "avi";
     decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && chunkCount_;
     loop_.timeline().setStream(input_.get(), stream_);
+    loop_.timeline().setJoins(input_.clockJoins());
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     return S_OK;

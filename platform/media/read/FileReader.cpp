@@ -83,6 +83,8 @@ HRESULT FileReader::Impl::openAudioInput()
     if (audioInput) return S_OK;
     HRESULT hr = audioInput.open(spec);
     if (FAILED(hr)) return hr;
+    // The sound's own pauses are gaps, as the pictures' are: the probe's look tells the joins.
+    audioInput.setClockJoins(videoInput.clockJoins());
     return matchStreams(videoInput.get(), audioInput.get());
 }
 

@@ -5,7 +5,9 @@
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
+#include "platform/media/read/ClockJoinFinder.h"
 #include "platform/media/read/FileEnd.h"
+#include "platform/media/read/ProbeFindings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +157,8 @@ double originOf(AVFormatContext* context)
 // times at all (as some old MPEG writers left them out) lasts as long as its packets count:
 // `counted` tells that one did.
 HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int& lastPercent, double originMs,
-                 const std::vector<double>& statedMs, std::vector<double>& endMs, int& restarts, bool& counted)
+                 const std::vector<double>& statedMs, const ClockJoins& joins, std::vector<double>& endMs,
+                 int& restarts, bool& counted)
 {
     AVFormatContext* context = input.get();
     PacketPtr packet = makePacket();
@@ -168,6 +171,7 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         if (!usable(stream)) continue;
         timelines[i] = std::make_unique<PacketTimeline>();
         timelines[i]->setStream(context, stream);
+        timelines[i]->setJoins(joins);
         if (statedMs[i] > 0.0) timelines[i]->setEnd(fromMs(statedMs[i], stream->time_base, originMs));
     }
     auto note = [&](unsigned i, const AVPacket* p) {
@@ -337,6 +341,55 @@ void useLastUnits(const AVFormatContext* context, const FileEnd& fileEnd, double
     }
 }
 
+// Where recordings joined end to end meet, in a container that marks its clock's jumps; with
+// joins, where each stream ends with them taken out (NaN: not seen).
+HRESULT lookForJoins(DemuxerInput& input, double originMs, JoinedSource& out)
+{
+    AVFormatContext* context = input.get();
+    std::vector<bool> followed(context->nb_streams, false);
+    std::vector<double> frameMs(context->nb_streams, 0.0);
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        followed[i] = usable(stream);
+        stream->discard = followed[i] ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        if (followed[i] && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            frameMs[i] = 1000.0 / streamFrameRate(context, stream);
+    }
+    HRESULT hr = findClockJoins(input, followed, frameMs, originMs, out);
+    for (unsigned i = 0; i < context->nb_streams; ++i) context->streams[i]->discard = AVDISCARD_DEFAULT;
+    return hr;
+}
+
+// The source as an earlier full look at the same unchanged file found it, its streams as they
+// are now. False when there was none.
+bool recallFindings(const InputSpec& spec, AVFormatContext* context, SourceDescription& out, ClockJoins& joins)
+{
+    ProbeFindings kept;
+    if (spec.makeIo || !ProbeFindings::recall(spec.url, kept)) return false;
+    for (const std::vector<SourceTrack>* tracks : {&kept.source.videoTracks, &kept.source.audioTracks})
+        for (const SourceTrack& track : *tracks)
+            if (track.streamIndex < 0 || unsigned(track.streamIndex) >= context->nb_streams ||
+                !usable(context->streams[track.streamIndex]))
+                return false;
+    out = kept.source;
+    joins = kept.joins;
+    return true;
+}
+
+// The last step of every opening: an end told by an earlier reader, and the progress at its end.
+HRESULT finishProbe(DemuxerInput& input, const VideoSource::Progress& progress, const KnownEnd& known,
+                    SourceDescription& out)
+{
+    if (known.videoTrack >= 0 && known.ms > 0.0 && size_t(known.videoTrack) < out.videoTracks.size())
+        out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
+    input.setInterruptCheck({});
+    if (!progress(100)) {
+        input.close();
+        return E_ABORT;
+    }
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSource::Progress& progress,
@@ -375,6 +428,19 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         input.close();
         return MEDIA_E_NO_STREAMS;
     }
+    const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
+    ClockJoins joins;
+    if (recallFindings(spec, context, out, joins)) {
+        // A source read front to back is where its first packet is, just opened.
+        hr = out.seekable ? rewind(context) : S_OK;
+        if (FAILED(hr)) {
+            input.close();
+            return hr;
+        }
+        forgetVariableRateMarker(context);
+        input.setClockJoins(std::move(joins));
+        return finishProbe(input, progress, known, out);
+    }
     out.fileType = fileTypeOf(context);
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
     out.originMs = originOf(context);
@@ -387,15 +453,31 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     if (fileEnd.looseLength) useLastUnits(context, fileEnd, out.originMs, ends);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
-    const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
     int restarts = 0;
     bool counted = false;
+    bool joined = false;
     const bool read = out.seekable ? !(spec.statedEnds || endKnown) : seekableIo;  // ends are found by reading
     if (out.seekable && (spec.statedEnds || endKnown)) {
         // A source read front to back is where its first packet is, just opened.
         if (!known.frontToBack) hr = rewind(context);
     } else if (out.seekable) {
-        for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr); ++i) {
+        JoinedSource look;
+        if (context->iformat->flags & AVFMT_TS_DISCONT) {
+            hr = lookForJoins(input, out.originMs, look);
+            // A source that cannot be looked at so is judged stream by stream while reading.
+            if (hr != E_ABORT && hr != E_OUTOFMEMORY) hr = S_OK;
+        }
+        joins = look.joins;
+        joined = !joins.positions.empty();
+        if (joined) {
+            // Recordings joined end to end: each stream lasts as long as its recordings, and
+            // as their times name no single place, the source is read front to back.
+            for (unsigned i = 0; i < context->nb_streams; ++i)
+                if (!std::isnan(look.endMs[i])) ends[i] = look.endMs[i];
+            out.seekable = false;
+        }
+        input.setClockJoins(joins);
+        for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr) && !joined; ++i) {
             if (!usable(context->streams[i]) || ends[i] <= 0.0) continue;
             hr = decodeEnd(input, int(i), out.originMs, ends[i], ends[i], restarts);
             int percent = kOpenShare + int((100 - kOpenShare) * (i + 1) / context->nb_streams);
@@ -403,19 +485,17 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         // Data that stops short of the stated length was cut, unless its times start again
         // where the tails did not show it (recordings joined into one file): all of it tells.
-        // So it does in a transport stream, which recordings are joined into by appending: its
-        // clock jumps there, and no tail shows it. Where nothing says where any stream ends (a
-        // file without times), reading it all finds that too.
-        const bool jumps = nameHas(context->iformat->name, "mpegts");
+        // Where nothing says where any stream ends (a file without times), reading it all finds
+        // that too.
         const bool unstated = std::none_of(ends.begin(), ends.end(), [](double end) { return end > 0.0; });
-        if (SUCCEEDED(hr) && (restarts > 0 || jumps || unstated || stopsShort(context, ends, stated, true)) &&
+        if (SUCCEEDED(hr) && !joined && (restarts > 0 || unstated || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
-            hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts, counted);
+            hr = scanEnds(input, progress, lastPercent, out.originMs, ends, joins, found, restarts, counted);
         }
     } else if (seekableIo) {
         // No time stamps to seek by: read it all once, front to back, as it will be converted.
-        hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts, counted);
+        hr = scanEnds(input, progress, lastPercent, out.originMs, ends, joins, found, restarts, counted);
     }
     if (SUCCEEDED(hr) && !found.empty()) {
         // What reading the whole file measured beats any estimate.
@@ -434,8 +514,9 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     if (SUCCEEDED(hr) && read) {
         // Seeking to the first time stamp could land on a later packet with the same time.
-        hr = restarts > 0 || counted ? reopen(spec, input, check) : rewind(input.get());
+        hr = restarts > 0 || counted || joined ? reopen(spec, input, check) : rewind(input.get());
         context = input.get();
+        input.setClockJoins(joins);
     }
     if (known.frontToBack) {
         out.fileType = VideoFileType::SingleThreadOnly;
@@ -460,14 +541,9 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
             out.audioTracks.push_back(track);
         }
     }
-    if (endKnown && size_t(known.videoTrack) < out.videoTracks.size())
-        out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
-    input.setInterruptCheck({});
-    if (!progress(100)) {
-        input.close();
-        return E_ABORT;
-    }
-    return S_OK;
+    // A full look is handed to the next opening of the same file.
+    if (read && !endKnown && !spec.statedEnds && !spec.makeIo) ProbeFindings::keep(spec.url, {out, joins});
+    return finishProbe(input, progress, known, out);
 }
 
 HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)

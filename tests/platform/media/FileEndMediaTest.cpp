@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/read/FileEnd.h"
 #include "platform/media/read/FileReader.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,17 +37,6 @@ const char* kindName(FileEnd::Kind kind)
         case FileEnd::Kind::Cut: return "cut";
         default: return "unknown";
     }
-}
-
-// Bytes this process has read through read calls so far.
-int64_t bytesReadByProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    int64_t value = 0;
-    while (io >> name >> value)
-        if (name == "rchar:") return value;
-    return -1;
 }
 
 TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
@@ -132,9 +121,9 @@ TEST(FileEnd, ACutFileOfMinutesIsRefusedWithoutBeingReadThrough)
     const auto size = int64_t(fs::file_size(whole));
     auto readWhenOpening = [](const fs::path& file, HRESULT& hr) {
         FileReader reader;
-        const int64_t before = bytesReadByProcess();
+        const int64_t before = testsupport::bytesReadByProcess();
         hr = reader.open(file.string(), [](int) { return true; });
-        return bytesReadByProcess() - before;
+        return testsupport::bytesReadByProcess() - before;
     };
     HRESULT hr = S_OK;
     const int64_t cutRead = readWhenOpening(cut, hr);

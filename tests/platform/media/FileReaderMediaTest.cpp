@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -413,6 +414,44 @@ TEST(FileReader, AudioOnlyAndVideoOnlyFilesOpen)
     EXPECT_EQ(videoOnly->ReadAudio(40, unknown.put()), S_OK);
     EXPECT_FALSE(unknown);
     EXPECT_EQ(videoOnly->get_audioFormat(unknown.put()), S_FALSE);
+}
+
+// The window opens a source at its source step, the conversion opens it again: the second
+// opening takes the first one's look at the file (its streams' ends, its joins) instead of
+// reading the file's tail again, as long as the file is unchanged.
+TEST(FileReader, ASecondOpeningOfAnUnchangedFileTakesTheFirstLook)
+{
+    testsupport::ClipSpec spec = clip("mkv", "libx264", "aac", {"-preset", "ultrafast", "-crf", "18"});
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 12.0;
+    testsupport::TempDir dir;
+    const auto path = dir.path() / "source.mkv";
+    std::filesystem::copy_file(testsupport::makeClip(spec), path);
+    struct Opening {
+        int64_t bytes = 0;
+        double video = 0.0, audio = 0.0;
+    };
+    auto open = [&] {
+        Opening o;
+        const int64_t before = testsupport::bytesReadByProcess();
+        auto file = openFile(path.string());
+        o.bytes = testsupport::bytesReadByProcess() - before;
+        if (file) {
+            file->get_videoDuration(&o.video);
+            file->get_audioDuration(&o.audio);
+        }
+        return o;
+    };
+    const Opening first = open();
+    const Opening second = open();
+    EXPECT_LT(second.bytes * 3, first.bytes) << "the second opening read the tail again";
+    EXPECT_DOUBLE_EQ(second.video, first.video);
+    EXPECT_DOUBLE_EQ(second.audio, first.audio);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+    const Opening changed = open();
+    EXPECT_GT(changed.bytes, second.bytes * 3) << "a changed file is looked at anew";
+    EXPECT_DOUBLE_EQ(changed.video, first.video);
 }
 
 }  // namespace

@@ -129,6 +129,64 @@ Times handedOut(PacketTimeline& timeline, const Times& in, bool end)
     return out;
 }
 
+struct KnownJoinsCase {
+    const char* name;
+    std::vector<std::pair<int64_t, int64_t>> in;  // time in ms and byte position, as demuxed
+    std::vector<int64_t> joins;                   // where a look at every stream found the clock jumping
+    std::vector<int64_t> out;
+    int restarts = 0;
+};
+
+// Once the whole source was looked at, a jump ahead is a new clock only where every stream
+// jumps: a stream that pauses alone keeps its gap, whatever its length.
+TEST(PacketTimeline, JoinsOnAheadOnlyWhereTheSourcesClockJumps)
+{
+    const std::vector<KnownJoinsCase> cases = {
+        {"A join found there",
+         {{0, 0}, {40, 100}, {80, 200}, {3600000, 300}, {3600040, 400}},
+         {300},
+         {0, 40, 80, 120, 160},
+         1},
+        {"A pause of 12 s in one stream, the join elsewhere",
+         {{0, 0}, {40, 100}, {12040, 200}, {12080, 300}},
+         {5000},
+         {0, 40, 12040, 12080}},
+        {"A pause of 12 s with no join found",
+         {{0, 0}, {40, 100}, {12040, 200}, {12080, 300}},
+         {},
+         {0, 40, 12040, 12080}},
+        {"Times starting again follow on whatever was found",
+         {{2000, 0}, {2040, 100}, {0, 200}, {40, 300}},
+         {},
+         {2000, 2040, 2080, 2120},
+         1},
+    };
+    for (const KnownJoinsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacketTimeline timeline;
+        timeline.setStream({1, 1000}, 40, true);
+        timeline.setJoins({true, c.joins});
+        std::vector<int64_t> out;
+        PacketPtr packet = makePacket();
+        for (auto [time, pos] : c.in) {
+            packet->pts = packet->dts = time;
+            packet->pos = pos;
+            ASSERT_EQ(timeline.push(packet.get()), S_OK);
+            for (AVPacket* p = timeline.front(); p; p = timeline.front()) {
+                out.push_back(p->pts);
+                timeline.pop();
+            }
+        }
+        timeline.push(nullptr);
+        for (AVPacket* p = timeline.front(); p; p = timeline.front()) {
+            out.push_back(p->pts);
+            timeline.pop();
+        }
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(timeline.restarts(), c.restarts);
+    }
+}
+
 struct ShownTimesCase {
     const char* name;
     int64_t step;  // a frame's length in ms

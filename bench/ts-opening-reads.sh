@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Counts the bytes our reader reads to open a large MPEG transport stream (vfprobe --io, from
+# /proc/self/io) against the file's size: a plain recording and two recordings joined end to
+# end, the second's clock an hour ahead. Opening one should read under a tenth of it, and a
+# second opening in the same process (the conversion after the window) next to nothing.
+#
+#   bench/ts-opening-reads.sh [SIZE_MB] [BUILD_DIR]
+#
+# The sources (SIZE_MB each, 1024 by default) are made once in the build's bench-media folder.
+# The page cache is not dropped (that needs root): the figures are bytes, not times, and the
+# times printed are those of a warm cache.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+size_mb=${1:-1024}
+build=${2:-$here/../build}
+vfprobe=$build/bin/vfprobe
+[[ -x $vfprobe ]] || { echo "vfprobe not built: $vfprobe" >&2; exit 1; }
+# shellcheck source=bench/bench-media.sh
+source "$here/bench-media.sh"
+media=$build/bench-media
+mkdir -p "$media"
+
+# 20 s of 1280x720 MPEG-2 at 40 Mbit/s (about 100 MB), repeated by the muxer with times that
+# run on, into one recording of the size asked.
+piece=$media/ts-piece.ts
+plain=$media/ts-plain-${size_mb}.ts
+joined=$media/ts-joined-${size_mb}.ts
+if [[ ! -f $piece ]]; then
+    echo "making a 20 s piece..."
+    # shellcheck disable=SC2059
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$bench_picture" 1280x720 25)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 20 \
+        -c:v mpeg2video -b:v 40M -maxrate 40M -bufsize 8M -g 25 -c:a mp2 -b:a 192k "$piece.tmp.ts"
+    mv "$piece.tmp.ts" "$piece"
+fi
+piece_bytes=$(stat -c %s "$piece")
+loops=$(((size_mb * 1048576 + piece_bytes - 1) / piece_bytes))
+make_recording() {  # make_recording TARGET LOOPS OFFSET_S
+    [[ -f $1 ]] && return 0
+    echo "making $(basename "$1")..."
+    ffmpeg -v error -nostdin -stream_loop $(($2 - 1)) -i "$piece" -c copy -output_ts_offset "$3" "$1.tmp.ts"
+    mv "$1.tmp.ts" "$1"
+}
+make_recording "$plain" "$loops" 0
+if [[ ! -f $joined ]]; then
+    make_recording "$media/ts-half-a.ts" $(((loops + 1) / 2)) 0
+    make_recording "$media/ts-half-b.ts" $((loops / 2)) 3600
+    cat "$media/ts-half-a.ts" "$media/ts-half-b.ts" >"$joined.tmp"
+    mv "$joined.tmp" "$joined"
+    rm -f "$media/ts-half-a.ts" "$media/ts-half-b.ts"
+fi
+
+for file in "$plain" "$joined"; do
+    bytes=$(stat -c %s "$file")
+    out=$("$vfprobe" "$file" --io --twice)
+    awk -v name="$(basename "$file")" -v size="$bytes" '
+        /opening:/ { n++; read[n] = $3; secs[n] = $7 }
+        /^video 0:/ { length_ms = $3 }
+        END {
+            printf "%s: %.2f GB, %.1f s long\n", name, size / 1e9, length_ms / 1000
+            printf "  first opening:  %.4f GB read (%.2f%% of the file, target under 10%%) in %.2f s\n",
+                read[1] / 1e9, 100 * read[1] / size, secs[1]
+            printf "  second opening: %.4f GB read (%.2f%%) in %.2f s\n", read[2] / 1e9, 100 * read[2] / size, secs[2]
+        }' <<<"$out"
+done
