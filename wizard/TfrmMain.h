@@ -488,7 +488,8 @@ public:
     // The choice lists; each empties its box first.
     void FillVideoCodecTypes();
     void FillAudioFormats();
-    // `profileSize`: the applied profile's size, chosen and listed even where the container's list lacks it.
+    // `profileSize`: the applied profile's size, chosen, and listed where the container's list
+    // lacks it.
     void FillFrameSizes(const std::string& profileSize = {});
     void FillAudioFrequencies();
     void FillFrameRates(int profileKind);

@@ -228,6 +228,18 @@ protected:
         WizardWindowFixture::TearDown();
     }
 
+    // The window anew in `language`, on the parameters step.
+    TfrmMain& parametersStepIn(int language)
+    {
+        useLanguage(language);
+        window.reset();
+        TfrmMain& w = makeWindow();
+        showWindow();
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        w.ShowStep();
+        return w;
+    }
+
     void expectFits(QWidget* root, const std::string& what)
     {
         root->show();
@@ -292,12 +304,7 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
 TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
 {
     for (int language = 1; language <= 7; ++language) {
-        useLanguage(language);
-        window.reset();
-        TfrmMain& w = makeWindow();
-        showWindow();
-        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
-        w.ShowStep();
+        TfrmMain& w = parametersStepIn(language);
         w.Pages().Device.hide();
         CustomPage& page = w.Pages().Custom;
         page.show();
@@ -318,7 +325,7 @@ TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
             }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
-        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && language >= 5) {
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 1 || language >= 5)) {
             page.cmbVideoCodec->setCurrentIndex(5);
             w.cmbVideoCodecClick();
             w.FillFrameRates(0);
@@ -335,12 +342,7 @@ TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
 TEST_F(TextsFit, EveryEntryOfTheDeviceListsFitsItsBox)
 {
     for (int language = 1; language <= 7; ++language) {
-        useLanguage(language);
-        window.reset();
-        TfrmMain& w = makeWindow();
-        showWindow();
-        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
-        w.ShowStep();
+        TfrmMain& w = parametersStepIn(language);
         DevicePage& page = w.Pages().Device;
         std::set<std::string> cuts;
         for (QTreeWidgetItemIterator it(page.spDeviceTreeView); *it; ++it) {
@@ -410,14 +412,10 @@ std::pair<int, int> captionColumns(QTreeWidget* tree, QTreeWidgetItem* item)
 TEST_F(TextsFit, EveryCategoryOfTheDeviceTreeFitsInBold)
 {
     for (int language = 1; language <= 7; ++language) {
-        useLanguage(language);
-        window.reset();
-        TfrmMain& w = makeWindow();
-        showWindow();
-        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
-        w.ShowStep();
+        TfrmMain& w = parametersStepIn(language);
         QTreeWidget* tree = w.Pages().Device.spDeviceTreeView;
         std::vector<std::string> cuts;
+        int widestShown = 0;
         for (int c = 0; c < tree->topLevelItemCount(); ++c) {
             QTreeWidgetItem* category = tree->topLevelItem(c);
             if (category->childCount() == 0) continue;
@@ -434,9 +432,12 @@ TEST_F(TextsFit, EveryCategoryOfTheDeviceTreeFitsInBold)
                                std::to_string(first) + " to " + std::to_string(last) + " (needs " +
                                std::to_string(needed) + "), the tree shows up to " + std::to_string(visible - 1) +
                                (tree->verticalScrollBar()->isVisible() ? " beside its scroll bar" : ""));
+            // The picture of the widest category opened.
             if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS");
-                dir && (language == 1 || language == 5) && c == tree->topLevelItemCount() - 1)
+                dir && (language == 1 || language == 5) && needed > widestShown) {
+                widestShown = needed;
                 w.grab().save(QString(dir) + "/device-tree-" + QString::number(language) + ".png");
+            }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined(cuts);
         window.reset();

@@ -5,7 +5,6 @@
 #include "settings/CVideoSettings.h"
 
 #include <algorithm>
-
 #include <iterator>
 #include <string_view>
 

@@ -434,7 +434,8 @@ void TfrmMain::FillFrameSizes(const std::string& profileSize)
     // made, so the list and the applied profile always agree.
     const bool single = IsBuiltInPresetChosen() && Catalogue.FPresetSettings && Catalogue.FPresetSettings->Device == 16;
     ChoiceList sizes = FrameSizeChoices(cmbVideoCodec->currentData().toInt(), single);
-    LoadChoices(cmbFrameSize, profileSize.empty() ? sizes : WithFrameSize(std::move(sizes), profileSize));
+    if (!profileSize.empty()) sizes = WithFrameSize(std::move(sizes), profileSize);
+    LoadChoices(cmbFrameSize, sizes);
 }
 
 void TfrmMain::FillAudioFrequencies()
