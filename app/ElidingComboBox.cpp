@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -41,15 +43,19 @@ QRect ElidingComboBox::textRect() const
 
 bool ElidingComboBox::currentTextElided() const
 {
-    return fontMetrics().horizontalAdvance(currentText()) > textRect().width();
+    // As the box draws it: the font's widths have fractions, so a text whose rounded width
+    // just fits may still be shortened.
+    const QString text = currentText();
+    return fontMetrics().elidedText(text, Qt::ElideRight, textRect().width()) != text;
 }
 
 void ElidingComboBox::refit()
 {
-    int widest = 0;
-    for (int i = 0; i < count(); ++i) widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
     const int scrollBar = count() > maxVisibleItems() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    view()->setMinimumWidth(widest + kListMargins + scrollBar);
+    view()->setMinimumWidth(static_cast<int>(std::ceil(widest)) + kListMargins + scrollBar);
     const QString tip = currentTextElided() ? currentText() : designToolTip_;
     if (tip == toolTip()) return;
     settingToolTip_ = true;

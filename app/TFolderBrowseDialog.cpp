@@ -4,12 +4,17 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace {
 
@@ -56,8 +61,16 @@ TFolderBrowseDialog::TFolderBrowseDialog(const std::string& caption, const std::
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(newFolder_, &QPushButton::clicked, this, &TFolderBrowseDialog::newFolder);
-    // Folders are read in the background: the selection is brought into view once they are.
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { tree_->scrollTo(tree_->currentIndex()); });
+    // Folders are read, and their rows sorted, in the background, and the tree gets its final
+    // size only when shown: each of these moves the selection's row, which is brought back
+    // into view.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &TFolderBrowseDialog::revealSelection);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &TFolderBrowseDialog::revealSelection);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &TFolderBrowseDialog::revealSelection);
+    // Once the user scrolls, clicks or types in the tree, the view is theirs.
+    for (QObject* part : {static_cast<QObject*>(tree_), static_cast<QObject*>(tree_->viewport()),
+                          static_cast<QObject*>(tree_->verticalScrollBar())})
+        part->installEventFilter(this);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { selectionChanged(current); });
 
@@ -72,11 +85,43 @@ TFolderBrowseDialog::TFolderBrowseDialog(const std::string& caption, const std::
 
 void TFolderBrowseDialog::SelectFolder(const std::string& path)
 {
-    const QModelIndex index = model_->index(QString::fromStdString(path));
+    namespace fs = std::filesystem;
+    // A folder not made yet (the default output folder of a new user): the nearest one on its
+    // path that exists, opened, so the folders to choose from or to make one in are shown.
+    fs::path existing = fs::path(path).lexically_normal();
+    std::error_code ec;
+    while (existing.has_relative_path() && !fs::is_directory(existing, ec)) existing = existing.parent_path();
+    const QModelIndex index = model_->index(QString::fromStdString(existing.string()));
     if (!index.isValid()) return;
     tree_->setCurrentIndex(index);
-    tree_->scrollTo(index);
+    if (existing != fs::path(path).lexically_normal()) tree_->expand(index);
+    revealing_ = true;
+    revealSelection();
     selectionChanged(index);
+}
+
+void TFolderBrowseDialog::revealSelection()
+{
+    if (revealing_ && tree_->currentIndex().isValid())
+        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void TFolderBrowseDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // After the layout has given the tree its size.
+    QTimer::singleShot(0, this, &TFolderBrowseDialog::revealSelection);
+}
+
+bool TFolderBrowseDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress: revealing_ = false; break;
+        default: break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFolderBrowseDialog::selectionChanged(const QModelIndex& current)

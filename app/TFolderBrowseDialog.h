@@ -14,7 +14,9 @@ class QTreeView;
 
 // The folder browser of SelectDirectory: the file system's folders as a tree from the root, the
 // caller's caption above it, and a status line below. OK is enabled only while the selected
-// folder is one the option set accepts, whose path the status line then shows.
+// folder is one the option set accepts, whose path the status line then shows. The start
+// folder is selected and kept in view while the tree is read, until the user takes over; a
+// start folder that does not exist yet opens the nearest one on its path that does, expanded.
 class TFolderBrowseDialog : public QDialog {
     Q_OBJECT
 
@@ -30,9 +32,15 @@ public:
     QPushButton* okButton() const { return ok_; }
     QLabel* statusLabel() const { return status_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void selectionChanged(const QModelIndex& current);
     void newFolder();
+    // Scrolls the selection into view unless the user has moved the view since it was made.
+    void revealSelection();
 
     QorvelSelDirParam options_;
     QFileSystemModel* model_;
@@ -41,4 +49,5 @@ private:
     QPushButton* ok_;
     QPushButton* newFolder_;
     std::string accepted_;
+    bool revealing_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TextFit {
 
@@ -54,10 +56,11 @@ int wholeEntriesWidth(const QComboBox* combo)
     option.initFrom(combo);
     const QRect field =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-    return combo->width() - field.width() + widest + 2;
+    // The font's widths have fractions: a text is drawn whole only where its exact width fits.
+    const QFontMetricsF metrics(combo->font());
+    qreal widest = 0;
+    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    return combo->width() - field.width() + static_cast<int>(std::ceil(widest)) + 2;
 }
 
 const QComboBox* wholeEntriesCombo(const QWidget* widget)
@@ -106,6 +109,12 @@ void RestoreDesign(QWidget* root)
             label->setProperty("textFitWrapped", false);
         }
     }
+}
+
+void GrowTo(QWidget* widget, int width)
+{
+    const QRect place = design(widget);
+    widget->setGeometry(place.x(), place.y(), std::max(place.width(), width), place.height());
 }
 
 void KeepEntriesWhole(QComboBox* combo) { combo->setProperty(kWholeEntriesProperty, true); }

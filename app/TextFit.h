@@ -23,6 +23,9 @@ void RestoreDesign(QWidget* root);
 // narrows it no further than its widest entry needs, and widens it to that.
 void KeepEntriesWhole(QComboBox* combo);
 
+// `widget` at least `width` wide, growing to the right from its design place.
+void GrowTo(QWidget* widget, int width);
+
 // A label sized to its text, at its place.
 void FitLabel(QLabel* label);
 // A button as wide as the widest of its captions needs (its own caption when none are given),

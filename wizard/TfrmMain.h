@@ -488,7 +488,9 @@ public:
     // The choice lists; each empties its box first.
     void FillVideoCodecTypes();
     void FillAudioFormats();
-    void FillFrameSizes();
+    // `profileSize`: the applied profile's size, chosen, and listed where the container's list
+    // lacks it.
+    void FillFrameSizes(const std::string& profileSize = {});
     void FillAudioFrequencies();
     void FillFrameRates(int profileKind);
     int FillAudioBitrates();  // the position for the caller to choose

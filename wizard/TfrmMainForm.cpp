@@ -8,7 +8,9 @@
 #include "controls/TNCTMultyTrim.h"
 #include "wizard/StepControls.h"
 #include "wizard/custom/CustomPage.h"
+#include "wizard/device/DeviceCatalogue.h"
 #include "wizard/device/DevicePage.h"
+#include "wizard/device/DeviceTreeDelegate.h"
 #include "wizard/output/OutputPage.h"
 #include "wizard/preview/PlayButtonPictures.h"
 #include "wizard/preview/PreviewPanel.h"
@@ -26,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -260,8 +263,18 @@ void TfrmMain::FitTexts()
                {Label10, cmbLanguage},
                {Label35, cmbSubtitles}});
 
-    // Parameters step
-    FitColumn({{Label41, cmbQuality}, {Label19, cmbDestinationDrive}, {Label42, cmbFileSize1}, {Label42, udFileSize1}});
+    // Parameters step. The device tree widens into the gap before the device's picture as far
+    // as its widest category needs, in bold beside the scroll bar.
+    QStringList categories;
+    for (int k = 0; k < devicecatalogue::kCategoryCount; ++k)
+        categories << q(Text(devicecatalogue::kCategoryTextBase + k));
+    const int treeGrowth = std::clamp(
+        devicetree::WidthForCategories(spDeviceTreeView, categories) - spDeviceTreeView->width(), 0,
+        std::max(0, ImagePanel->x() - TextFitLayout::LabelGap - (spDevicePanel->x() + spDevicePanel->width())));
+    TextFit::GrowTo(spDevicePanel, spDevicePanel->width() + treeGrowth);
+    TextFit::GrowTo(spDeviceTreeView, spDeviceTreeView->width() + treeGrowth);
+    FitLabel(Label41);
+    FitColumn({{Label19, cmbDestinationDrive}, {Label42, cmbFileSize1}, {Label42, udFileSize1}});
     Label43->move(std::max(Label43->x(), udFileSize1->x() + udFileSize1->width() + TextFitLayout::LabelGap),
                   Label43->y());
     FitLabel(AdvancedMode);

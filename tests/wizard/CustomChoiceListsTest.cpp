@@ -62,6 +62,37 @@ TEST(CustomChoiceLists, FrameSizeListsAndTheirDefaultPositions)
     EXPECT_TRUE(FrameSizeChoices(0, false).entries.empty());
 }
 
+TEST(CustomChoiceLists, AProfilesOwnFrameSizeIsListedInOrderAndChosen)
+{
+    struct Case {
+        int container;
+        const char* size;
+        int chosen;
+        const char* before;  // the entry that follows the size; "" at the end or when not added
+        size_t added;
+    };
+    const Case cases[] = {
+        {6, "640*360", 25, "640*420", 1},  // between the iPod list's 480*360 and 640*420
+        {6, "352*240", 17, "", 0},         // listed: chosen where it stands
+        {8, "1280*720", 52, "", 1},        // wider than any: the end
+        {2, "96*64", 0, "128*72", 1},      // narrower than any: the start
+        {2, "176*96", 2, "176*100", 1},    // the same width: by height
+        {6, "Original", -1, "", 0},        // no size
+        {6, "wide*", -1, "", 0},
+    };
+    for (const auto& c : cases) {
+        const ChoiceList base = FrameSizeChoices(c.container, false);
+        const ChoiceList list = WithFrameSize(base, c.size);
+        ASSERT_EQ(list.entries.size(), base.entries.size() + c.added) << c.size;
+        EXPECT_EQ(list.chosen, c.chosen) << c.size;
+        if (c.chosen < 0) continue;
+        EXPECT_EQ(list.entries[static_cast<size_t>(c.chosen)].text, c.size);
+        if (*c.before) {
+            EXPECT_EQ(list.entries.at(static_cast<size_t>(c.chosen) + 1).text, c.before) << c.size;
+        }
+    }
+}
+
 TEST(CustomChoiceLists, Mp3SampleRatesFollowTheBitrate)
 {
     struct Case {

@@ -7,12 +7,20 @@
 #include "platform/shell/fake/FakeDriveInfo.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "tests/app/WhenModal.h"
+#include "app/TFolderBrowseDialog.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QTest>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <filesystem>
 
 // The window's texts by the names it gives them.
@@ -334,6 +342,66 @@ TEST_F(OutputStep, SummaryOfASourceWithSound)
     EXPECT_NE(cell(10, 1), "--");
     const char* written[] = {"128 kbps", "2 (Stereo)", "44100 Hz", "MPEG-1 Layer 3"};
     for (int row = 7; row <= 10; ++row) EXPECT_EQ(cell(row, 2), written[row - 7]) << row;
+}
+
+// A new user browses twice: the first time the default folder does not exist yet and the
+// browser opens at the nearest folder on its path that does; the second time at the folder
+// chosen the first time. Both times that folder is selected and, once the tree is read, in view.
+TEST_F(OutputStep, TheFolderBrowserShowsWhereItOpens)
+{
+    // A home with enough folders that a chosen one lies below the tree's first screen.
+    const fs::path home = root / "home";
+    for (int i = 0; i < 40; ++i) fs::create_directories(home / ("Album " + std::to_string(100 + i)));
+    const fs::path chosen = home / "Zoo" / "Clips";
+    fs::create_directories(chosen);
+    TfrmMain& w = makeWindow();
+    showWindow();
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Destination;
+    w.ShowStep();
+    struct Seen {
+        std::string selected;
+        bool inView = false;
+        bool expanded = false;
+    };
+    auto browse = [&](const char* shot, const std::function<void(TFolderBrowseDialog&)>& choose) {
+        Seen seen;
+        whenModal<TFolderBrowseDialog>([&](TFolderBrowseDialog& d) {
+            auto* tree = d.findChild<QTreeView*>();
+            const auto inView = [tree] {
+                const QModelIndex current = tree->currentIndex();
+                return current.isValid() && tree->viewport()->rect().contains(tree->visualRect(current));
+            };
+            QElapsedTimer clock;
+            clock.start();
+            while (!inView() && clock.elapsed() < 5000) QTest::qWait(20);
+            QTest::qWait(300);
+            seen = {static_cast<const QFileSystemModel*>(tree->model())->filePath(tree->currentIndex()).toStdString(),
+                    inView(), tree->isExpanded(tree->currentIndex())};
+            if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"))
+                d.grab().save(QString(dir) + "/" + QString::fromLatin1(shot) + ".png");
+            choose(d);
+        });
+        w.Pages().Output.cmbFileLocation->setCurrentIndex(0);
+        w.cmbFileLocationClick();
+        return seen;
+    };
+    const std::string fallback = w.State().Window.FFolderList.At(w.State().Window.FFileLocationIndex)->Path;
+    ASSERT_FALSE(fs::exists(fallback));
+    fs::path nearest = fallback;
+    while (!fs::is_directory(nearest)) nearest = nearest.parent_path();
+
+    const Seen first = browse("browse-first", [&](TFolderBrowseDialog& d) {
+        d.SelectFolder(chosen.string());
+        d.okButton()->click();
+    });
+    EXPECT_EQ(first.selected, nearest.string());
+    EXPECT_TRUE(first.inView);
+    EXPECT_TRUE(first.expanded);
+    ASSERT_TRUE(SameFolder(folderPaths(w).at(0), chosen.string()));
+
+    const Seen second = browse("browse-again", [](TFolderBrowseDialog& d) { d.reject(); });
+    EXPECT_EQ(second.selected, chosen.string());
+    EXPECT_TRUE(second.inView) << "the folder chosen before is off screen";
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <functional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -50,17 +53,17 @@ protected:
         return w;
     }
 
-    // Applies the first catalogue entry after `change` has edited its profile, which is put
-    // back afterwards; answers the working copy the application made.
-    const CVideoSettings& apply(TfrmMain& w, const std::function<void(CVideoSettings&)>& change)
+    // Applies catalogue entry `entry` (the first by default) after `change` has edited its
+    // profile, which is put back afterwards; answers the working copy the application made.
+    const CVideoSettings& apply(TfrmMain& w, const std::function<void(CVideoSettings&)>& change, int entry = 0)
     {
-        const int k = w.CatalogueIndexOfEntry(0);
+        const int k = w.CatalogueIndexOfEntry(entry);
         EXPECT_GE(k, 0);
         CVideoSettings& profile = *w.State().Catalogue.FPresets.at(static_cast<size_t>(k));
         CVideoSettings original;
         original.CopyAll(profile);
         change(profile);
-        w.SetComboIndexSilently(0, w.Pages().Custom.cmbVideoPreset);
+        w.SetComboIndexSilently(entry, w.Pages().Custom.cmbVideoPreset);
         w.cmbVideoPresetClick();
         profile.CopyAll(original);
         return *w.State().Catalogue.FPresetSettings;
@@ -168,6 +171,76 @@ TEST_F(PresetApplication, BackToSimpleModeMovesTheTreeOnlyForAPresetChosenInCust
     w.btnParametersModeClick(w.Pages().Custom.SimpleMode);
     ASSERT_NE(w.Pages().Device.spDeviceTreeView->currentItem(), nullptr);
     EXPECT_EQ(w.Pages().Device.spDeviceTreeView->currentItem()->text(0).toStdString(), chosen);
+}
+
+// Every size a catalogue profile may ask for, its own or one of its table's, is the one the
+// Frame size box shows, also where the container's list lacks it: each is applied as the own
+// size of the profile without its table, which keeps it.
+TEST_F(PresetApplication, EverySizeOfTheCatalogueIsShownInTheFrameSizeBox)
+{
+    TfrmMain& w = makeWindow();
+    showWindow();
+    WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+    w.btnParametersModeClick(w.Pages().Device.AdvancedMode);
+    const QComboBox* box = w.Pages().Custom.cmbFrameSize;
+    std::set<std::string> unshown;
+    for (int entry = 0; entry < w.State().Catalogue.FPresetCount; ++entry) {
+        const CVideoSettings& profile =
+            *w.State().Catalogue.FPresets.at(static_cast<size_t>(w.CatalogueIndexOfEntry(entry)));
+        std::set<std::string> sizes = {profile.FrameSize};
+        for (const tResolution& row : profile.Resolutions) {
+            sizes.insert(std::to_string(row.NtscWidth) + "*" + std::to_string(row.NtscHeight));
+            sizes.insert(std::to_string(row.PalWidth) + "*" + std::to_string(row.PalHeight));
+        }
+        for (const std::string& size : sizes) {
+            const CVideoSettings& applied = apply(
+                w,
+                [&](CVideoSettings& p) {
+                    p.FrameSize = size;
+                    p.Resolutions.clear();
+                    p.PresetQuals.clear();
+                },
+                entry);
+            if (box->currentText().toStdString() != size || applied.FrameSize != size)
+                unshown.insert(profile.Name + " " + size + ": the box shows \"" + Chosen(box) + "\"");
+        }
+    }
+    std::string lines;
+    for (const auto& line : unshown) lines += "\n  " + line;
+    EXPECT_TRUE(unshown.empty()) << lines;
+}
+
+// A wide source of 25 or 29.97 frames per second at a high bitrate takes the iPhone's widest
+// row, 640*360, which the MP4 (iPod) list lacks: the box shows it and the job is made with it.
+TEST_F(PresetApplication, TheIPhonesWideSizeIsShownAndConverted)
+{
+    for (const char* rate : {"25", "30000/1001"}) {
+        ts::ClipSpec spec;
+        spec.width = 640;
+        spec.height = 360;
+        spec.frameRate = rate;
+        spec.extraArgs = {"-q:v", "1"};
+        TfrmMain& w = makeWindow();
+        showWindow();
+        wizardtest::openFileSource(w, ts::makeClip(spec), 640, 360);
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        WizardStateSetup::Of(w).Range.FSelectionDuration = 600;
+        w.btnParametersModeClick(w.Pages().Device.AdvancedMode);
+        QComboBox* preset = w.Pages().Custom.cmbVideoPreset;
+        w.SetComboIndexSilently(preset->findText("Apple iPhone"), preset);
+        w.cmbVideoPresetClick();
+        ASSERT_EQ(w.State().Catalogue.FPresetSettings->Name, "Apple iPhone") << rate;
+        EXPECT_EQ(w.State().Catalogue.FPresetSettings->FrameSize, "640*360") << rate;
+        EXPECT_EQ(Chosen(w.Pages().Custom.cmbFrameSize), "640*360") << rate;
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && std::string(rate) == "25")
+            w.grab().save(QString(dir) + "/iphone-frame-size.png");
+        w.btnNextClick();
+        ASSERT_EQ(w.State().Window.FCurrentStep, WizardStep::Destination) << rate;
+        EXPECT_EQ(w.State().Output.FOutputWidth, 640) << rate;
+        EXPECT_EQ(w.State().Output.FOutputHeight, 360) << rate;
+        EXPECT_EQ(w.Pages().Output.lvSummary->topLevelItem(2)->text(2).toStdString(), "640*360") << rate;
+        window.reset();
+    }
 }
 
 // Under a locale whose decimal mark is a comma the lists show "12,2"; the bitrate snapped into

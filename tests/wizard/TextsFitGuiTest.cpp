@@ -16,6 +16,8 @@
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
 #include "wizard/custom/CustomPage.h"
+#include "wizard/device/DevicePage.h"
+#include "wizard/device/DeviceTreeDelegate.h"
 #include "wizard/source/LanguageNames.h"
 #include "wizard/output/OutputFolders.h"
 #include "wizard/run/RunProgress.h"
@@ -32,18 +34,26 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The window's texts by the names it gives them.
@@ -72,8 +82,54 @@ int advance(const QWidget* widget, const QString& text)
     return widest;
 }
 
+// The room a closed combo box gives its chosen entry's text: its edit field less a pixel on
+// either side, where the box draws the text.
+int closedTextWidth(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() -
+           2;
+}
+
+// Whether `text` is drawn whole in `width` pixels: the font's widths have fractions, and a text
+// whose rounded width just fits may still be drawn shortened.
+bool drawnWhole(const QWidget* widget, const QString& text, int width)
+{
+    return widget->fontMetrics().elidedText(text, Qt::ElideRight, width) == text;
+}
+
+std::string preciseNeed(const QWidget* widget, const QString& text)
+{
+    return std::to_string(QFontMetricsF(widget->font()).horizontalAdvance(text));
+}
+
+// Boxes whose entries are the user's or the source's own names (folders, presets, tracks): they
+// may be longer than any box, and show the whole name as the tool tip.
+bool showsOwnNames(const QComboBox* combo)
+{
+    static const std::set<QString> names = {QStringLiteral("cmbFileLocation"), QStringLiteral("cmbVideoPreset"),
+                                            QStringLiteral("cmbLanguage"), QStringLiteral("cmbSubtitles")};
+    return names.contains(combo->objectName());
+}
+
+// The entries of `combo` that its closed box would show cut, one line each.
+void closedCuts(const QComboBox* combo, std::set<std::string>& cuts)
+{
+    const int has = closedTextWidth(combo);
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString text = combo->itemText(i);
+        if (!drawnWhole(combo, text, has))
+            cuts.insert(path(combo) + " \"" + text.toStdString() + "\" needs " + preciseNeed(combo, text) + ", has " +
+                        std::to_string(has));
+    }
+}
+
 // The list of a combo box shows an entry whole when the list is as wide as the entry; the box
-// itself shows the chosen entry whole, or shortened with the whole text as its tool tip.
+// itself, closed, shows the chosen entry whole; only a box of names (showsOwnNames) may
+// shorten it, with the whole text as its tool tip.
 void checkCombo(const QComboBox* combo, std::vector<std::string>& cuts)
 {
     const int listWidth = std::max(combo->width(), combo->view()->minimumWidth());
@@ -83,16 +139,11 @@ void checkCombo(const QComboBox* combo, std::vector<std::string>& cuts)
             cuts.push_back(path(combo) + " list entry \"" + combo->itemText(i).toStdString() + "\" needs " +
                            std::to_string(needed) + ", list " + std::to_string(listWidth));
     }
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = combo->isEditable();
-    const QRect field =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     const QString text = combo->currentText();
-    const int needed = advance(combo, text) + 2;
-    if (!text.isEmpty() && needed > field.width() && combo->toolTip() != text)
-        cuts.push_back(path(combo) + " shows \"" + text.toStdString() + "\" cut (needs " + std::to_string(needed) +
-                       ", has " + std::to_string(field.width()) + ") without the whole text as its tool tip");
+    const int has = closedTextWidth(combo);
+    if (!text.isEmpty() && !drawnWhole(combo, text, has) && !(showsOwnNames(combo) && combo->toolTip() == text))
+        cuts.push_back(path(combo) + " shows \"" + text.toStdString() + "\" cut (needs " + preciseNeed(combo, text) +
+                       ", has " + std::to_string(has) + ")");
 }
 
 // What of `root`'s visible texts does not fit its control; one line per text.
@@ -177,6 +228,18 @@ protected:
         WizardWindowFixture::TearDown();
     }
 
+    // The window anew in `language`, on the parameters step.
+    TfrmMain& parametersStepIn(int language)
+    {
+        useLanguage(language);
+        window.reset();
+        TfrmMain& w = makeWindow();
+        showWindow();
+        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
+        w.ShowStep();
+        return w;
+    }
+
     void expectFits(QWidget* root, const std::string& what)
     {
         root->show();
@@ -241,28 +304,12 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
 TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
 {
     for (int language = 1; language <= 7; ++language) {
-        useLanguage(language);
-        window.reset();
-        TfrmMain& w = makeWindow();
-        showWindow();
-        WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
-        w.ShowStep();
+        TfrmMain& w = parametersStepIn(language);
         w.Pages().Device.hide();
         CustomPage& page = w.Pages().Custom;
         page.show();
         std::set<std::string> cuts;
-        auto check = [&](QComboBox* combo) {
-            QStyleOptionComboBox option;
-            option.initFrom(combo);
-            const QRect field =
-                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-            for (int i = 0; i < combo->count(); ++i) {
-                const int needed = advance(combo, combo->itemText(i)) + 2;
-                if (needed > field.width())
-                    cuts.insert(path(combo) + " \"" + combo->itemText(i).toStdString() + "\" needs " +
-                                std::to_string(needed) + ", has " + std::to_string(field.width()));
-            }
-        };
+        auto check = [&](QComboBox* combo) { closedCuts(combo, cuts); };
         // The lists as each container and audio format fills them.
         for (int container = 0; container < page.cmbVideoCodec->count(); ++container) {
             page.cmbVideoCodec->setCurrentIndex(container);
@@ -278,7 +325,7 @@ TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
             }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
-        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 5 || language == 7)) {
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 1 || language >= 5)) {
             page.cmbVideoCodec->setCurrentIndex(5);
             w.cmbVideoCodecClick();
             w.FillFrameRates(0);
@@ -286,6 +333,113 @@ TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
             page.cmbAdvFilesCount->setCurrentIndex(0);
             w.grab().save(QString(dir) + "/custom-lists-" + QString::number(language) + ".png");
         }
+        window.reset();
+    }
+}
+
+// The quality, the medium and its capacity are read whole whichever is chosen: every entry the
+// device page's lists are filled with, for every device, fits its closed box, in every language.
+TEST_F(TextsFit, EveryEntryOfTheDeviceListsFitsItsBox)
+{
+    for (int language = 1; language <= 7; ++language) {
+        TfrmMain& w = parametersStepIn(language);
+        DevicePage& page = w.Pages().Device;
+        std::set<std::string> cuts;
+        for (QTreeWidgetItemIterator it(page.spDeviceTreeView); *it; ++it) {
+            if (devicetree::IsCategory(*it)) continue;
+            page.spDeviceTreeView->setCurrentItem(*it);
+            w.spDeviceTreeViewClick();
+            for (int drive = 0; drive < page.cmbDestinationDrive->count(); ++drive) {
+                w.SetComboIndexSilently(drive, page.cmbDestinationDrive);
+                w.cmbDestinationDriveClick();
+                for (QComboBox* combo : {page.cmbQuality, page.cmbDestinationDrive, page.cmbFileSize1})
+                    closedCuts(combo, cuts);
+            }
+        }
+        EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 1 || language == 5)) {
+            w.SetComboIndexSilently(1, page.cmbQuality);
+            w.grab().save(QString(dir) + "/device-quality-" + QString::number(language) + ".png");
+        }
+        window.reset();
+    }
+}
+
+// The columns of the tree's row for `item` that its caption covers, as the tree's delegate draws
+// it: the row drawn with and without its caption on a canvas wider than the tree, compared.
+std::pair<int, int> captionColumns(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QModelIndex index = tree->indexFromItem(item);
+    const QRect row = tree->visualRect(index);
+    auto draw = [&] {
+        QImage image(tree->width() + 200, row.height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(0, -row.top());
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = row;
+        option.font = tree->font();
+        option.fontMetrics = tree->fontMetrics();
+        tree->itemDelegate()->paint(&painter, option, index);
+        return image;
+    };
+    const QImage with = draw();
+    const QString caption = item->text(0);
+    {
+        const QSignalBlocker quiet(tree->model());
+        item->setText(0, QString());
+    }
+    const QImage without = draw();
+    {
+        const QSignalBlocker quiet(tree->model());
+        item->setText(0, caption);
+    }
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < with.width(); ++x)
+        for (int y = 0; y < with.height(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// The category holding the chosen device is drawn in bold: whichever it is, its caption is
+// drawn whole and ends before the tree's scroll bar, in every language.
+TEST_F(TextsFit, EveryCategoryOfTheDeviceTreeFitsInBold)
+{
+    for (int language = 1; language <= 7; ++language) {
+        TfrmMain& w = parametersStepIn(language);
+        QTreeWidget* tree = w.Pages().Device.spDeviceTreeView;
+        std::vector<std::string> cuts;
+        int widestShown = 0;
+        for (int c = 0; c < tree->topLevelItemCount(); ++c) {
+            QTreeWidgetItem* category = tree->topLevelItem(c);
+            if (category->childCount() == 0) continue;
+            tree->setCurrentItem(category->child(0));
+            w.spDeviceTreeViewClick();
+            QCoreApplication::processEvents();
+            QFont bold = tree->font();
+            bold.setBold(true);
+            const int needed = QFontMetrics(bold).horizontalAdvance(category->text(0));
+            const auto [first, last] = captionColumns(tree, category);
+            const int visible = tree->viewport()->width();
+            if (last >= visible || last - first + 1 < needed - 3)
+                cuts.push_back("\"" + category->text(0).toStdString() + "\" drawn over columns " +
+                               std::to_string(first) + " to " + std::to_string(last) + " (needs " +
+                               std::to_string(needed) + "), the tree shows up to " + std::to_string(visible - 1) +
+                               (tree->verticalScrollBar()->isVisible() ? " beside its scroll bar" : ""));
+            // The picture of the widest category opened.
+            if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS");
+                dir && (language == 1 || language == 5) && needed > widestShown) {
+                widestShown = needed;
+                w.grab().save(QString(dir) + "/device-tree-" + QString::number(language) + ".png");
+            }
+        }
+        EXPECT_TRUE(cuts.empty()) << name << ":" << joined(cuts);
         window.reset();
     }
 }

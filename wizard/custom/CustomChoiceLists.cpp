@@ -2,6 +2,9 @@
 
 #include "wizard/custom/BitrateMath.h"
 
+#include "settings/CVideoSettings.h"
+
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -163,6 +166,27 @@ ChoiceList FrameSizeChoices(int containerCode, bool wmvSingleSize)
         }
         default: return {};
     }
+}
+
+ChoiceList WithFrameSize(ChoiceList list, std::string_view size)
+{
+    list.chosen = -1;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!CVideoSettings::ParseResolution(size, width, height)) return list;
+    const auto listed = std::find_if(list.entries.begin(), list.entries.end(),
+                                     [&](const ChoiceEntry& entry) { return entry.text == size; });
+    const auto later = [&](const ChoiceEntry& entry) {
+        int32_t w = 0;
+        int32_t h = 0;
+        return CVideoSettings::ParseResolution(entry.text, w, h) && (w > width || (w == width && h > height));
+    };
+    const auto at = listed != list.entries.end()
+                        ? listed
+                        : list.entries.insert(std::find_if(list.entries.begin(), list.entries.end(), later),
+                                              {std::string(size), 0});
+    list.chosen = static_cast<int>(at - list.entries.begin());
+    return list;
 }
 
 ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t previousRate, int previousPosition,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The custom panel's choice lists as plain data: what each list holds for the current choices
@@ -45,6 +46,10 @@ ChoiceList VideoCodecTypeChoices(int containerCode);
 ChoiceList AudioFormatChoices(int containerCode);
 // `wmvSingleSize`: the chosen preset is a built-in WMV profile that allows only one size.
 ChoiceList FrameSizeChoices(int containerCode, bool wmvSingleSize);
+// `list` with `size` ("width*height") chosen: a size the list lacks, as a device's table may ask
+// for, is put among the entries by width and then height, so a profile's size is always shown.
+// A text that is no size chooses nothing.
+ChoiceList WithFrameSize(ChoiceList list, std::string_view size);
 // `previousRate` / `previousPosition`: the choice before the rebuild (0 / -1 for none).
 // The lists write their rates and bitrates as `numbers` does.
 ChoiceList AudioFrequencyChoices(int audioFormat, double audioBitrate, int32_t previousRate, int previousPosition,

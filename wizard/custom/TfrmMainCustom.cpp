@@ -170,6 +170,11 @@ void TfrmMain::cmbVideoPresetClick()
             p->Preset = record;
             p->FrameSize = std::to_string(Output.FOutputWidth) + "*" + std::to_string(Output.FOutputHeight);
             p->VideoBitrate = Output.FVideoBitrate >= 50 ? Output.FVideoBitrate : 100;
+        } else if (!p->Resolutions.empty()) {
+            // No source decides the frame: the device's largest standard frame stands for it,
+            // rather than a size the device may not play.
+            const tResolution& largest = p->Resolutions.front();
+            p->FrameSize = std::to_string(largest.PalWidth) + "*" + std::to_string(largest.PalHeight);
         }
         int32_t channels = 0;
         if (Source.FSourceAudioFormat && SUCCEEDED(Source.FSourceAudioFormat->get_Channels(&channels)) &&
@@ -214,8 +219,9 @@ void TfrmMain::cmbVideoPresetClick()
     SetComboIndexSilently(p->Channels - 1, cmbAudioChannels);
 
     // No list offers "Original"; the entry at 25 stands for it, as profiles have always shown it.
-    SetComboIndexSilently(
-        p->FrameSize == "Original" ? 25 : cmbFrameSize->findText(QString::fromStdString(p->FrameSize)), cmbFrameSize);
+    // Any other size of the profile is shown, added to the list where the container's lacks it.
+    if (p->FrameSize == "Original") SetComboIndexSilently(25, cmbFrameSize);
+    else FillFrameSizes(p->FrameSize);
     FillFrameRates(static_cast<int8_t>(p->Device));
     int rate = 9;
     if (p->FrameRate != 255.0) {
@@ -421,13 +427,15 @@ void TfrmMain::FillAudioFormats()
     LoadChoices(cmbAudioFormat, AudioFormatChoices(cmbVideoCodec->currentData().toInt()));
 }
 
-void TfrmMain::FillFrameSizes()
+void TfrmMain::FillFrameSizes(const std::string& profileSize)
 {
     if (cmbVideoCodec->currentIndex() < 0) return;
     // The built-in profile decides through the same catalogue copy the preset application
     // made, so the list and the applied profile always agree.
     const bool single = IsBuiltInPresetChosen() && Catalogue.FPresetSettings && Catalogue.FPresetSettings->Device == 16;
-    LoadChoices(cmbFrameSize, FrameSizeChoices(cmbVideoCodec->currentData().toInt(), single));
+    ChoiceList sizes = FrameSizeChoices(cmbVideoCodec->currentData().toInt(), single);
+    if (!profileSize.empty()) sizes = WithFrameSize(std::move(sizes), profileSize);
+    LoadChoices(cmbFrameSize, sizes);
 }
 
 void TfrmMain::FillAudioFrequencies()

@@ -37,17 +37,19 @@ DevicePage::DevicePage(QWidget* parent) : QFrame(parent)
     Description->setWordWrap(true);
     Description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     spParamGroupBox =
-        place(new QGroupBox(QStringLiteral("Conversion parameters:"), this), "spParamGroupBox", 300, 166, 280, 120);
-    Label41 = label(spParamGroupBox, "Label41", "Convert with:", 10, 28);
-    cmbQuality = combo(spParamGroupBox, "cmbQuality", 100, 24, 170,
+        place(new QGroupBox(QStringLiteral("Conversion parameters:"), this), "spParamGroupBox", 300, 166, 280, 126);
+    // The qualities are long in every language ("Normal quality/Medium speed"): their box takes
+    // the group's whole width under its label.
+    Label41 = label(spParamGroupBox, "Label41", "Convert with:", 10, 24);
+    cmbQuality = combo(spParamGroupBox, "cmbQuality", 6, 40, 268,
                        {"Best quality", "Normal quality/Medium speed", "Maximal speed"});
-    Label19 = label(spParamGroupBox, "Label19", "Write onto:", 10, 56);
-    cmbDestinationDrive = combo(spParamGroupBox, "cmbDestinationDrive", 100, 52, 170);
-    Label42 = label(spParamGroupBox, "Label42", "With capacity:", 10, 84);
-    cmbFileSize1 = combo(spParamGroupBox, "cmbFileSize1", 100, 80, 170);
-    udFileSize1 = spin(spParamGroupBox, "udFileSize1", 100, 80, 120, 999999);
+    Label19 = label(spParamGroupBox, "Label19", "Write onto:", 10, 72);
+    cmbDestinationDrive = combo(spParamGroupBox, "cmbDestinationDrive", 100, 68, 170);
+    Label42 = label(spParamGroupBox, "Label42", "With capacity:", 10, 100);
+    cmbFileSize1 = combo(spParamGroupBox, "cmbFileSize1", 100, 96, 170);
+    udFileSize1 = spin(spParamGroupBox, "udFileSize1", 100, 96, 120, 999999);
     udFileSize1->hide();
-    Label43 = label(spParamGroupBox, "Label43", "MB", 226, 84);
+    Label43 = label(spParamGroupBox, "Label43", "MB", 226, 100);
     Label43->hide();
     AdvancedMode = linkLabel(this, "AdvancedMode", "Switch to custom mode", 300, 300, false);
     setTag(AdvancedMode, 0);

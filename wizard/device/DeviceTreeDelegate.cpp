@@ -4,7 +4,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace devicetree {
 
@@ -20,6 +24,17 @@ bool HasSelectedChild(const QTreeWidgetItem* item)
     return false;
 }
 
+int WidthForCategories(const QTreeWidget* tree, const QStringList& categories)
+{
+    QFont bold = tree->font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    qreal widest = 0;
+    for (const QString& caption : categories) widest = std::max(widest, metrics.horizontalAdvance(caption));
+    return CaptionLeft + static_cast<int>(std::ceil(widest)) +
+           tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) + 2 * tree->frameWidth();
+}
+
 }  // namespace devicetree
 
 namespace {
@@ -27,6 +42,7 @@ namespace {
 const QColor kSelectedRow(123, 123, 123);
 const QColor kCategoryRow(232, 232, 232);
 constexpr int kImageSlot = 20;  // the width the row's picture column takes before its text
+static_assert(devicetree::CaptionLeft == kImageSlot + 3 + 2);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -14,6 +15,12 @@ namespace devicetree {
 inline constexpr int PositionRole = Qt::UserRole;   // a device row's catalogue position
 inline constexpr int ImageRole = Qt::UserRole + 1;  // a device row's picture index
 inline constexpr int RowHeight = 26;
+// Where a row's caption starts, from the row's left edge: after its picture or plus and minus.
+inline constexpr int CaptionLeft = 25;
+
+// The tree's width at which each of `categories` fits whole in bold, as the row holding the
+// chosen device shows it, beside the tree's vertical scroll bar.
+int WidthForCategories(const QTreeWidget* tree, const QStringList& categories);
 
 bool IsCategory(const QTreeWidgetItem* item);
 // One of the row's direct children is selected.
