@@ -20,9 +20,9 @@ constexpr double kShortestHoleMs = 4.0;
 ToneCourse toneCourse(const std::string& file)
 {
     // On the file's own clock: sound stamped late starts after silence, as a player plays it.
-    auto r = runProcess("ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af",
-                                   "aresample=async=1:first_pts=0", "-ac", "1", "-ar", std::to_string(kAnalysisRate),
-                                   "-f", "s16le", "-"});
+    auto r = runProcess(
+        "ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af", "aresample=async=1:first_pts=0", "-ac",
+                   "1", "-ar", std::to_string(kAnalysisRate), "-f", "s16le", "-"});
     const size_t count = r.output.size() / 2;
     auto level = [&](size_t i) {
         return std::abs(int(int16_t(uint8_t(r.output[2 * i]) | uint8_t(r.output[2 * i + 1]) << 8)));
