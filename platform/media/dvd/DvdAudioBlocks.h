@@ -6,9 +6,9 @@
 namespace qorvel::media {
 
 // Turns a title's decoded audio into blocks of interleaved 16-bit samples at the reading rate
-// and channel count. Blocks follow the title clock rather than a sample count (OutputClock): a
-// gap between frames (at a cell change, say) becomes silence and an overlap is cut, so the
-// audio never drifts away from the video however the disc was mastered.
+// and channel count. Blocks follow the sample count, held to the title clock (OutputClock): a
+// gap between frames that the frames after it keep (at a cell change, say) becomes silence and
+// an overlap is cut, so the audio never drifts away from the video however the disc was mastered.
 class DvdAudioBlocks {
 public:
     // Empties everything; the next sample delivered is the one at `ms`.

@@ -22,6 +22,8 @@ HRESULT ResampleFifo::reset(int sampleRate, int channels)
     swr_.reset();
     appended_ = toDrop_ = 0;
     startMs_ = 0.0;
+    held_.clear();
+    heldMs_ = 0.0;
     fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, channels_, 4096));
     return fifo_ ? S_OK : E_OUTOFMEMORY;
 }
@@ -32,6 +34,8 @@ void ResampleFifo::clear()
     swr_.reset();
     appended_ = toDrop_ = 0;
     startMs_ = 0.0;
+    held_.clear();
+    heldMs_ = 0.0;
 }
 
 int64_t ResampleFifo::size() const { return fifo_ ? av_audio_fifo_size(fifo_.get()) : 0; }
@@ -43,7 +47,7 @@ HRESULT ResampleFifo::prepare(const AVFrame* frame)
     if (swr_ && swrRate_ == frame->sample_rate && swrFormat_ == frame->format &&
         av_channel_layout_compare(&swrLayout_, &frame->ch_layout) == 0)
         return S_OK;
-    if (HRESULT hr = flush(); FAILED(hr)) return hr;
+    if (HRESULT hr = drain(); FAILED(hr)) return hr;
     AVChannelLayout out{};
     av_channel_layout_default(&out, channels_);
     SwrContext* raw = nullptr;
@@ -73,7 +77,11 @@ HRESULT ResampleFifo::add(const AVFrame* frame)
     return convert(frame);
 }
 
-HRESULT ResampleFifo::flush() { return swr_ ? convert(nullptr) : S_OK; }
+HRESULT ResampleFifo::flush()
+{
+    if (HRESULT hr = release(0.0); FAILED(hr)) return hr;
+    return drain();
+}
 
 HRESULT ResampleFifo::convert(const AVFrame* frame)
 {
@@ -127,12 +135,41 @@ void ResampleFifo::skip(int64_t samples)
 HRESULT ResampleFifo::place(const AVFrame* frame, double ms)
 {
     if (!fifo_) return E_UNEXPECTED;
-    if (HRESULT hr = prepare(frame); FAILED(hr)) return hr;
-    const double offset = OutputClock::audioOffset(ms, nextTime());
-    const int64_t samples = std::llround(std::abs(offset) * rate_ / 1000.0);
-    if (offset < 0.0) drop(samples);
+    if (!held_.empty()) {
+        // Measured from where the frames held back end, as if they followed the count.
+        const double offset = ms - (nextTime() + heldMs_);
+        if (std::isnan(ms) || OutputClock::sameDeparture(offset, departureMs_)) {
+            if (HRESULT hr = hold(frame); FAILED(hr)) return hr;
+            return held_.size() >= size_t(OutputClock::kConfirmingFrames) ? release(departureMs_) : S_OK;
+        }
+        // Not confirmed: what departed alone follows the count after all.
+        if (HRESULT hr = release(0.0); FAILED(hr)) return hr;
+    }
+    departureMs_ = OutputClock::audioOffset(ms, nextTime());
+    return departureMs_ == 0.0 ? add(frame) : hold(frame);
+}
+
+HRESULT ResampleFifo::hold(const AVFrame* frame)
+{
+    FramePtr copy(av_frame_clone(frame));
+    if (!copy) return E_OUTOFMEMORY;
+    heldMs_ += double(frame->nb_samples) * 1000.0 / frame->sample_rate;
+    held_.push_back(std::move(copy));
+    return S_OK;
+}
+
+HRESULT ResampleFifo::release(double moveMs)
+{
+    if (held_.empty()) return S_OK;
+    const int64_t samples = std::llround(std::abs(moveMs) * rate_ / 1000.0);
+    if (moveMs < 0.0) drop(samples);
     else if (HRESULT hr = addSilence(samples); FAILED(hr)) return hr;
-    return convert(frame);
+    std::vector<FramePtr> frames = std::move(held_);
+    held_.clear();
+    heldMs_ = 0.0;
+    for (const FramePtr& frame : frames)
+        if (HRESULT hr = add(frame.get()); FAILED(hr)) return hr;
+    return S_OK;
 }
 
 void ResampleFifo::read(int16_t* to, int64_t samples)

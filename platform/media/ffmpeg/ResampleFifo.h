@@ -2,6 +2,8 @@
 
 #include "platform/media/ffmpeg/MediaHandles.h"
 
+#include <vector>
+
 namespace qorvel::media {
 
 // Decoded audio in any sample format, rate and layout, converted to interleaved 16-bit samples
@@ -24,17 +26,20 @@ public:
     HRESULT prepare(const AVFrame* frame);
     // Converts `frame` and queues the result (after prepare, which it calls).
     HRESULT add(const AVFrame* frame);
-    // The stream ended: what the resampler still holds is let out.
+    // The stream ended: the frames held back follow the count, and what the resampler still
+    // holds is let out.
     HRESULT flush();
     HRESULT addSilence(int64_t samples);
 
     // Placing by time (OutputClock): the next sample converted plays at `ms`.
     void startAt(double ms);
-    // Converts `frame`, whose first sample plays at `ms` (NaN: right after the frame before),
-    // and queues it where that time falls: after silence for a gap, less what an overlap
-    // repeats of the samples already there.
+    // Queues `frame`, whose first sample plays at `ms` (NaN: right after the frame before),
+    // after the samples before it. A frame that departs from that count beyond jitter is held
+    // back until the next ones tell whether the departure persists (OutputClock): then silence
+    // fills the gap, or what an overlap repeats of the samples already there is cut, before the
+    // frames held back; otherwise they follow the count as they came.
     HRESULT place(const AVFrame* frame, double ms);
-    // Where the next sample converted plays.
+    // Where the next sample converted plays (frames held back by place not converted yet).
     double nextTime() const;
     // Discards the next samples converted as if they had been played: the time goes on.
     void skip(int64_t samples);
@@ -62,6 +67,11 @@ public:
 private:
     HRESULT convert(const AVFrame* frame);
     HRESULT queue(const int16_t* samples, int64_t count);
+    // Lets out what the resampler holds back, for its last input.
+    HRESULT drain() { return swr_ ? convert(nullptr) : S_OK; }
+    HRESULT hold(const AVFrame* frame);
+    // Converts the frames held back, moved by `moveMs` first.
+    HRESULT release(double moveMs);
 
     int rate_ = 0;
     int channels_ = 0;
@@ -73,6 +83,10 @@ private:
     int64_t appended_ = 0;
     int64_t toDrop_ = 0;
     double startMs_ = 0.0;  // where the first sample appended since the last reset or clear plays
+    // Frames that depart from the count by departureMs_, waiting for the next ones to agree.
+    std::vector<FramePtr> held_;
+    double heldMs_ = 0.0;
+    double departureMs_ = 0.0;
 };
 
 }  // namespace qorvel::media

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace qorvel::media {
 
@@ -14,10 +15,35 @@ constexpr double kMaxLeadingSilenceMs = 60000.0;
 constexpr int kMaxChannels = 8;
 // Seeks land this far before the target, for codecs that need a frame or two to settle.
 constexpr double kLead = 200.0;
+// Index entries enough to tell how a stream's times count.
+constexpr int kCountingEntries = 8;
+
+// AVI stores no times: an audio stream declared with a sample size (VBR MP3 declared by its
+// byte rate, as older writers stored it) is timed by the bytes before each chunk, which its
+// index then counts. Such times only say where the bytes are; where the sound plays is its
+// samples' count. Unknown while the index holds too few chunks (one still being read).
+enum class Counting { Unknown, Chunks, Bytes };
+
+Counting countingOf(AVStream* stream)
+{
+    const int count = avformat_index_get_entries_count(stream);
+    int steps = 0;
+    for (int i = 1; i < count && steps < kCountingEntries; ++i) {
+        const AVIndexEntry* before = avformat_index_get_entry(stream, i - 1);
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (!before || !entry) break;
+        if (before->size <= 1) continue;  // a chunk of one byte or none counts one either way
+        if (entry->timestamp - before->timestamp != before->size) return Counting::Chunks;
+        ++steps;
+    }
+    return steps >= kCountingEntries ? Counting::Bytes : Counting::Unknown;
+}
 }  // namespace
 
 AudioTrackReader::AudioTrackReader(DemuxerInput& input, int streamIndex, double originMs, bool seekable)
-    : decoder_(input, streamIndex, originMs), seekable_(seekable)
+    : decoder_(input, streamIndex, originMs),
+      seekable_(seekable),
+      countingKnown_(std::string_view(input->iformat->name) != "avi")
 {
 }
 
@@ -112,8 +138,14 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
             else if (lead < kMaxLeadingSilenceMs) silence_ = std::llround(lead * outRate_ / 1000.0);
             fifo_.startAt(ms);
         }
-        // Every later frame at its own time: a gap in the source stays one, damage shifts nothing.
-        if (FAILED(hr = fifo_.place(frame.get(), ms))) return hr;
+        if (!countingKnown_) {
+            const Counting counting = countingOf(decoder_.stream());
+            countingKnown_ = counting != Counting::Unknown;
+            bytesTimed_ = counting == Counting::Bytes;
+        }
+        // Later frames follow the samples before them, where their times do not persistently
+        // say otherwise: a gap in the source stays one, damage shifts nothing.
+        if (FAILED(hr = bytesTimed_ ? fifo_.add(frame.get()) : fifo_.place(frame.get(), ms))) return hr;
     }
     return S_OK;
 }

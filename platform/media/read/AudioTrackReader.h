@@ -7,9 +7,9 @@
 namespace qorvel::media {
 
 // Delivers one audio stream as blocks of interleaved 16-bit samples in the reading rate and
-// channel count, sample-accurately positioned, each decoded frame at its own time: a stream that
-// starts late is preceded by silence and a gap is filled with it, so audio stays in step with
-// the video's clock.
+// channel count, sample-accurately positioned: a stream that starts late is preceded by silence,
+// then its samples follow each other, and a gap its times persistently show is filled with
+// silence (ResampleFifo::place), so audio stays in step with the video's clock.
 class AudioTrackReader {
 public:
     AudioTrackReader(DemuxerInput& input, int streamIndex, double originMs, bool seekable);
@@ -44,6 +44,9 @@ private:
     bool checkLanding_ = false;
     bool flushed_ = false;
     bool ended_ = false;
+    // Whether the stream's times only count its bytes (AVI), known once its index tells.
+    bool countingKnown_;
+    bool bytesTimed_ = false;
 
     double baseMs_ = 0.0;
     int64_t delivered_ = 0;

@@ -30,6 +30,10 @@ constexpr double kIndexTolerance = 1000.0;
 // A container's stated length and where its data ends agree within a frame or two; data that
 // stops this much earlier was cut.
 constexpr double kCutTolerance = 1000.0;
+// Encoders prime their sound with up to two frames (AAC's 2112 samples, MP3's 1105) before the
+// first picture; an audio frame of unknown length counts as the longest common one.
+constexpr int kPrimingFrames = 3;
+constexpr int kUnknownFrameSamples = 1152;
 
 bool usable(const AVStream* stream)
 {
@@ -136,17 +140,33 @@ HRESULT rewind(AVFormatContext* context)
     return S_OK;
 }
 
-// Time 0 of the source: where its first video stream starts (audio before it, such as an
-// encoder's priming samples, is cut), else where the container starts.
+// Time 0 of the source: where its first video stream starts, so that the priming samples an
+// audio encoder puts before the first picture (a frame or two of its sound) are cut. Sound that
+// starts further ahead is the source's own: time 0 is where it starts and the picture joins it
+// later, as a container with an edit list (MP4) states it of the same recording. Without video,
+// where the container starts.
 double originOf(AVFormatContext* context)
 {
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
+    double video = std::numeric_limits<double>::quiet_NaN();
+    for (unsigned i = 0; i < context->nb_streams && std::isnan(video); ++i) {
         AVStream* stream = context->streams[i];
         if (usable(stream) && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
             stream->start_time != AV_NOPTS_VALUE)
-            return toMs(stream->start_time, stream->time_base);
+            video = toMs(stream->start_time, stream->time_base);
     }
-    return context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;
+    if (std::isnan(video))
+        return context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;
+    double origin = video;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVCodecParameters* par = stream->codecpar;
+        if (!usable(stream) || par->codec_type != AVMEDIA_TYPE_AUDIO || stream->start_time == AV_NOPTS_VALUE) continue;
+        const int frameSamples = par->frame_size > 0 ? par->frame_size : kUnknownFrameSamples;
+        const double primingMs = kPrimingFrames * 1000.0 * frameSamples / par->sample_rate;
+        const double start = toMs(stream->start_time, stream->time_base);
+        if (start < video - primingMs) origin = std::min(origin, start);
+    }
+    return origin;
 }
 
 // Reads every packet to find where each stream really ends (NaN for one without packets), for

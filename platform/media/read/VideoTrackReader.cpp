@@ -167,7 +167,9 @@ HRESULT VideoTrackReader::fill()
             pendingMs_ = target_;
         } else {
             pending_ = std::move(frame);
-            pendingMs_ = ms;
+            // The stream's first picture, after the sound has started (SourceProbe's origin):
+            // it shows from the target, as a container that holds it from the start states.
+            pendingMs_ = ms <= decoder_.startMs() + kTolerance ? std::min(ms, target_) : ms;
         }
         showing_.reset();
         positioning_ = false;

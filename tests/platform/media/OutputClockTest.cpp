@@ -28,62 +28,102 @@ FramePtr level(int16_t value)
     return frame;
 }
 
-// Two frames, the second stamped `shiftMs` away from where the first one ends: the samples
-// that come out, and where the second frame's first sample lands.
+// A frame at 1000 ms, then `departing` frames stamped `shiftMs` off the count after it, then
+// `back` frames where the count says: the samples that come out, where the first departing
+// frame's first sample lands (-1: none of it is left) and how many samples are silence.
 struct Placed {
     int64_t samples;
-    int64_t secondAt;
+    int64_t departedAt;
+    int64_t silent;
 };
 
-Placed placeTwo(double shiftMs)
+Placed placeAfter(double shiftMs, int departing, int back)
 {
     ResampleFifo fifo;
     EXPECT_EQ(fifo.reset(kRate, 1), S_OK);
     fifo.startAt(1000.0);
     EXPECT_EQ(fifo.place(level(1000).get(), 1000.0), S_OK);
-    EXPECT_EQ(fifo.place(level(2000).get(), 1000.0 + kFrameMs + shiftMs), S_OK);
+    double at = 1000.0 + kFrameMs;
+    for (int i = 0; i < departing; ++i, at += kFrameMs) EXPECT_EQ(fifo.place(level(2000).get(), at + shiftMs), S_OK);
+    for (int i = 0; i < back; ++i, at += kFrameMs) EXPECT_EQ(fifo.place(level(3000).get(), at), S_OK);
     EXPECT_EQ(fifo.flush(), S_OK);
     std::vector<int16_t> out(size_t(fifo.size()));
     fifo.read(out.data(), int64_t(out.size()));
-    Placed placed{int64_t(out.size()), -1};
-    for (size_t i = 0; i < out.size(); ++i)
-        if (out[i] == 2000) {
-            placed.secondAt = int64_t(i);
-            break;
-        }
+    Placed placed{int64_t(out.size()), -1, 0};
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == 2000 && placed.departedAt < 0) placed.departedAt = int64_t(i);
+        if (out[i] == 0) ++placed.silent;
+    }
     return placed;
 }
 
-// Sound goes where its time says once the time is further off than jitter: a gap becomes
-// silence, an overlap loses the samples of the new frame that repeat what is there, a frame
-// wholly covered is dropped. Within jitter, and past a jump that is a new clock, samples follow
-// each other as they were decoded.
+int64_t samplesOf(double ms) { return int64_t(std::llround(ms * kRate / 1000.0)); }
+
+// A departure from the count that the frames after it keep moves the sound: a gap becomes
+// silence however long, an overlap loses the samples of the new frames that repeat what is
+// there, a frame wholly covered is dropped. Within jitter, samples follow each other as they
+// were decoded.
 TEST(OutputClock, PlacesAudioFramesByTheirTime)
 {
-    auto samplesOf = [](double ms) { return int64_t(std::llround(ms * kRate / 1000.0)); };
     const int64_t frame = kFrameSamples;
+    const int confirmed = OutputClock::kConfirmingFrames;
+    const int64_t all = (1 + confirmed) * frame;
     struct Case {
         double shiftMs;
-        int64_t secondAt;  // -1: nothing of the second frame is left
+        int64_t departedAt;
         int64_t samples;
+        int64_t silent;
         const char* what;
     };
     const double jitter = OutputClock::kJitterMs;
     const Case cases[] = {
-        {0.0, frame, 2 * frame, "continuous"},
-        {jitter - 1.0, frame, 2 * frame, "jitter late"},
-        {-(jitter - 1.0), frame, 2 * frame, "jitter early"},
-        {jitter + 1.0, frame + samplesOf(jitter + 1.0), 2 * frame + samplesOf(jitter + 1.0), "a short gap"},
-        {1000.0, frame + samplesOf(1000.0), 2 * frame + samplesOf(1000.0), "a second of silence"},
-        {-(jitter + 1.0), frame, 2 * frame - samplesOf(jitter + 1.0), "an overlap"},
-        {-kFrameMs, -1, frame, "wholly covered"},
-        {OutputClock::kMaxGapMs + 1.0, frame, 2 * frame, "a new clock"},
-        {std::nan(""), frame, 2 * frame, "no time"},
+        {0.0, frame, all, 0, "continuous"},
+        {jitter - 1.0, frame, all, 0, "jitter late"},
+        {-(jitter - 1.0), frame, all, 0, "jitter early"},
+        {jitter + 1.0, frame + samplesOf(jitter + 1.0), all + samplesOf(jitter + 1.0), samplesOf(jitter + 1.0),
+         "a short gap"},
+        {1000.0, frame + samplesOf(1000.0), all + samplesOf(1000.0), samplesOf(1000.0), "a second of silence"},
+        {-(jitter + 1.0), frame, all - samplesOf(jitter + 1.0), 0, "an overlap"},
+        {-kFrameMs, frame, all - frame, 0, "wholly covered"},
+        {OutputClock::kMaxGapMs + 100.0, frame + samplesOf(OutputClock::kMaxGapMs + 100.0),
+         all + samplesOf(OutputClock::kMaxGapMs + 100.0), samplesOf(OutputClock::kMaxGapMs + 100.0),
+         "a gap of any length"},
+        {std::nan(""), frame, all, 0, "no time"},
     };
     for (const Case& c : cases) {
-        const Placed placed = placeTwo(c.shiftMs);
-        EXPECT_EQ(placed.secondAt, c.secondAt) << c.what;
+        const Placed placed = placeAfter(c.shiftMs, confirmed, 0);
+        EXPECT_EQ(placed.departedAt, c.departedAt) << c.what;
         EXPECT_EQ(placed.samples, c.samples) << c.what;
+        EXPECT_EQ(placed.silent, c.silent) << c.what;
+    }
+}
+
+// Frames stamped off alone, which the frames after them do not confirm, are jitter of any
+// size: one frame late, frames stamped in pairs by their arrival, a wild time far either way,
+// a departure the stream ends before confirming. The samples follow each other whole.
+TEST(OutputClock, FollowsTheSamplesPastALoneDeparture)
+{
+    const int64_t frame = kFrameSamples;
+    const int lone = OutputClock::kConfirmingFrames - 1;
+    struct Case {
+        double shiftMs;
+        int departing;
+        int back;
+        const char* what;
+    };
+    const Case cases[] = {
+        {20.0, 1, 3, "one frame 20 ms late"},
+        {-kFrameMs, 1, 3, "stamped with the frame before"},
+        {20.0, lone, 3, "frames late fewer than confirm it"},
+        {20.0, lone, 0, "the stream ends before confirming"},
+        {OutputClock::kMaxGapMs + 100.0, 1, 3, "a wild time ahead"},
+        {-5000.0, 1, 3, "a wild time behind"},
+    };
+    for (const Case& c : cases) {
+        const Placed placed = placeAfter(c.shiftMs, c.departing, c.back);
+        EXPECT_EQ(placed.departedAt, frame) << c.what;
+        EXPECT_EQ(placed.samples, (1 + c.departing + c.back) * frame) << c.what;
+        EXPECT_EQ(placed.silent, 0) << c.what;
     }
 }
 

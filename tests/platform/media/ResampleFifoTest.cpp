@@ -1,5 +1,7 @@
 #include "platform/media/ffmpeg/ResampleFifo.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,6 +55,31 @@ TEST(ResampleFifoTest, DropsAndPadsInOutputSamples)
     fifo.read(silence.data(), 480);
     EXPECT_EQ(silence, std::vector<int16_t>(480 * 2, 0));
     EXPECT_EQ(fifo.discard(1000000), fifo.appended() - 480);
+    EXPECT_EQ(fifo.size(), 0);
+}
+
+// A frame that departs from the count waits, unread, until the frames after it tell whether the
+// departure persists; then the gap goes in before it. Emptying the queue forgets what waits.
+TEST(ResampleFifoTest, HoldsADepartingFrameUntilTheNextOnesConfirmIt)
+{
+    const double frameMs = 100.0, gapMs = 500.0;
+    const int64_t frameSamples = 4800;
+    ResampleFifo fifo;
+    ASSERT_EQ(fifo.reset(48000, 2), S_OK);
+    fifo.startAt(0.0);
+    ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), 0.0), S_OK);
+    EXPECT_EQ(fifo.size(), frameSamples);
+    for (int i = 1; i < OutputClock::kConfirmingFrames; ++i) {
+        ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), gapMs + i * frameMs), S_OK);
+        EXPECT_EQ(fifo.size(), frameSamples) << "held back, frame " << i;
+    }
+    ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), gapMs + OutputClock::kConfirmingFrames * frameMs), S_OK);
+    EXPECT_EQ(fifo.size(), (1 + OutputClock::kConfirmingFrames) * frameSamples + 24000);
+    EXPECT_DOUBLE_EQ(fifo.nextTime(), gapMs + (1 + OutputClock::kConfirmingFrames) * frameMs);
+
+    ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), 5000.0), S_OK);
+    fifo.clear();
+    ASSERT_EQ(fifo.flush(), S_OK);
     EXPECT_EQ(fifo.size(), 0);
 }
 
