@@ -101,6 +101,10 @@ double statedEnd(const AVFormatContext* context, const AVStream* stream, double 
 double statedLength(const AVFormatContext* context, const AVStream* stream, double originMs)
 {
     if (context->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return 0.0;
+    // An Ogg stream's length is the position of its last page, a time its own data carries:
+    // pictures beyond the last one coded are repeats its encoder left empty (a still screen),
+    // never data lost.
+    if (nameHas(context->iformat->name, "ogg")) return 0.0;
     double end = statedEnd(context, stream, originMs);
     // An AVI header counts the frames, one tick each; the demuxer's duration is what it found
     // itself when it had to index a file that lost its index.
@@ -122,6 +126,15 @@ bool stopsShort(const AVFormatContext* context, const std::vector<double>& ends,
         if ((!usableOnly || usable(context->streams[i])) && !std::isnan(ends[i])) data = std::max(data, ends[i]);
     const double said = *std::max_element(stated.begin(), stated.end());
     return said > 0.0 && data < said - kCutTolerance;
+}
+
+// Whether the container says nothing of where a stream ends (a Matroska file written live has
+// neither a duration nor an index): reading it is the only way to know.
+bool unstated(const AVFormatContext* context, const std::vector<double>& ends)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (usable(context->streams[i]) && !(ends[i] > 0.0)) return true;
+    return false;
 }
 
 // Back to the start for the first read.
@@ -394,7 +407,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         // So it does in a transport stream, which recordings are joined into by appending: its
         // clock jumps there, and no tail shows it.
         const bool jumps = nameHas(context->iformat->name, "mpegts");
-        if (SUCCEEDED(hr) && (restarts > 0 || jumps || stopsShort(context, ends, stated, true)) &&
+        if (SUCCEEDED(hr) && (restarts > 0 || jumps || unstated(context, ends) || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
             hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);
@@ -457,9 +470,14 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
 
 HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)
 {
+    // A stream that the probe met only on its way to the end (an FLV's script tag after the
+    // last frame becomes one) holds nothing a reader reads: the other demuxer need not know it.
+    unsigned read = 0;
+    for (unsigned i = 0; i < probed->nb_streams; ++i)
+        if (usable(probed->streams[i])) read = i + 1;
     auto agree = [&] {
-        if (other->nb_streams != probed->nb_streams) return false;
-        for (unsigned i = 0; i < probed->nb_streams; ++i)
+        if (other->nb_streams < read) return false;
+        for (unsigned i = 0; i < std::min(probed->nb_streams, other->nb_streams); ++i)
             if (other->streams[i]->codecpar->codec_type != probed->streams[i]->codecpar->codec_type ||
                 other->streams[i]->id != probed->streams[i]->id)
                 return false;
@@ -471,7 +489,7 @@ HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)
         if (err < 0) return hresultFromAv(err);
         if (!agree()) return MEDIA_E_INVALID_DATA;
     }
-    for (unsigned i = 0; i < probed->nb_streams; ++i) {
+    for (unsigned i = 0; i < std::min(probed->nb_streams, other->nb_streams); ++i) {
         AVStream* theirs = other->streams[i];
         const AVStream* ours = probed->streams[i];
         if (theirs->codecpar->codec_id == ours->codecpar->codec_id) {
