@@ -407,7 +407,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         // So it does in a transport stream, which recordings are joined into by appending: its
         // clock jumps there, and no tail shows it.
         const bool jumps = nameHas(context->iformat->name, "mpegts");
-        if (SUCCEEDED(hr) && (restarts > 0 || jumps || unstated(context, ends) || stopsShort(context, ends, stated, true)) &&
+        if (SUCCEEDED(hr) &&
+            (restarts > 0 || jumps || unstated(context, ends) || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
             hr = scanEnds(input, progress, lastPercent, out.originMs, ends, found, restarts);
