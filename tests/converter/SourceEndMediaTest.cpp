@@ -255,14 +255,10 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
     const fs::path mkvLive = clip("mkv", "libx264", "aac", live);
     // The screen stays still for the last 1.5 s: the encoder leaves those pictures empty (no key
     // picture among them, as a screen recorder sets it), the stream's last page counts them.
-    const fs::path theora = ts::makeClip(
-        {.width = 160,
-         .height = 120,
-         .seconds = kSeconds,
-         .videoCodec = "libtheora",
-         .audioCodec = "",
-         .container = "ogg",
-         .extraArgs = {"-vf", "trim=end=2.5,tpad=stop_mode=clone:stop_duration=1.5", "-q:v", "7", "-g", "250"}});
+    const fs::path theora = ts::testMediaDir() / "still-ended-screencast.ogg";
+    ts::makeOnce(
+        theora, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=4", "-vf",
+                 "trim=end=2.5,tpad=stop_mode=clone:stop_duration=1.5", "-c:v", "libtheora", "-q:v", "7", "-g", "250"});
     const fs::path screencast = changed(theora, made.path(), "screencast.ogg", ts::oggWithSkeleton);
     const ts::DecodedPictures pictures = ts::decodePictures(theora.string());
     ASSERT_FALSE(pictures.times.empty());
