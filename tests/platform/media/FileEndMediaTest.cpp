@@ -51,13 +51,16 @@ int64_t bytesReadByProcess()
     return -1;
 }
 
-TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
+struct Container {
+    const char* name;
+    fs::path whole;
+    bool cutStaysCut = true;  // an FLV tag cut short may take in what follows as its data
+};
+
+// A clip of each container judged here.
+std::vector<Container> judgedContainers()
 {
-    struct Container {
-        const char* name;
-        fs::path whole;
-    };
-    const std::vector<Container> containers = {
+    return {
         {"MP4, index at the front",
          clipFile("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"})},
         {"MP4, index at the end", clipFile("mov", "mpeg4", "aac")},
@@ -67,8 +70,13 @@ TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
         {"Matroska written live", clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast", "-live", "1"})},
         {"AVI", clipFile("avi", "libxvid", "libmp3lame")},
         {"WMV", clipFile("wmv", "wmv2", "wmav2")},
-        {"FLV", clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"})},
+        {"FLV", clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"}), false},
     };
+}
+
+TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
+{
+    const std::vector<Container> containers = judgedContainers();
     ts::TempDir dir;
     for (const Container& c : containers) {
         const std::string bytes = ts::readFile(c.whole);
@@ -121,25 +129,10 @@ TEST(FileEnd, WhatTheBytesCannotTellIsLeftOpen)
 // file's end; a unit begun before them and not finished is still a cut.
 TEST(FileEnd, BytesAfterTheLastUnitThatStartNoUnitAreNoCut)
 {
-    struct Container {
-        const char* name;
-        fs::path whole;
-        bool cutStaysCut = true;  // an FLV tag cut short may take in what follows as its data
-    };
-    const std::vector<Container> containers = {
-        {"MP4, index at the front",
-         clipFile("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"})},
-        {"MP4, index at the end", clipFile("mov", "mpeg4", "aac")},
-        {"MP4 in fragments", clipFile("mp4", "libx264", "aac",
-                                      {"-preset", "ultrafast", "-g", "25", "-movflags", "frag_keyframe+empty_moov"})},
-        {"Matroska", clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast"})},
-        {"Matroska written live",
-         clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast", "-live", "1", "-cluster_time_limit", "1000"})},
-        {"AVI", clipFile("avi", "libxvid", "libmp3lame")},
-        {"WMV", clipFile("wmv", "wmv2", "wmav2")},
-        {"FLV", clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"}), false},
-        {"FLV of H.264", clipFile("flv", "libx264", "aac"), false},
-    };
+    std::vector<Container> containers = judgedContainers();
+    containers.push_back({"Matroska written live in clusters of 1 s",
+                          clipFile("mkv", "libx264", "aac", {"-live", "1", "-cluster_time_limit", "1000"})});
+    containers.push_back({"FLV of H.264", clipFile("flv", "libx264", "aac"), false});
     ts::TempDir dir;
     for (const Container& c : containers) {
         const std::string bytes = ts::readFile(c.whole);
