@@ -122,7 +122,7 @@ bool stopsShort(const AVFormatContext* context, const std::vector<double>& ends,
                 bool usableOnly)
 {
     double data = 0.0;
-    for (unsigned i = 0; i < context->nb_streams; ++i)
+    for (unsigned i = 0; i < ends.size(); ++i)
         if ((!usableOnly || usable(context->streams[i])) && !std::isnan(ends[i])) data = std::max(data, ends[i]);
     const double said = *std::max_element(stated.begin(), stated.end());
     return said > 0.0 && data < said - kCutTolerance;
@@ -132,7 +132,7 @@ bool stopsShort(const AVFormatContext* context, const std::vector<double>& ends,
 // neither a duration nor an index): reading it is the only way to know.
 bool unstated(const AVFormatContext* context, const std::vector<double>& ends)
 {
-    for (unsigned i = 0; i < context->nb_streams; ++i)
+    for (unsigned i = 0; i < ends.size(); ++i)
         if (usable(context->streams[i]) && !(ends[i] > 0.0)) return true;
     return false;
 }
@@ -200,6 +200,11 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         if (err == AVERROR_EXIT) return E_ABORT;
         if (err < 0) break;
         const auto i = unsigned(packet->stream_index);
+        if (i >= timelines.size()) {
+            // A stream found on the way (an FLV's script tag) holds nothing read here.
+            av_packet_unref(packet.get());
+            continue;
+        }
         if (timelines[i]) {
             if (HRESULT hr = timelines[i]->push(packet.get()); FAILED(hr)) return hr;
             drain(i);
@@ -216,8 +221,8 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         }
     }
     restarts = 0;
-    endMs.assign(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
+    endMs.assign(timelines.size(), std::numeric_limits<double>::quiet_NaN());
+    for (unsigned i = 0; i < timelines.size(); ++i) {
         if (timelines[i]) {
             timelines[i]->push(nullptr);
             drain(i);
@@ -229,18 +234,20 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
 }
 
 // Opens the source again, to read from its first packet: seeking to the first time stamp can
-// land on a later packet with the same time. The streams must come out as they were.
+// land on a later packet with the same time. The streams must come out as they were, but for
+// those after the last one read that were met only on the way to the end (an FLV's script tag).
 HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::InterruptCheck& check)
 {
     std::vector<std::pair<AVMediaType, int>> streams;
     for (unsigned i = 0; i < input->nb_streams; ++i)
         streams.emplace_back(input->streams[i]->codecpar->codec_type, input->streams[i]->id);
+    while (!streams.empty() && !usable(input->streams[streams.size() - 1])) streams.pop_back();
     input.close();
     HRESULT hr = input.open(spec, check);
     if (FAILED(hr)) return hr;
     if (int err = avformat_find_stream_info(input.get(), nullptr); err < 0) return hresultFromAv(err);
-    if (input->nb_streams != streams.size()) return MEDIA_E_INVALID_DATA;
-    for (unsigned i = 0; i < input->nb_streams; ++i)
+    if (input->nb_streams < streams.size()) return MEDIA_E_INVALID_DATA;
+    for (unsigned i = 0; i < streams.size(); ++i)
         if (streams[i] != std::make_pair(input->streams[i]->codecpar->codec_type, input->streams[i]->id))
             return MEDIA_E_INVALID_DATA;
     return S_OK;
@@ -419,7 +426,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     if (SUCCEEDED(hr) && !found.empty()) {
         // What reading the whole file measured beats any estimate.
-        for (unsigned i = 0; i < context->nb_streams; ++i)
+        for (unsigned i = 0; i < std::min(ends.size(), found.size()); ++i)
             if (!std::isnan(found[i])) ends[i] = found[i];
         // Times that start again name no single place: such a source is read front to back.
         if (restarts > 0) {
@@ -429,7 +436,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         // A cut file keeps its stated length, so reading it ends in an error rather than in a
         // shorter conversion that passes for complete.
         if (stopsShort(context, found, stated, false))
-            for (unsigned i = 0; i < context->nb_streams; ++i) ends[i] = std::max(ends[i], stated[i]);
+            for (unsigned i = 0; i < ends.size(); ++i) ends[i] = std::max(ends[i], stated[i]);
     }
     if (SUCCEEDED(hr) && read) {
         // Seeking to the first time stamp could land on a later packet with the same time.
