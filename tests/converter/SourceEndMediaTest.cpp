@@ -2,6 +2,7 @@
 // container (a chunk, a box, a cluster, a packet, a tag) was cut, however little is missing, and
 // is refused before anything is converted; one that ends on a unit's boundary converts whole,
 // even where loose metadata promises more than it holds.
+#include "tests/support/FileEndFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
@@ -110,6 +111,13 @@ fs::path lastTagShort(const fs::path& flv, const fs::path& folder, size_t bytes)
     return withBytes(folder, "short-tag.flv", whole.substr(0, whole.size() - bytes));
 }
 
+// A copy of `file` made by `change`, which takes and gives the file's bytes.
+template <typename Change>
+fs::path changed(const fs::path& file, const fs::path& folder, const std::string& name, Change change)
+{
+    return withBytes(folder, name, change(ts::readFile(file)));
+}
+
 struct Conversion {
     ts::ProcessResult result;
     bool leftSomething = false;  // an output or a part file remains
@@ -135,38 +143,17 @@ bool reportedProgress(const std::string& output)
     return false;
 }
 
-TEST(SourceEnd, WholeFilesConvertWholeAndCutOnesAreRefusedAtTheStart)
+struct Case {
+    const char* name;
+    fs::path source;
+    std::optional<fs::path> whole;  // what the source shows; none: refused as cut
+    double seconds = kSeconds;
+};
+
+// Each source converted on one thread and in parallel: a whole one to pictures that match what
+// it shows, to its length; a cut one refused before anything is converted.
+void runCases(const std::vector<Case>& cases)
 {
-    ts::TempDir made;
-    const fs::path flv = clip("flv", "flv1", "libmp3lame", {"-ar", "44100"});
-    const fs::path mp4 = clip("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"});
-    const fs::path mkv = clip("mkv", "libx264", "aac", {"-preset", "ultrafast"});
-    const fs::path avi = clip("avi", "libxvid", "libmp3lame");
-    const fs::path wmv = clip("wmv", "wmv2", "wmav2");
-    struct Case {
-        const char* name;
-        fs::path source;
-        std::optional<fs::path> whole;  // what the source shows; none: refused as cut
-        double seconds = kSeconds;
-    };
-    const std::vector<Case> cases = {
-        {"FLV whose metadata says 3 s more", overstated(flv, made.path(), 3.0), flv},
-        {"FLV of a recorder stopped on a tag", stoppedOnATag(flv, made.path(), 3.0), flv, 3.04},
-        {"MP4, index at the front", mp4, mp4},
-        {"Matroska", mkv, mkv},
-        {"AVI", avi, avi},
-        {"WMV", wmv, wmv},
-        {"FLV, the last tag short by 20 bytes", lastTagShort(flv, made.path(), 20), std::nullopt},
-        {"MP4 without 0.3 s", lacking(mp4, made.path(), "short.mp4", 0.3), std::nullopt},
-        {"Matroska without 0.3 s", lacking(mkv, made.path(), "short.mkv", 0.3), std::nullopt},
-        {"AVI without its index and 0.3 s", lacking(avi, made.path(), "short.avi", 0.3, "idx1"), std::nullopt},
-        {"WMV without 0.1 s", lacking(wmv, made.path(), "short.wmv", 0.1), std::nullopt},
-        {"FLV cut at 90 %", ts::truncatedCopy(flv, made.path(), 0.9), std::nullopt},
-        {"MP4 cut at 90 %", ts::truncatedCopy(mp4, made.path(), 0.9), std::nullopt},
-        {"Matroska cut at 90 %", ts::truncatedCopy(mkv, made.path(), 0.9), std::nullopt},
-        {"AVI cut at 90 %", ts::truncatedCopy(avi, made.path(), 0.9), std::nullopt},
-        {"WMV cut at 90 %", ts::truncatedCopy(wmv, made.path(), 0.9), std::nullopt},
-    };
     for (const Case& c : cases) {
         const std::optional<ts::DecodedPictures> shown =
             c.whole ? std::optional(ts::decodePictures(c.whole->string())) : std::nullopt;
@@ -191,6 +178,103 @@ TEST(SourceEnd, WholeFilesConvertWholeAndCutOnesAreRefusedAtTheStart)
             EXPECT_GE(match.worstPsnr, 28.0) << "at " << match.worstAt << " s of the output";
         }
     }
+}
+
+TEST(SourceEnd, WholeFilesConvertWholeAndCutOnesAreRefusedAtTheStart)
+{
+    ts::TempDir made;
+    const fs::path flv = clip("flv", "flv1", "libmp3lame", {"-ar", "44100"});
+    const fs::path mp4 = clip("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"});
+    const fs::path mkv = clip("mkv", "libx264", "aac", {"-preset", "ultrafast"});
+    const fs::path avi = clip("avi", "libxvid", "libmp3lame");
+    const fs::path wmv = clip("wmv", "wmv2", "wmav2");
+    const std::vector<Case> cases = {
+        {"FLV whose metadata says 3 s more", overstated(flv, made.path(), 3.0), flv},
+        {"FLV of a recorder stopped on a tag", stoppedOnATag(flv, made.path(), 3.0), flv, 3.04},
+        {"MP4, index at the front", mp4, mp4},
+        {"Matroska", mkv, mkv},
+        {"AVI", avi, avi},
+        {"WMV", wmv, wmv},
+        {"FLV, the last tag short by 20 bytes", lastTagShort(flv, made.path(), 20), std::nullopt},
+        {"MP4 without 0.3 s", lacking(mp4, made.path(), "short.mp4", 0.3), std::nullopt},
+        {"Matroska without 0.3 s", lacking(mkv, made.path(), "short.mkv", 0.3), std::nullopt},
+        {"AVI without its index and 0.3 s", lacking(avi, made.path(), "short.avi", 0.3, "idx1"), std::nullopt},
+        {"WMV without 0.1 s", lacking(wmv, made.path(), "short.wmv", 0.1), std::nullopt},
+        {"FLV cut at 90 %", ts::truncatedCopy(flv, made.path(), 0.9), std::nullopt},
+        {"MP4 cut at 90 %", ts::truncatedCopy(mp4, made.path(), 0.9), std::nullopt},
+        {"Matroska cut at 90 %", ts::truncatedCopy(mkv, made.path(), 0.9), std::nullopt},
+        {"AVI cut at 90 %", ts::truncatedCopy(avi, made.path(), 0.9), std::nullopt},
+        {"WMV cut at 90 %", ts::truncatedCopy(wmv, made.path(), 0.9), std::nullopt},
+    };
+    runCases(cases);
+}
+
+// Bytes after a file's last unit that start no unit of its container (a note, padding) are no
+// cut, nor is an FLV's last tag size left out or a script tag after its last frame: all convert
+// whole. A unit begun and not finished is still refused, whatever follows it.
+TEST(SourceEnd, WhatFollowsTheLastUnitIsNoCut)
+{
+    ts::TempDir made;
+    const fs::path& at = made.path();
+    const fs::path flv = clip("flv", "flv1", "libmp3lame", {"-ar", "44100"});
+    const fs::path flvH264 = clip("flv", "libx264", "aac");
+    const fs::path mp4 = clip("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"});
+    const fs::path mov = clip("mov", "libx264", "aac", {"-preset", "ultrafast"});
+    const fs::path wmv = clip("wmv", "wmv2", "wmav2");
+    const fs::path mkvLive = clip("mkv", "libx264", "aac", {"-live", "1", "-cluster_time_limit", "1000"});
+    auto noted = [&](const fs::path& file, const std::string& name) { return changed(file, at, name, ts::withNote); };
+    const std::vector<Case> cases = {
+        {"MP4 with a note after it", noted(mp4, "note.mp4"), mp4},
+        {"QuickTime with a note after it", noted(mov, "note.mov"), mov},
+        {"FLV with a note after it", noted(flv, "note.flv"), flv},
+        {"FLV of H.264 with a note after it", noted(flvH264, "note-h264.flv"), flvH264},
+        {"WMV with a note after it", noted(wmv, "note.wmv"), wmv},
+        {"MP4 with zeros after it", changed(mp4, at, "zeros.mp4", ts::withZeros), mp4},
+        {"Matroska written live with zeros after it", changed(mkvLive, at, "zeros.mkv", ts::withZeros), mkvLive},
+        {"FLV without its last tag size", changed(flv, at, "unsized.flv", ts::flvWithoutLastTagSize), flv},
+        {"FLV of H.264 without its last tag size", changed(flvH264, at, "unsized-h264.flv", ts::flvWithoutLastTagSize),
+         flvH264},
+        {"FLV with a script tag after its last frame", changed(flv, at, "script.flv", ts::flvWithScriptTagAfter), flv},
+        {"FLV of H.264 with a script tag after its last frame",
+         changed(flvH264, at, "script-h264.flv", ts::flvWithScriptTagAfter), flvH264},
+        {"MP4 cut at 90 %, a note after it", noted(ts::truncatedCopy(mp4, at, 0.9), "cut-note.mp4"), std::nullopt},
+        {"WMV cut at 90 %, a note after it", noted(ts::truncatedCopy(wmv, at, 0.9), "cut-note.wmv"), std::nullopt},
+    };
+    runCases(cases);
+}
+
+// Files that state less than a whole file does convert whole: Matroska and WebM written live
+// (no duration, no index, as a browser's recorder and streaming tools write them), and a
+// screencast whose stated end lies past its last picture.
+TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
+{
+    ts::TempDir made;
+    const std::vector<std::string> live = {"-live", "1", "-cluster_time_limit", "1000"};
+    const fs::path webmVp8 = clip("webm", "libvpx", "libopus", live);
+    const fs::path webmVp9 = clip("webm", "libvpx-vp9", "libopus", live);
+    const fs::path mkvLive = clip("mkv", "libx264", "aac", live);
+    // The screen stays still for the last 1.5 s: the encoder leaves those pictures empty (no key
+    // picture among them, as a screen recorder sets it), the stream's last page counts them.
+    const fs::path theora = ts::testMediaDir() / "still-ended-screencast.ogg";
+    ts::makeOnce(
+        theora, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=4", "-vf",
+                 "trim=end=2.5,tpad=stop_mode=clone:stop_duration=1.5", "-c:v", "libtheora", "-q:v", "7", "-g", "250"});
+    const fs::path screencast = changed(theora, made.path(), "screencast.ogg", ts::oggWithSkeleton);
+    const ts::DecodedPictures pictures = ts::decodePictures(theora.string());
+    ASSERT_FALSE(pictures.times.empty());
+    ASSERT_LT(pictures.times.back(), kSeconds - 1.0) << "the still end is no pictures";
+    const std::vector<Case> cases = {
+        {"WebM written live, VP8 and Opus", webmVp8, webmVp8},
+        {"WebM written live, VP9 and Opus", webmVp9, webmVp9},
+        {"Matroska written live, H.264 and AAC", mkvLive, mkvLive},
+        {"WebM of a browser's recorder, clusters of unknown size",
+         changed(webmVp8, made.path(), "open.webm", ts::matroskaWithOpenClusters), webmVp8},
+        // As ffmpeg does, the conversion ends with the last picture.
+        {"Ogg screencast whose stated end lies past its last picture", screencast, theora,
+         pictures.times.back() + kFrame},
+        {"Matroska written live, cut at 90 %", ts::truncatedCopy(mkvLive, made.path(), 0.9), std::nullopt},
+    };
+    runCases(cases);
 }
 
 }  // namespace

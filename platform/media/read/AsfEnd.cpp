@@ -49,10 +49,22 @@ FileProperties filePropertiesOf(FileBytes& file, uint64_t headerSize)
     return out;
 }
 
+// Whether the first `count` bytes of an object's head start the id of an object that stands at
+// the top level of an ASF file: its header, its data or one of its indexes.
+bool startsTopLevelObject(const uint8_t* head, size_t count)
+{
+    for (const asf::Guid& top : {asf::kHeaderObject, asf::kDataObject, asf::kSimpleIndexObject, asf::kIndexObject,
+                                 asf::kMediaObjectIndexObject, asf::kTimecodeIndexObject})
+        if (std::memcmp(head, top.data(), std::min(count, top.size())) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 // An ASF file is its header, its data object and its indexes, each sized in its head. A cut
-// file ends inside one of them, or holds fewer data packets than the header counts.
+// file ends inside one of them, or holds fewer data packets than the header counts. Bytes after
+// the last whole object that start with no object's id and do not form an object of their own
+// are no object: a note or padding left after the file.
 FileEnd asfEnd(FileBytes& file)
 {
     uint8_t head[50];
@@ -65,16 +77,22 @@ FileEnd asfEnd(FileBytes& file)
     end.kind = FileEnd::Kind::Cut;
     constexpr int kMaxObjects = 64;
     uint64_t offset = 0;
+    bool dataSeen = false;
     for (int objects = 0; objects < kMaxObjects && offset < file.size(); ++objects) {
-        if (!file.readAt(offset, head, asf::kObjectHead)) return end;
-        const uint64_t size = littleEndian(head + 16, 8);
-        if (size < asf::kObjectHead) return {};
-        if (size > file.size() - offset) return end;
+        const uint64_t left = file.size() - offset;
+        const auto got = size_t(std::min<uint64_t>(left, asf::kObjectHead));
+        if (!file.readAt(offset, head, got)) return end;
+        const uint64_t size = got == asf::kObjectHead ? littleEndian(head + 16, 8) : 0;
+        const bool fits = size >= asf::kObjectHead && size <= left;
+        if (!fits && dataSeen && !startsTopLevelObject(head, got)) break;
+        if (got == asf::kObjectHead && size < asf::kObjectHead) return {};
+        if (!fits) return end;
         if (guidAt(head) == asf::kDataObject) {
             if (size < sizeof head || !file.readAt(offset, head, sizeof head)) return end;
             const uint64_t packets = littleEndian(head + 40, 8);
             if (packets < properties.packets) return end;
             if (properties.packetSize > 0 && (size - sizeof head) / properties.packetSize < packets) return end;
+            dataSeen = true;
         }
         offset += size;
     }

@@ -7,6 +7,15 @@ namespace {
 constexpr uint64_t kEbmlHeader = 0x1A45DFA3;
 constexpr uint64_t kSegment = 0x18538067;
 
+// The elements a segment holds at its top level.
+bool isSegmentChild(uint64_t id)
+{
+    for (uint64_t child : {0x114D9B74u, 0x1549A966u, 0x1654AE6Bu, 0x1F43B675u, 0x1C53BB6Bu, 0x1941A469u, 0x1043A770u,
+                           0x1254C367u, 0xECu, 0xBFu})
+        if (id == child) return true;
+    return false;
+}
+
 // An element's head: its id and the size of its body, both variable-length numbers.
 struct Element {
     uint64_t id = 0;
@@ -46,7 +55,8 @@ bool readElement(FileBytes& file, uint64_t offset, Element& out)
 
 // A Matroska file is its EBML header and a segment sized in its head; a cut file ends inside
 // the segment. A segment written live has no size: then its elements (clusters above all)
-// tell, each sized unless it too was written live.
+// tell, each sized unless it too was written live. Bytes after the last whole element that
+// name no element of a segment are no element: a note or padding left after the file.
 FileEnd ebmlEnd(FileBytes& file)
 {
     Element header, segment;
@@ -60,15 +70,20 @@ FileEnd ebmlEnd(FileBytes& file)
     };
     if (!segment.sizeUnknown) return judge(segment);
     constexpr int kMaxElements = 1 << 16;
+    constexpr uint64_t kLongestHead = 12;  // an id of 4 bytes and a size of 8
     uint64_t offset = segment.body;
     for (int elements = 0; elements < kMaxElements && offset < file.size(); ++elements) {
         Element element;
-        if (!readElement(file, offset, element)) return {};
+        const bool whole = readElement(file, offset, element);
+        // A head cut short is left to the demuxer; bytes that start no element of a segment
+        // follow the file's end.
+        if (!whole && file.size() - offset < kLongestHead) return {};
+        if (!whole || !isSegmentChild(element.id)) break;
         if (element.sizeUnknown) return {};
         if (judge(element).kind == FileEnd::Kind::Cut) return end;
         offset = element.body + element.size;
+        if (elements + 1 == kMaxElements && offset < file.size()) return {};
     }
-    if (offset != file.size()) return {};
     end.kind = FileEnd::Kind::Clean;
     return end;
 }

@@ -7,12 +7,23 @@ namespace qorvel::media {
 
 namespace {
 
+std::string_view typeOf(const uint8_t* head) { return {reinterpret_cast<const char*>(head + 4), 4}; }
+
 // The boxes an MP4, QuickTime or 3GP file can start with.
-bool isFirstBox(const uint8_t* type)
+bool isFirstBox(std::string_view type)
 {
-    const std::string_view name(reinterpret_cast<const char*>(type), 4);
     for (std::string_view first : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot", "styp"})
-        if (name == first) return true;
+        if (type == first) return true;
+    return false;
+}
+
+// The boxes that stand at the top level of such a file: the first ones, fragments and their
+// indexes, and what writers add beside the movie.
+bool isTopLevelBox(std::string_view type)
+{
+    if (isFirstBox(type)) return true;
+    for (std::string_view top : {"moof", "mfra", "sidx", "ssix", "prft", "emsg", "meta", "uuid", "udta", "pdin"})
+        if (type == top) return true;
     return false;
 }
 
@@ -20,31 +31,31 @@ bool isFirstBox(const uint8_t* type)
 
 // An MP4 is a row of top-level boxes, each sized in its head; a cut file ends inside the last
 // one (the media data of a file with its index at the front, the index of one without it, a
-// fragment of a fragmented one). A box whose size is 0 runs to the file's end.
+// fragment of a fragmented one). A box whose size is 0 runs to the file's end. Bytes after the
+// last whole box whose head names no top-level box and whose size runs past the end are no box:
+// a note or padding left after the file, not a box cut short.
 FileEnd isoBoxEnd(FileBytes& file)
 {
     uint8_t head[16];
-    if (!file.readAt(0, head, 8) || !isFirstBox(head + 4)) return {};
+    if (!file.readAt(0, head, 8) || !isFirstBox(typeOf(head))) return {};
     constexpr int kMaxBoxes = 1 << 16;
     FileEnd end;
+    end.kind = FileEnd::Kind::Clean;
     uint64_t offset = 0;
     for (int boxes = 0; boxes < kMaxBoxes; ++boxes) {
-        if (offset == file.size()) {
-            end.kind = FileEnd::Kind::Clean;
-            return end;
-        }
+        if (offset == file.size()) return end;
         if (!file.readAt(offset, head, 8)) return {};  // fewer bytes than a box head: left to the demuxer
+        const bool known = isTopLevelBox(typeOf(head));
         uint64_t size = bigEndian(head, 4);
         if (size == 1) {
-            if (!file.readAt(offset + 8, head + 8, 8)) return {};
+            if (!file.readAt(offset + 8, head + 8, 8)) return known ? FileEnd{} : end;
             size = bigEndian(head + 8, 8);
         } else if (size == 0) {
-            end.kind = FileEnd::Kind::Clean;
             return end;
         }
-        if (size < 8) return {};  // damaged: the demuxer judges what it can read
+        if (size < 8) return known ? FileEnd{} : end;  // damaged: the demuxer judges what it can read
         if (size > file.size() - offset) {
-            end.kind = FileEnd::Kind::Cut;
+            if (known) end.kind = FileEnd::Kind::Cut;
             return end;
         }
         offset += size;

@@ -107,6 +107,10 @@ double statedEnd(const AVFormatContext* context, const AVStream* stream, double 
 double statedLength(const AVFormatContext* context, const AVStream* stream, double originMs)
 {
     if (context->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return 0.0;
+    // An Ogg stream's length is the position of its last page, a time its own data carries:
+    // pictures beyond the last one coded are repeats its encoder left empty (a still screen),
+    // never data lost.
+    if (nameHas(context->iformat->name, "ogg")) return 0.0;
     double end = statedEnd(context, stream, originMs);
     // An AVI header counts the frames, one tick each; the demuxer's duration is what it found
     // itself when it had to index a file that lost its index.
@@ -124,10 +128,19 @@ bool stopsShort(const AVFormatContext* context, const std::vector<double>& ends,
                 bool usableOnly)
 {
     double data = 0.0;
-    for (unsigned i = 0; i < context->nb_streams; ++i)
+    for (unsigned i = 0; i < ends.size(); ++i)
         if ((!usableOnly || usable(context->streams[i])) && !std::isnan(ends[i])) data = std::max(data, ends[i]);
     const double said = *std::max_element(stated.begin(), stated.end());
     return said > 0.0 && data < said - kCutTolerance;
+}
+
+// Whether the container says nothing of where a stream ends (a Matroska file written live has
+// neither a duration nor an index): reading it is the only way to know.
+bool unstated(const AVFormatContext* context, const std::vector<double>& ends)
+{
+    for (unsigned i = 0; i < ends.size(); ++i)
+        if (usable(context->streams[i]) && !(ends[i] > 0.0)) return true;
+    return false;
 }
 
 // Back to the start for the first read.
@@ -216,6 +229,11 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         if (err == AVERROR_EXIT) return E_ABORT;
         if (err < 0) break;
         const auto i = unsigned(packet->stream_index);
+        if (i >= timelines.size()) {
+            // A stream found on the way (an FLV's script tag) holds nothing read here.
+            av_packet_unref(packet.get());
+            continue;
+        }
         if (timelines[i]) {
             if (HRESULT hr = timelines[i]->push(packet.get()); FAILED(hr)) return hr;
             drain(i);
@@ -233,8 +251,8 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
     }
     restarts = 0;
     counted = false;
-    endMs.assign(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
+    endMs.assign(timelines.size(), std::numeric_limits<double>::quiet_NaN());
+    for (unsigned i = 0; i < timelines.size(); ++i) {
         if (timelines[i]) {
             timelines[i]->push(nullptr);
             drain(i);
@@ -251,18 +269,20 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
 }
 
 // Opens the source again, to read from its first packet: seeking to the first time stamp can
-// land on a later packet with the same time. The streams must come out as they were.
+// land on a later packet with the same time. The streams must come out as they were, but for
+// those after the last one read that were met only on the way to the end (an FLV's script tag).
 HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::InterruptCheck& check)
 {
     std::vector<std::pair<AVMediaType, int>> streams;
     for (unsigned i = 0; i < input->nb_streams; ++i)
         streams.emplace_back(input->streams[i]->codecpar->codec_type, input->streams[i]->id);
+    while (!streams.empty() && !usable(input->streams[streams.size() - 1])) streams.pop_back();
     input.close();
     HRESULT hr = input.open(spec, check);
     if (FAILED(hr)) return hr;
     if (int err = avformat_find_stream_info(input.get(), nullptr); err < 0) return hresultFromAv(err);
-    if (input->nb_streams != streams.size()) return MEDIA_E_INVALID_DATA;
-    for (unsigned i = 0; i < input->nb_streams; ++i)
+    if (input->nb_streams < streams.size()) return MEDIA_E_INVALID_DATA;
+    for (unsigned i = 0; i < streams.size(); ++i)
         if (streams[i] != std::make_pair(input->streams[i]->codecpar->codec_type, input->streams[i]->id))
             return MEDIA_E_INVALID_DATA;
     return S_OK;
@@ -505,10 +525,10 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         // Data that stops short of the stated length was cut, unless its times start again
         // where the tails did not show it (recordings joined into one file): all of it tells.
-        // Where nothing says where any stream ends (a file without times), reading it all finds
-        // that too.
-        const bool unstated = std::none_of(ends.begin(), ends.end(), [](double end) { return end > 0.0; });
-        if (SUCCEEDED(hr) && !joined && (restarts > 0 || unstated || stopsShort(context, ends, stated, true)) &&
+        // Where the container says nothing of where a stream ends (a file without times, a
+        // Matroska file written live), reading it all finds that too.
+        if (SUCCEEDED(hr) && !joined &&
+            (restarts > 0 || unstated(context, ends) || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
             hr = scanEnds(input, progress, lastPercent, out.originMs, ends, joins, found, restarts, counted);
@@ -519,7 +539,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     if (SUCCEEDED(hr) && !found.empty()) {
         // What reading the whole file measured beats any estimate.
-        for (unsigned i = 0; i < context->nb_streams; ++i)
+        for (unsigned i = 0; i < std::min(ends.size(), found.size()); ++i)
             if (!std::isnan(found[i])) ends[i] = found[i];
         // Times that start again, or none at all, name no single place: such a source is read
         // front to back.
@@ -530,7 +550,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         // A cut file keeps its stated length, so reading it ends in an error rather than in a
         // shorter conversion that passes for complete.
         if (stopsShort(context, found, stated, false))
-            for (unsigned i = 0; i < context->nb_streams; ++i) ends[i] = std::max(ends[i], stated[i]);
+            for (unsigned i = 0; i < ends.size(); ++i) ends[i] = std::max(ends[i], stated[i]);
     }
     if (SUCCEEDED(hr) && read) {
         // Seeking to the first time stamp could land on a later packet with the same time.
@@ -568,9 +588,14 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
 
 HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)
 {
+    // A stream that the probe met only on its way to the end (an FLV's script tag after the
+    // last frame becomes one) holds nothing a reader reads: the other demuxer need not know it.
+    unsigned read = 0;
+    for (unsigned i = 0; i < probed->nb_streams; ++i)
+        if (usable(probed->streams[i])) read = i + 1;
     auto agree = [&] {
-        if (other->nb_streams != probed->nb_streams) return false;
-        for (unsigned i = 0; i < probed->nb_streams; ++i)
+        if (other->nb_streams < read) return false;
+        for (unsigned i = 0; i < std::min(probed->nb_streams, other->nb_streams); ++i)
             if (other->streams[i]->codecpar->codec_type != probed->streams[i]->codecpar->codec_type ||
                 other->streams[i]->id != probed->streams[i]->id)
                 return false;
@@ -582,7 +607,7 @@ HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)
         if (err < 0) return hresultFromAv(err);
         if (!agree()) return MEDIA_E_INVALID_DATA;
     }
-    for (unsigned i = 0; i < probed->nb_streams; ++i) {
+    for (unsigned i = 0; i < std::min(probed->nb_streams, other->nb_streams); ++i) {
         AVStream* theirs = other->streams[i];
         const AVStream* ours = probed->streams[i];
         if (theirs->codecpar->codec_id == ours->codecpar->codec_id) {

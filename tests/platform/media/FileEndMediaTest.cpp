@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/read/FileEnd.h"
 #include "platform/media/read/FileReader.h"
+#include "tests/support/FileEndFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -39,13 +40,16 @@ const char* kindName(FileEnd::Kind kind)
     }
 }
 
-TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
+struct Container {
+    const char* name;
+    fs::path whole;
+    bool cutStaysCut = true;  // an FLV tag cut short may take in what follows as its data
+};
+
+// A clip of each container judged here.
+std::vector<Container> judgedContainers()
 {
-    struct Container {
-        const char* name;
-        fs::path whole;
-    };
-    const std::vector<Container> containers = {
+    return {
         {"MP4, index at the front",
          clipFile("mp4", "libx264", "aac", {"-preset", "ultrafast", "-movflags", "+faststart"})},
         {"MP4, index at the end", clipFile("mov", "mpeg4", "aac")},
@@ -55,8 +59,13 @@ TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
         {"Matroska written live", clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast", "-live", "1"})},
         {"AVI", clipFile("avi", "libxvid", "libmp3lame")},
         {"WMV", clipFile("wmv", "wmv2", "wmav2")},
-        {"FLV", clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"})},
+        {"FLV", clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"}), false},
     };
+}
+
+TEST(FileEnd, FilesEndingOnAUnitAreCleanAndOnesEndingInsideAUnitAreCut)
+{
+    const std::vector<Container> containers = judgedContainers();
     ts::TempDir dir;
     for (const Container& c : containers) {
         const std::string bytes = ts::readFile(c.whole);
@@ -103,6 +112,72 @@ TEST(FileEnd, WhatTheBytesCannotTellIsLeftOpen)
     EXPECT_LT(flv.lastVideoMs, kSeconds * 1000.0);
     EXPECT_NEAR(flv.lastAudioMs, kSeconds * 1000.0, 60.0);
     EXPECT_FALSE(readFileEnd(clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast"}).string()).looseLength);
+}
+
+// Bytes after the last unit that start no unit of the container (a note, zeros) follow the
+// file's end; a unit begun before them and not finished is still a cut.
+TEST(FileEnd, BytesAfterTheLastUnitThatStartNoUnitAreNoCut)
+{
+    std::vector<Container> containers = judgedContainers();
+    containers.push_back({"Matroska written live in clusters of 1 s",
+                          clipFile("mkv", "libx264", "aac", {"-live", "1", "-cluster_time_limit", "1000"})});
+    containers.push_back({"FLV of H.264", clipFile("flv", "libx264", "aac"), false});
+    ts::TempDir dir;
+    for (const Container& c : containers) {
+        const std::string bytes = ts::readFile(c.whole);
+        struct Copy {
+            const char* what;
+            std::string bytes;
+            FileEnd::Kind kind;
+        };
+        std::vector<Copy> copies = {
+            {"a note after it", ts::withNote(bytes), FileEnd::Kind::Clean},
+            {"zeros after it", ts::withZeros(bytes), FileEnd::Kind::Clean},
+        };
+        if (c.cutStaysCut)
+            copies.push_back({"cut at 90 %, a note after it", ts::withNote(bytes.substr(0, bytes.size() * 9 / 10)),
+                              FileEnd::Kind::Cut});
+        for (const Copy& copy : copies) {
+            SCOPED_TRACE(std::string(c.name) + ", " + copy.what);
+            const fs::path file = dir / "copy";
+            ts::writeFile(file, copy.bytes);
+            EXPECT_STREQ(kindName(readFileEnd(file.string()).kind), kindName(copy.kind));
+        }
+    }
+}
+
+// An FLV's last tags are found however its bytes end: with its last tag size, without it, with
+// a note after it or a script tag after its last frame.
+TEST(FileEnd, AnFlvsLastTagsAreFoundWhateverFollowsThem)
+{
+    for (const fs::path& whole :
+         {clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"}), clipFile("flv", "libx264", "aac")}) {
+        const std::string bytes = ts::readFile(whole);
+        const FileEnd expected = readFileEnd(whole.string());
+        ASSERT_EQ(expected.kind, FileEnd::Kind::Clean);
+        ASSERT_FALSE(std::isnan(expected.lastVideoMs));
+        ASSERT_FALSE(std::isnan(expected.lastAudioMs));
+        struct Copy {
+            const char* what;
+            std::string bytes;
+        };
+        const std::vector<Copy> copies = {
+            {"without its last tag size", ts::flvWithoutLastTagSize(bytes)},
+            {"with a note after it", ts::withNote(bytes)},
+            {"without its last tag size, a note after it", ts::withNote(ts::flvWithoutLastTagSize(bytes))},
+            {"with a script tag after its last frame", ts::flvWithScriptTagAfter(bytes)},
+        };
+        ts::TempDir dir;
+        for (const Copy& copy : copies) {
+            SCOPED_TRACE(whole.filename().string() + ", " + copy.what);
+            ts::writeFile(dir / "copy.flv", copy.bytes);
+            const FileEnd end = readFileEnd((dir / "copy.flv").string());
+            EXPECT_STREQ(kindName(end.kind), kindName(FileEnd::Kind::Clean));
+            EXPECT_TRUE(end.looseLength);
+            EXPECT_EQ(end.lastVideoMs, expected.lastVideoMs);
+            EXPECT_EQ(end.lastAudioMs, expected.lastAudioMs);
+        }
+    }
 }
 
 // Minutes of a small picture at a low rate: a cut copy is refused having read a small part of
