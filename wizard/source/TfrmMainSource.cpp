@@ -450,7 +450,10 @@ int TfrmMain::AnalyseSource(const std::string& path, bool allowRegionCheck)
         Source.FSourceSeekable = readValue<VARIANT_BOOL>([&](VARIANT_BOOL* v) { return source->get_SeekEnabled(v); },
                                                          VARIANT_FALSE, "seeking") != VARIANT_FALSE;
     }
-    Source.FSingleThreadSource = type == VideoFileType::SingleThreadOnly;
+    // A file read front to back only (recordings joined end to end, whose times name no single
+    // place) converts on one thread too: each slice of the parallel mode would read it from its start.
+    Source.FSingleThreadSource =
+        type == VideoFileType::SingleThreadOnly || (type != VideoFileType::WindowsMedia && !Source.FSourceSeekable);
     chPreview->setEnabled(Source.FSourceSeekable);
     if (!Source.FSourceSeekable) chPreview->setChecked(false);
 
