@@ -45,6 +45,17 @@ bool usable(const AVStream* stream)
     return false;
 }
 
+// The streams up to the last usable one: those after it were met only on the way to the end
+// (an FLV's script tag after the last frame becomes one) and hold nothing a reader reads, so
+// another demuxer of the source need not know them.
+unsigned streamsRead(const AVFormatContext* context)
+{
+    unsigned count = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (usable(context->streams[i])) count = i + 1;
+    return count;
+}
+
 bool nameHas(const char* names, std::string_view name)
 {
     std::string_view all(names);
@@ -274,9 +285,8 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
 HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::InterruptCheck& check)
 {
     std::vector<std::pair<AVMediaType, int>> streams;
-    for (unsigned i = 0; i < input->nb_streams; ++i)
+    for (unsigned i = 0; i < streamsRead(input.get()); ++i)
         streams.emplace_back(input->streams[i]->codecpar->codec_type, input->streams[i]->id);
-    while (!streams.empty() && !usable(input->streams[streams.size() - 1])) streams.pop_back();
     input.close();
     HRESULT hr = input.open(spec, check);
     if (FAILED(hr)) return hr;
@@ -588,11 +598,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
 
 HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)
 {
-    // A stream that the probe met only on its way to the end (an FLV's script tag after the
-    // last frame becomes one) holds nothing a reader reads: the other demuxer need not know it.
-    unsigned read = 0;
-    for (unsigned i = 0; i < probed->nb_streams; ++i)
-        if (usable(probed->streams[i])) read = i + 1;
+    const unsigned read = streamsRead(probed);
     auto agree = [&] {
         if (other->nb_streams < read) return false;
         for (unsigned i = 0; i < std::min(probed->nb_streams, other->nb_streams); ++i)
