@@ -131,7 +131,10 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
 
     // Output frame n shows the source frame on screen at the middle of its own time, so the
     // output keeps pace with the source whatever the two frame rates, repeating or skipping
-    // source frames as needed; a rounding error in a time stamp never moves a frame.
+    // source frames as needed; a rounding error in a time stamp never moves a frame. The
+    // range's first frame is the exception: it shows the picture on screen at the range's
+    // start, the first one read, however soon the next one follows.
+    const bool opensRange = start <= Config.RangeBegin;
     int32_t failure = ConverterError::SliceFailed;
     bool ok = SUCCEEDED(reader->Seek(start));
     if (!ok) failure = ConverterError::VideoReadFailed;
@@ -162,7 +165,8 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         if (!(d > 0.0)) d = FrameMs;
         const double shownUntil = t + d - start;
         reached = std::max(reached, shownUntil);
-        while (IsRunning() && nextOutput() < length - kEndMargin && nextOutput() + FrameMs / 2 < shownUntil) {
+        while (IsRunning() && nextOutput() < length - kEndMargin &&
+               ((opensRange && made == 0) || nextOutput() + FrameMs / 2 < shownUntil)) {
             HRESULT hr = encoder->EncodeFrame(0, frame.get());
             if (hr == media::MEDIA_E_BUSY) {
                 if (!(ok = Drain(encoder, part, start))) break;

@@ -36,6 +36,8 @@ public:
         int DecoderThreads = 0;
         // What the reader is told when it opens (and its video track is chosen).
         media::ReaderOpenOptions ReaderOptions;
+        // Source ms: the slice starting here opens the range.
+        double RangeBegin = 0.0;
     };
 
     explicit CEncoderThread(Setup setup, ProcessorMask mask = {});

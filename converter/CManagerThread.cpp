@@ -235,6 +235,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, const WorkerPlan& work
             encoding->set_EncoderThreads(workers.EncoderThreads);
         setup.DecoderThreads = workers.DecoderThreads;
         setup.ReaderOptions = ReaderOptions;
+        setup.RangeBegin = Settings.BeginTime;
         setup.VideoTrackNumber = Settings.VideoTrackNumber;
         setup.DVDSubPictureStreamIndex = Settings.DVDSubPictureStreamIndex;
         setup.CropRect = CropRectangle::Normalize(CropRect);

@@ -12,6 +12,8 @@ constexpr double kShortestLastMs = 30000.0;
 constexpr double kDefaultFrameRate = 25.0;
 // Far beyond any video; keeps a garbage rate from asking for absurd slices.
 constexpr double kHighestFrameRate = 1000.0;
+// Beyond the encoders' own margin (0.002 ms), so a frame lying exactly half inside is kept.
+constexpr double kLastFrameSlackMs = 0.003;
 }  // namespace
 
 double SlicePlan::UsableFrameRate(double rate)
@@ -38,9 +40,12 @@ SlicePlan::SlicePlan(double begin, double end, double frameRate, double fineMs, 
         // The last slice is never shorter than half a slice, unless the whole range is.
         const double shortestLast = sliceFrames == FramesPerSlice_ ? kShortestLastMs : sliceFrames * frameMs / 2;
         if (end - shortestLast < slice.End) {
-            // The last slice takes every output frame that starts before the end.
+            // The last slice takes the output frames that lie at least half inside the range,
+            // as the one-thread writer rounds: a frame started just before the end would show
+            // its picture, and hold the sound, up to a frame past it. A range shorter than half
+            // a frame still gets its one frame.
             slice.End = end;
-            slice.Length = end - cursor;
+            slice.Length = std::max(end - cursor - frameMs / 2, 0.0) + kLastFrameSlackMs;
         } else {
             // Half a frame short, so that rounding never adds a frame that belongs to the
             // next slice.

@@ -1,8 +1,9 @@
 // Where a range starts and ends between two pictures, and where the output's frames are far
 // longer than the source's: a range starts with the picture on screen at its start and keeps
 // every picture at its time against the sound, ends at its end even inside a pause in the
-// pictures, and an output at a very low frame rate keeps all of its sound. Each case is
-// converted by qcconv on one thread and through the parallel pipeline.
+// pictures, its sound with its last picture, and an output at a very low frame rate keeps all
+// of its sound. Each case is converted by qcconv on one thread and through the parallel
+// pipeline.
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
@@ -196,6 +197,45 @@ TEST(RangeEdges, AVeryLowFrameRateKeepsTheWholeSound)
         EXPECT_NEAR(sound.end, 14.0, 0.1) << "the tone to the source's end";
         EXPECT_LT(sound.longestQuiet, 0.005) << "no hole in the tone";
     }
+}
+
+TEST(RangeEdges, ARangeStartsOnThePictureShownAndItsSoundEndsWithTheLastPicture)
+{
+    // x264 with B-frames over a steady AAC tone, as a camera writes.
+    const fs::path source = ts::testMediaDir() / "ranges-r25.mp4";
+    ts::makeOnce(source, {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=12", "-f", "lavfi", "-i", "sine=d=12", "-c:v",
+                          "libx264", "-c:a", "aac"});
+    const ts::DecodedPictures pictures = ts::decodePictures(source.string());
+    // One frame of the output's AAC at 44.1 kHz.
+    constexpr double kAudioFrame = 1024.0 / 44100.0;
+    struct Range {
+        int begin;  // ms
+        int end;
+        const char* name;
+    };
+    const std::vector<Range> ranges = {
+        {4592, 6000, "32 ms into the 4.56 s picture; 35.2 frames long"},
+        {5544, 7000, "24 ms into the 5.52 s picture; 36.4 frames long"},
+        {5740, 7750, "20 ms into the 5.72 s picture, halfway; 50.25 frames long"},
+        {5524, 6953, "4 ms into the 5.52 s picture; 35.7 frames long"},
+    };
+    for (const Range& r : ranges)
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + ", " + modeName(oneThread));
+            ts::TempDir dir;
+            const std::string out =
+                convert(source, dir.path(), oneThread,
+                        {"--fps", "25", "--begin", std::to_string(r.begin), "--end", std::to_string(r.end)});
+            const ts::PictureMatch match = ts::compareShownPictures(pictures, out, r.begin / 1000.0);
+            EXPECT_GE(match.compared, 35);
+            EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
+            const double range = (r.end - r.begin) / 1000.0;
+            EXPECT_NEAR(probed(out, "v:0"), range, kFrame / 2 + 0.001) << "whole frames to the nearest";
+            const SoundSpan sound = soundSpan(out);
+            EXPECT_NEAR(sound.end, range, kAudioFrame) << "the tone to the range's end";
+            EXPECT_NEAR(probed(out, "a:0"), range, kAudioFrame) << "the sound's end";
+            EXPECT_LT(sound.longestQuiet, 0.005) << "no hole in the tone";
+        }
 }
 
 }  // namespace

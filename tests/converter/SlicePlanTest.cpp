@@ -80,7 +80,7 @@ TEST(SlicePlan, SlicesAreFineUpToWhereOutputSplitBySizeMayChangeFiles)
         while (n * 1001.0 / 30 < s.Length - 0.002) ++n;
         frames += n;
     }
-    EXPECT_EQ(frames, int(std::ceil(20000 / (1001.0 / 30))));
+    EXPECT_EQ(frames, int(std::lround(20000 / (1001.0 / 30))));
 }
 
 // An encoder makes output frame n (starting at n frame durations into the slice) while that
@@ -99,13 +99,17 @@ TEST(SlicePlan, SlicesHoldWholeFramesAndTheRangeHoldsExactlyItsFrames)
         double frameRate;
         int framesPerSlice;
         double rangeMs;
-        int framesInRange;  // output frames that start inside the range
+        int framesInRange;  // output frames at least half inside the range, at least one
     };
     const std::vector<RateCase> cases = {
         {25, 1500, 200000, 5000},
         {30000.0 / 1001, 1798, 120120, 3600},
-        {30000.0 / 1001, 1798, 300000, 8992},  // frame 8991 starts 0.3 ms before the end
-        {24, 1440, 150020, 3601},              // a last frame that starts 20 ms before the end
+        {30000.0 / 1001, 1798, 300000, 8991},  // frame 8991 would start 0.3 ms before the end
+        {24, 1440, 150020, 3600},              // a frame starting 20 ms before the end is left out
+        {24, 1440, 150025, 3601},              // one starting 25 ms before it is kept
+        {25, 1500, 1408, 35},                  // 35.2 frames
+        {25, 1500, 1420, 36},                  // 35.5 frames: the frame half inside is kept
+        {25, 1500, 10, 1},                     // shorter than half a frame
         {15, 900, 95000, 1425},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -69,6 +70,37 @@ PictureMatch comparePictures(const DecodedPictures& source, const std::string& o
         ++match.compared;
         if (value < match.worstPsnr) {
             match.worstPsnr = value;
+            match.worstAt = converted.times[i];
+        }
+    }
+    return match;
+}
+
+PictureMatch compareShownPictures(const DecodedPictures& source, const std::string& output, double beginSeconds)
+{
+    // Times in the files are whole ticks of their time bases: a tick's error is no later picture.
+    constexpr double kSlack = 0.001;
+    const DecodedPictures converted = decodePictures(output, source.width, source.height);
+    PictureMatch match;
+    match.worstPsnr = kIdentical;
+    for (size_t i = 0; i < converted.times.size(); ++i) {
+        const double at = beginSeconds + converted.times[i];
+        double best = 0.0;
+        if (i == 0) {
+            size_t shown = 0;
+            for (size_t j = 0; j < source.times.size(); ++j)
+                if (source.times[j] <= at + kSlack && source.times[j] >= source.times[shown]) shown = j;
+            best = psnr(source.pictures[shown], converted.pictures[i]);
+        } else {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (double t : source.times) nearest = std::min(nearest, std::abs(t - at));
+            for (size_t j = 0; j < source.times.size(); ++j)
+                if (std::abs(source.times[j] - at) <= nearest + kSlack)
+                    best = std::max(best, psnr(source.pictures[j], converted.pictures[i]));
+        }
+        ++match.compared;
+        if (best < match.worstPsnr) {
+            match.worstPsnr = best;
             match.worstAt = converted.times[i];
         }
     }

@@ -27,6 +27,10 @@ struct PictureMatch {
 // Compares every picture of `output` (decoded as decodePictures does) with the source's picture
 // nearest to `beginSeconds` plus its time: a converted range must show what the source shows.
 PictureMatch comparePictures(const DecodedPictures& source, const std::string& output, double beginSeconds);
+// As comparePictures, but the output's first picture is compared with the source's picture on
+// screen at `beginSeconds` (the last to start by then), however soon the next one follows; a
+// later picture halfway between two of the source's may match either.
+PictureMatch compareShownPictures(const DecodedPictures& source, const std::string& output, double beginSeconds);
 
 // A light picture boxed on a black frame: its rectangle (edges inclusive, -1 when nothing on the
 // frame's middle row and column is light), found from its middle row and column, and every
