@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = testsupport;
 
-// Full-range values written as they are lose some 19 dB against the reference, and their mean
-// luma drifts by several steps.
+// Full-range values written as they are come to some 29 dB against the reference, their mean
+// luma 1.5 above it; a faithful conversion lies far above.
 constexpr double kPsnrFloor = 35.0;
 constexpr double kMeanTolerance = 1.0;
 

@@ -16,16 +16,20 @@ namespace {
 
 constexpr double kIdentical = 99.0;
 
-const std::vector<std::string> kPictureAndTone = {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=4",
-                                                  "-f", "lavfi", "-i", "sine=d=4"};
-
-RangeSource made(const std::string& name, const std::string& file, const std::vector<std::string>& options)
+// testsrc2 with a tone, its luma put in full range when `fullRange`, then coded by `options`.
+RangeSource made(const std::string& name, const std::string& stem, bool fullRange,
+                 const std::vector<std::string>& options, bool grey)
 {
-    std::vector<std::string> args = kPictureAndTone;
+    const std::string seconds = grey ? "1" : "4";
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=" + seconds,
+                                     "-f", "lavfi", "-i", "sine=d=" + seconds};
+    std::string filter = grey ? "hue=s=0" : "";
+    if (fullRange) filter += std::string(grey ? "," : "") + "scale=out_range=full";
+    if (!filter.empty()) args.insert(args.end(), {"-vf", filter});
     args.insert(args.end(), options.begin(), options.end());
-    const fs::path path = testMediaDir() / file;
+    const fs::path path = testMediaDir() / ((grey ? "range-grey-" : "range-") + stem);
     makeOnce(path, args);
-    return {name, path};
+    return {grey ? name + ", grey" : name, path};
 }
 
 double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
@@ -48,30 +52,28 @@ double mean(const std::vector<uint8_t>& plane)
 
 }  // namespace
 
-RangeSource fullRangeH264()
+RangeSource fullRangeH264(bool grey)
 {
-    return made("full-range H.264", "range-full-h264-320x240-4s.mp4",
-                {"-vf", "scale=out_range=full", "-pix_fmt", "yuvj420p", "-color_range", "pc", "-c:v", "libx264", "-c:a",
-                 "aac"});
+    return made("full-range H.264", "full-h264-320x240.mp4", true,
+                {"-pix_fmt", "yuvj420p", "-color_range", "pc", "-c:v", "libx264", "-c:a", "aac"}, grey);
 }
 
-RangeSource fullRangeMjpeg()
+RangeSource fullRangeMjpeg(bool grey)
 {
-    return made("full-range MJPEG", "range-full-mjpeg-320x240-4s.avi",
-                {"-vf", "scale=out_range=full", "-pix_fmt", "yuvj420p", "-color_range", "pc", "-c:v", "mjpeg", "-q:v",
-                 "2", "-c:a", "libmp3lame"});
+    return made("full-range MJPEG", "full-mjpeg-320x240.avi", true,
+                {"-pix_fmt", "yuvj420p", "-color_range", "pc", "-c:v", "mjpeg", "-q:v", "2", "-c:a", "libmp3lame"},
+                grey);
 }
 
-RangeSource limitedH264()
+RangeSource limitedH264(bool grey)
 {
-    return made("limited-range H.264", "range-limited-h264-320x240-4s.mp4", {"-c:v", "libx264", "-c:a", "aac"});
+    return made("limited-range H.264", "limited-h264-320x240.mp4", false, {"-c:v", "libx264", "-c:a", "aac"}, grey);
 }
 
-RangeSource containerStatedFullRange()
+RangeSource containerStatedFullRange(bool grey)
 {
-    return made("full range stated by the container", "range-full-container-mpeg4-320x240-4s.mkv",
-                {"-vf", "scale=out_range=full", "-pix_fmt", "yuv420p", "-color_range", "pc", "-c:v", "mpeg4", "-q:v",
-                 "2", "-c:a", "aac"});
+    return made("full range stated by the container", "full-container-mpeg4-320x240.mkv", true,
+                {"-pix_fmt", "yuv420p", "-color_range", "pc", "-c:v", "mpeg4", "-q:v", "2", "-c:a", "aac"}, grey);
 }
 
 LumaPictures decodeLuma(const std::string& file, const std::string& filter, int width, int height)
@@ -114,8 +116,7 @@ LumaMatch compareLuma(const LumaPictures& reference, const LumaPictures& output)
 {
     LumaMatch match;
     match.worstPsnr = kIdentical;
-    if (reference.planes.empty() || reference.width != output.width || reference.height != output.height)
-        return match;
+    if (reference.planes.empty() || reference.width != output.width || reference.height != output.height) return match;
     double outputSum = 0.0, referenceSum = 0.0;
     for (size_t i = 0; i < output.times.size(); ++i) {
         size_t nearest = 0;

@@ -8,19 +8,21 @@
 namespace testsupport {
 
 // A 4 s 320x240 clip at 25 fps with a tone, whose luma range is stated as sources state it.
+// `grey` makes a 1 s clip of the picture without its colours: on a display a wrong range shows
+// there, where the clipping of saturated colours hides most of it.
 struct RangeSource {
     std::string name;
     std::filesystem::path path;
 };
 // H.264 flagged full range as phones record it (yuvj420p, color_range=pc).
-RangeSource fullRangeH264();
+RangeSource fullRangeH264(bool grey = false);
 // Full-range Motion JPEG in AVI (yuvj420p), as cameras record it.
-RangeSource fullRangeMjpeg();
+RangeSource fullRangeMjpeg(bool grey = false);
 // The same H.264 clip in limited range, stating none.
-RangeSource limitedH264();
+RangeSource limitedH264(bool grey = false);
 // MPEG-4 Part 2 whose full range only the Matroska container states: the decoder gives
 // yuv420p with color_range=pc, not a JPEG pixel format.
-RangeSource containerStatedFullRange();
+RangeSource containerStatedFullRange(bool grey = false);
 
 // The luma planes of a file's first video stream, decoded by ffmpeg from the file's start
 // through `filter` (an ffmpeg filter graph, "null" for none), with their times in seconds from
