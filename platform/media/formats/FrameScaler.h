@@ -28,8 +28,8 @@ struct PictureView {
 HRESULT scaleIntoRectangle(SwsContext* sws, const PictureView& in, AVPixelFormat format, int width, int height,
                            uint8_t* const dst[4], const int dstStride[4], FramePtr& scratch);
 
-// Converts and scales pictures into new I420 frames, keeping its swscale context between
-// calls of the same geometry.
+// Converts and scales pictures into new limited-range I420 frames, keeping its swscale context
+// between calls of the same geometry and range.
 class FrameScaler {
 public:
     // The view of a frame object's planes. Fails for a colour space we cannot read, and for
