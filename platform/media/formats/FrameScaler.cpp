@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -19,6 +20,56 @@ constexpr int kMaxSide = 16384;
 size_t planeExtent(int rows, int stride, int rowBytes)
 {
     return size_t(rows - 1) * size_t(std::abs(stride)) + size_t(rowBytes);
+}
+
+// The plain format of a JPEG one (same layout, full range implied); any other as it is.
+AVPixelFormat withoutJpegRange(AVPixelFormat format)
+{
+    switch (format) {
+        case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+        case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+        case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+        case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
+        case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
+        default: return format;
+    }
+}
+
+// The JPEG formats always hold full-range luma; other YUV and grey pictures when the frame, or
+// else its stream, says so. RGB has no such range.
+bool holdsFullRange(const AVFrame* frame, AVColorRange stated)
+{
+    const AVPixelFormat format = AVPixelFormat(frame->format);
+    if (withoutJpegRange(format) != format) return true;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL))) return false;
+    const AVColorRange range = frame->color_range != AVCOL_RANGE_UNSPECIFIED ? frame->color_range : stated;
+    return range == AVCOL_RANGE_JPEG;
+}
+
+// A context that takes `in` to limited-range I420 of width x height. The ranges are part of what
+// swscale chooses its conversion by, so they are set before the context is made; its own cache
+// does not compare them. A JPEG format is given as its plain one with the range it implies.
+SwsContext* limitedRangeContext(const PictureView& in, int width, int height)
+{
+    const AVPixelFormat format = withoutJpegRange(in.format);
+    const bool fullRange = in.fullRange || format != in.format;
+    SwsContext* context = sws_alloc_context();
+    if (!context) return nullptr;
+    av_opt_set_int(context, "srcw", in.width, 0);
+    av_opt_set_int(context, "srch", in.height, 0);
+    av_opt_set_int(context, "src_format", format, 0);
+    av_opt_set_int(context, "src_range", fullRange ? 1 : 0, 0);
+    av_opt_set_int(context, "dstw", width, 0);
+    av_opt_set_int(context, "dsth", height, 0);
+    av_opt_set_int(context, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(context, "dst_range", 0, 0);
+    av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
+    if (sws_init_context(context, nullptr, nullptr) < 0) {
+        sws_freeContext(context);
+        return nullptr;
+    }
+    return context;
 }
 }  // namespace
 
@@ -64,7 +115,7 @@ HRESULT FrameScaler::describe(IQorvelUncompressedVideoFrame* frame, PictureView&
     return S_OK;
 }
 
-PictureView FrameScaler::describe(const AVFrame* frame)
+PictureView FrameScaler::describe(const AVFrame* frame, AVColorRange stated)
 {
     PictureView view;
     view.format = AVPixelFormat(frame->format);
@@ -77,6 +128,7 @@ PictureView FrameScaler::describe(const AVFrame* frame)
     AVRational sar = frame->sample_aspect_ratio;
     view.aspectX = sar.num > 0 && sar.den > 0 ? int(av_rescale(frame->width, sar.num, sar.den)) : frame->width;
     view.aspectY = frame->height;
+    view.fullRange = holdsFullRange(frame, stated);
     return view;
 }
 
@@ -106,10 +158,11 @@ HRESULT scaleIntoRectangle(SwsContext* sws, const PictureView& in, AVPixelFormat
 
 SwsContext* FrameScaler::contextFor(const PictureView& in, int width, int height)
 {
-    SwsContext* context = sws_getCachedContext(sws_.release(), in.width, in.height, in.format, width, height,
-                                               AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    sws_.reset(context);
-    return context;
+    const Geometry wanted{in.width, in.height, in.format, in.fullRange, width, height};
+    if (sws_ && geometry_ == wanted) return sws_.get();
+    sws_.reset(limitedRangeContext(in, width, height));
+    geometry_ = sws_ ? wanted : Geometry{};
+    return sws_.get();
 }
 
 HRESULT FrameScaler::scale(const PictureView& in, int width, int height, int32_t mode,
@@ -223,19 +276,19 @@ HRESULT FrameScaler::turn(IQorvelUncompressedVideoFrame* in, int turns, com::Com
 HRESULT FrameScaler::toUpright(FramePtr frame, double ms, double duration, int width, int height,
                                com::ComPtr<CQorvelUncompressedVideoFrame>& out)
 {
-    AVPixelFormat format = AVPixelFormat(frame->format);
+    const PictureView view = describe(frame.get(), statedRange_);
     bool sameSize = (width == 0 || width == frame->width) && (height == 0 || height == frame->height);
-    if (sameSize && (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P)) {
+    if (sameSize && view.format == AV_PIX_FMT_YUV420P && !view.fullRange) {
         out = CQorvelUncompressedVideoFrame::wrap(std::move(frame), ms, duration);
         return out ? S_OK : E_OUTOFMEMORY;
     }
     width = width > 0 ? width : frame->width;
     height = height > 0 ? height : frame->height;
-    if (HRESULT hr = scale(describe(frame.get()), width, height, 0, out); FAILED(hr)) return hr;
+    if (HRESULT hr = scale(view, width, height, 0, out); FAILED(hr)) return hr;
     out->set_TimeStamp(ms);
     out->set_Duration(duration);
     if (sameSize) {
-        // Same size, only another pixel layout: the picture keeps its proportions.
+        // Same size, only another pixel layout or range: the picture keeps its proportions.
         AVRational sar = frame->sample_aspect_ratio;
         if (sar.num > 0 && sar.den > 0) out->set_AspectRatioX(int32_t(av_rescale(width, sar.num, sar.den)));
     }

@@ -37,6 +37,7 @@ HRESULT VideoTrackReader::open(const DecoderShortcuts& shortcuts)
     if (FAILED(hr)) return hr;
     decoder_.setEndMs(endMs_);
     scaler_.setQuarterTurns(quarterTurns(decoder_.stream()));
+    scaler_.setStatedRange(decoder_.stream()->codecpar->color_range);
     position_ = std::max(0.0, decoder_.startMs());
     return S_OK;
 }

@@ -86,6 +86,7 @@ HRESULT OutputSession::openVideo(const Request& request)
         par->codec_type = AVMEDIA_TYPE_VIDEO;
         par->codec_id = video_.codecId;
         par->format = AV_PIX_FMT_YUV420P;
+        par->color_range = AVCOL_RANGE_MPEG;
         par->width = video_.width;
         par->height = video_.height;
         par->sample_aspect_ratio = video_.sampleAspect;

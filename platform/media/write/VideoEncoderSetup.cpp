@@ -230,6 +230,8 @@ HRESULT VideoEncoderSetup::open(CodecContextPtr& out) const
     ctx->width = width;
     ctx->height = height;
     ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    // The readers hand on limited range whatever the source held, which is what devices show.
+    ctx->color_range = AVCOL_RANGE_MPEG;
     ctx->time_base = av_inv_q(frameRate);
     ctx->framerate = frameRate;
     ctx->sample_aspect_ratio = sampleAspect;
