@@ -50,8 +50,9 @@ const std::vector<std::string> kToneClip = {
 const std::string kLateFrame = "setts=ts=TS+if(eq(mod(N\\,100)\\,50)\\,0.020/TB\\,0)";
 const std::string kPairs = "setts=ts=trunc(N/2)*2*1024";
 // Vorbis block times as older muxers derived them: frames 10 to 39 of every 60 stamped 19 ms
-// ahead (Matroska counts in ms), and each block ahead by how much longer it is than a short one
-// (3 ms at 44.1 kHz), so long blocks run ahead and short ones at a beep come back.
+// ahead (Matroska counts in ms); and each block stamped by where it ends rather than starts,
+// less a short block (3 ms at 44.1 kHz), so that the long blocks run 20 ms ahead and the short
+// ones around each beep come back.
 const std::string kRuns = "setts=ts=TS+if(between(mod(N\\,60)\\,10\\,39)\\,19\\,0)";
 const std::string kSwitches = "setts=ts=TS+DURATION-3";
 
@@ -92,7 +93,7 @@ Step gapped(double from, double to, int seconds)
 }
 
 // A quiet tone under a beep at every flash (ts::flashAndBeepInputs): holes show in the tone,
-// sync in the beeps.
+// sync in the beeps. A click first, as music's first attack, starts Vorbis on its short blocks.
 Step beepsOnTone(int seconds, const Step& codecs)
 {
     const std::string period = std::to_string(int(ts::kFlashPeriod));
@@ -104,7 +105,8 @@ Step beepsOnTone(int seconds, const Step& codecs)
         "-f",
         "lavfi",
         "-i",
-        "aevalsrc='0.05*sin(2*PI*440*t)+if(lt(mod(t\\," + period + ")\\,0.1)\\,0.5*sin(2*PI*1000*t)\\,0)':s=44100",
+        "aevalsrc='0.05*sin(2*PI*440*t)+if(lt(mod(t\\," + period +
+            ")\\,0.1)\\,0.5*sin(2*PI*1000*t)\\,0)+if(lt(t\\,0.002)\\,0.9\\,0)':s=44100",
         "-t",
         std::to_string(seconds)};
     args.insert(args.end(), codecs.begin(), codecs.end());
