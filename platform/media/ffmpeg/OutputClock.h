@@ -15,7 +15,7 @@ public:
     // anyone watching: AAC and MP3 priming, time bases of a millisecond, recorders stamping by
     // arrival and muxers that derive block times by a simplified rule (Vorbis) all stray within
     // it, and sound moved for each of those would click or fall silent where a clean source
-    // plays smoothly. A missing frame or two of 21-32 ms stays unfilled; more is silence.
+    // plays smoothly. One missing frame of 21-32 ms stays unfilled; two or more are silence.
     static constexpr double kLipSyncMs = 40.0;
     // A departure beyond that is acted on only when the sound after it still keeps it this
     // long: a damaged header, a run of shifted times and a burst of wild times come back sooner.
