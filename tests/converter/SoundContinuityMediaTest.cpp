@@ -4,15 +4,21 @@
 // thread and in parallel it must stay one, without a hole anywhere. Beside them, sources whose
 // gaps are real (80 ms, 1 s, and just either side of 10 s in Matroska) must keep each gap as
 // silence of its length at its place, and sound that starts before the first picture must be
-// kept in every container, the picture joining it where the source has it.
+// kept in every container, the picture joining it where the source has it. Sound whose times
+// depart from its samples for a while and come back (runs of shifted block times in Vorbis
+// from older muxers, one audio header stamped an hour ahead in MPEG-TS) must keep its tone
+// whole and every beep with its flash.
+#include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneHoles.h"
+#include "tests/support/TsPesTime.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -34,6 +40,8 @@ constexpr double kLengthTolerance = 0.1;
 constexpr double kEdgeTolerance = 0.05;
 constexpr double kGapToleranceMs = 25.0;
 constexpr double kPsnrFloor = 28.0;
+// A beep heard this close to its flash is in step for anyone watching.
+constexpr double kSyncTolerance = 0.045;
 
 // The tone clip the stamps are changed on: x264 with its defaults, AAC.
 const std::vector<std::string> kToneClip = {
@@ -41,6 +49,12 @@ const std::vector<std::string> kToneClip = {
     "libx264", "-c:a",  "aac"};
 const std::string kLateFrame = "setts=ts=TS+if(eq(mod(N\\,100)\\,50)\\,0.020/TB\\,0)";
 const std::string kPairs = "setts=ts=trunc(N/2)*2*1024";
+// Vorbis block times as older muxers derived them: frames 10 to 39 of every 60 stamped 19 ms
+// ahead (Matroska counts in ms); and each block stamped by where it ends rather than starts,
+// less a short block (3 ms at 44.1 kHz), so that the long blocks run 20 ms ahead and the short
+// ones around each beep come back.
+const std::string kRuns = "setts=ts=TS+if(between(mod(N\\,60)\\,10\\,39)\\,19\\,0)";
+const std::string kSwitches = "setts=ts=TS+DURATION-3";
 
 // One step of making a source: ffmpeg's arguments with `{in}` for the file the step before made.
 using Step = std::vector<std::string>;
@@ -57,6 +71,8 @@ struct Source {
     std::vector<Gap> gaps;                            // where its sound is silent, and how long
     bool soundFirst = false;                          // its sound starts 2 s before its first picture
     bool byteRate = false;                            // its AVI audio is then declared by a byte rate
+    bool beeps = false;                               // its tone carries a beep at each flash
+    double pesShiftSeconds = 0.0;                     // one audio PES after its middle stamped this late
 };
 
 Step copyWith(const std::string& filter) { return {"-i", "{in}", "-c", "copy", "-bsf:a", filter}; }
@@ -75,6 +91,32 @@ Step gapped(double from, double to, int seconds)
             "-c:v", "libx264",
             "-c:a", "aac"};
 }
+
+// A quiet tone under a beep at every flash (ts::flashAndBeepInputs): holes show in the tone,
+// sync in the beeps. A click first, as music's first attack, starts Vorbis on its short blocks.
+Step beepsOnTone(int seconds, const Step& codecs)
+{
+    const std::string period = std::to_string(int(ts::kFlashPeriod));
+    Step args = {
+        "-f",
+        "lavfi",
+        "-i",
+        "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3,drawbox=c=white:t=fill:enable='lt(mod(t\\," + period + ")\\,0.04)'",
+        "-f",
+        "lavfi",
+        "-i",
+        "aevalsrc='0.05*sin(2*PI*440*t)+if(lt(mod(t\\," + period +
+            ")\\,0.1)\\,0.5*sin(2*PI*1000*t)\\,0)+if(lt(t\\,0.002)\\,0.9\\,0)':s=44100",
+        "-t",
+        std::to_string(seconds)};
+    args.insert(args.end(), codecs.begin(), codecs.end());
+    return args;
+}
+
+const Step kVp8Vorbis = {"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used",
+                         "8",    "-b:v",   "300k",      "-c:a",     "libvorbis"};
+const Step kH264Aac = {"-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"};
+const Step kToTs = {"-i", "{in}", "-c", "copy", "-f", "mpegts"};
 
 Step soundFirst()
 {
@@ -115,6 +157,18 @@ const std::vector<Source>& sources()
         {"SoundFirstTs", {{"ts", soundFirst()}}, 12.0, {}, true},
         {"SoundFirstMp4", {{"mp4", soundFirst()}}, 12.0, {}, true},
         {"SoundFirstAvi", {{"avi", soundFirst()}}, 12.0, {}, true},
+        // Departures that come back: runs of block times 19 ms ahead, as older muxers of WebM
+        // wrote them, and one PES of a transport stream an hour ahead (its frames share the
+        // header), as reception errors leave them in broadcast recordings.
+        {"RunsWebm", {{"webm", beepsOnTone(10, kVp8Vorbis)}, {"webm", copyWith(kRuns)}}, 10.0, {}, false, false, true},
+        {"BlockSwitchesWebm",
+         {{"webm", beepsOnTone(10, kVp8Vorbis)}, {"webm", copyWith(kSwitches)}},
+         10.0,
+         {},
+         false,
+         false,
+         true},
+        {"DamagedPesTs", {{"mp4", beepsOnTone(30, kH264Aac)}, {"ts", kToTs}}, 30.0, {}, false, false, true, 3600.0},
     };
     return all;
 }
@@ -158,6 +212,21 @@ std::string declaredByByteRate(std::string avi)
     return avi;
 }
 
+// A copy of `made` changed by `change`, named after the source, made once per build.
+fs::path patchedCopy(const fs::path& made, const Source& source, const std::function<void(std::string&)>& change)
+{
+    const fs::path patched = ts::testMediaDir() / (std::string("sound-") + source.name + made.extension().string());
+    if (fs::exists(patched)) return patched;
+    std::string bytes = ts::readFile(made);
+    change(bytes);
+    // Tests run in parallel processes: the copy appears whole or not at all.
+    fs::path partial = patched;
+    partial += "." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".part";
+    std::ofstream(partial, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    fs::rename(partial, patched);
+    return patched;
+}
+
 fs::path makeSource(const Source& source)
 {
     fs::path made;
@@ -174,16 +243,12 @@ fs::path makeSource(const Source& source)
         ts::makeOnce(target, args);
         made = target;
     }
-    if (!source.byteRate) return made;
-    const fs::path patched = ts::testMediaDir() / (std::string("sound-") + source.name + ".avi");
-    if (fs::exists(patched)) return patched;
-    const std::string bytes = declaredByByteRate(ts::readFile(made));
-    // Tests run in parallel processes: the copy appears whole or not at all.
-    fs::path partial = patched;
-    partial += "." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".part";
-    std::ofstream(partial, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    fs::rename(partial, patched);
-    return patched;
+    if (source.byteRate)
+        return patchedCopy(made, source, [](std::string& bytes) { bytes = declaredByByteRate(bytes); });
+    if (source.pesShiftSeconds != 0.0)
+        return patchedCopy(made, source,
+                           [&](std::string& bytes) { ts::shiftOneAudioPes(bytes, 0.5, source.pesShiftSeconds); });
+    return made;
 }
 
 // The first decoded frame's time (s) of the file's first stream of `type` ("v", "a").
@@ -231,6 +296,21 @@ TEST_P(SoundContinuity, KeepsTheToneWholeAndEveryRealGap)
         EXPECT_NEAR(heard.holes[i].ms, source.gaps[i].ms, kGapToleranceMs) << "the gap's length";
     }
     EXPECT_NEAR(std::stod(ts::probeValue(out, "", "duration")), source.seconds, kLengthTolerance) << "the whole source";
+
+    if (source.beeps) {
+        // A beep at every flash of the source, each heard with its flash.
+        const auto seen = ts::flashTimes(out), beeps = ts::beepTimes(out);
+        EXPECT_EQ(beeps.size(), size_t(std::ceil(source.seconds / ts::kFlashPeriod))) << "beeps heard";
+        for (double at = 0.0; at < source.seconds; at += ts::kFlashPeriod) {
+            double beep = 1e9, flash = 1e9;
+            for (double t : beeps)
+                if (std::abs(t - at) < std::abs(beep - at)) beep = t;
+            for (double t : seen)
+                if (std::abs(t - at) < std::abs(flash - at)) flash = t;
+            EXPECT_NEAR(beep, flash, kSyncTolerance) << "the beep of the flash at " << at << " s";
+            EXPECT_NEAR(flash, at, kSyncTolerance) << "the flash at " << at << " s";
+        }
+    }
 
     // FFmpeg's AVI muxer stores x264's reordering lag as dropped frames: that source's own
     // pictures trail their times, so only its sound and length are judged.

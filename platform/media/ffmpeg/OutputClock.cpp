@@ -7,13 +7,13 @@ namespace qorvel::media {
 double OutputClock::audioOffset(double frameMs, double expectedMs)
 {
     const double offset = frameMs - expectedMs;
-    if (!std::isfinite(offset) || std::abs(offset) <= kJitterMs) return 0.0;
+    if (!std::isfinite(offset) || std::abs(offset) <= kLipSyncMs) return 0.0;
     return offset;
 }
 
 bool OutputClock::sameDeparture(double offset, double departureMs)
 {
-    return std::abs(offset - departureMs) <= kJitterMs;
+    return std::abs(offset - departureMs) <= kLipSyncMs;
 }
 
 double OutputClock::pictureDuration(double ms, double nextMs, double nominalMs, double newClockMs)

@@ -66,7 +66,7 @@ void PacketTimeline::restart()
     recent_.clear();
     ended_ = false;
     offset_ = 0;
-    top_ = shown_ = decoded_ = AV_NOPTS_VALUE;
+    top_ = shown_ = decoded_ = left_ = AV_NOPTS_VALUE;
     place_ = -1;
 }
 
@@ -143,8 +143,15 @@ void PacketTimeline::resolve(const int64_t* next)
     // The last picture may come long after the one before it (a screen recording that waits
     // for a change); the stated end tells whether the stream lasts that long.
     const bool lastWithinEnd = ended_ && time > top_ && end_ != AV_NOPTS_VALUE && time <= end_;
-    const bool joined = goesOn && (time < top_ || (joinGap_ > 0 && time - top_ > joinGap_ && acrossJoin(held)));
-    if (joined) {
+    // Back to where the stream stood before a jump ahead it went on from for a moment: the jump
+    // was damage (one header stamped wrong), and the times start again nowhere.
+    const bool returns = time < top_ && left_ != AV_NOPTS_VALUE && time >= left_ - tolerance_;
+    const bool joined =
+        goesOn && !returns && (time < top_ || (joinGap_ > 0 && time - top_ > joinGap_ && acrossJoin(held)));
+    if (returns && goesOn) {
+        top_ = shown_ = decoded_ = left_ = AV_NOPTS_VALUE;
+        accept(held);
+    } else if (joined) {
         // Started again, or went on far ahead: the rest follows the last picture accepted.
         // Neither shown nor decoded before the last of the old clock: a stream that leaves
         // its last presentation times out (MPEG-PS) says where it ends by its decoding times.
@@ -156,6 +163,7 @@ void PacketTimeline::resolve(const int64_t* next)
         ++restarts_;
         accept(held);
     } else if ((goesOn || lastWithinEnd) && !pastEnd(time)) {
+        if (time > top_) left_ = top_, jump_ = time;
         accept(held);
     } else {
         damage(held);
@@ -242,6 +250,7 @@ void PacketTimeline::remember(int64_t shown)
 void PacketTimeline::accept(AVPacket* packet)
 {
     const int64_t key = keyOf(packet);
+    if (left_ != AV_NOPTS_VALUE && key > jump_ + tolerance_) left_ = AV_NOPTS_VALUE;  // it goes on: a gap
     top_ = top_ == AV_NOPTS_VALUE ? key : std::max(top_, key);
     const int64_t shown = shownOf(packet) + (packet->duration > 0 ? packet->duration : step_);
     shown_ = shown_ == AV_NOPTS_VALUE ? shown : std::max(shown_, shown);

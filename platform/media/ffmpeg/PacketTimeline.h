@@ -101,6 +101,8 @@ private:
     int64_t shown_ = AV_NOPTS_VALUE;    // where the pictures accepted so far stop showing
     int64_t decoded_ = AV_NOPTS_VALUE;  // where they stop in decoding order
     int64_t place_ = -1;                // the furthest byte a packet accepted starts at
+    int64_t left_ = AV_NOPTS_VALUE;     // where the stream stood before its last jump ahead, for a while
+    int64_t jump_ = AV_NOPTS_VALUE;     // where that jump landed
     int restarts_ = 0;
 };
 

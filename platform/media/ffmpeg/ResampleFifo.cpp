@@ -79,7 +79,7 @@ HRESULT ResampleFifo::add(const AVFrame* frame)
 
 HRESULT ResampleFifo::flush()
 {
-    if (HRESULT hr = release(0.0); FAILED(hr)) return hr;
+    if (HRESULT hr = follow({}, true); FAILED(hr)) return hr;
     return drain();
 }
 
@@ -135,40 +135,97 @@ void ResampleFifo::skip(int64_t samples)
 HRESULT ResampleFifo::place(const AVFrame* frame, double ms)
 {
     if (!fifo_) return E_UNEXPECTED;
-    if (!held_.empty()) {
-        // Measured from where the frames held back end, as if they followed the count.
-        const double offset = ms - (nextTime() + heldMs_);
-        if (std::isnan(ms) || OutputClock::sameDeparture(offset, departureMs_)) {
-            if (HRESULT hr = hold(frame); FAILED(hr)) return hr;
-            return held_.size() >= size_t(OutputClock::kConfirmingFrames) ? release(departureMs_) : S_OK;
-        }
-        // Not confirmed: what departed alone follows the count after all.
-        if (HRESULT hr = release(0.0); FAILED(hr)) return hr;
-    }
-    departureMs_ = OutputClock::audioOffset(ms, nextTime());
-    return departureMs_ == 0.0 ? add(frame) : hold(frame);
-}
-
-HRESULT ResampleFifo::hold(const AVFrame* frame)
-{
+    // In step and nothing waiting: the common case, with no copy of the frame.
+    if (held_.empty() && OutputClock::audioOffset(ms, nextTime()) == 0.0) return add(frame);
     FramePtr copy(av_frame_clone(frame));
     if (!copy) return E_OUTOFMEMORY;
-    heldMs_ += double(frame->nb_samples) * 1000.0 / frame->sample_rate;
-    held_.push_back(std::move(copy));
+    std::deque<Held> next;
+    next.push_back({std::move(copy), ms, 0.0});
+    return follow(std::move(next), false);
+}
+
+HRESULT ResampleFifo::follow(std::deque<Held> pending, bool ended)
+{
+    for (;;) {
+        while (!pending.empty()) {
+            Held frame = std::move(pending.front());
+            pending.pop_front();
+            // Measured from where the frames held end, as if they followed the count.
+            const double offset = frame.ms - (nextTime() + heldMs_);
+            const bool inStep = OutputClock::audioOffset(frame.ms, nextTime() + heldMs_) == 0.0;
+            if (held_.empty() && inStep) {
+                if (HRESULT hr = add(frame.frame.get()); FAILED(hr)) return hr;
+                continue;
+            }
+            if (!held_.empty() && inStep && !std::isnan(frame.ms)) {
+                // Back in step: what departed came back, and so moves nothing.
+                if (HRESULT hr = release(); FAILED(hr)) return hr;
+                if (HRESULT hr = add(frame.frame.get()); FAILED(hr)) return hr;
+                continue;
+            }
+            frame.offset = offset;
+            heldMs_ += double(frame.frame->nb_samples) * 1000.0 / frame.frame->sample_rate;
+            held_.push_back(std::move(frame));
+            if (HRESULT hr = settle(pending, false); FAILED(hr)) return hr;
+        }
+        if (!ended || held_.empty()) return S_OK;
+        if (HRESULT hr = settle(pending, true); FAILED(hr)) return hr;
+    }
+}
+
+bool ResampleFifo::deciding() const
+{
+    return heldMs_ >= OutputClock::kLookaheadMs || held_.size() >= size_t(OutputClock::kMaxHeldFrames);
+}
+
+HRESULT ResampleFifo::settle(std::deque<Held>& pending, bool ended)
+{
+    while (ended ? !held_.empty() : deciding()) {
+        Held first = std::move(held_.front());
+        held_.pop_front();
+        heldMs_ = held_.empty() ? 0.0 : heldMs_ - double(first.frame->nb_samples) * 1000.0 / first.frame->sample_rate;
+        // Kept when the next frame with a time departs alike. At the end, the sound after a
+        // departure must outlast it too: a header stamped an hour ahead under the last frames
+        // is damage, not an hour of silence to add.
+        bool kept = false;
+        for (const Held& later : held_) {
+            if (std::isnan(later.offset)) continue;
+            kept = OutputClock::sameDeparture(later.offset, first.offset);
+            break;
+        }
+        if (ended && std::abs(first.offset) > heldMs_) kept = false;
+        if (!kept) {
+            // Stamped off alone: it follows the count. Each frame still held departed from the
+            // count when it came and is measured from it still, so they wait on.
+            if (HRESULT hr = add(first.frame.get()); FAILED(hr)) return hr;
+            continue;
+        }
+        if (HRESULT hr = move(first.offset); FAILED(hr)) return hr;
+        if (HRESULT hr = add(first.frame.get()); FAILED(hr)) return hr;
+        // Measured from the moved count, those that kept the departure are in step now, and any
+        // that departs from it starts a departure of its own.
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it) pending.push_front(std::move(*it));
+        held_.clear();
+        heldMs_ = 0.0;
+    }
     return S_OK;
 }
 
-HRESULT ResampleFifo::release(double moveMs)
+HRESULT ResampleFifo::move(double ms)
 {
-    if (held_.empty()) return S_OK;
-    const int64_t samples = std::llround(std::abs(moveMs) * rate_ / 1000.0);
-    if (moveMs < 0.0) drop(samples);
-    else if (HRESULT hr = addSilence(samples); FAILED(hr)) return hr;
-    std::vector<FramePtr> frames = std::move(held_);
+    const int64_t samples = std::llround(std::abs(ms) * rate_ / 1000.0);
+    if (ms >= 0.0) return addSilence(samples);
+    drop(samples);
+    return S_OK;
+}
+
+HRESULT ResampleFifo::release()
+{
+    std::deque<Held> frames = std::move(held_);
     held_.clear();
     heldMs_ = 0.0;
-    for (const FramePtr& frame : frames)
-        if (HRESULT hr = add(frame.get()); FAILED(hr)) return hr;
+    for (const Held& frame : frames)
+        if (HRESULT hr = add(frame.frame.get()); FAILED(hr)) return hr;
     return S_OK;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/media/ffmpeg/MediaHandles.h"
 
-#include <vector>
+#include <deque>
 
 namespace qorvel::media {
 
@@ -26,18 +26,19 @@ public:
     HRESULT prepare(const AVFrame* frame);
     // Converts `frame` and queues the result (after prepare, which it calls).
     HRESULT add(const AVFrame* frame);
-    // The stream ended: the frames held back follow the count, and what the resampler still
-    // holds is let out.
+    // The stream ended: the frames held back are decided on with what came after them, and
+    // what the resampler still holds is let out.
     HRESULT flush();
     HRESULT addSilence(int64_t samples);
 
     // Placing by time (OutputClock): the next sample converted plays at `ms`.
     void startAt(double ms);
     // Queues `frame`, whose first sample plays at `ms` (NaN: right after the frame before),
-    // after the samples before it. A frame that departs from that count beyond jitter is held
-    // back until the next ones tell whether the departure persists (OutputClock): then silence
-    // fills the gap, or what an overlap repeats of the samples already there is cut, before the
-    // frames held back; otherwise they follow the count as they came.
+    // after the samples before it. From a frame that departs from that count beyond the lip-sync
+    // tolerance on, frames are held back until the sound after it tells whether the departure
+    // persists (OutputClock): when it does, silence fills the gap, or what an overlap repeats of
+    // the samples already there is cut, before the frame that departed; when a frame comes back
+    // in step first, those held follow the count as they came.
     HRESULT place(const AVFrame* frame, double ms);
     // Where the next sample converted plays (frames held back by place not converted yet).
     double nextTime() const;
@@ -69,9 +70,25 @@ private:
     HRESULT queue(const int16_t* samples, int64_t count);
     // Lets out what the resampler holds back, for its last input.
     HRESULT drain() { return swr_ ? convert(nullptr) : S_OK; }
-    HRESULT hold(const AVFrame* frame);
-    // Converts the frames held back, moved by `moveMs` first.
-    HRESULT release(double moveMs);
+    struct Held {
+        FramePtr frame;
+        double ms = 0.0;      // its time (NaN: none)
+        double offset = 0.0;  // from the count, those held before it following it (NaN: no time)
+    };
+    // Places frames, and again those a decision lets go of; at the `ended` stream's end,
+    // decides on all still held. Never recursive, so that a source of wild times only costs
+    // time.
+    HRESULT follow(std::deque<Held> pending, bool ended);
+    // Whether the frames held are enough to decide on the first of them.
+    bool deciding() const;
+    // While they are (or, `ended`, while any is held): the first departed alone and follows
+    // the count, or the next one kept its departure and the sound moves by it, and those
+    // after it go back to `pending` to be placed again.
+    HRESULT settle(std::deque<Held>& pending, bool ended);
+    // Converts the frames held back as they came.
+    HRESULT release();
+    // Silence for a gap of `ms`, or the next `-ms` converted cut for an overlap.
+    HRESULT move(double ms);
 
     int rate_ = 0;
     int channels_ = 0;
@@ -83,10 +100,10 @@ private:
     int64_t appended_ = 0;
     int64_t toDrop_ = 0;
     double startMs_ = 0.0;  // where the first sample appended since the last reset or clear plays
-    // Frames that depart from the count by departureMs_, waiting for the next ones to agree.
-    std::vector<FramePtr> held_;
+    // Frames from the first that departs from the count on, waiting for what follows to tell
+    // whether the departure persists, and how long they play.
+    std::deque<Held> held_;
     double heldMs_ = 0.0;
-    double departureMs_ = 0.0;
 };
 
 }  // namespace qorvel::media

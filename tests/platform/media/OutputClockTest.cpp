@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -28,6 +29,14 @@ FramePtr level(int16_t value)
     return frame;
 }
 
+std::vector<int16_t> readAll(ResampleFifo& fifo)
+{
+    EXPECT_EQ(fifo.flush(), S_OK);
+    std::vector<int16_t> out(size_t(fifo.size()));
+    fifo.read(out.data(), int64_t(out.size()));
+    return out;
+}
+
 // A frame at 1000 ms, then `departing` frames stamped `shiftMs` off the count after it, then
 // `back` frames where the count says: the samples that come out, where the first departing
 // frame's first sample lands (-1: none of it is left) and how many samples are silence.
@@ -46,9 +55,7 @@ Placed placeAfter(double shiftMs, int departing, int back)
     double at = 1000.0 + kFrameMs;
     for (int i = 0; i < departing; ++i, at += kFrameMs) EXPECT_EQ(fifo.place(level(2000).get(), at + shiftMs), S_OK);
     for (int i = 0; i < back; ++i, at += kFrameMs) EXPECT_EQ(fifo.place(level(3000).get(), at), S_OK);
-    EXPECT_EQ(fifo.flush(), S_OK);
-    std::vector<int16_t> out(size_t(fifo.size()));
-    fifo.read(out.data(), int64_t(out.size()));
+    const std::vector<int16_t> out = readAll(fifo);
     Placed placed{int64_t(out.size()), -1, 0};
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i] == 2000 && placed.departedAt < 0) placed.departedAt = int64_t(i);
@@ -59,15 +66,17 @@ Placed placeAfter(double shiftMs, int departing, int back)
 
 int64_t samplesOf(double ms) { return int64_t(std::llround(ms * kRate / 1000.0)); }
 
-// A departure from the count that the frames after it keep moves the sound: a gap becomes
+// Frames enough to fill the lookahead: a departure they all keep is decided on.
+const int kDecidingFrames = int(std::ceil(OutputClock::kLookaheadMs / kFrameMs)) + 1;
+
+// A departure from the count that the sound after it keeps moves the sound: a gap becomes
 // silence however long, an overlap loses the samples of the new frames that repeat what is
-// there, a frame wholly covered is dropped. Within jitter, samples follow each other as they
-// were decoded.
+// there, a frame wholly covered is dropped. Within the lip-sync tolerance, samples follow each
+// other as they were decoded.
 TEST(OutputClock, PlacesAudioFramesByTheirTime)
 {
     const int64_t frame = kFrameSamples;
-    const int confirmed = OutputClock::kConfirmingFrames;
-    const int64_t all = (1 + confirmed) * frame;
+    const int64_t all = (1 + kDecidingFrames) * frame;
     struct Case {
         double shiftMs;
         int64_t departedAt;
@@ -75,36 +84,40 @@ TEST(OutputClock, PlacesAudioFramesByTheirTime)
         int64_t silent;
         const char* what;
     };
-    const double jitter = OutputClock::kJitterMs;
+    const double tolerance = OutputClock::kLipSyncMs;
     const Case cases[] = {
         {0.0, frame, all, 0, "continuous"},
-        {jitter - 1.0, frame, all, 0, "jitter late"},
-        {-(jitter - 1.0), frame, all, 0, "jitter early"},
-        {jitter + 1.0, frame + samplesOf(jitter + 1.0), all + samplesOf(jitter + 1.0), samplesOf(jitter + 1.0),
-         "a short gap"},
+        {tolerance - 1.0, frame, all, 0, "late within the tolerance"},
+        {-(tolerance - 1.0), frame, all, 0, "early within the tolerance"},
+        {tolerance + 1.0, frame + samplesOf(tolerance + 1.0), all + samplesOf(tolerance + 1.0),
+         samplesOf(tolerance + 1.0), "a short gap"},
         {1000.0, frame + samplesOf(1000.0), all + samplesOf(1000.0), samplesOf(1000.0), "a second of silence"},
-        {-(jitter + 1.0), frame, all - samplesOf(jitter + 1.0), 0, "an overlap"},
-        {-kFrameMs, frame, all - frame, 0, "wholly covered"},
+        {-(tolerance + 1.0), frame, all - samplesOf(tolerance + 1.0), 0, "an overlap"},
+        {-3 * kFrameMs, frame, all - 3 * frame, 0, "wholly covered"},
         {OutputClock::kMaxGapMs + 100.0, frame + samplesOf(OutputClock::kMaxGapMs + 100.0),
          all + samplesOf(OutputClock::kMaxGapMs + 100.0), samplesOf(OutputClock::kMaxGapMs + 100.0),
          "a gap of any length"},
         {std::nan(""), frame, all, 0, "no time"},
     };
     for (const Case& c : cases) {
-        const Placed placed = placeAfter(c.shiftMs, confirmed, 0);
+        const Placed placed = placeAfter(c.shiftMs, kDecidingFrames, 0);
         EXPECT_EQ(placed.departedAt, c.departedAt) << c.what;
         EXPECT_EQ(placed.samples, c.samples) << c.what;
         EXPECT_EQ(placed.silent, c.silent) << c.what;
     }
+    // At the end, sound that keeps a departure to the last frame, and outlasts it, decides.
+    EXPECT_EQ(placeAfter(60.0, 10, 0).silent, samplesOf(60.0)) << "a gap the last frames keep";
 }
 
-// Frames stamped off alone, which the frames after them do not confirm, are jitter of any
-// size: one frame late, frames stamped in pairs by their arrival, a wild time far either way,
-// a departure the stream ends before confirming. The samples follow each other whole.
-TEST(OutputClock, FollowsTheSamplesPastALoneDeparture)
+// Frames stamped off that come back in step before the lookahead is over are no departure,
+// whatever its size: one frame late, frames stamped with those before, a run of frames
+// shifted, a damaged header an hour ahead for the frames it covers, a wild time far either
+// way, a departure at the end longer than the sound after it. The samples follow each other
+// whole.
+TEST(OutputClock, FollowsTheSamplesPastADepartureThatComesBack)
 {
     const int64_t frame = kFrameSamples;
-    const int lone = OutputClock::kConfirmingFrames - 1;
+    const int run = kDecidingFrames - 2;
     struct Case {
         double shiftMs;
         int departing;
@@ -112,10 +125,12 @@ TEST(OutputClock, FollowsTheSamplesPastALoneDeparture)
         const char* what;
     };
     const Case cases[] = {
-        {20.0, 1, 3, "one frame 20 ms late"},
-        {-kFrameMs, 1, 3, "stamped with the frame before"},
-        {20.0, lone, 3, "frames late fewer than confirm it"},
-        {20.0, lone, 0, "the stream ends before confirming"},
+        {60.0, 1, 3, "one frame 60 ms late"},
+        {-3 * kFrameMs, 1, 3, "stamped with a frame three before"},
+        {60.0, run, 3, "a run of frames 60 ms late, shorter than the lookahead"},
+        {-60.0, run, 3, "a run of frames 60 ms early, shorter than the lookahead"},
+        {3600000.0, 8, 3, "eight frames under one header an hour ahead"},
+        {3600000.0, 8, 0, "the last eight frames under one header an hour ahead"},
         {OutputClock::kMaxGapMs + 100.0, 1, 3, "a wild time ahead"},
         {-5000.0, 1, 3, "a wild time behind"},
     };
@@ -124,6 +139,76 @@ TEST(OutputClock, FollowsTheSamplesPastALoneDeparture)
         EXPECT_EQ(placed.departedAt, frame) << c.what;
         EXPECT_EQ(placed.samples, (1 + c.departing + c.back) * frame) << c.what;
         EXPECT_EQ(placed.silent, 0) << c.what;
+    }
+}
+
+// Times as sources stamp them, frame by frame. Where the sound follows its count, no sample is
+// added or lost; elsewhere every frame plays within lip sync of its time, and the sound is
+// moved no more than the times depart from the count in all.
+TEST(OutputClock, KeepsTheSoundWithinLipSyncOfItsTimes)
+{
+    constexpr int kFrames = 60000 / 21;  // a minute: a drift of 1 ms a second passes lip sync
+    constexpr double kWithinMs = 45.0;
+    auto missing = [](int perTwoSeconds) {
+        return [perTwoSeconds](int i) {
+            const int period = int(2000.0 / kFrameMs);
+            return (i + (i / period) * perTwoSeconds) * kFrameMs;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<double(int)> time;  // the frame's time from the start, ms
+        bool followsCount;
+    };
+    const Case cases[] = {
+        {"runs of frames 19 ms ahead around block switches",
+         [](int i) { return i * kFrameMs + (i % 60 >= 10 && i % 60 < 40 ? 19.0 : 0.0); }, true},
+        {"one header an hour ahead", [](int i) { return i * kFrameMs + (i >= 2000 && i < 2008 ? 3600000.0 : 0.0); },
+         true},
+        {"a burst of wild times",
+         [](int i) { return i * kFrameMs + (i >= 3000 && i < 3005 ? (i % 2 ? 1.0 : -1.0) * 1e7 * i : 0.0); }, true},
+        {"one frame missing every 2 s", missing(1), false},
+        {"two frames missing every 2 s", missing(2), false},
+        {"three frames missing every 2 s", missing(3), false},
+        {"a clock 1 ms a second fast", [](int i) { return i * kFrameMs * 1.001; }, false},
+        {"a clock 1 ms a second slow", [](int i) { return i * kFrameMs * 0.999; }, false},
+    };
+    for (const Case& c : cases) {
+        ResampleFifo fifo;
+        ASSERT_EQ(fifo.reset(kRate, 1), S_OK);
+        fifo.startAt(c.time(0));
+        // Each frame's level names it, so that where it lands shows.
+        for (int i = 0; i < kFrames; ++i) ASSERT_EQ(fifo.place(level(int16_t(i + 1)).get(), c.time(i)), S_OK);
+        const std::vector<int16_t> out = readAll(fifo);
+        std::vector<int64_t> first(kFrames, -1), count(kFrames, 0);
+        int64_t silent = 0;
+        for (size_t at = 0; at < out.size(); ++at) {
+            if (out[at] == 0) {
+                ++silent;
+                continue;
+            }
+            const int frame = out[at] - 1;
+            if (first[frame] < 0) first[frame] = int64_t(at);
+            ++count[frame];
+        }
+        if (c.followsCount) {
+            EXPECT_EQ(silent, 0) << c.what;
+            EXPECT_EQ(int64_t(out.size()), int64_t(kFrames) * kFrameSamples) << c.what;
+        }
+        double worst = 0.0;
+        int worstFrame = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            if (count[i] != kFrameSamples) continue;  // partly cut: where it starts is not seen
+            const double landed = c.time(0) + double(first[i]) * 1000.0 / kRate;
+            const double error = c.followsCount ? landed - i * kFrameMs : landed - c.time(i);
+            if (std::abs(error) > std::abs(worst)) worst = error, worstFrame = i;
+        }
+        EXPECT_LE(std::abs(worst), c.followsCount ? 1e-6 : kWithinMs) << c.what << ": frame " << worstFrame;
+        // Moved by no more than the times depart in all: a gap once, not back and forth.
+        const double departs = std::abs(c.time(kFrames - 1) - (kFrames - 1) * kFrameMs);
+        const double moved =
+            double(silent + (int64_t(kFrames) * kFrameSamples + silent - int64_t(out.size()))) * 1000.0 / kRate;
+        EXPECT_LE(moved, departs + 1.0) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -58,29 +59,52 @@ TEST(ResampleFifoTest, DropsAndPadsInOutputSamples)
     EXPECT_EQ(fifo.size(), 0);
 }
 
-// A frame that departs from the count waits, unread, until the frames after it tell whether the
+// A frame that departs from the count waits, unread, until the sound after it tells whether the
 // departure persists; then the gap goes in before it. Emptying the queue forgets what waits.
-TEST(ResampleFifoTest, HoldsADepartingFrameUntilTheNextOnesConfirmIt)
+TEST(ResampleFifoTest, HoldsADepartingFrameUntilTheSoundAfterItDecides)
 {
     const double frameMs = 100.0, gapMs = 500.0;
     const int64_t frameSamples = 4800;
+    const int deciding = int(std::ceil(OutputClock::kLookaheadMs / frameMs));
     ResampleFifo fifo;
     ASSERT_EQ(fifo.reset(48000, 2), S_OK);
     fifo.startAt(0.0);
     ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), 0.0), S_OK);
     EXPECT_EQ(fifo.size(), frameSamples);
-    for (int i = 1; i < OutputClock::kConfirmingFrames; ++i) {
+    for (int i = 1; i < deciding; ++i) {
         ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), gapMs + i * frameMs), S_OK);
         EXPECT_EQ(fifo.size(), frameSamples) << "held back, frame " << i;
     }
-    ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), gapMs + OutputClock::kConfirmingFrames * frameMs), S_OK);
-    EXPECT_EQ(fifo.size(), (1 + OutputClock::kConfirmingFrames) * frameSamples + 24000);
-    EXPECT_DOUBLE_EQ(fifo.nextTime(), gapMs + (1 + OutputClock::kConfirmingFrames) * frameMs);
+    ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), gapMs + deciding * frameMs), S_OK);
+    EXPECT_EQ(fifo.size(), (1 + deciding) * frameSamples + 24000);
+    EXPECT_DOUBLE_EQ(fifo.nextTime(), gapMs + (1 + deciding) * frameMs);
 
     ASSERT_EQ(fifo.place(tone(48000, 2, frameMs).get(), 5000.0), S_OK);
     fifo.clear();
     ASSERT_EQ(fifo.flush(), S_OK);
     EXPECT_EQ(fifo.size(), 0);
+}
+
+// Times that never settle (wild either way, frame after frame) hold no more sound than the
+// lookahead, nor more frames than its bound when they are tiny, and move nothing.
+TEST(ResampleFifoTest, HoldsBoundedSoundWhileTimesNeverSettle)
+{
+    for (const double frameMs : {20.0, 0.5}) {
+        SCOPED_TRACE(frameMs);
+        ResampleFifo fifo;
+        ASSERT_EQ(fifo.reset(48000, 1), S_OK);
+        fifo.startAt(0.0);
+        const double bound = std::min(OutputClock::kLookaheadMs, OutputClock::kMaxHeldFrames * frameMs);
+        const int frames = int(3 * bound / frameMs);
+        for (int i = 0; i < frames; ++i) {
+            const double wild = (i % 2 ? 1.0 : -1.0) * 3600000.0 * (i + 1);
+            ASSERT_EQ(fifo.place(tone(48000, 1, frameMs).get(), i == 0 ? 0.0 : wild), S_OK);
+            const double heldMs = (i + 1) * frameMs - fifo.nextTime();
+            ASSERT_LE(heldMs, bound + 1e-6) << "frame " << i;
+        }
+        ASSERT_EQ(fifo.flush(), S_OK);
+        EXPECT_NEAR(double(fifo.size()), frames * frameMs * 48.0, 2.0);
+    }
 }
 
 }  // namespace
