@@ -82,14 +82,14 @@ int leastFieldWidth(const QWidget* widget)
 // What a control of a row needs: rigid for a text the control shows, a field otherwise.
 TextFitLayout::RowItem rowItem(QWidget* widget)
 {
-    design(widget);
+    const int designWidth = design(widget).width();
     const QRect place = widget->geometry();
     int rigid = -1;
     if (auto* label = qobject_cast<QLabel*>(widget)) rigid = label->sizeHint().width();
     else if (auto* button = qobject_cast<QPushButton*>(widget)) rigid = buttonWidth(button, {});
     else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
         rigid = std::max(place.width(), widget->sizeHint().width());
-    if (rigid >= 0) return {place.left(), rigid, rigid};
+    if (rigid >= 0) return {place.left(), rigid, rigid, designWidth};
     if (wholeEntriesCombo(widget)) {
         const int least = leastFieldWidth(widget);
         return {place.left(), std::max(place.width(), least), least};

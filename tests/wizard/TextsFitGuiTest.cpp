@@ -15,9 +15,11 @@
 #include "settings/TfrmSavePreset.h"
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
+#include "wizard/Editions.h"
 #include "wizard/custom/CustomPage.h"
 #include "wizard/device/DevicePage.h"
 #include "wizard/device/DeviceTreeDelegate.h"
+#include "wizard/source/SourcePage.h"
 #include "wizard/source/LanguageNames.h"
 #include "wizard/output/OutputFolders.h"
 #include "wizard/run/RunProgress.h"
@@ -201,6 +203,32 @@ std::vector<std::string> cutTexts(QWidget* root)
     return cuts;
 }
 
+// The labels of `page` that reach into a field beside them, or touch it: a label must end
+// before the field it names begins.
+std::vector<std::string> crowdedLabels(QWidget* page)
+{
+    constexpr int kLeastGap = 2;
+    std::vector<std::string> crowded;
+    const auto shown = [page](const QWidget* w) { return w->parentWidget() == page && w->isVisibleTo(page); };
+    for (QLabel* label : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!shown(label) || label->text().isEmpty() || label->wordWrap()) continue;
+        // The text as drawn, which may be narrower than the label.
+        const int textRight = label->x() + label->sizeHint().width();
+        const QRect text(label->x(), label->y(), textRight - label->x() + kLeastGap, label->height());
+        for (QWidget* field : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!shown(field) || field == label ||
+                !(qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                  qobject_cast<QAbstractSpinBox*>(field) || qobject_cast<QAbstractButton*>(field)))
+                continue;
+            if (text.intersects(field->geometry()))
+                crowded.push_back(path(label) + " \"" + label->text().toStdString() + "\" ends at " +
+                                  std::to_string(textRight) + ", " + path(field) + " begins at " +
+                                  std::to_string(field->x()));
+        }
+    }
+    return crowded;
+}
+
 std::string joined(const std::vector<std::string>& lines)
 {
     std::ostringstream out;
@@ -288,6 +316,8 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
                 w.Pages().Custom.cmbAudioFormat->setCurrentIndex(w.Pages().Custom.cmbAudioFormat->count() - 1);
                 w.FillAudioChannels();
                 expectFits(&w, "custom page");
+                const auto crowded = crowdedLabels(&w.Pages().Custom);
+                EXPECT_TRUE(crowded.empty()) << name << ", custom page:" << joined(crowded);
                 w.Pages().Custom.hide();
             }
             if (step == 3) {
@@ -297,6 +327,31 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
         }
         window.reset();
     }
+}
+
+// Each edition's source page, which holds the output's fields too, in every language: its texts
+// whole, each quality whole in its closed box, and every label clear of the field it names.
+TEST_F(TextsFit, EveryEditionsSourcePage)
+{
+    for (int language = 1; language <= 7; ++language) {
+        useLanguage(language);
+        for (const Edition& edition : kEditions) {
+            window.reset();
+            TfrmMain& w = makeWindow({std::string(edition.option)});
+            showWindow();
+            const std::string what = std::string(edition.option) + " source page";
+            expectFits(&w, what);
+            SourcePage& page = w.Pages().Source;
+            std::set<std::string> cuts;
+            closedCuts(w.Pages().Device.cmbQuality, cuts);
+            EXPECT_TRUE(cuts.empty()) << name << ", " << what << ":" << joined({cuts.begin(), cuts.end()});
+            const auto crowded = crowdedLabels(&page);
+            EXPECT_TRUE(crowded.empty()) << name << ", " << what << ":" << joined(crowded);
+            if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && edition.deviceMode == 9)
+                w.grab().save(QString(dir) + "/edition-xbox-" + QString::number(language) + ".png");
+        }
+    }
+    window.reset();
 }
 
 // A rate with its unit, a file count or a container is read whole whichever entry is chosen:
@@ -325,7 +380,8 @@ TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
             }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
-        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 1 || language >= 5)) {
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS");
+            dir && (language == 1 || language == 3 || language >= 5)) {
             page.cmbVideoCodec->setCurrentIndex(5);
             w.cmbVideoCodecClick();
             w.FillFrameRates(0);
@@ -357,7 +413,8 @@ TEST_F(TextsFit, EveryEntryOfTheDeviceListsFitsItsBox)
             }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
-        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 1 || language == 5)) {
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS");
+            dir && (language == 1 || language == 5 || language == 7)) {
             w.SetComboIndexSilently(1, page.cmbQuality);
             w.grab().save(QString(dir) + "/device-quality-" + QString::number(language) + ".png");
         }
