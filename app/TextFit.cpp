@@ -121,7 +121,14 @@ void KeepEntriesWhole(QComboBox* combo) { combo->setProperty(kWholeEntriesProper
 
 void FitLabel(QLabel* label)
 {
-    design(label);
+    const QRect place = design(label);
+    // A script drawn from a taller fallback font (Japanese) needs a taller line than the design's
+    // text: an underlined label would lose its line below its bottom edge. It grows about its middle.
+    if (label->font().underline() && label->sizeHint().height() > place.height()) {
+        const int height = label->sizeHint().height();
+        label->setGeometry(label->x(), place.center().y() - height / 2, label->sizeHint().width(), height);
+        return;
+    }
     label->resize(label->sizeHint().width(), label->height());
 }
 

@@ -99,7 +99,15 @@ void TfrmMain::ShowEditionOutput()
     if (const CVideoSettings* profile = SelectedProfile())
         txtExtension->setText(QString::fromStdString(OutputExtension(conversionjob::OutputFormatOf(*profile))));
     // A quality is read whole whichever is chosen: where the column leaves its box too little
-    // room before the preview, the box starts further left, after its own label.
+    // room before the preview, the box starts further left, after its own label; where even
+    // that is too little, it takes the line under its label, and the folder's row moves down
+    // into the space above the note.
     TextFit::KeepEntriesWhole(cmbQuality);
-    TextFit::FitRow({Label8, cmbQuality}, ZEZPanel1->x() - TextFitLayout::LabelGap);
+    const int right = ZEZPanel1->x() - TextFitLayout::LabelGap;
+    TextFit::FitRow({Label8, cmbQuality}, right);
+    if (cmbQuality->x() + cmbQuality->width() <= right) return;
+    const int bottom = cmbQuality->y() + cmbQuality->height();
+    cmbQuality->setGeometry(Label8->x(), Label8->y() + Label8->height() + 1, right - Label8->x(), cmbQuality->height());
+    const int shift = cmbQuality->y() + cmbQuality->height() - bottom;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, cmbFileLocation}) w->move(w->x(), w->y() + shift);
 }

@@ -59,9 +59,8 @@ TEST_F(EditionOutput, EachEditionShowsTheExtensionOfTheFileItWrites)
         w.btnNextClick();
         ASSERT_EQ(w.State().Window.FCurrentStep, WizardStep::Progress) << messagesText();
         const auto& calls = converter->calls;
-        const auto destination = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
-            return call.rfind("DestinationFile ", 0) == 0;
-        });
+        const auto destination = std::find_if(
+            calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("DestinationFile ", 0) == 0; });
         ASSERT_NE(destination, calls.end());
         const fs::path written = destination->substr(std::string("DestinationFile ").size());
         EXPECT_EQ(written.filename().string(), shown);

@@ -165,6 +165,9 @@ std::vector<std::string> cutTexts(QWidget* root)
             if (label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
             if (label->wordWrap()) report(w, label->text(), label->heightForWidth(label->width()), label->height());
             else report(w, label->text(), label->sizeHint().width(), label->width());
+            // A link's line under its text is drawn within the label, as tall as its text's line.
+            if (label->font().underline() && !label->wordWrap())
+                report(w, label->text() + " (height)", label->sizeHint().height(), label->height());
         } else if (auto* push = qobject_cast<QPushButton*>(w)) {
             if (push->text().isEmpty()) continue;
             const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
@@ -203,6 +206,13 @@ std::vector<std::string> cutTexts(QWidget* root)
     return cuts;
 }
 
+// A control the user types into, chooses from or presses.
+bool isField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractButton*>(w);
+}
+
 // The labels of `page` that reach into a field beside them, or touch it: a label must end
 // before the field it names begins.
 std::vector<std::string> crowdedLabels(QWidget* page)
@@ -216,10 +226,7 @@ std::vector<std::string> crowdedLabels(QWidget* page)
         const int textRight = label->x() + label->sizeHint().width();
         const QRect text(label->x(), label->y(), textRight - label->x() + kLeastGap, label->height());
         for (QWidget* field : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!shown(field) || field == label ||
-                !(qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
-                  qobject_cast<QAbstractSpinBox*>(field) || qobject_cast<QAbstractButton*>(field)))
-                continue;
+            if (!shown(field) || !isField(field)) continue;
             if (text.intersects(field->geometry()))
                 crowded.push_back(path(label) + " \"" + label->text().toStdString() + "\" ends at " +
                                   std::to_string(textRight) + ", " + path(field) + " begins at " +
@@ -347,6 +354,17 @@ TEST_F(TextsFit, EveryEditionsSourcePage)
             EXPECT_TRUE(cuts.empty()) << name << ", " << what << ":" << joined({cuts.begin(), cuts.end()});
             const auto crowded = crowdedLabels(&page);
             EXPECT_TRUE(crowded.empty()) << name << ", " << what << ":" << joined(crowded);
+            // No field reaches under the preview beside the fields, nor below the page.
+            const auto inWindow = [&w](const QWidget* widget) {
+                return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+            };
+            const QRect preview = inWindow(&w.Pages().Preview);
+            for (QWidget* field : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!field->isVisibleTo(&page) || !isField(field)) continue;
+                const QRect place = inWindow(field);
+                EXPECT_FALSE(place.intersects(preview)) << name << ", " << what << ": " << path(field);
+                EXPECT_LE(field->geometry().bottom(), page.height()) << name << ", " << what << ": " << path(field);
+            }
             if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && edition.deviceMode == 9)
                 w.grab().save(QString(dir) + "/edition-xbox-" + QString::number(language) + ".png");
         }
