@@ -82,14 +82,14 @@ int leastFieldWidth(const QWidget* widget)
 // What a control of a row needs: rigid for a text the control shows, a field otherwise.
 TextFitLayout::RowItem rowItem(QWidget* widget)
 {
-    design(widget);
+    const int designWidth = design(widget).width();
     const QRect place = widget->geometry();
     int rigid = -1;
     if (auto* label = qobject_cast<QLabel*>(widget)) rigid = label->sizeHint().width();
     else if (auto* button = qobject_cast<QPushButton*>(widget)) rigid = buttonWidth(button, {});
     else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget))
         rigid = std::max(place.width(), widget->sizeHint().width());
-    if (rigid >= 0) return {place.left(), rigid, rigid};
+    if (rigid >= 0) return {place.left(), rigid, rigid, designWidth};
     if (wholeEntriesCombo(widget)) {
         const int least = leastFieldWidth(widget);
         return {place.left(), std::max(place.width(), least), least};
@@ -121,7 +121,14 @@ void KeepEntriesWhole(QComboBox* combo) { combo->setProperty(kWholeEntriesProper
 
 void FitLabel(QLabel* label)
 {
-    design(label);
+    const QRect place = design(label);
+    // A script drawn from a taller fallback font (Japanese) needs a taller line than the design's
+    // text: an underlined label would lose its line below its bottom edge. It grows about its middle.
+    if (label->font().underline() && label->sizeHint().height() > place.height()) {
+        const int height = label->sizeHint().height();
+        label->setGeometry(label->x(), place.center().y() - height / 2, label->sizeHint().width(), height);
+        return;
+    }
     label->resize(label->sizeHint().width(), label->height());
 }
 

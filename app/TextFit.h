@@ -26,7 +26,7 @@ void KeepEntriesWhole(QComboBox* combo);
 // `widget` at least `width` wide, growing to the right from its design place.
 void GrowTo(QWidget* widget, int width);
 
-// A label sized to its text, at its place.
+// A label sized to its text, at its place; an underlined one also as tall as its line needs.
 void FitLabel(QLabel* label);
 // A button as wide as the widest of its captions needs (its own caption when none are given),
 // growing to the right.

@@ -13,7 +13,9 @@ std::vector<Span> PackRow(const std::vector<RowItem>& items, int right, int gap)
     // A design that sets two controls closer than `gap` keeps them so.
     std::vector<int> gaps(items.size(), gap);
     for (std::size_t i = 1; i < items.size(); ++i) {
-        const int designGap = items[i].left - (items[i - 1].left + items[i - 1].width);
+        const RowItem& before = items[i - 1];
+        const int designGap =
+            items[i].left - (before.left + (before.designWidth >= 0 ? before.designWidth : before.width));
         if (designGap >= 0) gaps[i] = std::min(gap, designGap);
     }
     // Left to right: an item moves right only when the one before reaches into it; a field

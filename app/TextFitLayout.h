@@ -17,8 +17,9 @@ int ButtonWidth(int designWidth, int captionWidth);
 // One control of a row, as designed, and how narrow it may become.
 struct RowItem {
     int left = 0;
-    int width = 0;     // a label: what its text needs; a field: its design width
-    int minWidth = 0;  // a label, a button: its width (rigid); a field: its least usable width
+    int width = 0;         // a label: what its text needs; a field: its design width
+    int minWidth = 0;      // a label, a button: its width (rigid); a field: its least usable width
+    int designWidth = -1;  // as designed, where a text's language changed it; -1: `width`
 };
 
 struct Span {
@@ -33,7 +34,8 @@ struct Span {
 // right edge by narrowing. When the row so ends past `right`, it is pulled back from the right:
 // rigid items move left, fields narrow down to their least widths. A row that still cannot end
 // by `right` overflows it rather than cut a text. Two items designed closer than `gap` keep
-// their own distance.
+// their own distance, measured between their design places and widths: a text that grew into
+// that distance does not close it.
 std::vector<Span> PackRow(const std::vector<RowItem>& items, int right, int gap = LabelGap);
 
 // The left edge of a column of fields named by labels on their left: the design edge, or

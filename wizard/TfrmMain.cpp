@@ -250,7 +250,10 @@ void TfrmMain::FormShow()
     spDeviceTreeViewClick();
     if (frmSavePreset) frmSavePreset->FCatalogueCount = static_cast<int32_t>(Catalogue.FPresets.size());
     HideSplash();
-    if (Catalogue.FDeviceMode >= 0) SelectEditionDevice();
+    if (Catalogue.FDeviceMode >= 0) {
+        SelectEditionDevice();
+        ShowEditionOutput();
+    }
 
     StartTimerTag = StartTimerWork::StartUp;
     StartTimer->setInterval(50);
@@ -261,6 +264,8 @@ void TfrmMain::CreateTemporaryFolder()
 {
     std::string base;
     if (!QORVELUTILS::GetTempPathA(base) || base.empty()) base = WorkFolderPath();
+    // An instance ended by force (killed, or the machine losing power) had no time to remove its own.
+    temporaryfolder::RemoveAbandoned(base);
     FTemporaryFolder = temporaryfolder::Create(base);
     if (FTemporaryFolder.empty()) return;
     if (IQorvelSimpleConverter* converter = SimpleConverter->Converter())
@@ -275,11 +280,16 @@ void TfrmMain::FormCloseQuery(bool& CanClose)
     }
     CanClose = false;
     if (Run.FCloseRequested) return;  // already on its way out
-    Run.FCloseQuestionOpen = true;
-    const int answer = ShowMessage(Texts[FIds103], mtConfirmation, {mbYes, mbNo});
-    Run.FCloseQuestionOpen = false;
+    // The session's end asks nothing: the run stops as after Yes, also when the question was
+    // open and closed unanswered.
+    int answer = mrYes;
+    if (!Window.FSessionEnding) {
+        Run.FCloseQuestionOpen = true;
+        answer = ShowMessage(Texts[FIds103], mtConfirmation, {mbYes, mbNo});
+        Run.FCloseQuestionOpen = false;
+    }
     // A run that ended while the question was open closed the question: its end is shown instead.
-    if (answer == mrYes && Run.FConverting) {
+    if ((answer == mrYes || Window.FSessionEnding) && Run.FConverting) {
         Run.FCancelled = true;
         Run.FCloseRequested = true;
         // The converter is stopped from the event loop, not from inside this close request.
@@ -314,8 +324,9 @@ void TfrmMain::FormClose()
 {
     Catalogue.FTreeClickPending = false;
     Run.FDeleteOutputOnExit = false;
-    if (Catalogue.FDeviceMode >= 0 && !Run.FTempOutputFiles.empty()) {
-        // The copies here may be the only ones: deleting them takes a deliberate Yes.
+    if (Catalogue.FDeviceMode >= 0 && !Run.FTempOutputFiles.empty() && !Window.FSessionEnding) {
+        // The copies here may be the only ones: deleting them takes a deliberate Yes, which a
+        // session that ends does not give.
         tagTQorvelMsgDlgParams params;
         params.DefaultButton = 1;
         Run.FDeleteOutputOnExit =

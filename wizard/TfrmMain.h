@@ -103,6 +103,12 @@ public:
     // Safe to call more than once; the play timer calls it too.
     void CloseDuringConversion();
     int FCloseWaitLimitMs = 10000;  // how long that close waits for the converter at most
+    // ===== TfrmMainSessionEnd.cpp =====
+    // The session ends the program (log-out, shutdown, a signal): the window closes as its
+    // close button closes it, asking nothing. Whatever waits for the user's answer is closed
+    // unanswered, a run is stopped with its playable part kept, and `whenClosed` runs once
+    // the window has closed. Safe to call more than once.
+    void EndSession(std::function<void()> whenClosed = {});
 
     // How the window shows its messages; the skinned message dialog unless a test puts its own.
     std::function<int(const std::string&, TMsgDlgType, TMsgDlgButtons)> ShowMessage;
@@ -298,6 +304,9 @@ public:
     // ===== TfrmMainEdition.cpp: editions and command line =====
     void ParseCommandLine();
     void ApplySingleDeviceLayout();
+    // In an edition, once its profile is chosen: shows beside the output name the extension of
+    // the file the profile writes, and fits the quality box to the qualities it lists.
+    void ShowEditionOutput();
 
     // ===== TfrmMainHelp.cpp: help, about box, warnings =====
     void ShowContextHelp(const std::string& text = {});
@@ -630,11 +639,15 @@ private:
     // TfrmMain.cpp
     void ReadTexts();
     void CreateTemporaryFolder();
+    // TfrmMainSessionEnd.cpp
+    void EndSessionStep();
 
     std::vector<std::string> FArguments;
     bool FShownOnce = false;
     bool FClosed = false;
     std::string FTemporaryFolder;  // the converter's, created by this process
+    QTimer* FSessionEndTimer = nullptr;
+    std::function<void()> FSessionClosed;
     std::unique_ptr<MinimizeRestoreServer> FMinimizeRestoreServer;
     std::unique_ptr<QObject> FAppHook;  // the application-wide filter that calls AppMessage
     void (TfrmMain::*FNextHandler)() = &TfrmMain::btnNextClick;

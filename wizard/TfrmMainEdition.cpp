@@ -2,8 +2,13 @@
 #include "wizard/TfrmMain.h"
 
 #include "app/QorvelFiles.h"
+#include "app/TextFit.h"
+#include "app/TextFitLayout.h"
+#include "settings/CVideoSettings.h"
 #include "wizard/CommandLineOptions.h"
 #include "wizard/Editions.h"
+#include "wizard/output/OutputFileNames.h"
+#include "wizard/run/ConversionJobBuilder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -33,8 +38,9 @@ void TfrmMain::ApplySingleDeviceLayout()
          std::initializer_list<QWidget*>{Label4, Label5, Label9, lblVideoSize, lblVideoFrameRate, lblAudioBitRate,
                                          lblAudioChannels, lblAudioFrequency, lblAudioDuration})
         w->hide();
+    // The all-devices layout fitted these to its own labels; this page's column is fitted below.
     Label1->move(14, 52);
-    lblVideoDuration->move(100, 52);
+    lblVideoDuration->setGeometry(100, 52, 200, lblVideoDuration->height());
     // With the source's bit rate hidden, the label no longer names a value beside it: it heads
     // the output's settings below it, in bold like the headings it replaces.
     Label6->setText(QString::fromStdString(Text(113)));
@@ -53,10 +59,9 @@ void TfrmMain::ApplySingleDeviceLayout()
     QWidget::setTabOrder(txtFileName, udFileSize1);
     QWidget::setTabOrder(udFileSize1, cmbQuality);
     QWidget::setTabOrder(cmbQuality, cmbFileLocation);
-    txtExtension->setText(QString::fromLatin1(edition->extension.data(), static_cast<int>(edition->extension.size())));
 
-    cmbLanguage->move(cmbLanguage->x(), 102);
-    cmbSubtitles->move(cmbSubtitles->x(), 128);
+    cmbLanguage->setGeometry(100, 102, 200, cmbLanguage->height());
+    cmbSubtitles->setGeometry(100, 128, 200, cmbSubtitles->height());
     txtFileName->setGeometry(100, 154, 163, txtFileName->height());
     txtExtension->move(263, 154);
     udFileSize1->setGeometry(100, 180, 200, udFileSize1->height());
@@ -75,6 +80,34 @@ void TfrmMain::ApplySingleDeviceLayout()
     Label8->setText(QString::fromStdString(Text(114)));
     Label3->setText(QString::fromStdString(Text(115)));
     Label20->setText(QString::fromStdString(Text(116)));
-    for (QLabel* l : {Label2, Label7, Label8, Label3}) l->adjustSize();
+    // As on the wizard's steps, each label takes what its text needs in the language shown and
+    // the fields start after the widest, keeping their right edges.
+    TextFit::FitColumn({{Label1, lblVideoDuration},
+                        {Label10, cmbLanguage},
+                        {Label35, cmbSubtitles},
+                        {Label2, txtFileName},
+                        {Label7, udFileSize1},
+                        {Label8, cmbQuality},
+                        {Label3, cmbFileLocation}});
     Label20->setVisible(true);
+}
+
+void TfrmMain::ShowEditionOutput()
+{
+    if (Catalogue.FDeviceMode < 0) return;
+    // The extension of the file the run will write, which the profile's container decides.
+    if (const CVideoSettings* profile = SelectedProfile())
+        txtExtension->setText(QString::fromStdString(OutputExtension(conversionjob::OutputFormatOf(*profile))));
+    // A quality is read whole whichever is chosen: where the column leaves its box too little
+    // room before the preview, the box starts further left, after its own label; where even
+    // that is too little, it takes the line under its label, and the folder's row moves down
+    // into the space above the note.
+    TextFit::KeepEntriesWhole(cmbQuality);
+    const int right = ZEZPanel1->x() - TextFitLayout::LabelGap;
+    TextFit::FitRow({Label8, cmbQuality}, right);
+    if (cmbQuality->x() + cmbQuality->width() <= right) return;
+    const int bottom = cmbQuality->y() + cmbQuality->height();
+    cmbQuality->setGeometry(Label8->x(), Label8->y() + Label8->height() + 1, right - Label8->x(), cmbQuality->height());
+    const int shift = cmbQuality->y() + cmbQuality->height() - bottom;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, cmbFileLocation}) w->move(w->x(), w->y() + shift);
 }

@@ -152,6 +152,7 @@ struct WindowState {
     WizardStep FCurrentStep = WizardStep::Source;
     std::array<QFrame*, 4> FStepPanels{};
     bool FWindowHidden = false;
+    bool FSessionEnding = false;  // the session closes the window: nobody answers a question
     int FFileLocationIndex = 0;
     OutputFolderList FFolderList;
     int FSummaryCurrentRow = -1;  // the summary row selected last, for the heading rule

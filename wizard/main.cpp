@@ -11,6 +11,7 @@
 #include "platform/shell/NamedLock.h"
 #include "wizard/EditionIcons.h"
 #include "wizard/ProgramForms.h"
+#include "wizard/SessionEndSignals.h"
 #include "wizard/StartArguments.h"
 #include "wizard/TfrmMain.h"
 
@@ -71,11 +72,17 @@ int run(QApplication& application, const std::vector<std::string>& arguments)
     if (start.afterShutdown) {
         std::unique_ptr<QWidget> report(CreateAfterShutdownWindow());
         if (!report) return 1;
+        SessionEndSignals sessionEnd([&application](int) { application.quit(); });
         report->show();
         result = application.exec();
     } else {
         auto mainWindow = std::make_unique<TfrmMain>(arguments);
         auto dialogs = std::make_unique<ProgramDialogs>();
+        // The session's end closes the window as its close button does, and then the program,
+        // whatever other window is still open.
+        SessionEndSignals sessionEnd([&application, &mainWindow](int) {
+            if (mainWindow) mainWindow->EndSession([&application] { application.quit(); });
+        });
 
         mainWindow->show();
         result = application.exec();

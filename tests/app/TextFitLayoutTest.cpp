@@ -54,6 +54,10 @@ TEST(TextFitLayout, RowsKeepTheirPlacesUntilATextNeedsMore)
          {{14, 70, 70}, {60, 60, 40}, {130, 30, 30}},
          160,
          {{14, 70}, {90, 40}, {136, 30}}},
+        {"a label grown into a distance closer than the gap keeps that distance to its field",
+         {{242, 38, 38, 33}, {280, 100, 60}, {392, 60, 60}},
+         452,
+         {{242, 38}, {285, 95}, {392, 60}}},
         {"empty row", {}, 100, {}},
     };
     for (const auto& c : cases) {

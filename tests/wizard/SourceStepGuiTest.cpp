@@ -312,6 +312,7 @@ TEST_F(SourceStep, EveryContainerFillsTheSourcePanel)
     }
 }
 
+// Each message comes once the wait window has gone, never in front of it.
 TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
 {
     auto spec = [](double seconds, const char* video, const char* audio, const char* rate = "25") {
@@ -362,6 +363,7 @@ TEST_F(SourceStep, ShortAudioOnlyAndBrokenFilesGetTheirMessages)
         ASSERT_EQ(messages.size(), 1u) << c.what;
         EXPECT_EQ(messages[0].text, c.message) << c.what;
         EXPECT_EQ(messages[0].type, c.type) << c.what;
+        EXPECT_FALSE(messages[0].behindWaitWindow) << c.what;
         expectNoSource(w);
     }
 }
@@ -753,6 +755,7 @@ TEST_F(SourceStep, DvdThatWillNotOpenFromADiscDriveGoesThroughTheRegionCheckOnce
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().text, w.Texts[FIds48]);
         EXPECT_EQ(messages.back().type, mtError);
+        EXPECT_FALSE(messages.back().behindWaitWindow);
         expectNoSource(w);
     }
 }

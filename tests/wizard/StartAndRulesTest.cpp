@@ -12,7 +12,10 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +231,70 @@ TEST(TemporaryFolder, PrivateUniqueAndRemovedWithoutFollowingLinks)
     EXPECT_TRUE(fs::exists(outside / "precious"));
     EXPECT_TRUE(fs::exists(b));
     EXPECT_TRUE(temporaryfolder::Create((base.path() / "missing" / "deeper").string()).empty());
+}
+
+// The id of a process that has just ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// What an instance killed before it could clean up leaves goes at the next start, with what it
+// holds; a folder of a running instance, and anything not made as ours, stays.
+TEST(TemporaryFolder, FoldersOfEndedInstancesAloneAreRemoved)
+{
+    testsupport::TempDir base;
+    const std::string dead = std::to_string(endedProcess());
+    const fs::path outside = base.path() / "keep";
+    fs::create_directories(outside);
+    testsupport::writeFile(outside / "precious", "x");
+
+    const fs::path abandoned = base.path() / ("QorvelTemp" + dead + "-a1B2c3");
+    fs::create_directories(abandoned / "QorvelParts-x9Y8z7");
+    testsupport::writeFile(abandoned / "QorvelParts-x9Y8z7" / "1.temp", "part");
+    fs::create_directory_symlink(outside, abandoned / "link");
+    const fs::path ours = temporaryfolder::Create(base.path().string());
+    struct Kept {
+        const char* what;
+        std::string name;
+    };
+    const Kept kept[] = {
+        {"its instance runs", "QorvelTemp" + std::to_string(::getppid()) + "-a1B2c3"},
+        {"a link named as ours", "QorvelTemp" + dead + "-LINKed"},
+        {"a file named as ours", "QorvelTemp" + dead + "-file00"},
+        {"an older name without an id", "QorvelTempa1B2c3"},
+        {"a leading zero", "QorvelTemp0" + dead + "-a1B2c3"},
+        {"a short suffix", "QorvelTemp" + dead + "-a1B2"},
+        {"not a number", "QorvelTempx" + dead + "-a1B2c3"},
+        {"another program's", "OtherTemp" + dead + "-a1B2c3"},
+    };
+    for (const Kept& k : kept) {
+        const fs::path path = base.path() / k.name;
+        if (k.name.find("LINK") != std::string::npos) fs::create_directory_symlink(outside, path);
+        else if (k.name.find("file") != std::string::npos) testsupport::writeFile(path, "x");
+        else fs::create_directories(path);
+    }
+    // Another user's folder of the same name, where the test may make one.
+    const fs::path foreign = base.path() / ("QorvelTemp" + dead + "-other1");
+    const bool canMakeForeign = ::geteuid() == 0;
+    if (canMakeForeign) {
+        fs::create_directories(foreign);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(temporaryfolder::RemoveAbandoned(base.path().string()), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(abandoned)));
+    EXPECT_TRUE(fs::exists(outside / "precious"));
+    EXPECT_TRUE(fs::is_directory(ours)) << "this instance's own";
+    for (const Kept& k : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(base.path() / k.name))) << k.what;
+    if (canMakeForeign) {
+        EXPECT_TRUE(fs::is_directory(foreign)) << "another user's";
+    }
+    EXPECT_EQ(temporaryfolder::RemoveAbandoned((base.path() / "missing").string()), 0);
 }
 
 TEST(MinimizeRestore, RequestsAreOneDecimalNumber)

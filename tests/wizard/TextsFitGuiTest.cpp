@@ -15,9 +15,11 @@
 #include "settings/TfrmSavePreset.h"
 #include "settings/TfrmSettingsH264.h"
 #include "settings/TfrmXVIDConfigure.h"
+#include "wizard/Editions.h"
 #include "wizard/custom/CustomPage.h"
 #include "wizard/device/DevicePage.h"
 #include "wizard/device/DeviceTreeDelegate.h"
+#include "wizard/source/SourcePage.h"
 #include "wizard/source/LanguageNames.h"
 #include "wizard/output/OutputFolders.h"
 #include "wizard/run/RunProgress.h"
@@ -163,6 +165,9 @@ std::vector<std::string> cutTexts(QWidget* root)
             if (label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
             if (label->wordWrap()) report(w, label->text(), label->heightForWidth(label->width()), label->height());
             else report(w, label->text(), label->sizeHint().width(), label->width());
+            // A link's line under its text is drawn within the label, as tall as its text's line.
+            if (label->font().underline() && !label->wordWrap())
+                report(w, label->text() + " (height)", label->sizeHint().height(), label->height());
         } else if (auto* push = qobject_cast<QPushButton*>(w)) {
             if (push->text().isEmpty()) continue;
             const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
@@ -199,6 +204,36 @@ std::vector<std::string> cutTexts(QWidget* root)
         }
     }
     return cuts;
+}
+
+// A control the user types into, chooses from or presses.
+bool isField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractButton*>(w);
+}
+
+// The labels of `page` that reach into a field beside them, or touch it: a label must end
+// before the field it names begins.
+std::vector<std::string> crowdedLabels(QWidget* page)
+{
+    constexpr int kLeastGap = 2;
+    std::vector<std::string> crowded;
+    const auto shown = [page](const QWidget* w) { return w->parentWidget() == page && w->isVisibleTo(page); };
+    for (QLabel* label : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!shown(label) || label->text().isEmpty() || label->wordWrap()) continue;
+        // The text as drawn, which may be narrower than the label.
+        const int textRight = label->x() + label->sizeHint().width();
+        const QRect text(label->x(), label->y(), textRight - label->x() + kLeastGap, label->height());
+        for (QWidget* field : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!shown(field) || !isField(field)) continue;
+            if (text.intersects(field->geometry()))
+                crowded.push_back(path(label) + " \"" + label->text().toStdString() + "\" ends at " +
+                                  std::to_string(textRight) + ", " + path(field) + " begins at " +
+                                  std::to_string(field->x()));
+        }
+    }
+    return crowded;
 }
 
 std::string joined(const std::vector<std::string>& lines)
@@ -288,6 +323,8 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
                 w.Pages().Custom.cmbAudioFormat->setCurrentIndex(w.Pages().Custom.cmbAudioFormat->count() - 1);
                 w.FillAudioChannels();
                 expectFits(&w, "custom page");
+                const auto crowded = crowdedLabels(&w.Pages().Custom);
+                EXPECT_TRUE(crowded.empty()) << name << ", custom page:" << joined(crowded);
                 w.Pages().Custom.hide();
             }
             if (step == 3) {
@@ -297,6 +334,42 @@ TEST_F(TextsFit, EveryStepOfTheMainWindow)
         }
         window.reset();
     }
+}
+
+// Each edition's source page, which holds the output's fields too, in every language: its texts
+// whole, each quality whole in its closed box, and every label clear of the field it names.
+TEST_F(TextsFit, EveryEditionsSourcePage)
+{
+    for (int language = 1; language <= 7; ++language) {
+        useLanguage(language);
+        for (const Edition& edition : kEditions) {
+            window.reset();
+            TfrmMain& w = makeWindow({std::string(edition.option)});
+            showWindow();
+            const std::string what = std::string(edition.option) + " source page";
+            expectFits(&w, what);
+            SourcePage& page = w.Pages().Source;
+            std::set<std::string> cuts;
+            closedCuts(w.Pages().Device.cmbQuality, cuts);
+            EXPECT_TRUE(cuts.empty()) << name << ", " << what << ":" << joined({cuts.begin(), cuts.end()});
+            const auto crowded = crowdedLabels(&page);
+            EXPECT_TRUE(crowded.empty()) << name << ", " << what << ":" << joined(crowded);
+            // No field reaches under the preview beside the fields, nor below the page.
+            const auto inWindow = [&w](const QWidget* widget) {
+                return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+            };
+            const QRect preview = inWindow(&w.Pages().Preview);
+            for (QWidget* field : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!field->isVisibleTo(&page) || !isField(field)) continue;
+                const QRect place = inWindow(field);
+                EXPECT_FALSE(place.intersects(preview)) << name << ", " << what << ": " << path(field);
+                EXPECT_LE(field->geometry().bottom(), page.height()) << name << ", " << what << ": " << path(field);
+            }
+            if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && edition.deviceMode == 9)
+                w.grab().save(QString(dir) + "/edition-xbox-" + QString::number(language) + ".png");
+        }
+    }
+    window.reset();
 }
 
 // A rate with its unit, a file count or a container is read whole whichever entry is chosen:
@@ -325,7 +398,8 @@ TEST_F(TextsFit, EveryEntryOfTheCustomListsFitsItsBox)
             }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
-        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 1 || language >= 5)) {
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS");
+            dir && (language == 1 || language == 3 || language >= 5)) {
             page.cmbVideoCodec->setCurrentIndex(5);
             w.cmbVideoCodecClick();
             w.FillFrameRates(0);
@@ -357,7 +431,8 @@ TEST_F(TextsFit, EveryEntryOfTheDeviceListsFitsItsBox)
             }
         }
         EXPECT_TRUE(cuts.empty()) << name << ":" << joined({cuts.begin(), cuts.end()});
-        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && (language == 1 || language == 5)) {
+        if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS");
+            dir && (language == 1 || language == 5 || language == 7)) {
             w.SetComboIndexSilently(1, page.cmbQuality);
             w.grab().save(QString(dir) + "/device-quality-" + QString::number(language) + ".png");
         }

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -402,6 +403,31 @@ TEST_F(DrivenWizard, PspEditionConvertsStraightFromTheSource)
     EXPECT_LE(std::stoi(probeValue(out, "v:0", "width")), 480);
     EXPECT_LE(std::stoi(probeValue(out, "v:0", "height")), 272);
     checkOutput(out, kClipSeconds, 0);
+}
+
+// The Xbox 360 edition's profile writes Windows Media: the file written is the one its source
+// page named, extension included.
+TEST_F(DrivenWizard, XboxEditionWritesTheFileItsPageNames)
+{
+    wizarddriver::WizardProgram& p = program({"-md:xbox"});
+    TfrmMain& w = p.window();
+    wizarddriver::WizardDriver user(w);
+    std::string shown;
+    try {
+        user.start();
+        user.openSource(testsupport::makeClip(sourceClip()));
+        shown = (w.Pages().Output.txtFileName->text() + w.Pages().Output.txtExtension->text()).toStdString();
+        user.next(WizardStep::Progress);
+        user.waitForCompletion(300000);
+    } catch (const std::exception& error) {
+        FAIL() << error.what() << " | messages: " << messagesText();
+    }
+    ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+    const std::string out = w.State().Run.FOutputFiles.front();
+    EXPECT_EQ(fs::path(out).filename().string(), shown);
+    ASSERT_TRUE(fs::exists(out)) << messagesText();
+    EXPECT_EQ(probeValue(out, "", "format_name"), "asf");
+    EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "wmv2");
 }
 
 TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)

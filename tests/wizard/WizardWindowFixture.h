@@ -5,6 +5,7 @@
 // over the shipped language file, and message boxes answered by the test instead of a user.
 #include "app/PersistedNames.h"
 #include "app/TLanguageData.h"
+#include "app/TfrmProgress.h"
 #include "converter/ConverterClasses.h"
 #include "platform/com/OwnerThreadDispatcher.h"
 #include "platform/com/qt/QtOwnerThreadDispatcher.h"
@@ -33,6 +34,7 @@ protected:
     struct Message {
         std::string text;
         TMsgDlgType type;
+        bool behindWaitWindow = false;  // the source's wait window was still up
     };
 
     void SetUp() override
@@ -59,12 +61,12 @@ protected:
         arguments.insert(arguments.begin(), kExecutable.string());
         window = std::make_unique<TfrmMain>(arguments);
         window->ShowMessage = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
-            messages.push_back({text, type});
+            messages.push_back({text, type, waitWindowShown()});
             return nextAnswer();
         };
         window->ShowMessageEx = [this](const std::string& text, TMsgDlgType type, TMsgDlgButtonsEx,
                                        tagTQorvelMsgDlgParams*) {
-            messages.push_back({text, type});
+            messages.push_back({text, type, waitWindowShown()});
             return nextAnswer();
         };
         return *window;
@@ -92,6 +94,8 @@ protected:
         window->show();
         QCoreApplication::processEvents();
     }
+
+    static bool waitWindowShown() { return frmProgress && frmProgress->isVisible(); }
 
     int nextAnswer()
     {

@@ -97,6 +97,8 @@ SourceFacts ReadSourceFacts(IQorvelVideoFormat* video, IQorvelAudioFormat* audio
     return facts;
 }
 
+int OutputFormatOf(const CVideoSettings& profile) { return profile.CodecNum & 0xff; }
+
 std::variant<ConversionJob, Refusal> BuildConversionJob(const SourceFacts& source, const Selection& selection,
                                                         const outputbudget::Budget& budget)
 {
@@ -194,7 +196,7 @@ std::variant<ConversionJob, Refusal> BuildConversionJob(const SourceFacts& sourc
             break;
         }
     }
-    f.outputFormat = P.CodecNum & 0xff;
+    f.outputFormat = OutputFormatOf(P);
     f.audioFormat = P.AudioType;
     f.channels = P.Channels;
 

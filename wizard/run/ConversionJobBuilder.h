@@ -74,6 +74,10 @@ struct Refusal {
     bool question = false;
 };
 
+// The container a profile writes (1 AVI ... 8 WMV, as the job's outputFormat): whatever name
+// a device or an edition goes by, the profile decides the file's type.
+int OutputFormatOf(const CVideoSettings& profile);
+
 std::variant<ConversionJob, Refusal> BuildConversionJob(const SourceFacts& source, const Selection& selection,
                                                         const outputbudget::Budget& budget);
 

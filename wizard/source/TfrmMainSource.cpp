@@ -265,6 +265,9 @@ bool TfrmMain::OpenDvd(const std::string& folderIn)
         EnableOutputControls(true);
         if (Catalogue.FDeviceMode >= 0) EstimateOutputSize();
     } else {
+        // The wait is over before the message says why: no box stands in front of a window
+        // that still asks the user to wait.
+        CloseProgressWindow();
         ReportAnalysisFailure(int(result), true, Source.FSourcePath);
         ResetSourceNow();
     }
@@ -303,12 +306,13 @@ bool TfrmMain::OpenVideoFile(const std::string& path)
         Label56->setText(QString::fromStdString(Texts[FIds70]));
         if (auto* model = spSkinHeaderControlSummaryList->model())
             model->setHeaderData(1, Qt::Horizontal, QString::fromStdString(Texts[FIds84]));
-        ShowWarningOnce(2);
     } else {
+        CloseProgressWindow();
         ReportAnalysisFailure(int(result), false, path);
         ResetSourceNow();
     }
     opened = CloseAnalysisProgress() && opened;
+    if (opened) ShowWarningOnce(2);
     Source.FAnalysing = false;
     setEnabled(true);
     activateWindow();
