@@ -64,7 +64,7 @@ TEST(ScreencastColour, EveryPictureShowsTheSourcesColours)
         SCOPED_TRACE(oneThread ? "one thread" : "parallel");
         ts::TempDir dir;
         const std::string out = (dir / "out.m4v").string();
-        std::vector<std::string> args = {"--source", source.string(), "--dest", out,     "--container", "ipod",
+        std::vector<std::string> args = {"--source", source.string(), "--dest", out,       "--container", "ipod",
                                          "--codec",  "h264",          "--size", "320x240", "--vbitrate",  "768"};
         fs::create_directory(dir / "temp");
         if (!oneThread) args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
