@@ -22,10 +22,12 @@ constexpr size_t kMaxFed = 256;
 constexpr int64_t kReorderLeadMs = 1000;
 constexpr int64_t kReorderLeadFrames = 16;
 
-// FFmpeg's VP3/Theora decoder on frame threads builds some pictures' chroma from a reference
-// whose chroma it has not finished writing: the luma comes out right, the colour from whatever
-// the buffer held, and every picture predicted from it keeps that until the next key frame.
-// It has no other kind of threads, and a picture of the sizes it is used for decodes fast.
+// FFmpeg's VP3/Theora decoder on frame threads waits for a reference only for the luma blocks
+// that use it: where a picture takes its luma from the key frame and its chroma from the picture
+// before (a screen flashing back), it copies that chroma before the other thread has written
+// it. The luma comes out right, the colour from whatever the buffer held, and every picture
+// predicted from it keeps that until the next key frame. The decoder has no other kind of
+// threads, and a picture of the sizes it is used for decodes fast on one.
 bool framesThreadSafely(AVCodecID codec)
 {
     return codec != AV_CODEC_ID_THEORA && codec != AV_CODEC_ID_VP3 && codec != AV_CODEC_ID_VP4;
