@@ -6,8 +6,11 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 CTEST_ARGS ?=
 # The tests run on the optimised program built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# so one build and one run find wrong results and memory errors alike.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# so one build and one run find wrong results and memory errors alike. AddressSanitizer does not
+# report a read of memory nobody wrote: every new allocation up to 16 MB (a 4K picture's plane)
+# is filled with 0xbe instead, so a picture built from such memory fails a picture comparison.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:malloc_fill_byte=190:max_malloc_fill_size=16777216 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps configure build run test-build test test-quick test-tsan fuzz fuzz-rtf clean
 

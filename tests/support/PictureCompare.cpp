@@ -27,24 +27,29 @@ double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 
 }  // namespace
 
-DecodedPictures decodePictures(const std::string& file, int width, int height)
+DecodedPictures decodePictures(const std::string& file, int width, int height, PictureSamples samples)
 {
+    const bool colour = samples == PictureSamples::Colour;
     // showinfo reports each picture's time on the error output, beside the raw pictures.
-    const std::string filter =
-        "scale=" + std::to_string(width) + ":" + std::to_string(height) + ":flags=area,format=gray,showinfo";
-    const ProcessResult r = runProcess("ffmpeg", {"-hide_banner", "-nostats", "-copyts", "-i", file, "-map", "0:v:0",
-                                                  "-vf", filter, "-fps_mode", "passthrough", "-f", "rawvideo", "-"});
+    const std::string filter = "scale=" + std::to_string(width) + ":" + std::to_string(height) +
+                               ":flags=area,format=" + (colour ? "yuv444p" : "gray") + ",showinfo";
+    // One decoding thread for colour: FFmpeg's Theora decoder on frame threads may leave chroma
+    // unwritten, and the reference must not share the fault it is to find.
+    const ProcessResult r =
+        runProcess("ffmpeg", {"-hide_banner", "-nostats", "-copyts", "-threads", colour ? "1" : "0", "-i", file, "-map",
+                              "0:v:0", "-vf", filter, "-fps_mode", "passthrough", "-f", "rawvideo", "-"});
     if (r.exitCode != 0) throw std::runtime_error("ffmpeg cannot decode " + file + ": " + r.errors);
     DecodedPictures out;
     out.width = width;
     out.height = height;
+    out.samples = samples;
     std::istringstream lines(r.errors);
     for (std::string line; std::getline(lines, line);) {
         const size_t at = line.find(" pts_time:");
         if (line.find("Parsed_showinfo") == std::string::npos || at == std::string::npos) continue;
         out.times.push_back(std::stod(line.substr(at + 10)));
     }
-    const size_t size = size_t(width) * size_t(height);
+    const size_t size = size_t(width) * size_t(height) * (colour ? 3 : 1);
     if (out.times.empty() || r.output.size() != size * out.times.size())
         throw std::runtime_error("unexpected ffmpeg output for " + file);
     const double first = *std::min_element(out.times.begin(), out.times.end());
@@ -58,7 +63,7 @@ DecodedPictures decodePictures(const std::string& file, int width, int height)
 
 PictureMatch comparePictures(const DecodedPictures& source, const std::string& output, double beginSeconds)
 {
-    const DecodedPictures converted = decodePictures(output, source.width, source.height);
+    const DecodedPictures converted = decodePictures(output, source.width, source.height, source.samples);
     PictureMatch match;
     match.worstPsnr = kIdentical;
     for (size_t i = 0; i < converted.times.size(); ++i) {

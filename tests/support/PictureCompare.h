@@ -7,16 +7,22 @@
 
 namespace testsupport {
 
+// What of each picture is kept: its brightness, or its colour too (a picture whose colour came
+// from memory nobody wrote keeps its brightness right).
+enum class PictureSamples { Grey, Colour };
+
 // The pictures of a file's first video stream, decoded by ffmpeg from the file's start (never
-// by seeking) and shrunk to a small grey image each, with their times in seconds from the
-// first picture.
+// by seeking) and shrunk to a small image each (grey, or the three planes of a 4:4:4 one), with
+// their times in seconds from the first picture.
 struct DecodedPictures {
     int width = 0;
     int height = 0;
+    PictureSamples samples = PictureSamples::Grey;
     std::vector<double> times;
     std::vector<std::vector<uint8_t>> pictures;
 };
-DecodedPictures decodePictures(const std::string& file, int width = 80, int height = 60);
+DecodedPictures decodePictures(const std::string& file, int width = 80, int height = 60,
+                               PictureSamples samples = PictureSamples::Grey);
 
 // How an output's pictures compare with the source's pictures at the same times.
 struct PictureMatch {
@@ -24,7 +30,7 @@ struct PictureMatch {
     double worstPsnr = 0.0;  // dB; identical pictures count as 99
     double worstAt = 0.0;    // the output's time (s) of the worst picture
 };
-// Compares every picture of `output` (decoded as decodePictures does) with the source's picture
+// Compares every picture of `output` (decoded as the source's were) with the source's picture
 // nearest to `beginSeconds` plus its time: a converted range must show what the source shows.
 PictureMatch comparePictures(const DecodedPictures& source, const std::string& output, double beginSeconds);
 // As comparePictures, but the output's first picture is compared with the source's picture on

@@ -21,6 +21,17 @@ constexpr size_t kMaxFed = 256;
 // More than a decoder holds pictures back to reorder them.
 constexpr int64_t kReorderLeadMs = 1000;
 constexpr int64_t kReorderLeadFrames = 16;
+
+// FFmpeg's VP3/Theora decoder on frame threads waits for a reference only for the luma blocks
+// that use it: where a picture takes its luma from the key frame and its chroma from the picture
+// before (a screen flashing back), it copies that chroma before the other thread has written
+// it. The luma comes out right, the colour from whatever the buffer held, and every picture
+// predicted from it keeps that until the next key frame. The decoder has no other kind of
+// threads, and a picture of the sizes it is used for decodes fast on one.
+bool framesThreadSafely(AVCodecID codec)
+{
+    return codec != AV_CODEC_ID_THEORA && codec != AV_CODEC_ID_VP3 && codec != AV_CODEC_ID_VP4;
+}
 }  // namespace
 
 StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double originMs)
@@ -41,7 +52,7 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     if (codec_->codec_type == AVMEDIA_TYPE_VIDEO) {
         share_.reset();
         share_ = std::make_unique<DecoderThreadShare>();
-        codec_->thread_count = share_->threads();
+        codec_->thread_count = framesThreadSafely(decoder->id) ? share_->threads() : 1;
         applyDecoderShortcuts(codec_.get(), shortcuts);
     } else {
         codec_->thread_count = 1;  // audio decodes far faster than it is needed
