@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -20,9 +19,10 @@ constexpr int kMaxElements = 1 << 18;
 constexpr size_t kMaxStarts = 16;
 constexpr uint8_t kClusterId[4] = {0x1F, 0x43, 0xB6, 0x75};
 constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
-// The key frames found reach this far back from each kind's last block, beyond where a reader
-// starts to find a stream's end; closer together than this they add nothing.
-constexpr double kReachBackMs = 5000.0;
+// The key frames found reach this far back from each kind's last block, a little beyond where a
+// reader starts to find a stream's end (3 s before it); closer together than this they add
+// nothing.
+constexpr double kReachBackMs = 4000.0;
 constexpr double kKeyFrameSpacingMs = 500.0;
 constexpr uint64_t kReferenceBlock = 0xFB;
 
@@ -243,9 +243,12 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
         if (!file_.readAt(nextFrom, more.data(), more.size())) return {};
         tail.insert(tail.begin(), more.begin(), more.end());
         std::vector<uint64_t> found;
-        for (uint64_t at = nextFrom; at < from && at + sizeof kClusterId <= file_.size(); ++at)
-            if (std::memcmp(tail.data() + (at - nextFrom), kClusterId, sizeof kClusterId) == 0 && startsCluster(at))
-                found.push_back(at);
+        // The new bytes, and the few before the old ones that an id may begin in.
+        const uint8_t* const newest = tail.data();
+        const uint8_t* const stop = newest + std::min<uint64_t>(from + sizeof kClusterId - 1, file_.size()) - nextFrom;
+        for (const uint8_t* p = newest;
+             (p = std::search(p, stop, std::begin(kClusterId), std::end(kClusterId))) != stop; ++p)
+            if (startsCluster(nextFrom + uint64_t(p - newest))) found.push_back(nextFrom + uint64_t(p - newest));
         starts.insert(starts.begin(), found.begin(), found.end());
         from = nextFrom;
         const bool last = from == first || look >= reach;

@@ -455,7 +455,11 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     if (!progress(0)) return E_ABORT;
     // A cut file is refused before anything of it is decoded: converted, it would only fail at
     // its end, or pass for complete when it lost less than the stated length's slack.
-    const FileEnd fileEnd = spec.makeIo ? FileEnd{} : readFileEnd(spec.url);
+    // A file looked at whole before and unchanged since was judged then; its end is not
+    // searched again by every reader of a conversion.
+    ProbeFindings earlier;
+    const bool lookedAt = !spec.makeIo && ProbeFindings::recall(spec.url, earlier);
+    const FileEnd fileEnd = spec.makeIo || lookedAt ? FileEnd{} : readFileEnd(spec.url);
     if (fileEnd.kind == FileEnd::Kind::Cut) return MEDIA_E_CUT_SHORT;
     int lastPercent = 0;
     bool cancelled = false;
