@@ -31,10 +31,10 @@ bool isTopLevelBox(std::string_view type)
 }  // namespace
 
 // An MP4 is a row of top-level boxes, each sized in its head, and its index (the movie box, or
-// the fragments' boxes) places every sample. The file is whole when its index is whole and
-// places every sample inside the file, whatever follows: a box that nothing refers to and that
-// runs past the end (a note or padding left after the file, even one whose head names a box)
-// is no cut. An index cut short, or one that places samples past the end, is a cut. Where the
+// the fragments' boxes) places every sample. The file is whole when its index is whole and its
+// samples stop inside the file, whatever follows: a box that nothing refers to and that runs
+// past the end (a note or padding left after the file, even one whose head names a box) is no
+// cut. An index cut short, or samples that run on past the end, are a cut. Where the
 // index cannot be followed, a box of the file's own kinds running past the end counts as cut.
 // A box whose size is 0 runs to the file's end.
 FileEnd isoBoxEnd(FileBytes& file)
@@ -51,7 +51,7 @@ FileEnd isoBoxEnd(FileBytes& file)
     };
     // Only a movie box tells whether the samples stay inside: fragments come after it.
     auto byIndex = [&] { return movie && reach.known(); };
-    auto placesPastEnd = [&] { return byIndex() && reach.end() > file.size(); };
+    auto placesPastEnd = [&] { return byIndex() && reach.runsOnPastEnd(); };
     uint64_t offset = 0;
     for (int boxes = 0; boxes < kMaxBoxes; ++boxes) {
         if (offset == file.size()) return judged(placesPastEnd());
@@ -72,7 +72,7 @@ FileEnd isoBoxEnd(FileBytes& file)
         const bool index = type == "moof" || type == "mfra" || type == "sidx" || (type == "moov" && !movie);
         if (size > file.size() - offset) {
             if (index) return judged(true);
-            return judged(byIndex() ? reach.end() > file.size() : known);
+            return judged(byIndex() ? reach.runsOnPastEnd() : known);
         }
         if (type == "moov" && !movie) {
             reach.addMovie(offset, size);

@@ -150,7 +150,15 @@ void IsoSampleReach::place(uint64_t offset, uint64_t bytes)
 {
     if (bytes == 0) return;
     placed_ = true;
-    end_ = std::max(end_, addCapped(offset, bytes));
+    if (addCapped(offset, bytes) <= file_.size()) return;
+    nearestPastEnd_ = std::min(nearestPastEnd_, offset > file_.size() ? offset - file_.size() : 0);
+}
+
+bool IsoSampleReach::runsOnPastEnd() const
+{
+    // Writers align chunks to no more than this.
+    constexpr uint64_t kLargestGap = 64 << 10;
+    return nearestPastEnd_ <= kLargestGap;
 }
 
 void IsoSampleReach::addMovie(uint64_t offset, uint64_t size)

@@ -16,8 +16,8 @@ struct IsoBox {
     uint64_t bodySize() const { return end - body; }
 };
 
-// How far into an MP4 or QuickTime file its index sends a reader: the first byte past the
-// farthest sample that the movie's sample tables, or its fragments' runs, place in the file.
+// Where an MP4 or QuickTime file's index (the movie's sample tables, its fragments' runs) sends
+// a reader past the file's end.
 class IsoSampleReach {
 public:
     explicit IsoSampleReach(FileBytes& file) : file_(file) {}
@@ -28,9 +28,12 @@ public:
     void addFragment(uint64_t offset, uint64_t size);
 
     // Whether every table read could be followed and placed at least one sample: only then
-    // does `end` tell where the index's data ends.
+    // does the index tell whether the file is whole.
     bool known() const { return followed_ && placed_; }
-    uint64_t end() const { return end_; }
+    // Whether samples run on past the file's end from where its data stops (the next ones
+    // begin no further than a box head or a writer's padding away): the file was cut. Samples
+    // placed far beyond the end are a damaged index's, which a demuxer skips.
+    bool runsOnPastEnd() const;
 
 private:
     void addTrack(const IsoBox& track);
@@ -40,7 +43,7 @@ private:
     FileBytes& file_;
     bool followed_ = true;
     bool placed_ = false;
-    uint64_t end_ = 0;
+    uint64_t nearestPastEnd_ = ~0ull;            // how far past the file's end the nearest sample placed there begins
     std::map<uint32_t, uint64_t> defaultSizes_;  // by track id
 };
 
