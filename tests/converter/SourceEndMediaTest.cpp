@@ -253,6 +253,13 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
     const fs::path webmVp8 = clip("webm", "libvpx", "libopus", live);
     const fs::path webmVp9 = clip("webm", "libvpx-vp9", "libopus", live);
     const fs::path mkvLive = clip("mkv", "libx264", "aac", live);
+    // A recording copied to Matroska live, then its segment's and clusters' sizes made unknown
+    // as a recorder stopped abruptly leaves them. Its sound is MP2, as broadcast recordings
+    // carry it: AAC from a transport stream cannot start a live Matroska file.
+    const fs::path recording = clip("ts", "libx264", "mp2", {"-preset", "ultrafast", "-g", "25"});
+    const fs::path copied = made.path() / "copied.mkv";
+    ts::makeOnce(copied, {"-i", recording.string(), "-c", "copy", "-live", "1"});
+    const fs::path stopped = changed(copied, made.path(), "stopped.mkv", ts::matroskaOfUnknownSizes);
     // The screen stays still for the last 1.5 s: the encoder leaves those pictures empty (no key
     // picture among them, as a screen recorder sets it), the stream's last page counts them.
     const fs::path theora = ts::testMediaDir() / "still-ended-screencast.ogg";
@@ -273,6 +280,64 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
         {"Ogg screencast whose stated end lies past its last picture", screencast, theora,
          pictures.times.back() + kFrame},
         {"Matroska written live, cut at 90 %", ts::truncatedCopy(mkvLive, made.path(), 0.9), std::nullopt},
+        {"Matroska of a recording stopped abruptly, sizes unknown", stopped, recording},
+        {"Matroska of a recording stopped abruptly, cut at 90 %", ts::truncatedCopy(stopped, made.path(), 0.9),
+         std::nullopt},
+    };
+    runCases(cases);
+}
+
+// An MP4 followed by bytes that start like a box (a head naming a free, media data or movie
+// box that runs past the end) converts whole: its index places every sample inside it. Cut
+// in its index or in its media data, it is refused.
+TEST(SourceEnd, AnMp4FollowedByBytesThatStartLikeABoxConvertsWhole)
+{
+    ts::TempDir made;
+    const fs::path& at = made.path();
+    auto eightSeconds = [](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), {"-preset", "ultrafast"});
+        return ts::makeClip({.width = 160,
+                             .height = 120,
+                             .seconds = 8.0,
+                             .videoCodec = "libx264",
+                             .audioCodec = "aac",
+                             .sampleRate = 48000,
+                             .channels = 1,
+                             .container = "mp4",
+                             .extraArgs = std::move(extra)});
+    };
+    const fs::path atEnd = eightSeconds({});
+    const fs::path atFront = eightSeconds({"-movflags", "+faststart"});
+    auto headed = [&](const fs::path& file, const std::string& name, uint32_t size, const char* type) {
+        return changed(file, at, name,
+                       [&](std::string bytes) { return ts::withBoxHead(std::move(bytes), size, type); });
+    };
+    // Cut in the middle of the last box of `type`.
+    auto cutIn = [&](const fs::path& file, const std::string& name, const char* type) {
+        return changed(file, at, name, [&](std::string bytes) {
+            const size_t box = bytes.rfind(type) - 4;
+            size_t size = 0;
+            for (size_t i = 0; i < 4; ++i) size = size << 8 | uint8_t(bytes[box + i]);
+            bytes.resize(box + size / 2);
+            return bytes;
+        });
+    };
+    constexpr double kEight = 8.0;
+    const std::vector<Case> cases = {
+        {"MP4, index at the end, a free box's head after it", headed(atEnd, "free.mp4", 0x1000, "free"), atEnd, kEight},
+        {"MP4, index at the end, an mdat box's head after it", headed(atEnd, "mdat.mp4", 0x1F400, "mdat"), atEnd,
+         kEight},
+        {"MP4, index at the end, a moov box's head after it", headed(atEnd, "moov.mp4", 0x384, "moov"), atEnd, kEight},
+        {"MP4, index at the end, a head that names no box after it", headed(atEnd, "note.mp4", 0x1000, "note"), atEnd,
+         kEight},
+        {"MP4, index at the front, a free box's head after it", headed(atFront, "free-front.mp4", 0x1000, "free"),
+         atFront, kEight},
+        {"MP4, index at the front, an mdat box's head after it", headed(atFront, "mdat-front.mp4", 0x1F400, "mdat"),
+         atFront, kEight},
+        {"MP4, index at the front, a moov box's head after it", headed(atFront, "moov-front.mp4", 0x384, "moov"),
+         atFront, kEight},
+        {"MP4, index at the end, cut in it", cutIn(atEnd, "moov-cut.mp4", "moov"), std::nullopt},
+        {"MP4, index at the front, cut in its media data", cutIn(atFront, "mdat-cut.mp4", "mdat"), std::nullopt},
     };
     runCases(cases);
 }

@@ -156,6 +156,14 @@ std::string withNote(std::string bytes)
 
 std::string withZeros(std::string bytes) { return bytes + std::string(4096, '\0'); }
 
+std::string withBoxHead(std::string bytes, uint32_t size, const char* type)
+{
+    putBigEndian(bytes, size, 4);
+    bytes.append(type, 4);
+    for (int i = 0; i < 600; ++i) bytes += char(i * 7 + 1);
+    return bytes;
+}
+
 std::string flvWithoutLastTagSize(std::string bytes)
 {
     bytes.resize(bytes.size() - 4);
@@ -190,21 +198,33 @@ std::string flvWithScriptTagAfter(std::string bytes)
     return bytes;
 }
 
-std::string matroskaWithOpenClusters(std::string bytes)
+namespace {
+
+void makeSizeUnknown(std::string& bytes, const EbmlHead& element)
+{
+    bytes[element.sizeAt] = char(0xFF >> (element.sizeLength - 1));
+    for (int i = 1; i < element.sizeLength; ++i) bytes[element.sizeAt + size_t(i)] = char(0xFF);
+}
+
+std::string withOpenElements(std::string bytes, bool segmentToo)
 {
     constexpr uint64_t kCluster = 0x1F43B675;
     const EbmlHead header = ebmlHead(bytes, 0);
     const EbmlHead segment = ebmlHead(bytes, header.body + size_t(header.size));
     for (size_t at = segment.body; at < bytes.size();) {
         const EbmlHead element = ebmlHead(bytes, at);
-        if (element.id == kCluster) {
-            bytes[element.sizeAt] = char(0xFF >> (element.sizeLength - 1));
-            for (int i = 1; i < element.sizeLength; ++i) bytes[element.sizeAt + size_t(i)] = char(0xFF);
-        }
+        if (element.id == kCluster) makeSizeUnknown(bytes, element);
         at = element.body + size_t(element.size);
     }
+    if (segmentToo) makeSizeUnknown(bytes, segment);
     return bytes;
 }
+
+}  // namespace
+
+std::string matroskaWithOpenClusters(std::string bytes) { return withOpenElements(std::move(bytes), false); }
+
+std::string matroskaOfUnknownSizes(std::string bytes) { return withOpenElements(std::move(bytes), true); }
 
 std::string oggWithSkeleton(const std::string& bytes)
 {

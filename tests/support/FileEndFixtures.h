@@ -2,8 +2,10 @@
 
 // Files whose last bytes are what ordinary tools leave there, made from a whole file's bytes:
 // a note or padding after the last unit, an FLV's last tag size left out or a script tag after
-// its last frame, a live Matroska file's clusters of unknown size, an Ogg file's Skeleton.
+// its last frame, a live Matroska file's segment and clusters of unknown size, an Ogg file's
+// Skeleton.
 
+#include <cstdint>
 #include <string>
 
 namespace testsupport {
@@ -12,6 +14,9 @@ namespace testsupport {
 std::string withNote(std::string bytes);
 // Zeros after the file: space a writer set aside and never filled.
 std::string withZeros(std::string bytes);
+// An 8-byte head that starts like an MP4 box (its size, in 32 bits, and its four-letter
+// type) and 600 bytes after the file: a box that runs past the file's end.
+std::string withBoxHead(std::string bytes, uint32_t size, const char* type);
 
 // An FLV whose writer left out the size after its last tag.
 std::string flvWithoutLastTagSize(std::string bytes);
@@ -22,6 +27,9 @@ std::string flvWithScriptTagAfter(std::string bytes);
 // A Matroska file written live whose clusters state no size, as a browser's recorder writes
 // them (each cluster's size made "unknown", its length kept).
 std::string matroskaWithOpenClusters(std::string bytes);
+// A Matroska file as a recorder stopped abruptly leaves it: neither its segment nor its
+// clusters state their size (each made "unknown", its length kept).
+std::string matroskaOfUnknownSizes(std::string bytes);
 
 // An Ogg file with a Skeleton stream before its own, as screen recorders write them: its head
 // page first, a bone for each stream after the streams' first pages, then its end page.

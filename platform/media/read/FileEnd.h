@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace qorvel::media {
 
@@ -20,6 +22,15 @@ struct FileEnd {
     // where not found.
     double lastVideoMs = std::numeric_limits<double>::quiet_NaN();
     double lastAudioMs = std::numeric_limits<double>::quiet_NaN();
+    // Where a container without an index has key frames in its last seconds, reaching back
+    // further than a reader starts before the end to find it: a demuxer that seeks only by an
+    // index would otherwise read the whole file to get there.
+    struct KeyFrame {
+        bool video = false;
+        uint64_t position = 0;  // the unit the demuxer reads it from
+        double ms = 0.0;        // in ms of the container's clock
+    };
+    std::vector<KeyFrame> lastKeyFrames;
 };
 
 // Reads the few structures that tell where the file at `path` ends (AVI, MP4 and QuickTime,

@@ -1,4 +1,5 @@
 #include "platform/media/read/ContainerEnds.h"
+#include "platform/media/read/IsoSampleReach.h"
 
 #include <cstring>
 #include <string_view>
@@ -29,34 +30,55 @@ bool isTopLevelBox(std::string_view type)
 
 }  // namespace
 
-// An MP4 is a row of top-level boxes, each sized in its head; a cut file ends inside the last
-// one (the media data of a file with its index at the front, the index of one without it, a
-// fragment of a fragmented one). A box whose size is 0 runs to the file's end. Bytes after the
-// last whole box whose head names no top-level box and whose size runs past the end are no box:
-// a note or padding left after the file, not a box cut short.
+// An MP4 is a row of top-level boxes, each sized in its head, and its index (the movie box, or
+// the fragments' boxes) places every sample. The file is whole when its index is whole and its
+// samples stop inside the file, whatever follows: a box that nothing refers to and that runs
+// past the end (a note or padding left after the file, even one whose head names a box) is no
+// cut. An index cut short, or samples that run on past the end, are a cut. Where the
+// index cannot be followed, a box of the file's own kinds running past the end counts as cut.
+// A box whose size is 0 runs to the file's end.
 FileEnd isoBoxEnd(FileBytes& file)
 {
     uint8_t head[16];
     if (!file.readAt(0, head, 8) || !isFirstBox(typeOf(head))) return {};
     constexpr int kMaxBoxes = 1 << 16;
+    IsoSampleReach reach(file);
+    bool movie = false;  // a whole movie box was read; the demuxer reads no other
     FileEnd end;
-    end.kind = FileEnd::Kind::Clean;
+    auto judged = [&](bool cut) {
+        end.kind = cut ? FileEnd::Kind::Cut : FileEnd::Kind::Clean;
+        return end;
+    };
+    // Only a movie box tells whether the samples stay inside: fragments come after it.
+    auto byIndex = [&] { return movie && reach.known(); };
+    auto placesPastEnd = [&] { return byIndex() && reach.runsOnPastEnd(); };
     uint64_t offset = 0;
     for (int boxes = 0; boxes < kMaxBoxes; ++boxes) {
-        if (offset == file.size()) return end;
+        if (offset == file.size()) return judged(placesPastEnd());
         if (!file.readAt(offset, head, 8)) return {};  // fewer bytes than a box head: left to the demuxer
-        const bool known = isTopLevelBox(typeOf(head));
+        const std::string_view type = typeOf(head);
+        const bool known = isTopLevelBox(type);
         uint64_t size = bigEndian(head, 4);
         if (size == 1) {
-            if (!file.readAt(offset + 8, head + 8, 8)) return known ? FileEnd{} : end;
+            if (!file.readAt(offset + 8, head + 8, 8)) return known ? FileEnd{} : judged(placesPastEnd());
             size = bigEndian(head + 8, 8);
         } else if (size == 0) {
-            return end;
+            size = file.size() - offset;
         }
-        if (size < 8) return known ? FileEnd{} : end;  // damaged: the demuxer judges what it can read
+        // Damaged: the demuxer judges what it can read.
+        if (size < 8) return known ? FileEnd{} : judged(placesPastEnd());
+        // The first movie box, the fragments and the indexes of fragments (the last of them read
+        // from the file's end) are the index; a second movie box no demuxer reads.
+        const bool index = type == "moof" || type == "mfra" || type == "sidx" || (type == "moov" && !movie);
         if (size > file.size() - offset) {
-            if (known) end.kind = FileEnd::Kind::Cut;
-            return end;
+            if (index) return judged(true);
+            return judged(byIndex() ? reach.runsOnPastEnd() : known);
+        }
+        if (type == "moov" && !movie) {
+            reach.addMovie(offset, size);
+            movie = true;
+        } else if (type == "moof") {
+            reach.addFragment(offset, size);
         }
         offset += size;
     }

@@ -378,16 +378,22 @@ void forgetVariableRateMarker(AVFormatContext* context)
 }
 
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
-// from the last units the file holds instead.
-void useLastUnits(const AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends)
+// from the last units the file holds instead, and from the key frames found before them where
+// it has no index to seek by.
+void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream* stream = context->streams[i];
+        AVStream* stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
         const double last = type == AVMEDIA_TYPE_VIDEO   ? fileEnd.lastVideoMs
                             : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
                                                          : std::numeric_limits<double>::quiet_NaN();
-        if (!std::isnan(last)) ends[i] = last - originMs;
+        if (std::isnan(last)) continue;
+        ends[i] = last - originMs;
+        for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
+            if (key.video == (type == AVMEDIA_TYPE_VIDEO))
+                av_add_index_entry(stream, int64_t(key.position), fromMs(key.ms, stream->time_base, 0.0), 0, 0,
+                                   AVINDEX_KEYFRAME);
     }
 }
 
@@ -449,7 +455,11 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     if (!progress(0)) return E_ABORT;
     // A cut file is refused before anything of it is decoded: converted, it would only fail at
     // its end, or pass for complete when it lost less than the stated length's slack.
-    const FileEnd fileEnd = spec.makeIo ? FileEnd{} : readFileEnd(spec.url);
+    // A file looked at whole before and unchanged since was judged then; its end is not
+    // searched again by every reader of a conversion.
+    ProbeFindings earlier;
+    const bool lookedAt = !spec.makeIo && ProbeFindings::recall(spec.url, earlier);
+    const FileEnd fileEnd = spec.makeIo || lookedAt ? FileEnd{} : readFileEnd(spec.url);
     if (fileEnd.kind == FileEnd::Kind::Cut) return MEDIA_E_CUT_SHORT;
     int lastPercent = 0;
     bool cancelled = false;

@@ -10,10 +10,14 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,10 +44,30 @@ const char* kindName(FileEnd::Kind kind)
     }
 }
 
+// A transport stream copied to Matroska live, its segment's and clusters' sizes then made
+// unknown, as a recorder stopped abruptly leaves them: no length, no index. Its sound is MP2,
+// as broadcast recordings carry it: AAC from a transport stream has no header a live Matroska
+// file can be started with.
+fs::path stoppedRecording(const ts::ClipSpec& spec = mediatest::clip("ts", "libx264", "mp2",
+                                                                     {"-preset", "ultrafast", "-g", "25"}))
+{
+    const fs::path ts = ts::makeClip(spec);
+    const fs::path live = ts::testMediaDir() / ("live-copy-" + ts.stem().string() + ".mkv");
+    ts::makeOnce(live, {"-i", ts.string(), "-c", "copy", "-live", "1"});
+    const fs::path stopped = ts::testMediaDir() / ("stopped-" + live.filename().string());
+    if (!fs::exists(stopped)) {
+        // Tests in other processes may be making it too: each writes its own, then renames it.
+        const fs::path partial = stopped.string() + ".part" + std::to_string(::getpid());
+        ts::writeFile(partial, ts::matroskaOfUnknownSizes(ts::readFile(live)));
+        fs::rename(partial, stopped);
+    }
+    return stopped;
+}
+
 struct Container {
     const char* name;
     fs::path whole;
-    bool cutStaysCut = true;  // an FLV tag cut short may take in what follows as its data
+    bool cutStaysCut = true;  // a unit cut short may take in what follows as its data (an FLV tag)
 };
 
 // A clip of each container judged here.
@@ -57,6 +81,8 @@ std::vector<Container> judgedContainers()
                                       {"-preset", "ultrafast", "-g", "25", "-movflags", "frag_keyframe+empty_moov"})},
         {"Matroska", clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast"})},
         {"Matroska written live", clipFile("mkv", "libx264", "aac", {"-preset", "ultrafast", "-live", "1"})},
+        // A block cut short may take in what follows as its data: no cluster size tells.
+        {"Matroska of a recorder stopped abruptly", stoppedRecording(), false},
         {"AVI", clipFile("avi", "libxvid", "libmp3lame")},
         {"WMV", clipFile("wmv", "wmv2", "wmav2")},
         {"FLV", clipFile("flv", "flv1", "libmp3lame", {"-ar", "44100"}), false},
@@ -207,6 +233,145 @@ TEST(FileEnd, ACutFileOfMinutesIsRefusedWithoutBeingReadThrough)
     const int64_t wholeRead = readWhenOpening(whole, hr);
     EXPECT_EQ(hr, S_OK);
     EXPECT_LE(wholeRead, size + size / 10) << "of " << size << " bytes";
+}
+
+// Top-level boxes of an MP4: where each starts, its size and its type.
+struct TopBox {
+    size_t at = 0;
+    size_t size = 0;
+    std::string type;
+};
+
+TopBox lastTopBox(const std::string& bytes, const std::string& type)
+{
+    TopBox last;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        size_t size = 0;
+        for (size_t i = 0; i < 4; ++i) size = size << 8 | uint8_t(bytes[at + i]);
+        if (size < 8) break;
+        if (bytes.compare(at + 4, 4, type) == 0) last = {at, size, type};
+        at += size;
+    }
+    EXPECT_FALSE(last.type.empty()) << "no " << type << " box";
+    return last;
+}
+
+// An MP4 is whole when its index places every sample inside it, whatever follows: bytes that
+// start like a box and run past the end are no cut, whichever box their head names. An index
+// cut short, or one that places samples past the end, is a cut.
+TEST(FileEnd, AnMp4IsCutWhereItsIndexIsCutOrPointsPastItsEnd)
+{
+    auto eightSeconds = [](std::vector<std::string> extra) {
+        ts::ClipSpec spec = mediatest::clip("mp4", "libx264", "aac", {"-preset", "ultrafast"});
+        spec.extraArgs.insert(spec.extraArgs.end(), extra.begin(), extra.end());
+        spec.seconds = 8.0;
+        spec.sampleRate = 48000;
+        return ts::makeClip(spec);
+    };
+    struct Layout {
+        const char* name;
+        fs::path file;
+        const char* index;
+    };
+    const std::vector<Layout> layouts = {
+        {"index at the end", eightSeconds({}), "moov"},
+        {"index at the front", eightSeconds({"-movflags", "+faststart"}), "moov"},
+        {"in fragments", eightSeconds({"-g", "25", "-movflags", "frag_keyframe+empty_moov"}), "moof"},
+    };
+    ts::TempDir dir;
+    for (const Layout& layout : layouts) {
+        const std::string bytes = ts::readFile(layout.file);
+        const TopBox index = lastTopBox(bytes, layout.index);
+        const TopBox data = lastTopBox(bytes, "mdat");
+        struct Copy {
+            const char* what;
+            std::string bytes;
+            FileEnd::Kind kind;
+        };
+        std::vector<Copy> copies = {
+            {"a free box's head after it", ts::withBoxHead(bytes, 0x1000, "free"), FileEnd::Kind::Clean},
+            {"an mdat box's head after it", ts::withBoxHead(bytes, 0x1F400, "mdat"), FileEnd::Kind::Clean},
+            {"a moov box's head after it", ts::withBoxHead(bytes, 0x384, "moov"), FileEnd::Kind::Clean},
+            {"a head that names no box after it", ts::withBoxHead(bytes, 0x1000, "note"), FileEnd::Kind::Clean},
+            {"its index cut", bytes.substr(0, index.at + index.size / 2), FileEnd::Kind::Cut},
+            {"its media data cut", bytes.substr(0, data.at + data.size / 2), FileEnd::Kind::Cut},
+        };
+        if (data.at > index.at)
+            copies.push_back({"ending where its media data begins", bytes.substr(0, data.at), FileEnd::Kind::Cut});
+        for (const Copy& copy : copies) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + copy.what);
+            ts::writeFile(dir / "copy.mp4", copy.bytes);
+            EXPECT_STREQ(kindName(readFileEnd((dir / "copy.mp4").string()).kind), kindName(copy.kind));
+        }
+    }
+}
+
+// The latest packet time of a stream, in ms, as ffprobe reads it.
+double lastPacketMs(const fs::path& file, const std::string& stream)
+{
+    const ts::ProcessResult probe =
+        ts::runProcess("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "packet=pts_time", "-of",
+                                   "csv=p=0", file.string()});
+    double last = std::numeric_limits<double>::quiet_NaN();
+    std::istringstream lines(probe.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) last = std::isnan(last) ? std::stod(line) : std::max(last, std::stod(line));
+    return last * 1000.0;
+}
+
+// A recording stopped abruptly states neither its length nor an index: its last blocks, and
+// key frames seconds before them, are found from its end, whatever follows them.
+TEST(FileEnd, AStoppedRecordingsLastBlocksAreFoundFromItsEnd)
+{
+    const fs::path stopped = stoppedRecording();
+    const double video = lastPacketMs(stopped, "v:0"), audio = lastPacketMs(stopped, "a:0");
+    ASSERT_FALSE(std::isnan(video));
+    ASSERT_FALSE(std::isnan(audio));
+    const std::string bytes = ts::readFile(stopped);
+    struct Copy {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Copy> copies = {{"as it is", bytes},
+                                      {"with a note after it", ts::withNote(bytes)},
+                                      {"with zeros after it", ts::withZeros(bytes)}};
+    ts::TempDir dir;
+    for (const Copy& copy : copies) {
+        SCOPED_TRACE(copy.what);
+        ts::writeFile(dir / "copy.mkv", copy.bytes);
+        const FileEnd end = readFileEnd((dir / "copy.mkv").string());
+        EXPECT_STREQ(kindName(end.kind), kindName(FileEnd::Kind::Clean));
+        EXPECT_TRUE(end.looseLength);
+        EXPECT_NEAR(end.lastVideoMs, video, 0.5);
+        EXPECT_NEAR(end.lastAudioMs, audio, 0.5);
+        for (bool kind : {true, false}) {
+            const auto key = std::find_if(end.lastKeyFrames.begin(), end.lastKeyFrames.end(),
+                                          [&](const FileEnd::KeyFrame& k) { return k.video == kind; });
+            ASSERT_NE(key, end.lastKeyFrames.end()) << (kind ? "video" : "audio");
+            EXPECT_LE(key->ms, (kind ? video : audio) - 3000.0) << "reaches back further than a reader starts";
+        }
+    }
+}
+
+// Minutes of a recording stopped abruptly are opened reading a small part of them, where
+// reading one through was the only way to find its end.
+TEST(FileEnd, AStoppedRecordingOfMinutesIsOpenedReadingLittleOfIt)
+{
+    ts::ClipSpec spec = mediatest::clip("ts", "libx264", "mp2", {"-preset", "ultrafast", "-g", "50"});
+    spec.channels = 1;
+    spec.width = 96;
+    spec.height = 64;
+    spec.frameRate = "10";
+    spec.seconds = 300.0;
+    const fs::path stopped = stoppedRecording(spec);
+    const auto size = int64_t(fs::file_size(stopped));
+    FileReader reader;
+    const int64_t before = ts::bytesReadByProcess();
+    ASSERT_EQ(reader.open(stopped.string(), [](int) { return true; }), S_OK);
+    const int64_t read = ts::bytesReadByProcess() - before;
+    EXPECT_LT(read, size / 4) << "of " << size << " bytes";
+    EXPECT_NEAR(reader.videoDuration(), spec.seconds * 1000.0, 100.0);
+    EXPECT_NEAR(reader.audioDuration(), spec.seconds * 1000.0, 100.0);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Counts the bytes our reader reads to open a large Matroska file written live (vfprobe --io,
+# from /proc/self/io) against the file's size: a transport stream copied live (no length, no
+# index), and the same with its segment's and clusters' sizes made unknown, as a recorder
+# stopped abruptly leaves them. Opening one should read under a tenth of it, and a second
+# opening in the same process (the conversion after the window) next to nothing.
+#
+#   bench/mkv-opening-reads.sh [SIZE_MB] [BUILD_DIR]
+#
+# The sources (SIZE_MB each, 1024 by default) are made once in the build's bench-media folder
+# from the 20 s piece of bench/ts-opening-reads.sh. The page cache is not dropped (that needs
+# root): the figures are bytes, not times, and the times printed are those of a warm cache.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+size_mb=${1:-1024}
+build=${2:-$here/../build}
+vfprobe=$build/bin/vfprobe
+[[ -x $vfprobe ]] || { echo "vfprobe not built: $vfprobe" >&2; exit 1; }
+# shellcheck source=bench/bench-media.sh
+source "$here/bench-media.sh"
+media=$build/bench-media
+mkdir -p "$media"
+
+# 20 s of 1280x720 MPEG-2 at 40 Mbit/s (about 100 MB), as bench/ts-opening-reads.sh makes it.
+piece=$media/ts-piece.ts
+live=$media/mkv-live-${size_mb}.mkv
+stopped=$media/mkv-stopped-${size_mb}.mkv
+if [[ ! -f $piece ]]; then
+    echo "making a 20 s piece..."
+    # shellcheck disable=SC2059
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$bench_picture" 1280x720 25)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 20 \
+        -c:v mpeg2video -b:v 40M -maxrate 40M -bufsize 8M -g 25 -c:a mp2 -b:a 192k "$piece.tmp.ts"
+    mv "$piece.tmp.ts" "$piece"
+fi
+piece_bytes=$(stat -c %s "$piece")
+loops=$(((size_mb * 1048576 + piece_bytes - 1) / piece_bytes))
+if [[ ! -f $live ]]; then
+    echo "making $(basename "$live")..."
+    ffmpeg -v error -nostdin -stream_loop $((loops - 1)) -i "$piece" -c copy -live 1 "$live.tmp.mkv"
+    mv "$live.tmp.mkv" "$live"
+fi
+if [[ ! -f $stopped ]]; then
+    echo "making $(basename "$stopped")..."
+    cp "$live" "$stopped.tmp"
+    # The segment's size and every cluster's made unknown (all ones), their lengths kept.
+    python3 - "$stopped.tmp" <<'PY'
+import sys
+
+def number(f, at, marker):
+    f.seek(at)
+    first = f.read(1)[0]
+    length = 1
+    while not first & (0x80 >> (length - 1)):
+        length += 1
+    value = first if marker else first & (0xFF >> length)
+    for byte in f.read(length - 1):
+        value = value << 8 | byte
+    return value, length
+
+def unknown(f, at, length):
+    f.seek(at)
+    f.write(bytes([0xFF >> (length - 1)]) + b"\xff" * (length - 1))
+
+with open(sys.argv[1], "r+b") as f:
+    size = f.seek(0, 2)
+    _, id_length = number(f, 0, True)
+    header, size_length = number(f, id_length, False)
+    at = id_length + size_length + header
+    _, id_length = number(f, at, True)
+    _, size_length = number(f, at + id_length, False)
+    unknown(f, at + id_length, size_length)
+    at += id_length + size_length
+    while at < size:
+        element, id_length = number(f, at, True)
+        length, size_length = number(f, at + id_length, False)
+        if element == 0x1F43B675:
+            unknown(f, at + id_length, size_length)
+        at += id_length + size_length + length
+PY
+    mv "$stopped.tmp" "$stopped"
+fi
+
+for file in "$live" "$stopped"; do
+    bytes=$(stat -c %s "$file")
+    out=$("$vfprobe" "$file" --io --twice)
+    awk -v name="$(basename "$file")" -v size="$bytes" '
+        /opening:/ { n++; read[n] = $3; secs[n] = $7 }
+        /^video 0:/ { length_ms = $3 }
+        END {
+            printf "%s: %.2f GB, %.1f s long\n", name, size / 1e9, length_ms / 1000
+            printf "  first opening:  %.4f GB read (%.2f%% of the file, target under 10%%) in %.2f s\n",
+                read[1] / 1e9, 100 * read[1] / size, secs[1]
+            printf "  second opening: %.4f GB read (%.2f%%) in %.2f s\n", read[2] / 1e9, 100 * read[2] / size, secs[2]
+        }' <<<"$out"
+done

@@ -1,0 +1,273 @@
+#include "platform/media/read/MatroskaLastBlocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace qorvel::media {
+
+namespace {
+
+constexpr uint64_t kFirstLook = 64 << 10;
+// The search backwards reads at most a sixteenth of the file, within these bounds.
+constexpr uint64_t kLeastReach = 4 << 20;
+constexpr uint64_t kMostReach = 32 << 20;
+// Elements one pass follows, and places a pass starts from at one look, before the search
+// gives up and leaves the file to the demuxer.
+constexpr int kMaxElements = 1 << 18;
+constexpr size_t kMaxStarts = 16;
+constexpr uint8_t kClusterId[4] = {0x1F, 0x43, 0xB6, 0x75};
+constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
+// The key frames found reach this far back from each kind's last block, a little beyond where a
+// reader starts to find a stream's end (3 s before it); closer together than this they add
+// nothing.
+constexpr double kReachBackMs = 4000.0;
+constexpr double kKeyFrameSpacingMs = 500.0;
+constexpr uint64_t kReferenceBlock = 0xFB;
+
+// Calls `visit` with each element inside `parent`; false where they do not fit in it.
+template <typename Visit>
+bool eachChild(FileBytes& file, const EbmlElement& parent, Visit visit)
+{
+    int children = 0;
+    for (uint64_t at = parent.body; at < parent.end();) {
+        EbmlElement child;
+        if (++children > kMaxElements || !readEbmlElement(file, at, child) || child.sizeUnknown ||
+            child.size > parent.end() - child.body)
+            return false;
+        visit(child);
+        at = child.end();
+    }
+    return true;
+}
+
+void keepLatest(double& latest, double ms)
+{
+    if (!std::isnan(ms)) latest = std::isnan(latest) ? ms : std::max(latest, ms);
+}
+
+}  // namespace
+
+// One pass over a segment's elements from a cluster's start: how it stopped, the clusters it
+// went through and the times of the last blocks of each kind.
+struct MatroskaLastBlocks::Chain {
+    enum class Stop {
+        End,       // at the place asked
+        Trailing,  // at bytes that start no element: what follows the file's end
+        Cut,       // in an element that runs past the file's end
+        Damaged,   // at what cannot be followed
+    };
+    Stop stop = Stop::Damaged;
+    int clusters = 0;
+    double lastVideoMs = kNoTime;
+    double lastAudioMs = kNoTime;
+    std::vector<FileEnd::KeyFrame> keyFrames;  // in the order of the file
+};
+
+MatroskaLastBlocks::MatroskaLastBlocks(FileBytes& file)
+    : file_(file), farthest_(std::clamp(file.size() / 16, kLeastReach, kMostReach))
+{
+}
+
+void MatroskaLastBlocks::readHead(const EbmlElement& element)
+{
+    if (element.sizeUnknown) return;
+    if (element.id == ebml::kTracks) readTracks(element);
+    if (element.id != ebml::kInfo) return;
+    eachChild(file_, element, [&](const EbmlElement& child) {
+        uint64_t scale = 0;
+        if (child.id == ebml::kTimecodeScale && readEbmlUnsigned(file_, child, scale) && scale > 0)
+            tickMs_ = double(scale) / 1e6;
+    });
+}
+
+void MatroskaLastBlocks::readTracks(const EbmlElement& tracks)
+{
+    eachChild(file_, tracks, [&](const EbmlElement& entry) {
+        if (entry.id != ebml::kTrackEntry) return;
+        uint64_t number = 0, type = 0;
+        eachChild(file_, entry, [&](const EbmlElement& field) {
+            if (field.id == ebml::kTrackNumber) readEbmlUnsigned(file_, field, number);
+            if (field.id == ebml::kTrackType) readEbmlUnsigned(file_, field, type);
+        });
+        if (number > 0) kinds_[number] = type == 1 ? Kind::Video : type == 2 ? Kind::Audio : Kind::Other;
+    });
+}
+
+bool MatroskaLastBlocks::noteBlock(const EbmlElement& block, uint64_t cluster, uint64_t clusterTime, Chain& chain)
+{
+    EbmlElement inner = block;
+    bool key = true;
+    if (block.id == ebml::kBlockGroup) {
+        bool found = false;
+        const bool whole = eachChild(file_, block, [&](const EbmlElement& child) {
+            if (child.id == ebml::kBlock && !found) {
+                inner = child;
+                found = true;
+            }
+            key = key && child.id != kReferenceBlock;
+        });
+        if (!whole || !found) return false;
+    }
+    // A block starts with its track's number, its time from the cluster's in ticks and flags.
+    uint64_t track = 0;
+    int length = 0;
+    uint8_t head[3];
+    if (!readEbmlNumber(file_, inner.body, track, length) || inner.size < uint64_t(length) + 3 ||
+        !file_.readAt(inner.body + uint64_t(length), head, 3))
+        return false;
+    if (block.id == ebml::kSimpleBlock) key = head[2] & 0x80;
+    const auto relative = int16_t(uint16_t(head[0] << 8 | head[1]));
+    const double ms = (double(clusterTime) + relative) * tickMs_;
+    const auto kind = kinds_.find(track);
+    if (kind == kinds_.end() || kind->second == Kind::Other) return true;
+    const bool video = kind->second == Kind::Video;
+    keepLatest(video ? chain.lastVideoMs : chain.lastAudioMs, ms);
+    if (!key) return true;
+    for (auto k = chain.keyFrames.rbegin(); k != chain.keyFrames.rend(); ++k)
+        if (k->video == video) {
+            if (std::abs(ms - k->ms) < kKeyFrameSpacingMs) return true;
+            break;
+        }
+    chain.keyFrames.push_back({video, cluster, ms});
+    return true;
+}
+
+MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t stop)
+{
+    using Stop = Chain::Stop;
+    Chain chain;
+    bool inCluster = false;
+    std::optional<uint64_t> clusterEnd;  // none: a cluster without a size, ended by the next one
+    std::optional<uint64_t> clusterTime;
+    uint64_t clusterAt = from;
+    uint64_t at = from;
+    for (int elements = 0; at < stop; ++elements) {
+        if (elements == kMaxElements) return chain;
+        if (inCluster && clusterEnd && at >= *clusterEnd) inCluster = false;
+        EbmlElement element;
+        if (!readEbmlElement(file_, at, element)) {
+            // A head cut short is left to the demuxer; other bytes follow the file's end.
+            chain.stop = file_.size() - at < ebml::kLongestHead ? Stop::Damaged : Stop::Trailing;
+            return chain;
+        }
+        const bool cluster = element.id == ebml::kCluster;
+        const bool child = inCluster && !cluster && isClusterChild(element.id);
+        if (!child && !isSegmentChild(element.id)) {
+            chain.stop = Stop::Trailing;
+            return chain;
+        }
+        // Inside a cluster of known size only its own elements stand; only clusters go unsized.
+        if ((!child && inCluster && clusterEnd) || (element.sizeUnknown && !cluster)) return chain;
+        if (!element.sizeUnknown && element.size > file_.size() - element.body) {
+            chain.stop = Stop::Cut;
+            return chain;
+        }
+        if (cluster) {
+            ++chain.clusters;
+            clusterAt = at;
+            inCluster = true;
+            clusterTime.reset();
+            clusterEnd = element.sizeUnknown ? std::nullopt : std::optional(element.end());
+            at = element.body;
+            continue;
+        }
+        if (child && clusterEnd && element.end() > *clusterEnd) return chain;
+        if (element.id == ebml::kTimecode && child) {
+            uint64_t time = 0;
+            if (!readEbmlUnsigned(file_, element, time)) return chain;
+            clusterTime = time;
+        } else if (child && (element.id == ebml::kSimpleBlock || element.id == ebml::kBlockGroup)) {
+            if (!clusterTime || !noteBlock(element, clusterAt, *clusterTime, chain)) return chain;
+        }
+        inCluster = inCluster && child;
+        at = element.end();
+    }
+    chain.stop = Stop::End;
+    return chain;
+}
+
+bool MatroskaLastBlocks::startsCluster(uint64_t offset)
+{
+    // A cluster's time comes first, after a checksum where its writer adds one.
+    EbmlElement cluster, first;
+    if (!readEbmlElement(file_, offset, cluster) || cluster.id != ebml::kCluster ||
+        !readEbmlElement(file_, cluster.body, first))
+        return false;
+    if (first.id == ebml::kCrc32 && !first.sizeUnknown && first.size == 4 &&
+        !readEbmlElement(file_, first.end(), first))
+        return false;
+    return first.id == ebml::kTimecode && !first.sizeUnknown && first.size >= 1 && first.size <= 8;
+}
+
+// Whether a block of each kind was seen, and a key frame of it far enough before its last.
+bool MatroskaLastBlocks::reachesBack(const Chain& chain) const
+{
+    for (const auto& [number, kind] : kinds_) {
+        if (kind == Kind::Other) continue;
+        const bool video = kind == Kind::Video;
+        const double last = video ? chain.lastVideoMs : chain.lastAudioMs;
+        if (std::isnan(last) || std::none_of(chain.keyFrames.begin(), chain.keyFrames.end(), [&](const auto& k) {
+                return k.video == video && k.ms <= last - kReachBackMs;
+            }))
+            return false;
+    }
+    return true;
+}
+
+void MatroskaLastBlocks::fill(const Chain& chain, FileEnd& end) const
+{
+    end.lastVideoMs = chain.lastVideoMs;
+    end.lastAudioMs = chain.lastAudioMs;
+    end.looseLength = !std::isnan(end.lastVideoMs) || !std::isnan(end.lastAudioMs);
+    if (end.looseLength) end.lastKeyFrames = chain.keyFrames;
+}
+
+// The last clusters are found by their id and the time that opens them, backwards from the
+// file's end through a window that doubles, as clusters without a size cannot be walked to and
+// walking a long recording's clusters reads all over it. Such bytes may also lie inside a
+// block's data: a pass is trusted from the first cluster, or when it goes on through a later
+// cluster or exactly to the file's end, which bytes that only look like a cluster do not.
+FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
+{
+    using Stop = Chain::Stop;
+    if (kinds_.empty() || first > file_.size()) return {};
+    const uint64_t reach = std::min(farthest_, file_.size() - first);
+    std::vector<uint8_t> tail;
+    std::vector<uint64_t> starts;  // in the order of the file
+    uint64_t from = file_.size();
+    for (uint64_t look = kFirstLook;; look *= 2) {
+        const uint64_t nextFrom = file_.size() - std::min(look, reach);
+        std::vector<uint8_t> more(from - nextFrom);
+        if (!file_.readAt(nextFrom, more.data(), more.size())) return {};
+        tail.insert(tail.begin(), more.begin(), more.end());
+        std::vector<uint64_t> found;
+        // The new bytes, and the few before the old ones that an id may begin in.
+        const uint8_t* const newest = tail.data();
+        const uint8_t* const stop = newest + std::min<uint64_t>(from + sizeof kClusterId - 1, file_.size()) - nextFrom;
+        for (const uint8_t* p = newest;
+             (p = std::search(p, stop, std::begin(kClusterId), std::end(kClusterId))) != stop; ++p)
+            if (startsCluster(nextFrom + uint64_t(p - newest))) found.push_back(nextFrom + uint64_t(p - newest));
+        starts.insert(starts.begin(), found.begin(), found.end());
+        from = nextFrom;
+        const bool last = from == first || look >= reach;
+        std::vector<uint64_t> tried(starts.begin(),
+                                    starts.begin() + std::ptrdiff_t(std::min(starts.size(), kMaxStarts)));
+        if (from == first) tried = {first};
+        for (uint64_t start : tried) {
+            const Chain chain = follow(start, file_.size());
+            if (start != first && chain.clusters < 2 && chain.stop != Stop::End) continue;
+            if (chain.stop == Stop::Damaged) return {};
+            FileEnd end;
+            end.kind = chain.stop == Stop::Cut ? FileEnd::Kind::Cut : FileEnd::Kind::Clean;
+            if (end.kind == FileEnd::Kind::Cut) return end;
+            if (!reachesBack(chain) && !last) break;  // what is wanted lies further back
+            fill(chain, end);
+            return end;
+        }
+        if (last) return {};
+    }
+}
+
+}  // namespace qorvel::media

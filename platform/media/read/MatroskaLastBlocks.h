@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/media/read/EbmlElements.h"
+#include "platform/media/read/FileBytes.h"
+#include "platform/media/read/FileEnd.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace qorvel::media {
+
+// The last blocks of a Matroska segment written live, which states neither its length nor an
+// index: the start times of its last video and audio blocks and the key frames before them,
+// from its last clusters. Fed the segment's head as its walk meets it; the first cluster ends
+// that walk.
+class MatroskaLastBlocks {
+public:
+    explicit MatroskaLastBlocks(FileBytes& file);
+
+    // An element of the segment's head as the walk meets it: the clock in Info, the tracks'
+    // kinds in Tracks.
+    void readHead(const EbmlElement& element);
+    // From the first cluster, at `first`: how the file ends, judged from its last clusters;
+    // Unknown where they are not found in its last few megabytes.
+    FileEnd fromClusters(uint64_t first);
+
+private:
+    enum class Kind { Other, Video, Audio };
+    struct Chain;
+
+    Chain follow(uint64_t from, uint64_t stop);
+    bool noteBlock(const EbmlElement& block, uint64_t cluster, uint64_t clusterTime, Chain& chain);
+    bool startsCluster(uint64_t offset);
+    bool reachesBack(const Chain& chain) const;
+    void fill(const Chain& chain, FileEnd& end) const;
+    void readTracks(const EbmlElement& tracks);
+
+    FileBytes& file_;
+    uint64_t farthest_ = 0;  // how far back from the end the last clusters are looked for
+    double tickMs_ = 1.0;
+    std::map<uint64_t, Kind> kinds_;  // by track number
+};
+
+}  // namespace qorvel::media
