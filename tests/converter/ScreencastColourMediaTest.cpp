@@ -37,29 +37,13 @@ fs::path screencast()
     return file;
 }
 
-// The source's pictures as a player shows them, every 10 ms: each until the next one comes.
-ts::DecodedPictures held(const ts::DecodedPictures& source, double seconds)
-{
-    ts::DecodedPictures shown = source;
-    shown.times.clear();
-    shown.pictures.clear();
-    size_t at = 0;
-    for (int i = 0; i * 0.01 < seconds; ++i) {
-        const double t = i * 0.01;
-        while (at + 1 < source.times.size() && source.times[at + 1] <= t + 1e-6) ++at;
-        shown.times.push_back(t);
-        shown.pictures.push_back(source.pictures[at]);
-    }
-    return shown;
-}
-
 TEST(ScreencastColour, EveryPictureShowsTheSourcesColours)
 {
     const fs::path source = screencast();
     ASSERT_EQ(ts::probeValue(source.string(), "v:0", "pix_fmt"), "yuv444p");
     ASSERT_EQ(ts::probeValue(source.string(), "v:0", "coded_height"), "272");
     const ts::DecodedPictures shown =
-        held(ts::decodePictures(source.string(), 80, 60, ts::PictureSamples::Colour), kSeconds);
+        ts::heldPictures(ts::decodePictures(source.string(), 80, 60, ts::PictureSamples::Colour), kSeconds);
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(oneThread ? "one thread" : "parallel");
         ts::TempDir dir;

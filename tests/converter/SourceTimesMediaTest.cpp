@@ -51,23 +51,6 @@ fs::path clip(const std::string& container, double seconds, const std::string& r
     return ts::makeClip(spec);
 }
 
-// What a player shows every 10 ms from the first picture to `seconds`: each picture stays until
-// the next, so pictures seconds apart compare with the output's copies of them.
-ts::DecodedPictures held(const ts::DecodedPictures& source, double seconds)
-{
-    ts::DecodedPictures shown;
-    shown.width = source.width;
-    shown.height = source.height;
-    size_t at = 0;
-    for (int i = 0; i * 0.01 < seconds; ++i) {
-        const double t = i * 0.01;
-        while (at + 1 < source.times.size() && source.times[at + 1] <= t + 1e-6) ++at;
-        shown.times.push_back(t);
-        shown.pictures.push_back(source.pictures[at]);
-    }
-    return shown;
-}
-
 // Two recordings joined end to end as `cat` joins MPEG-TS files: the second's clock runs
 // apart from the first's. Its pictures are what a player shows, one after the other.
 fs::path joined(const fs::path& first, const fs::path& second, const fs::path& target, ts::DecodedPictures& shown,
@@ -102,7 +85,7 @@ struct Case {
 void expectWhole(const Case& c)
 {
     const ts::DecodedPictures shown =
-        held(c.pictures.times.empty() ? ts::decodePictures(c.source.string()) : c.pictures, c.seconds);
+        ts::heldPictures(c.pictures.times.empty() ? ts::decodePictures(c.source.string()) : c.pictures, c.seconds);
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
         ts::TempDir dir;

@@ -27,6 +27,19 @@ double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 
 }  // namespace
 
+DecodedPictures heldPictures(const DecodedPictures& source, double seconds)
+{
+    DecodedPictures shown{source.width, source.height, source.samples, {}, {}};
+    size_t at = 0;
+    for (int i = 0; i * 0.01 < seconds; ++i) {
+        const double t = i * 0.01;
+        while (at + 1 < source.times.size() && source.times[at + 1] <= t + 1e-6) ++at;
+        shown.times.push_back(t);
+        shown.pictures.push_back(source.pictures[at]);
+    }
+    return shown;
+}
+
 DecodedPictures decodePictures(const std::string& file, int width, int height, PictureSamples samples)
 {
     const bool colour = samples == PictureSamples::Colour;

@@ -23,6 +23,9 @@ struct DecodedPictures {
 };
 DecodedPictures decodePictures(const std::string& file, int width = 80, int height = 60,
                                PictureSamples samples = PictureSamples::Grey);
+// What a player shows every 10 ms from the first picture to `seconds`: each picture stays until
+// the next, so pictures seconds apart compare with the output's copies of them.
+DecodedPictures heldPictures(const DecodedPictures& source, double seconds);
 
 // How an output's pictures compare with the source's pictures at the same times.
 struct PictureMatch {
