@@ -1,6 +1,7 @@
 #include "tests/support/LumaRange.h"
 
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr double kIdentical = 99.0;
 
 // testsrc2 with a tone, its luma put in full range when `fullRange`, then coded by `options`.
 RangeSource made(const std::string& name, const std::string& stem, bool fullRange,
@@ -30,17 +29,6 @@ RangeSource made(const std::string& name, const std::string& stem, bool fullRang
     const fs::path path = testMediaDir() / ((grey ? "range-grey-" : "range-") + stem);
     makeOnce(path, args);
     return {grey ? name + ", grey" : name, path};
-}
-
-double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    double sum = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = double(a[i]) - double(b[i]);
-        sum += d * d;
-    }
-    const double mse = sum / double(a.size());
-    return mse <= 0.0 ? kIdentical : std::min(kIdentical, 10.0 * std::log10(255.0 * 255.0 / mse));
 }
 
 double mean(const std::vector<uint8_t>& plane)
@@ -115,7 +103,7 @@ LumaPictures ffmpegLimitedRange(const fs::path& source, int width, int height)
 LumaMatch compareLuma(const LumaPictures& reference, const LumaPictures& output)
 {
     LumaMatch match;
-    match.worstPsnr = kIdentical;
+    match.worstPsnr = kIdenticalPsnr;
     if (reference.planes.empty() || reference.width != output.width || reference.height != output.height) return match;
     double outputSum = 0.0, referenceSum = 0.0;
     for (size_t i = 0; i < output.times.size(); ++i) {

@@ -10,10 +10,6 @@
 
 namespace testsupport {
 
-namespace {
-
-constexpr double kIdentical = 99.0;
-
 double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     double sum = 0.0;
@@ -22,10 +18,8 @@ double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
         sum += d * d;
     }
     const double mse = sum / double(a.size());
-    return mse <= 0.0 ? kIdentical : std::min(kIdentical, 10.0 * std::log10(255.0 * 255.0 / mse));
+    return mse <= 0.0 ? kIdenticalPsnr : std::min(kIdenticalPsnr, 10.0 * std::log10(255.0 * 255.0 / mse));
 }
-
-}  // namespace
 
 DecodedPictures heldPictures(const DecodedPictures& source, double seconds)
 {
@@ -78,7 +72,7 @@ PictureMatch comparePictures(const DecodedPictures& source, const std::string& o
 {
     const DecodedPictures converted = decodePictures(output, source.width, source.height, source.samples);
     PictureMatch match;
-    match.worstPsnr = kIdentical;
+    match.worstPsnr = kIdenticalPsnr;
     for (size_t i = 0; i < converted.times.size(); ++i) {
         const double at = beginSeconds + converted.times[i];
         size_t nearest = 0;
@@ -100,7 +94,7 @@ PictureMatch compareShownPictures(const DecodedPictures& source, const std::stri
     constexpr double kSlack = 0.001;
     const DecodedPictures converted = decodePictures(output, source.width, source.height);
     PictureMatch match;
-    match.worstPsnr = kIdentical;
+    match.worstPsnr = kIdenticalPsnr;
     for (size_t i = 0; i < converted.times.size(); ++i) {
         const double at = beginSeconds + converted.times[i];
         double best = 0.0;

@@ -27,6 +27,10 @@ DecodedPictures decodePictures(const std::string& file, int width = 80, int heig
 // the next, so pictures seconds apart compare with the output's copies of them.
 DecodedPictures heldPictures(const DecodedPictures& source, double seconds);
 
+// The peak signal-to-noise ratio of two planes of one size, capped where they are identical.
+constexpr double kIdenticalPsnr = 99.0;
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 // How an output's pictures compare with the source's pictures at the same times.
 struct PictureMatch {
     int compared = 0;
