@@ -28,3 +28,17 @@ bench_dvd_title() {
     fi
     rm -f "$log" "$media/dvd.mpg"
 }
+
+# bench_ts_piece MEDIA_DIR: 20 s of 1280x720 MPEG-2 at 40 Mbit/s with MP2 sound (about 100 MB) in
+# MEDIA_DIR/ts-piece.ts, unless it is there already: the piece the opening benchmarks repeat
+# into recordings of the size they ask for.
+bench_ts_piece() {
+    local piece=$1/ts-piece.ts
+    [[ -f $piece ]] && return 0
+    echo "making a 20 s piece..."
+    # shellcheck disable=SC2059
+    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$bench_picture" 1280x720 25)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 20 \
+        -c:v mpeg2video -b:v 40M -maxrate 40M -bufsize 8M -g 25 -c:a mp2 -b:a 192k "$piece.tmp.ts"
+    mv "$piece.tmp.ts" "$piece"
+}

@@ -22,18 +22,11 @@ source "$here/bench-media.sh"
 media=$build/bench-media
 mkdir -p "$media"
 
-# 20 s of 1280x720 MPEG-2 at 40 Mbit/s (about 100 MB), as bench/ts-opening-reads.sh makes it.
+# The 20 s piece of bench-media.sh, copied live into one recording of the size asked.
 piece=$media/ts-piece.ts
 live=$media/mkv-live-${size_mb}.mkv
 stopped=$media/mkv-stopped-${size_mb}.mkv
-if [[ ! -f $piece ]]; then
-    echo "making a 20 s piece..."
-    # shellcheck disable=SC2059
-    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$bench_picture" 1280x720 25)" \
-        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 20 \
-        -c:v mpeg2video -b:v 40M -maxrate 40M -bufsize 8M -g 25 -c:a mp2 -b:a 192k "$piece.tmp.ts"
-    mv "$piece.tmp.ts" "$piece"
-fi
+bench_ts_piece "$media"
 piece_bytes=$(stat -c %s "$piece")
 loops=$(((size_mb * 1048576 + piece_bytes - 1) / piece_bytes))
 if [[ ! -f $live ]]; then

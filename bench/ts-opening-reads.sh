@@ -21,19 +21,12 @@ source "$here/bench-media.sh"
 media=$build/bench-media
 mkdir -p "$media"
 
-# 20 s of 1280x720 MPEG-2 at 40 Mbit/s (about 100 MB), repeated by the muxer with times that
+# The 20 s piece of bench-media.sh, repeated by the muxer with times that
 # run on, into one recording of the size asked.
 piece=$media/ts-piece.ts
 plain=$media/ts-plain-${size_mb}.ts
 joined=$media/ts-joined-${size_mb}.ts
-if [[ ! -f $piece ]]; then
-    echo "making a 20 s piece..."
-    # shellcheck disable=SC2059
-    ffmpeg -v error -nostdin -f lavfi -i "$(printf "$bench_picture" 1280x720 25)" \
-        -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 20 \
-        -c:v mpeg2video -b:v 40M -maxrate 40M -bufsize 8M -g 25 -c:a mp2 -b:a 192k "$piece.tmp.ts"
-    mv "$piece.tmp.ts" "$piece"
-fi
+bench_ts_piece "$media"
 piece_bytes=$(stat -c %s "$piece")
 loops=$(((size_mb * 1048576 + piece_bytes - 1) / piece_bytes))
 make_recording() {  # make_recording TARGET LOOPS OFFSET_S
