@@ -39,11 +39,13 @@ CEncoderThread::CEncoderThread(Setup setup, ProcessorMask mask) : CBaseThread(ma
 
 CEncoderThread::~CEncoderThread() { Stop(); }
 
-void CEncoderThread::Assign(const std::string& partPath, double start, double length)
+void CEncoderThread::Assign(const std::string& partPath, double start, double length, bool open)
 {
     PartPath = partPath;
     SliceStart = start;
     SliceLength = length;
+    SliceOpen = open;
+    WentOn.store(false, std::memory_order_relaxed);
     Assigned.store(true, std::memory_order_release);
     Wake();
 }
@@ -108,6 +110,7 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
 {
     const double start = SliceStart;
     const double length = SliceLength;
+    bool open = SliceOpen;
     SetProgress(0);
 
     CTempPartFile part;
@@ -141,7 +144,18 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     int64_t made = 0;
     double reached = 0.0;  // where the last source frame read ends, ms of the slice
     auto nextOutput = [&] { return double(made) * FrameMs; };
-    while (ok && IsRunning() && nextOutput() < length - kEndMargin) {
+    // Slices are cut by time: once reading meets a join of recordings the source's times hid,
+    // a time no longer names one place, and this slice goes on to the range's end.
+    double until = open ? Config.RangeEnd - start : length;
+    auto goesOn = [&] {
+        if (open || !CThreadConvert::LengthEstimated(reader)) return false;
+        open = true;
+        until = Config.RangeEnd - start;
+        WentOn.store(true, std::memory_order_release);
+        return true;
+    };
+    auto within = [&] { return nextOutput() < until - kEndMargin || (goesOn() && nextOutput() < until - kEndMargin); };
+    while (ok && IsRunning() && within()) {
         com::ComPtr<IUnknown> frame;
         if (FAILED(reader->ReadVideo(frame.put()))) {
             ok = false;
@@ -150,7 +164,7 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         }
         if (!frame) {
             // The source's end must be the range's: a cut file whose index promises more fails.
-            if (CThreadConvert::EndsEarly(std::max(reached, nextOutput()), length)) {
+            if (!goesOn() && !open && CThreadConvert::EndsEarly(std::max(reached, nextOutput()), length)) {
                 ok = false;
                 failure = ConverterError::SourceEndedEarly;
             }
@@ -165,8 +179,7 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         if (!(d > 0.0)) d = FrameMs;
         const double shownUntil = t + d - start;
         reached = std::max(reached, shownUntil);
-        while (IsRunning() && nextOutput() < length - kEndMargin &&
-               ((opensRange && made == 0) || nextOutput() + FrameMs / 2 < shownUntil)) {
+        while (IsRunning() && within() && ((opensRange && made == 0) || nextOutput() + FrameMs / 2 < shownUntil)) {
             HRESULT hr = encoder->EncodeFrame(0, frame.get());
             if (hr == media::MEDIA_E_BUSY) {
                 if (!(ok = Drain(encoder, part, start))) break;
@@ -179,7 +192,8 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
             }
             ++made;
         }
-        if (length > 0.0) SetProgress(int32_t(std::clamp(shownUntil * 10000.0 / length, 0.0, 10000.0)));
+        // An open slice's length is an estimate: 10000 only once its part is complete.
+        if (length > 0.0) SetProgress(int32_t(std::clamp(shownUntil * 10000.0 / length, 0.0, open ? 9999.0 : 10000.0)));
     }
     // Also when stopped: the part then ends cleanly where the encoder got to, and a stopped
     // conversion can still append it.

@@ -6,6 +6,7 @@
 #include "platform/media/read/ReaderOpenOptions.h"
 
 #include <atomic>
+#include <limits>
 #include <string>
 
 struct IVideoFile3;
@@ -38,6 +39,8 @@ public:
         media::ReaderOpenOptions ReaderOptions;
         // Source ms: the slice starting here opens the range.
         double RangeBegin = 0.0;
+        // Source ms where the range ends; infinity: where reading the source ends.
+        double RangeEnd = std::numeric_limits<double>::infinity();
     };
 
     explicit CEncoderThread(Setup setup, ProcessorMask mask = {});
@@ -45,8 +48,13 @@ public:
 
     // Hands over a slice: encode output frames from `start` (source ms) while they start
     // within `length` ms, into the part file `partPath`. Only while !IsAssigned().
-    void Assign(const std::string& partPath, double start, double length);
+    // An `open` slice goes on to wherever the source's reading ends, `length` only an estimate.
+    void Assign(const std::string& partPath, double start, double length, bool open = false);
     bool IsAssigned() const { return Assigned.load(std::memory_order_acquire); }
+    // Whether the slice's reading met recordings joined where the source's times had promised
+    // one clock: the slice then went on to the range's end, and the slices after it are void.
+    // Valid until the next Assign; set before IsAssigned turns false.
+    bool SliceWentOn() const { return WentOn.load(std::memory_order_acquire); }
     // True once the reader and the encoder are open, so slices can be encoded.
     bool IsReady() const { return Ready.load(std::memory_order_acquire); }
 
@@ -68,7 +76,9 @@ private:
     std::string PartPath;
     double SliceStart = 0.0;
     double SliceLength = 0.0;
+    bool SliceOpen = false;
     std::atomic<bool> Assigned{false};
+    std::atomic<bool> WentOn{false};
     std::atomic<bool> Ready{false};
 };
 

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <future>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -140,7 +141,9 @@ void CManagerThread::Convert()
         // Up to where the last file begins, with room for a rate below the estimate.
         fineUntil = Settings.BeginTime + 1.5 * fileMs * double(files - 1);
     }
-    const SlicePlan plan(Settings.BeginTime, end, frameRate, fineMs, fineUntil);
+    const SlicePlan plan = CThreadConvert::OpenEnded(ProbeReader.get(), Settings.EndTime, duration)
+                               ? SlicePlan::Whole(Settings.BeginTime, end, frameRate)
+                               : SlicePlan(Settings.BeginTime, end, frameRate, fineMs, fineUntil);
     if (!RunFolder.Create(Settings.TemporaryFolder)) {
         SetError(ConverterError::PartNotOpened);
         return;
@@ -152,8 +155,11 @@ void CManagerThread::Convert()
             video->get_Width(&width);
             video->get_Height(&height);
         }
-    if (!CreateWorkers(plan, PlanWorkers(int(plan.Slices().size()), width, height),
-                       spare.valid() ? spare.get() : nullptr))
+    // A range running to the source's end ends where reading it does: a join of recordings the
+    // opening did not meet makes the source longer than its times said.
+    const bool toEnd = !(Settings.EndTime >= 0.0 && Settings.EndTime < duration);
+    if (!CreateWorkers(plan, toEnd ? std::numeric_limits<double>::infinity() : Settings.EndTime,
+                       PlanWorkers(int(plan.Slices().size()), width, height), spare.valid() ? spare.get() : nullptr))
         return;
     if (RunSlices(plan)) SetProgress(10000);
 }
@@ -223,7 +229,8 @@ WorkerPlan CManagerThread::PlanWorkers(int slices, int width, int height) const
     return WorkerPlan::For(GetAffinityMask().Count(), slices, width, height, outputWidth, outputHeight);
 }
 
-bool CManagerThread::CreateWorkers(const SlicePlan& plan, const WorkerPlan& workers, com::ComPtr<IVideoFile3> spare)
+bool CManagerThread::CreateWorkers(const SlicePlan& plan, double rangeEnd, const WorkerPlan& workers,
+                                   com::ComPtr<IVideoFile3> spare)
 {
     for (int i = 0; i < workers.Encoders; ++i) {
         CEncoderThread::Setup setup;
@@ -236,6 +243,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, const WorkerPlan& work
         setup.DecoderThreads = workers.DecoderThreads;
         setup.ReaderOptions = ReaderOptions;
         setup.RangeBegin = Settings.BeginTime;
+        setup.RangeEnd = rangeEnd;
         setup.VideoTrackNumber = Settings.VideoTrackNumber;
         setup.DVDSubPictureStreamIndex = Settings.DVDSubPictureStreamIndex;
         setup.CropRect = CropRectangle::Normalize(CropRect);
@@ -258,7 +266,11 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, const WorkerPlan& work
     }
     merger->SetReaderOptions(ReaderOptions);
     std::vector<double> ends;
-    for (const Slice& slice : plan.Slices()) ends.push_back(slice.End);
+    for (const Slice& slice : plan.Slices()) {
+        // An open slice ends where the source's reading does: its end is an estimate.
+        if (slice.Open) merger->EndWithOpenPart(slice.Part);
+        ends.push_back(slice.End);
+    }
     merger->SetPartEnds(std::move(ends));
     std::lock_guard lock(Lock);
     Merger = std::move(merger);
@@ -275,6 +287,7 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
     double offset = 0.0;  // the encoding's share of the progress
     bool passedOn = false;
     CEncoderThread* head = nullptr;
+    std::optional<int> wentOn;  // the first part that went on to the range's end
 
     while (IsRunning()) {
         if (!MergerStarted) {
@@ -303,7 +316,17 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
         }
         for (size_t i = 0; i < Encoders.size(); ++i) {
             CEncoderThread& encoder = *Encoders[i];
-            if (working[i] >= 0 && !encoder.IsAssigned()) {
+            // Before Finished: a part must not be passed on before the merger knows it goes on.
+            const bool busy = encoder.IsAssigned();
+            if (working[i] >= 0 && encoder.SliceWentOn() && (!wentOn || working[i] < *wentOn)) {
+                // Its reading met a join of recordings the source's times hid: the slices after
+                // it are cut by times that no longer name one place.
+                wentOn = working[i];
+                book.EndAt(*wentOn);
+                Merger->EndWithOpenPart(*wentOn);
+                next = slices.size();
+            }
+            if (working[i] >= 0 && !busy) {
                 if (int32_t error = encoder.GetError()) {
                     SetError(error);
                     return false;
@@ -327,7 +350,7 @@ bool CManagerThread::RunSlices(const SlicePlan& plan)
             Parts.push_back(CTempPartFile::PathFor(RunFolder.GetPath(), slice.Part));
             book.HandedOut(slice.Part);
             working[i] = slice.Part;
-            Encoders[i]->Assign(Parts.back(), slice.Start, slice.Length);
+            Encoders[i]->Assign(Parts.back(), slice.Start, slice.Length, slice.Open);
         }
 
         // The encoder the merger waits for stands for the encoding's progress. It gets no higher

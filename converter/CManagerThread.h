@@ -62,7 +62,9 @@ private:
     // A reader of the source opened by this thread; none when that fails (the encoder given
     // none opens its own and reports why it cannot).
     com::ComPtr<IVideoFile3> OpenReader() const;
-    bool CreateWorkers(const SlicePlan& plan, const WorkerPlan& workers, com::ComPtr<IVideoFile3> spare);
+    // `rangeEnd`: source ms where the range ends, infinity where reading the source ends.
+    bool CreateWorkers(const SlicePlan& plan, double rangeEnd, const WorkerPlan& workers,
+                       com::ComPtr<IVideoFile3> spare);
     // Hands out slices, passes finished parts on and tracks progress until every part is
     // merged; false when stopped or failed.
     bool RunSlices(const SlicePlan& plan);

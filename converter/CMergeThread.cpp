@@ -113,8 +113,12 @@ bool CMergeThread::TakePart(CTempPartFile& part, int number)
     // slices finish together, and bound what a stop leaves of it past the last picture.
     double ahead = 0.0;
     const size_t reach = size_t(number) + (SplitMode ? 0 : 1);
-    if ((!SplitMode || number == 0) && !PartEnds.empty())
-        ahead = PartEnds[std::min(reach, PartEnds.size() - 1)] - FileStart;
+    if ((!SplitMode || number == 0) && PartCount() > 0) {
+        // An open part's end is a guess: the sound waits for its pictures from its start on.
+        const size_t until = std::min(reach, PartCount() - 1);
+        ahead = !IsOpenPart(until) ? PartEnds[until] : until > 0 ? PartEnds[until - 1] : Settings.BeginTime;
+        ahead -= FileStart;
+    }
     std::string path;
     while (IsRunning()) {
         {
@@ -160,10 +164,30 @@ void CMergeThread::PartDone()
     WakeOwner();
 }
 
+void CMergeThread::EndWithOpenPart(int part)
+{
+    int open = OpenPart.load(std::memory_order_acquire);
+    while ((open < 0 || part < open) && !OpenPart.compare_exchange_weak(open, part, std::memory_order_acq_rel)) {
+    }
+}
+
+size_t CMergeThread::PartCount() const
+{
+    const int open = OpenPart.load(std::memory_order_acquire);
+    return open >= 0 ? std::min(PartEnds.size(), size_t(open) + 1) : PartEnds.size();
+}
+
+bool CMergeThread::IsOpenPart(size_t number) const
+{
+    const int open = OpenPart.load(std::memory_order_acquire);
+    return open >= 0 && number >= size_t(open);
+}
+
 void CMergeThread::LastToRangeEnd(IUnknown* frame) const
 {
     auto data = com::ComPtr<IUnknown>(frame).as<IDiravuRarazData>();
-    if (!data || PartEnds.empty()) return;
+    // An open last part ends where the source's reading did, with its last picture.
+    if (!data || PartEnds.empty() || IsOpenPart(PartCount() - 1)) return;
     double timeStamp = 0.0, duration = 0.0;
     data->get_TimeStamp(&timeStamp);
     data->get_Duration(&duration);
@@ -258,7 +282,7 @@ void CMergeThread::Merge()
         // part that gives the file its first picture is appended whole.
         const bool hadPicture = Video > 0.0;
         // A stopped encoder's part ends early, not at the range's end.
-        const bool lastPart = size_t(number) + 1 == PartEnds.size() && !WindingUp.load(std::memory_order_acquire);
+        const bool lastPart = size_t(number) + 1 == PartCount() && !WindingUp.load(std::memory_order_acquire);
         while (more && IsRunning() && !(hadPicture && WindingUp.load(std::memory_order_acquire))) {
             com::ComPtr<IUnknown> following;
             const bool further = part.ReadFrame(following);
@@ -289,8 +313,9 @@ void CMergeThread::Merge()
     // appended the sound goes on to the range's end, which the pictures, whole output frames,
     // may fall short of (seconds at a very low frame rate).
     double soundEnd = Video;
-    if (appended == PartEnds.size() && !PartEnds.empty() && !WindingUp.load(std::memory_order_acquire))
-        soundEnd = std::max(soundEnd, PartEnds.back() - FileStart);
+    if (appended == PartCount() && PartCount() > 0 && !IsOpenPart(PartCount() - 1) &&
+        !WindingUp.load(std::memory_order_acquire))
+        soundEnd = std::max(soundEnd, PartEnds[PartCount() - 1] - FileStart);
     if (GetError() == ConverterError::None && !IsDiscarding()) CatchUpAudio(soundEnd - kAudioFinish);
     if (!CloseDestination(Writer)) Fail(ConverterError::DestinationFailed);
 }

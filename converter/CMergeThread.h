@@ -30,6 +30,9 @@ public:
     // audio ahead, so little is left to do once the last part arrives. After a stop the file's
     // audio may therefore run on past its video, by at most the part that never came.
     void SetPartEnds(std::vector<double> ends) { PartEnds = std::move(ends); }
+    // Part `part` goes on to where the source's reading ends, its end only an estimate, and is
+    // the last: before Start, or before the part is queued. Only ever moves to an earlier part.
+    void EndWithOpenPart(int part);
 
     // Queues a finished part file; the merger deletes it once appended.
     void AddPart(const std::string& path);
@@ -65,7 +68,13 @@ private:
     bool CatchUpAudio(double upTo);
     bool Fail(int32_t error);
 
+    // The parts to append, the open one included.
+    size_t PartCount() const;
+    // Whether part `number` is the open last one.
+    bool IsOpenPart(size_t number) const;
+
     std::vector<double> PartEnds;
+    std::atomic<int> OpenPart{-1};
     mutable std::mutex Lock;
     std::deque<std::string> Queue;
     bool Merging = false;

@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 namespace qorvel::converter {
@@ -72,8 +73,20 @@ void COneThreadConvert::Convert()
     com::ComPtr<IVideoFile3> writer;
     if (!OpenDestination(0, writer, false)) return;
 
-    const double end = RangeEnd(duration);
-    const double span = end - Settings.BeginTime;
+    // A source whose length is only estimated ends where reading it ends; the estimate paces
+    // the progress.
+    bool open = OpenEnded(reader.get(), Settings.EndTime, duration);
+    double end = open ? std::numeric_limits<double>::infinity() : RangeEnd(duration);
+    const double span = RangeEnd(duration) - Settings.BeginTime;
+    // Reading may meet a join of recordings the opening did not: the source is then longer than
+    // its times said and ends where reading it ends.
+    auto before = [&](double t) {
+        if (end > t) return true;
+        if (open || !OpenEnded(reader.get(), Settings.EndTime, duration)) return false;
+        open = true;
+        end = std::numeric_limits<double>::infinity();
+        return true;
+    };
     SetProgress(0);
 
     double video = 0.0, audio = 0.0, base = 0.0;
@@ -94,7 +107,8 @@ void COneThreadConvert::Convert()
             if (!frame) {
                 videoEnded = true;
                 // A cut download whose index promises more ends here too: that is no success.
-                if (EndsEarly(std::max(base + video, reached), span)) {
+                if (!open && !OpenEnded(reader.get(), Settings.EndTime, duration) &&
+                    EndsEarly(std::max(base + video, reached), span)) {
                     SetError(ConverterError::SourceEndedEarly);
                     break;
                 }
@@ -103,7 +117,7 @@ void COneThreadConvert::Convert()
                 double t = 0.0, d = 0.0;
                 timesOf(frame.get(), t, d);
                 reached = std::max(reached, t + d - Settings.BeginTime);
-                if (end > t) {
+                if (before(t)) {
                     cutAt(frame.get(), end, t, d);
                     video += d;
                     const HRESULT written = writer->WriteVideo(frame.get());
@@ -113,7 +127,7 @@ void COneThreadConvert::Convert()
                     }
                     DestinationHasPicture = DestinationHasPicture || SUCCEEDED(written);
                 }
-                videoEnded = !(end > t + d);
+                videoEnded = !before(t + d);
             }
         }
 
@@ -132,7 +146,7 @@ void COneThreadConvert::Convert()
                     double t = 0.0, d = 0.0;
                     timesOf(block.get(), t, d);
                     audio += d;
-                    if (end > t) {
+                    if (before(t)) {
                         if (writeFailed(writer->WriteAudio(block.get()))) {
                             SetError(ConverterError::DestinationFailed);
                             break;

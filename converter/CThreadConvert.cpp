@@ -256,6 +256,17 @@ int32_t CThreadConvert::OpenError(HRESULT hr)
 
 bool CThreadConvert::EndsEarly(double reached, double span) { return reached < span - kEarlyEndTolerance; }
 
+bool CThreadConvert::OpenEnded(IVideoFile3* reader, double endTime, double duration)
+{
+    return !(endTime >= 0.0 && endTime < duration) && LengthEstimated(reader);
+}
+
+bool CThreadConvert::LengthEstimated(IVideoFile3* reader)
+{
+    com::Variant estimated;
+    return reader && SUCCEEDED(reader->GetAdditionalParam(u"LengthEstimated", &estimated)) && estimated.toBool();
+}
+
 double CThreadConvert::RangeEnd(double duration) const
 {
     return Settings.EndTime >= 0.0 && Settings.EndTime <= duration ? Settings.EndTime : duration;

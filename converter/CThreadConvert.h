@@ -77,6 +77,12 @@ public:
     // True when the video, having reached `reached` ms of a range of `span` ms, stopped well
     // before the range's end.
     static bool EndsEarly(double reached, double span);
+    // Whether the range, ending at `endTime` (negative: the source's end), runs to the end of a
+    // source whose `duration` the reader only estimated: it then ends where reading ends.
+    static bool OpenEnded(IVideoFile3* reader, double endTime, double duration);
+    // Whether the reader's duration is only an estimate (recordings joined end to end), also
+    // once its reading met a join the opening did not.
+    static bool LengthEstimated(IVideoFile3* reader);
     // What a source that did not open with `hr` is refused with: a cut file is told apart from
     // one that cannot be read at all.
     static int32_t OpenError(HRESULT hr);

@@ -11,6 +11,8 @@ struct Slice {
     double Start = 0.0;   // ms, source time
     double Length = 0.0;  // ms of output the encoder makes
     double End = 0.0;     // ms, where the next slice starts (the range's end for the last)
+    // The slice runs to wherever reading the source ends: its Length and End are estimates.
+    bool Open = false;
 };
 
 // How the parallel pipeline cuts a range into slices: whole numbers of output frames, about
@@ -23,6 +25,9 @@ public:
     // output split by size can only change files between parts, so the parts must be small
     // beside the size limit for the files to fill up.
     SlicePlan(double begin, double end, double frameRate, double fineMs = 0.0, double fineUntil = 0.0);
+    // One open slice from `begin` to the source's end, `estimatedEnd` as far as is known: a
+    // source whose times name no single place is read front to back by one encoder.
+    static SlicePlan Whole(double begin, double estimatedEnd, double frameRate);
 
     const std::vector<Slice>& Slices() const { return Slices_; }
     double FrameRate() const { return FrameRate_; }
@@ -36,10 +41,12 @@ public:
     static double UsableFrameRate(double rate);
 
 private:
+    SlicePlan() = default;
+
     std::vector<Slice> Slices_;
-    double FrameRate_;
-    int FramesPerSlice_;
-    double MergeWeight_;
+    double FrameRate_ = 0.0;
+    int FramesPerSlice_ = 1;
+    double MergeWeight_ = 0.5;
 };
 
 }  // namespace qorvel::converter

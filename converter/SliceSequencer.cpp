@@ -6,12 +6,13 @@ SliceSequencer::SliceSequencer(int maxInFlight) : MaxInFlight_(maxInFlight) {}
 
 bool SliceSequencer::MayHandOut(int queuedAtMerger) const
 {
+    if (Last_ && Next_ > *Last_) return false;
     return Pending_.empty() || Pending() + queuedAtMerger <= MaxInFlight_;
 }
 
 bool SliceSequencer::HandedOut(int part)
 {
-    if (part != Next_) return false;
+    if (part != Next_ || (Last_ && part > *Last_)) return false;
     Pending_.push_back({part, false});
     ++Next_;
     return true;
@@ -33,6 +34,13 @@ std::optional<int> SliceSequencer::NextInOrder()
     int part = Pending_.front().Part;
     Pending_.pop_front();
     return part;
+}
+
+void SliceSequencer::EndAt(int part)
+{
+    if (Last_ && *Last_ <= part) return;
+    Last_ = part;
+    while (!Pending_.empty() && Pending_.back().Part > part) Pending_.pop_back();
 }
 
 std::optional<int> SliceSequencer::Head() const

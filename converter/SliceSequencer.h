@@ -25,6 +25,10 @@ public:
     bool Finished(int part);
     // The oldest pending part when it has finished, taken out of the book; none otherwise.
     std::optional<int> NextInOrder();
+    // `part` goes on to the range's end: the pending parts after it are void and no further
+    // part is handed out. A later call may only move the end earlier, never past a part
+    // passed on.
+    void EndAt(int part);
 
     // The oldest part still pending, finished or not: the one the merger waits for.
     std::optional<int> Head() const;
@@ -38,6 +42,7 @@ private:
     };
     std::deque<Entry> Pending_;
     int Next_ = 0;
+    std::optional<int> Last_;
     int MaxInFlight_;
 };
 

@@ -112,6 +112,36 @@ TEST(COneThreadConvert, TheRangeDecidesWhichFramesAndBlocksAreWritten)
     }
 }
 
+// A source whose reading meets a join of recordings its length left out goes on to where
+// reading it ends, unless the range ends before.
+TEST(COneThreadConvert, ASourceLongerThanItsLengthSaidEndsWhereReadingItEnds)
+{
+    struct Case {
+        int joinAtFrame;
+        double end;
+        size_t frames;
+    } cases[] = {
+        {10, -1, 50},  // 50 frames, 30 counted
+        {10, 800, 20},
+        {-1, -1, 30},  // no join met: the length holds
+    };
+    for (const auto& c : cases) {
+        FakeSource source;
+        source.duration = 30 * source.frameDuration;
+        source.joinAtFrame = c.joinAtFrame;
+        FakeMedia media(source);
+        ConvertSettings settings = baseSettings();
+        settings.EndTime = c.end;
+        COneThreadConvert worker;
+        ASSERT_EQ(convert(settings, worker), ConverterError::None) << c.joinAtFrame << ", " << c.end;
+        const auto w = media.writers().at(0);
+        ASSERT_EQ(w.videoTimes.size(), c.frames) << c.joinAtFrame << ", " << c.end;
+        EXPECT_EQ(w.videoTimes.back(), double(c.frames - 1) * source.frameDuration);
+        EXPECT_NEAR(w.audioLength, double(c.frames) * source.frameDuration, 40.0);
+        EXPECT_EQ(worker.GetProgress(), 10000);
+    }
+}
+
 TEST(COneThreadConvert, WithoutSourceAudioOnlyVideoIsWritten)
 {
     for (bool noTracks : {true, false}) {

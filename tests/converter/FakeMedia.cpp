@@ -123,7 +123,12 @@ public:
         (*out)->AddRef();
         return S_OK;
     }
-    HRESULT GetAdditionalParam(const com::Bstr&, com::Variant*) override { return E_INVALIDARG; }
+    HRESULT GetAdditionalParam(const com::Bstr& name, com::Variant* value) override
+    {
+        if (BstrToAnsi(name) != "LengthEstimated") return E_INVALIDARG;
+        *value = com::Variant(joined_);
+        return S_OK;
+    }
 
     HRESULT get_videoTracksCount(int32_t* v) override { return *v = 1, S_OK; }
     HRESULT set_videoTracksCount(int32_t v) override
@@ -232,6 +237,8 @@ public:
             if (s.videoFailure != S_OK && videoReads_++ >= s.videoReadsBeforeFailure) return s.videoFailure;
             if (nextFrame_ >= s.frameCount) return S_OK;
             width = s.width, height = s.height, duration = s.frameDuration;
+            joined_ = joined_ || (nextFrame_ == s.joinAtFrame && lastRead_ == nextFrame_ - 1);
+            lastRead_ = nextFrame_;
         }
         auto frame = media::CQorvelUncompressedVideoFrame::allocate(media::ColorSpace::I420, width, height);
         frame->set_TimeStamp(nextFrame_ * duration);
@@ -378,6 +385,8 @@ private:
     int reader_ = -1;
     int writer_ = -1;
     int nextFrame_ = 0;
+    int lastRead_ = -2;
+    bool joined_ = false;
     double audioPosition_ = 0.0;
     int audioReads_ = 0;
     int videoReads_ = 0;

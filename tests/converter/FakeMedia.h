@@ -39,6 +39,10 @@ struct FakeSource {
     HRESULT videoFailure = S_OK;
     int videoReadsBeforeFailure = 0;
     HRESULT seekResult = S_OK;
+    // Reading on from source frame `joinAtFrame` - 1 to it meets a join of recordings that the
+    // reported duration leaves out: the reader then says its length is an estimate
+    // ("LengthEstimated"); -1 never.
+    int joinAtFrame = -1;
     // Reading source frame `holdVideoAt` or a later one waits until FakeMedia::release() or
     // until the worker that reads is asked to stop, so a conversion lasts as long as a test
     // needs; -1 never.

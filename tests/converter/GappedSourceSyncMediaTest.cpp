@@ -7,6 +7,7 @@
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
+#include "tests/support/SmallConversion.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -136,15 +137,8 @@ TEST_P(GappedSourceSync, KeepsEveryBeepWithItsFlashAndTheWholeLength)
     const double tolerance = source.damaged ? kDamagedSyncTolerance : kSyncTolerance;
 
     ts::TempDir dir;
-    const std::string out = (dir / "out.mp4").string();
-    std::vector<std::string> args = {"--source", file.string(), "--dest",     out,   "--container", "mp4",
-                                     "--size",   "160x120",     "--vbitrate", "300", "--audio",     "aac"};
-    if (!oneThread) {
-        fs::create_directory(dir / "temp");
-        args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
-    }
-    const auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
-    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::string out = ts::convertToSmallMp4(file, dir.path(), oneThread);
+    ASSERT_FALSE(out.empty());
 
     const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
     // The source's beeps sound with its flashes every period from its start. Damage may take

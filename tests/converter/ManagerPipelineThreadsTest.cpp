@@ -97,6 +97,31 @@ TEST(ManagerPipeline, MergesEverySliceInOrderAndLeavesNamesOthersPlantedAlone)
     EXPECT_EQ(media.openFiles(), 0);
 }
 
+// The first slice's reading meets a join of recordings the source's length left out: that
+// slice goes on to the source's end, and the slices after it, cut by times that no longer name
+// one place (here: reading on from their starts meets no join), are left out of the file.
+TEST(ManagerPipeline, ASliceMeetingAJoinGoesOnToTheEndAndTheSlicesAfterItAreLeftOut)
+{
+    FakeSource source = fourMinutes();
+    source.duration = 4500 * source.frameDuration;  // three slices counted
+    source.joinAtFrame = 1000;
+    FakeMedia media(source);
+    PipelineRun run;
+    run.start();
+    ASSERT_EQ(run.finish(), ConverterError::None);
+    EXPECT_EQ(run.manager.GetProgress(), 10000);
+
+    const auto writers = media.writers();
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_TRUE(writers[0].closed);
+    ASSERT_EQ(writers[0].videoTimes.size(), 6000u);
+    for (size_t i = 0; i < writers[0].videoTimes.size(); ++i)
+        ASSERT_NEAR(writers[0].videoTimes[i], double(i) * 40.0, 0.01) << "frame " << i;
+    EXPECT_NEAR(writers[0].audioLength, 240000.0, 100.0);
+    EXPECT_TRUE(run.leftovers().empty());
+    EXPECT_EQ(media.openFiles(), 0);
+}
+
 TEST(ManagerPipeline, AWorkerFailingMidRunEndsTheRunWithItsErrorAndCleansUp)
 {
     struct Case {

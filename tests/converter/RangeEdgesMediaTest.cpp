@@ -8,6 +8,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
+#include "tests/support/SmallConversion.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -61,22 +62,6 @@ fs::path numberedClip(double seconds)
     return ts::makeClip(spec);
 }
 
-// Converts `source` to an MP4 of 160x120 at 25 fps (unless `extra` says otherwise) in `dir`.
-std::string convert(const fs::path& source, const fs::path& dir, bool oneThread, const std::vector<std::string>& extra)
-{
-    const std::string out = (dir / "out.mp4").string();
-    std::vector<std::string> args = {"--source", source.string(), "--dest",     out,   "--container", "mp4",
-                                     "--size",   "160x120",       "--vbitrate", "300", "--audio",     "aac"};
-    if (!oneThread) {
-        fs::create_directory(dir / "temp");
-        args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
-    }
-    args.insert(args.end(), extra.begin(), extra.end());
-    const auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
-    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-    return out;
-}
-
 double probed(const std::string& file, const std::string& stream)
 {
     const std::string value = ts::probeValue(file, stream, "duration");
@@ -110,8 +95,8 @@ TEST(RangeEdges, ARangeEndingInAPauseOfThePicturesEndsThereSoundIncluded)
         for (bool oneThread : {true, false}) {
             SCOPED_TRACE(c.name + ", " + modeName(oneThread));
             ts::TempDir dir;
-            const std::string out = convert(c.source, dir.path(), oneThread,
-                                            {"--begin", std::to_string(c.begin), "--end", std::to_string(c.end)});
+            const std::string out = ts::convertToSmallMp4(
+                c.source, dir.path(), oneThread, {"--begin", std::to_string(c.begin), "--end", std::to_string(c.end)});
             const double range = (c.end - c.begin) / 1000.0;
             EXPECT_NEAR(probed(out, ""), range, kFrame) << "the range's length";
             EXPECT_LE(probed(out, "a:0"), range + kFrame) << "no sound after the range's end";
@@ -135,7 +120,7 @@ TEST(RangeEdges, ARangeStartingBetweenPicturesShowsThePictureOnScreenThere)
         SCOPED_TRACE(modeName(oneThread));
         ts::TempDir dir;
         const std::string out =
-            convert(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4566", "--end", "5566"});
+            ts::convertToSmallMp4(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4566", "--end", "5566"});
         const ts::PictureMatch match = ts::comparePictures(pictures, out, begin);
         EXPECT_GE(match.compared, 24);
         EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
@@ -149,7 +134,8 @@ TEST(RangeEdges, PicturesOfARangeStartingBetweenThemKeepTheirTimesAgainstTheSoun
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(modeName(oneThread));
         ts::TempDir dir;
-        const std::string out = convert(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4520"});
+        const std::string out =
+            ts::convertToSmallMp4(source, dir.path(), oneThread, {"--fps", "25", "--begin", "4520"});
         const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
         EXPECT_EQ(seen.size(), 2u);
         EXPECT_EQ(heard.size(), 2u);
@@ -191,7 +177,7 @@ TEST(RangeEdges, AVeryLowFrameRateKeepsTheWholeSound)
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(modeName(oneThread));
         ts::TempDir dir;
-        const std::string out = convert(source, dir.path(), oneThread, {"--fps", "0.1"});
+        const std::string out = ts::convertToSmallMp4(source, dir.path(), oneThread, {"--fps", "0.1"});
         EXPECT_NEAR(probed(out, ""), 14.0, 0.1) << "as long as the source";
         const SoundSpan sound = soundSpan(out);
         EXPECT_NEAR(sound.end, 14.0, 0.1) << "the tone to the source's end";
@@ -223,9 +209,9 @@ TEST(RangeEdges, ARangeStartsOnThePictureShownAndItsSoundEndsWithTheLastPicture)
         for (bool oneThread : {true, false}) {
             SCOPED_TRACE(std::string(r.name) + ", " + modeName(oneThread));
             ts::TempDir dir;
-            const std::string out =
-                convert(source, dir.path(), oneThread,
-                        {"--fps", "25", "--begin", std::to_string(r.begin), "--end", std::to_string(r.end)});
+            const std::string out = ts::convertToSmallMp4(
+                source, dir.path(), oneThread,
+                {"--fps", "25", "--begin", std::to_string(r.begin), "--end", std::to_string(r.end)});
             const ts::PictureMatch match = ts::compareShownPictures(pictures, out, r.begin / 1000.0);
             EXPECT_GE(match.compared, 35);
             EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";

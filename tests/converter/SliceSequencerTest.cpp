@@ -64,4 +64,29 @@ TEST(SliceSequencer, HandsOutOnlyWhileFewPartsAreInFlight)
     EXPECT_TRUE(book.MayHandOut(9));
 }
 
+// A part that went on to the range's end voids those after it, finished or not, and ends the
+// handing out; a part found to go on earlier moves the end back.
+TEST(SliceSequencer, APartGoingOnToTheEndVoidsThoseAfterIt)
+{
+    SliceSequencer book;
+    for (int part = 0; part < 5; ++part) ASSERT_TRUE(book.HandedOut(part));
+    EXPECT_TRUE(book.Finished(0));
+    EXPECT_TRUE(book.Finished(3));
+    EXPECT_EQ(drain(book), (std::vector<int>{0}));
+
+    book.EndAt(3);
+    EXPECT_FALSE(book.MayHandOut(0));
+    EXPECT_FALSE(book.HandedOut(5));
+    book.EndAt(2);
+    book.EndAt(4);  // never past an end already set
+    EXPECT_EQ(book.Pending(), 2);
+    EXPECT_FALSE(book.Finished(3)) << "void";
+    EXPECT_TRUE(book.Finished(2));
+    EXPECT_EQ(drain(book), (std::vector<int>{}));
+    EXPECT_TRUE(book.Finished(1));
+    EXPECT_EQ(drain(book), (std::vector<int>{1, 2}));
+    EXPECT_EQ(book.Pending(), 0);
+    EXPECT_FALSE(book.Head());
+}
+
 }  // namespace

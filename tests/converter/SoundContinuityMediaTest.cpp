@@ -12,6 +12,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
+#include "tests/support/SmallConversion.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneHoles.h"
 #include "tests/support/TsPesTime.h"
@@ -275,15 +276,8 @@ TEST_P(SoundContinuity, KeepsTheToneWholeAndEveryRealGap)
     const fs::path file = makeSource(source);
 
     ts::TempDir dir;
-    const std::string out = (dir / "out.mp4").string();
-    std::vector<std::string> args = {"--source", file.string(), "--dest",     out,   "--container", "mp4",
-                                     "--size",   "160x120",     "--vbitrate", "300", "--audio",     "aac"};
-    if (!GetParam().oneThread) {
-        fs::create_directory(dir / "temp");
-        args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
-    }
-    const auto run = ts::runProcess(ts::builtProgram("qcconv"), args);
-    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::string out = ts::convertToSmallMp4(file, dir.path(), GetParam().oneThread);
+    ASSERT_FALSE(out.empty());
 
     const ts::ToneCourse heard = ts::toneCourse(out);
     EXPECT_NEAR(heard.startSeconds, 0.0, kEdgeTolerance) << "the tone from the start";

@@ -11,6 +11,9 @@ namespace qorvel::media {
 struct ClockJoins {
     bool known = false;              // false: nobody looked; each stream judges its own jumps
     std::vector<int64_t> positions;  // ascending: the byte at which each new clock's first packet starts
+    // By stream index, those whose jumps make the source's (audio and video a reader reads);
+    // empty: nobody said, and reading finds no joins of its own.
+    std::vector<bool> streams;
 
     // Whether a join lies after the byte `before` and at or before the byte `at`.
     bool between(int64_t before, int64_t at) const

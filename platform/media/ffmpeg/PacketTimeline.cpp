@@ -158,6 +158,8 @@ void PacketTimeline::resolve(const int64_t* next)
         int64_t delta = shown_ - shownOf(held);
         if (decoded_ != AV_NOPTS_VALUE && keyOf(held) != AV_NOPTS_VALUE)
             delta = std::max(delta, decoded_ - keyOf(held));
+        // Where every stream was seen to jump, they all move alike and stay in step.
+        if (const int64_t* move = moveAcross(held)) delta = *move;
         shift(held, delta);
         offset_ += delta;
         ++restarts_;
@@ -262,6 +264,23 @@ void PacketTimeline::accept(AVPacket* packet)
 void PacketTimeline::damage(AVPacket* packet) { packet->pts = packet->dts = AV_NOPTS_VALUE; }
 
 bool PacketTimeline::pastEnd(int64_t time) const { return end_ != AV_NOPTS_VALUE && time > end_ + tolerance_; }
+
+void PacketTimeline::addJoin(int64_t pos, int64_t move)
+{
+    auto& positions = joins_.positions;
+    const auto at = std::lower_bound(positions.begin(), positions.end(), pos);
+    if (at == positions.end() || *at != pos) positions.insert(at, pos);
+    const auto kept = std::lower_bound(moves_.begin(), moves_.end(), std::make_pair(pos, INT64_MIN));
+    if (kept != moves_.end() && kept->first == pos) kept->second = move;
+    else moves_.insert(kept, {pos, move});
+}
+
+const int64_t* PacketTimeline::moveAcross(const AVPacket* packet) const
+{
+    for (const auto& [pos, move] : moves_)
+        if (pos > place_ && pos <= packet->pos) return &move;
+    return nullptr;
+}
 
 bool PacketTimeline::acrossJoin(const AVPacket* packet) const
 {

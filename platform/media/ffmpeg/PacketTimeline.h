@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace qorvel::media {
@@ -42,6 +43,9 @@ public:
     // Where the whole source's clock jumps, once it was looked at: a jump far ahead is then
     // joined on only across one of those places, and a stream's own pause stays a gap.
     void setJoins(const ClockJoins& joins) { joins_ = joins; }
+    // A join found while reading, at the byte its first packet starts at: the stream's times
+    // after it move by `move` (in the stream's time base), as every stream's do.
+    void addJoin(int64_t pos, int64_t move);
     // Where the stream is stated to end (AV_NOPTS_VALUE: nowhere said).
     void setEnd(int64_t end) { end_ = end; }
     // The stream is read from another place: what is held is dropped and the course starts anew.
@@ -81,6 +85,8 @@ private:
     bool near(int64_t time, int64_t course) const;
     // Whether the source's clock jumps between the last packet accepted and `packet`.
     bool acrossJoin(const AVPacket* packet) const;
+    // How far the times move at a join found while reading there; null: the stream's own way.
+    const int64_t* moveAcross(const AVPacket* packet) const;
 
     bool enabled_ = false;
     int64_t step_ = 0;
@@ -88,6 +94,7 @@ private:
     int64_t joinGap_ = 0;  // a jump further ahead than this is joined on (0: kept as a gap)
     int64_t end_ = AV_NOPTS_VALUE;
     ClockJoins joins_;
+    std::vector<std::pair<int64_t, int64_t>> moves_;  // ascending by byte: a join's place and its move
 
     std::deque<PacketPtr> queue_;  // in demuxing order: those ready first, then the one held
     size_t ready_ = 0;

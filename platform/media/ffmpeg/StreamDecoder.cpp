@@ -1,11 +1,14 @@
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
+#include "platform/media/ffmpeg/FrameRate.h"
 #include "platform/media/interfaces/MediaErrors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qorvel::media {
 
@@ -32,6 +35,14 @@ bool framesThreadSafely(AVCodecID codec)
 {
     return codec != AV_CODEC_ID_THEORA && codec != AV_CODEC_ID_VP3 && codec != AV_CODEC_ID_VP4;
 }
+
+// After a jump, the packets are read on until the other streams tell whether they jumped too,
+// at most this far in the jumping stream's new content or in bytes.
+constexpr double kAheadMs = 12000.0;
+constexpr int64_t kAheadBytes = 64 << 20;
+// A stream's course takes this much around its latest time (PacketTimeline's).
+constexpr double kCourseMs = 1000.0;
+constexpr double kCourseFrames = 8.0;
 }  // namespace
 
 StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double originMs)
@@ -61,9 +72,28 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     chunkCount_ = std::string_view(input_->iformat->name) == "avi";
     decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && chunkCount_;
     loop_.timeline().setStream(input_.get(), stream_);
-    loop_.timeline().setJoins(input_.clockJoins());
-    for (unsigned i = 0; i < input_->nb_streams; ++i)
-        input_->streams[i]->discard = input_->streams[i] == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const ClockJoins& joins = input_.clockJoins();
+    loop_.timeline().setJoins(joins);
+    // The streams whose jumps make a join are demuxed along with this one, to be watched.
+    std::vector<bool> watched(input_->nb_streams, false);
+    const bool watching = joins.known && (input_->iformat->flags & AVFMT_TS_DISCONT);
+    std::vector<double> tolerance(input_->nb_streams, 0.0), join(input_->nb_streams, 0.0);
+    frameMs_.assign(input_->nb_streams, 0.0);
+    for (unsigned i = 0; i < input_->nb_streams; ++i) {
+        AVStream* stream = input_->streams[i];
+        watched[i] = stream == stream_ || (watching && i < joins.streams.size() && joins.streams[i]);
+        stream->discard = watched[i] ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        if (!watching || !watched[i]) continue;
+        const bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        const double frame = video ? 1000.0 / streamFrameRate(input_.get(), stream) : 0.0;
+        frameMs_[i] = frame;
+        tolerance[i] = std::max(kCourseMs, kCourseFrames * frame);
+        join[i] = std::max(double(PacketTimeline::kJoinMs), tolerance[i]);
+    }
+    std::vector<bool> pictures(frameMs_.size());
+    for (size_t i = 0; i < frameMs_.size(); ++i) pictures[i] = frameMs_[i] > 0.0;
+    if (watching) watch_.follow(watched, tolerance, join, pictures);
+    else watch_ = {};
     return S_OK;
 }
 
@@ -73,13 +103,93 @@ HRESULT StreamDecoder::next(FramePtr& frame)
     return hr == S_FALSE ? S_OK : hr;  // at the end: S_OK and no frame
 }
 
+int StreamDecoder::demux(AVPacket* into)
+{
+    for (;;) {
+        int err = av_read_frame(input_.get(), into);
+        if (err == AVERROR_EOF && ++endsOfFile_ < kMaxEndsOfFile) continue;
+        if (err != AVERROR_EOF) endsOfFile_ = 0;
+        if (err < 0) return err;
+        if (into->stream_index == stream_->index) return 0;
+        watch(into);
+        av_packet_unref(into);
+    }
+}
+
+double StreamDecoder::packetMs(const AVPacket* packet) const
+{
+    const int64_t key = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    if (key == AV_NOPTS_VALUE) return std::numeric_limits<double>::quiet_NaN();
+    return double(key) * av_q2d(input_->streams[packet->stream_index]->time_base) * 1000.0;
+}
+
+void StreamDecoder::watch(const AVPacket* packet)
+{
+    const AVStream* stream = input_->streams[packet->stream_index];
+    const double unit = av_q2d(stream->time_base) * 1000.0;
+    const double shown =
+        packet->pts != AV_NOPTS_VALUE ? double(packet->pts) * unit : std::numeric_limits<double>::quiet_NaN();
+    // Each reader of the source must find the same move at a join: every stream's length
+    // comes from its packets, or its frame rate, never from what this reader decodes.
+    const size_t i = size_t(packet->stream_index);
+    const double length = packet->duration > 0  ? double(packet->duration) * unit
+                          : i < frameMs_.size() ? frameMs_[i]
+                                                : 0.0;
+    watch_.take(packet->stream_index, packetMs(packet), packet->pos, shown, length);
+}
+
+HRESULT StreamDecoder::watchOwn()
+{
+    const double ms = packetMs(packet_.get());
+    const bool jump = watch_.jumps(stream_->index, ms);
+    watch(packet_.get());
+    if (!jump) return S_OK;
+    const int64_t pos = packet_->pos;
+    const int64_t from = input_.bytesRead();
+    watch_.judge(stream_->index, pos);
+    ClockWatch::Verdict verdict = ClockWatch::Verdict::Unknown;
+    while ((verdict = watch_.verdict(false)) == ClockWatch::Verdict::Unknown && watch_.judgedReachMs() < kAheadMs &&
+           input_.bytesRead() - from < kAheadBytes) {
+        PacketPtr next = makePacket();
+        if (!next) return E_OUTOFMEMORY;
+        if (const int err = demux(next.get()); err < 0) {
+            aheadEnd_ = err;
+            break;
+        }
+        if (watch_.jumps(stream_->index, packetMs(next.get()))) {
+            // Another jump: judged once the packets before it are handed out.
+            unjudged_ = std::move(next);
+            break;
+        }
+        watch(next.get());
+        ahead_.push_back(std::move(next));
+    }
+    if (verdict == ClockWatch::Verdict::Unknown) verdict = watch_.verdict(true);
+    if (verdict == ClockWatch::Verdict::Join) {
+        loop_.timeline().addJoin(pos, std::llround(watch_.joinMoveMs() / 1000.0 / av_q2d(stream_->time_base)));
+        joinedWhileReading_ = true;
+    }
+    return S_OK;
+}
+
 HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
 {
     for (;;) {
-        int err = av_read_frame(input_.get(), packet_.get());
+        int err = 0;
+        bool shown = false;  // to the watch already
+        if (!ahead_.empty()) {
+            av_packet_move_ref(packet_.get(), ahead_.front().get());
+            ahead_.pop_front();
+            shown = true;
+        } else if (unjudged_) {
+            av_packet_move_ref(packet_.get(), unjudged_.get());
+            unjudged_.reset();
+        } else if (aheadEnd_ != 0) {
+            err = std::exchange(aheadEnd_, 0);
+        } else {
+            err = demux(packet_.get());
+        }
         if (err == AVERROR_EXIT) return E_ABORT;
-        if (err == AVERROR_EOF && ++endsOfFile_ < kMaxEndsOfFile) continue;
-        if (err != AVERROR_EOF) endsOfFile_ = 0;
         // Only the end of the file ends the stream: a read error or a cut container must never
         // pass for a source that simply ends there.
         if (err < 0 && err != AVERROR_EOF) return hresultFromAv(err);
@@ -87,10 +197,8 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             packet = nullptr;
             return S_OK;
         }
-        if (packet_->stream_index != stream_->index) {
-            av_packet_unref(packet_.get());
-            continue;
-        }
+        if (!shown && watch_.following())
+            if (HRESULT hr = watchOwn(); FAILED(hr)) return hr;
         if (chunkCount_) chunkTimes_.take(stream_, packet_.get());
         if (awaitLanding_) {
             awaitLanding_ = false;
@@ -117,6 +225,10 @@ void StreamDecoder::flush()
     loop_.restart();
     fed_.clear();
     endsOfFile_ = 0;
+    watch_.restart();
+    ahead_.clear();
+    unjudged_.reset();
+    aheadEnd_ = 0;
 }
 
 HRESULT StreamDecoder::seekBefore(double ms, double leadMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/ffmpeg/ClockWatch.h"
 #include "platform/media/ffmpeg/DecodeLoop.h"
 #include "platform/media/ffmpeg/DecoderShortcuts.h"
 #include "platform/media/ffmpeg/DecoderThreadShare.h"
@@ -9,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace qorvel::media {
 
@@ -30,6 +32,8 @@ public:
     void setEndMs(double ms);
     // How often the stream's times started again and were followed.
     int timeRestarts() const { return loop_.timeline().restarts(); }
+    // Whether reading met a join of recordings (the source's clock starting anew) and took it.
+    bool joinedWhileReading() const { return joinedWhileReading_; }
     // Positions the demuxer at a key frame before `ms` and empties the decoder. Demuxers land
     // only roughly: the caller reports the first frame it decodes to landedLate(), which asks
     // again from further back (more lead, then the stream's start, then the file's first byte)
@@ -68,6 +72,14 @@ private:
     void flush();
     // DecodeLoop's feed: the next packet of this stream.
     HRESULT nextPacket(AVPacket*& packet);
+    // Demuxes up to this stream's next packet into `into`, showing the other streams followed
+    // to the watch on the way: 0, or FFmpeg's error.
+    int demux(AVPacket* into);
+    // Where the container marks its clock's jumps: the packet in packet_, just demuxed, is shown
+    // to the watch; a jump far ahead is judged from the packets read after it.
+    HRESULT watchOwn();
+    double packetMs(const AVPacket* packet) const;
+    void watch(const AVPacket* packet);
 
     DemuxerInput& input_;
     AVStream* stream_ = nullptr;
@@ -82,6 +94,15 @@ private:
     IndexedChunkTime chunkTimes_;
     std::deque<int64_t> fed_;
     int endsOfFile_ = 0;
+    // Whether the other streams jumped with this one is told by the packets after a jump: this
+    // stream's are kept here meanwhile, in demuxing order, the first not yet shown to the watch
+    // (another jump) in unjudged_, and the reading's end or failure met on the way in aheadEnd_.
+    ClockWatch watch_;
+    std::vector<double> frameMs_;  // each stream's nominal frame length (0: its packets tell)
+    std::deque<PacketPtr> ahead_;
+    PacketPtr unjudged_;
+    int aheadEnd_ = 0;
+    bool joinedWhileReading_ = false;
     Stage stage_ = Stage::Accept;
     Stage landed_ = Stage::StreamStart;  // the stage whose position the decoding began at
     double target_ = 0.0;

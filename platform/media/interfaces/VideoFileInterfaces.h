@@ -78,8 +78,10 @@ struct IVideoFile3 : IUnknown {
     virtual HRESULT GetInternalInterface(IUnknown** out) = 0;
     // Named values: "TitlesDuration" (DVD: array of doubles, ms per title, element k for
     // title k); "VideoStreamEnd" (a file: where the chosen video stream's own pictures end, ms,
-    // where the video duration may run on to the end of the sound). E_INVALIDARG for a name the
-    // source does not know.
+    // where the video duration may run on to the end of the sound); "LengthEstimated" (a file:
+    // true when the duration is only an estimate, recordings joined end to end, so that the
+    // source ends where reading it ends; turns true once reading meets a join). E_INVALIDARG for
+    // a name the source does not know.
     virtual HRESULT GetAdditionalParam(const com::Bstr& name, com::Variant* value) = 0;
 
     virtual HRESULT get_videoTracksCount(int32_t* value) = 0;

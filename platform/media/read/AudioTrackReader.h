@@ -24,6 +24,8 @@ public:
     // A block of about `ms` (at most kMaxBlockMs), or null at the end.
     HRESULT read(double ms, com::ComPtr<IUnknown>& block);
     double currentTime() const;
+    // Whether reading met recordings joined end to end and followed the new clock.
+    bool joinedWhileReading() const { return decoder_.joinedWhileReading(); }
 
     static constexpr double kMaxBlockMs = 10000.0;
 

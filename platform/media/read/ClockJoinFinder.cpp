@@ -31,6 +31,8 @@ constexpr int kMaxNarrowed = 16;
 constexpr double kBackMs = 1000.0;
 // A stream's pause is at least this many frames long before it may be a join (a slideshow).
 constexpr double kJoinFrames = 8.0;
+// The streams of one recording jump within this much of each other's content at a join.
+constexpr double kNearMs = 5000.0;
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
@@ -65,6 +67,8 @@ struct Jump {
 
 struct Join {
     int64_t pos = 0;
+    double fromMs = 0.0;  // the old clock's end and the new one's start, in decoding order
+    double toMs = 0.0;
     // Per stream, how far the new clock moves to follow on the old one (PacketTimeline's
     // rule); NaN where the stream did not jump.
     std::vector<double> moveMs;
@@ -103,6 +107,8 @@ private:
     double rate_ = 0.0;  // ms per byte
     std::vector<Join> joins_;
     std::vector<double> tailEnd_;
+    bool oneClock_ = true;
+    int extra_ = 0;  // halves narrowed beside the odder one
 };
 
 template <class Take>
@@ -165,14 +171,33 @@ double Finder::odd(const Place& a, const Place& b) const
 
 HRESULT Finder::narrow(Place a, Place b)
 {
-    while (b.pos - a.pos > kThroughBytes) {
-        Place middle;
-        if (HRESULT hr = place(a.pos + (b.pos - a.pos) / 2, middle); FAILED(hr)) return hr;
-        if (middle.empty()) break;
-        if (odd(a, middle) >= odd(middle, b)) b = std::move(middle);
-        else a = std::move(middle);
+    // Short recordings between two places make both halves of a stretch odd: each such half is
+    // narrowed down too, within a budget.
+    std::vector<std::pair<Place, Place>> stretches;
+    stretches.emplace_back(std::move(a), std::move(b));
+    while (!stretches.empty()) {
+        Place from = std::move(stretches.back().first);
+        Place to = std::move(stretches.back().second);
+        stretches.pop_back();
+        while (to.pos - from.pos > kThroughBytes) {
+            Place middle;
+            if (HRESULT hr = place(from.pos + (to.pos - from.pos) / 2, middle); FAILED(hr)) return hr;
+            if (middle.empty()) break;
+            const double before = odd(from, middle);
+            const double after = odd(middle, to);
+            const bool both = std::min(before, after) > double(PacketTimeline::kJoinMs) && extra_ < kMaxNarrowed;
+            if (both) ++extra_;
+            if (before >= after) {
+                if (both) stretches.emplace_back(middle, to);
+                to = std::move(middle);
+            } else {
+                if (both) stretches.emplace_back(from, middle);
+                from = std::move(middle);
+            }
+        }
+        if (HRESULT hr = through(from.pos - kThroughBytes, to.reach + kThroughBytes / 4); FAILED(hr)) return hr;
     }
-    return through(a.pos - kThroughBytes, b.reach + kThroughBytes / 4);
+    return S_OK;
 }
 
 HRESULT Finder::through(int64_t from, int64_t until)
@@ -181,12 +206,19 @@ HRESULT Finder::through(int64_t from, int64_t until)
     std::vector<double> top(n, kNone), lastEnd(n, kNone), lastKeyEnd(n, kNone);
     std::vector<int64_t> first(n, -1), last(n, -1);  // each stream's packets read, by position
     std::vector<Jump> jumps;
+    std::vector<double> before(n, kNone);  // where each stream stood before its latest jump ahead
     HRESULT hr = read(from, until, [&](size_t i, const Timed& t) {
         if (first[i] < 0) first[i] = t.pos;
         last[i] = std::max(last[i], t.pos);
-        const bool back = !std::isnan(top[i]) && t.keyMs < top[i] - kBackMs;
+        bool back = !std::isnan(top[i]) && t.keyMs < top[i] - kBackMs;
         const bool ahead = !std::isnan(top[i]) && t.keyMs > top[i] + joinGapMs(i);
         if (back || ahead) {
+            // Back to where it stood before its jump ahead, the stream made an excursion (a
+            // damaged header, or a short recording on a clock of its own): a join only where
+            // every stream made it, as with a jump ahead.
+            const bool returns = back && !std::isnan(before[i]) && std::abs(t.keyMs - before[i]) <= kNearMs;
+            before[i] = ahead ? lastKeyEnd[i] : kNone;
+            back = back && !returns;
             jumps.push_back({int(i), t.pos, back, lastEnd[i], lastKeyEnd[i], t.shownMs, t.keyMs});
             top[i] = t.keyMs;
             lastEnd[i] = t.endMs;
@@ -206,22 +238,54 @@ HRESULT Finder::through(int64_t from, int64_t until)
 
 void Finder::keepJoins(std::vector<Jump> jumps, const std::vector<int64_t>& first, const std::vector<int64_t>& last)
 {
+    if (!jumps.empty()) oneClock_ = false;
     std::sort(jumps.begin(), jumps.end(), [](const Jump& x, const Jump& y) { return x.pos < y.pos; });
-    for (size_t start = 0; start < jumps.size();) {
-        // The streams' jumps at one place lie close together.
-        size_t end = start + 1;
-        while (end < jumps.size() && jumps[end].pos - jumps[start].pos < kThroughBytes) ++end;
+    std::vector<bool> taken(jumps.size(), false);
+    for (size_t start = 0; start < jumps.size(); ++start) {
+        if (taken[start]) continue;
+        // The streams of one recording jump together in their content, on both clocks, however
+        // far apart in bytes: a broadcast carries a moment's sound a second or more from its
+        // pictures.
+        const Jump& seed = jumps[start];
         Join join;
-        join.pos = jumps[start].pos;
+        join.pos = seed.pos;
+        join.fromMs = seed.lastKeyEnd;
+        join.toMs = seed.firstKey;
         join.moveMs.assign(followed_.size(), kNone);
         bool back = false;
-        for (size_t j = start; j < end; ++j) {
+        double stopped = -std::numeric_limits<double>::infinity();
+        double starts = std::numeric_limits<double>::infinity();
+        std::vector<size_t> members;  // the jumps of this join with an old clock before them
+        for (size_t j = start; j < jumps.size(); ++j) {
             const Jump& jump = jumps[j];
+            if (taken[j] || jump.back != seed.back || std::abs(jump.firstKey - seed.firstKey) > kNearMs ||
+                std::abs(jump.lastKeyEnd - seed.lastKeyEnd) > kNearMs)
+                continue;
             double& move = join.moveMs[size_t(jump.stream)];
-            if (!std::isnan(move) || std::isnan(jump.lastEnd)) continue;
-            move = std::max(jump.lastEnd - jump.firstShown, jump.lastKeyEnd - jump.firstKey);
+            if (!std::isnan(move)) continue;
+            taken[j] = true;
+            if (std::isnan(jump.lastEnd)) continue;
+            move = 0.0;
+            members.push_back(j);
             back = back || jump.back;
         }
+        // Every stream's new clock moves alike, so that they stay in step as they were recorded:
+        // the pictures go on where they stopped showing (without pictures, where the streams
+        // together stopped), as PacketTimeline moves them while reading.
+        bool pictures = false;
+        for (size_t i = 0; i < followed_.size(); ++i)
+            pictures = pictures || (!std::isnan(join.moveMs[i]) && frameMs_[i] > 0.0);
+        double decoded = stopped, decodes = starts;
+        for (size_t j : members) {
+            const Jump& jump = jumps[j];
+            if (pictures && !(frameMs_[size_t(jump.stream)] > 0.0)) continue;
+            stopped = std::max(stopped, jump.lastEnd);
+            starts = std::min(starts, jump.firstShown);
+            decoded = std::max(decoded, jump.lastKeyEnd);
+            decodes = std::min(decodes, jump.firstKey);
+        }
+        for (double& move : join.moveMs)
+            if (!std::isnan(move)) move = std::max(stopped - starts, decoded - decodes);
         // A clock that goes back is new whoever shows it; one ahead only where every stream
         // running on both sides of the place jumps with it.
         bool together = true;
@@ -229,10 +293,13 @@ void Finder::keepJoins(std::vector<Jump> jumps, const std::vector<int64_t>& firs
             if (followed_[i] && std::isnan(join.moveMs[i]) && first[i] >= 0 && first[i] < join.pos &&
                 last[i] >= join.pos)
                 together = false;
-        const bool known = std::any_of(joins_.begin(), joins_.end(),
-                                       [&](const Join& j) { return std::llabs(j.pos - join.pos) < kThroughBytes; });
+        // Stretches read through overlap: a join met again lies close by, between the same
+        // clocks. A short recording can lie closer than that to the join before it.
+        const bool known = std::any_of(joins_.begin(), joins_.end(), [&](const Join& j) {
+            return std::llabs(j.pos - join.pos) < kThroughBytes && std::abs(j.fromMs - join.fromMs) <= kNearMs &&
+                   std::abs(j.toMs - join.toMs) <= kNearMs;
+        });
         if ((back || together) && !known) joins_.push_back(std::move(join));
-        start = end;
     }
 }
 
@@ -266,6 +333,7 @@ HRESULT Finder::run(double originMs, JoinedSource& out)
             const double by = odd(places[k], places[k + 1]);
             if (by > double(PacketTimeline::kJoinMs)) odds.emplace_back(by, k);
         }
+        if (!odds.empty()) oneClock_ = false;
         std::sort(odds.rbegin(), odds.rend());
         if (odds.size() > size_t(kMaxNarrowed)) odds.resize(size_t(kMaxNarrowed));
         for (const auto& [by, k] : odds)
@@ -276,6 +344,7 @@ HRESULT Finder::run(double originMs, JoinedSource& out)
 
     std::sort(joins_.begin(), joins_.end(), [](const Join& x, const Join& y) { return x.pos < y.pos; });
     out.joins.known = true;
+    out.oneClock = oneClock_;
     out.joins.positions.clear();
     for (const Join& join : joins_) out.joins.positions.push_back(join.pos);
     out.endMs.assign(followed_.size(), kNone);

@@ -13,6 +13,9 @@ struct JoinedSource {
     // Where each stream ends with the joins taken out, in ms from the origin; NaN where nothing
     // was seen. Only with joins: otherwise the source is measured as any other.
     std::vector<double> endMs;
+    // Whether the times agreed with the bytes throughout, no stream jumping anywhere the look
+    // read: only then does a time name one place of the source.
+    bool oneClock = true;
 };
 
 // Finds where recordings joined end to end meet from the packets' times at a handful of byte

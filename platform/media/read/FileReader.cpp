@@ -258,6 +258,14 @@ bool FileReader::asfIndexed() const { return impl_->asfIndexed; }
 HRESULT FileReader::additionalParam(const std::string& name, com::Variant* value)
 {
     const int32_t t = impl_->videoTrack;
+    if (name == "LengthEstimated") {
+        // A join the opening's look did not meet makes its length an estimate too.
+        bool& estimated = impl_->source.lengthEstimated;
+        estimated = estimated || (impl_->video && impl_->video->joinedWhileReading()) ||
+                    (impl_->audio && impl_->audio->joinedWhileReading());
+        *value = com::Variant(estimated);
+        return S_OK;
+    }
     if (name != "VideoStreamEnd" || t < 0) return E_INVALIDARG;
     *value = com::Variant(impl_->source.videoTracks[size_t(t)].endMs);
     return S_OK;

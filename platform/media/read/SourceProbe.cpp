@@ -412,6 +412,8 @@ HRESULT lookForJoins(DemuxerInput& input, double originMs, JoinedSource& out)
             frameMs[i] = 1000.0 / streamFrameRate(context, stream);
     }
     HRESULT hr = findClockJoins(input, followed, frameMs, originMs, out);
+    // The readers judge the jumps the look did not meet over the same streams.
+    if (out.joins.known) out.joins.streams = followed;
     for (unsigned i = 0; i < context->nb_streams; ++i) context->streams[i]->discard = AVDISCARD_DEFAULT;
     return hr;
 }
@@ -534,7 +536,11 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
             // as their times name no single place, the source is read front to back.
             for (unsigned i = 0; i < context->nb_streams; ++i)
                 if (!std::isnan(look.endMs[i])) ends[i] = look.endMs[i];
+        }
+        // Where the look met a jump it could not place, a time may name no single place either.
+        if (joined || !look.oneClock) {
             out.seekable = false;
+            out.lengthEstimated = true;
         }
         input.setClockJoins(joins);
         for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr) && !joined; ++i) {

@@ -18,6 +18,10 @@ struct SourceDescription {
     int32_t fileType = 0;
     bool seekable = false;
     double originMs = 0.0;  // the container's first time stamp: time 0 of every reader
+    // The length is a look's estimate, not a measure: recordings joined end to end whose
+    // reading takes every join it meets, whether the look found it or not. Such a source ends
+    // where its reading ends.
+    bool lengthEstimated = false;
     std::vector<SourceTrack> videoTracks;
     std::vector<SourceTrack> audioTracks;
 };

@@ -22,6 +22,8 @@ public:
     HRESULT read(com::ComPtr<IUnknown>& frame);
     // The time stamp of the frame the next read returns.
     double currentTime() const { return position_; }
+    // Whether reading met recordings joined end to end and followed the new clock.
+    bool joinedWhileReading() const { return decoder_.joinedWhileReading(); }
     // The stream's last picture shows until `ms` when that is later than its end: while the
     // sound goes on (OutputClock::picturesEnd).
     void holdLastUntil(double ms);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <vector>
+
+namespace qorvel::media {
+
+// Follows the times of every stream of a source whose container marks its clock's jumps (MPEG-TS
+// and PS), packet by packet as the demuxer hands them out, and tells whether one stream's jump
+// (far ahead, or back) is the source's clock starting anew (recordings joined end to end) or the
+// stream's own gap. The source's clock jumps where every stream jumps, each within a few seconds of its
+// own content, however far apart in bytes: broadcast streams carry the sound of a moment a
+// second or more away from its pictures. A stream that goes on on its old clock past that
+// pauses alone. A jump a stream makes and leaves at the next packet is damage, never a jump.
+class ClockWatch {
+public:
+    enum class Verdict { Join, Gap, Unknown };
+
+    // Streams by index; those not followed (or never given a packet) have no say.
+    // `toleranceMs`: each stream's own course; `joinMs`: a jump ahead further than this may be a
+    // join.
+    // `pictures`: the video streams, whose pictures go on one after the other across a join.
+    void follow(const std::vector<bool>& followed, const std::vector<double>& toleranceMs,
+                const std::vector<double>& joinMs, const std::vector<bool>& pictures = {});
+    bool following() const { return !streams_.empty(); }
+    // The stream is read from another place: every course starts anew.
+    void restart();
+
+    // Every packet of a followed stream, as demuxed: its decoding time in ms (its presentation
+    // time where it has none; NaN: untimed), the byte it starts at, and where it is shown from
+    // and for how long (NaN: at its decoding time).
+    void take(int stream, double ms, int64_t pos, double shownMs = std::numeric_limits<double>::quiet_NaN(),
+              double lengthMs = 0.0);
+    // Whether `stream`'s packet of time `ms`, about to be taken, jumps back from its course or
+    // further ahead than a join's least.
+    bool jumps(int stream, double ms) const;
+
+    // Starts judging `stream`'s jump at `pos`: called just after its packet was taken.
+    void judge(int stream, int64_t pos);
+    // What the packets taken so far tell of the jump judged: Unknown while some stream still
+    // has to show whether it jumps too. At the end of the reading (`ended`), a stream that
+    // showed nothing since does not count.
+    Verdict verdict(bool ended) const;
+    // How far the stream judged went on on its new clock, in ms: read-ahead stops somewhere.
+    double judgedReachMs() const;
+    // With a join: how far every stream's new clock moves so that the pictures go on where they
+    // stopped showing on the old one (without pictures, where the streams together stopped),
+    // every stream alike, so that they stay in step as they were recorded.
+    double joinMoveMs() const;
+
+private:
+    struct Jump {
+        int64_t pos = 0;
+        double from = 0.0;  // the stream's latest time before it
+        double to = 0.0;    // its first time after it
+        bool ahead = true;
+        double fromEnd = 0.0;  // where the stream stopped showing before it
+        double toShown = 0.0;  // where it is shown from after it
+        double toEnd = 0.0;
+        double fromKeyEnd = 0.0;  // where it stopped in decoding order before it
+        double toKeyEnd = 0.0;
+    };
+    struct Stream {
+        bool followed = false;
+        bool pictures = false;
+        double tolerance = 0.0;
+        double join = 0.0;
+        bool seen = false;
+        double top = 0.0;     // the latest time on the stream's current clock
+        double end = 0.0;     // where its packets on that clock stop showing
+        double keyEnd = 0.0;  // and where they stop in decoding order
+        bool pending = false;
+        Jump candidate;          // a jump not yet confirmed by the next timed packet
+        std::deque<Jump> jumps;  // the latest ones confirmed
+        // Whether the stream had been seen at the judged jump, and gave a packet since.
+        bool seenAt = false;
+        bool since = false;
+    };
+    // Whether `s` jumped with the stream judged: +1 yes, -1 no, 0 not yet known; its jump then
+    // in `jump` (null: it had no say).
+    int agrees(const Stream& s, bool ended, const Jump** jump = nullptr) const;
+
+    std::vector<Stream> streams_;
+    int judged_ = -1;
+    int64_t judgedPos_ = 0;
+    double judgedFrom_ = 0.0;  // the judged stream's latest time before its jump
+    double judgedTo_ = 0.0;    // and its first after it
+};
+
+}  // namespace qorvel::media

@@ -1,0 +1,193 @@
+// MPEG transport streams joined end to end as recorders and `cat` leave them: each recording's
+// clock runs apart from the others', and the join must be followed wherever it lies, also where
+// the opening's look at a few offsets of the file does not meet it. Each source is a run of
+// flash-and-beep recordings converted on one thread and in parallel: the output lasts as long as
+// its recordings together and every beep is heard with its flash.
+#include "tests/support/FlashAndBeep.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+#include "tests/support/SmallConversion.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+constexpr double kLengthTolerance = 0.1;
+constexpr double kSyncTolerance = 0.045;
+
+const char* const kMoving = "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3";
+
+// One recording as a broadcast recorder writes it: MPEG-2 pictures with B-frames and MP2 sound.
+// The multiplex is padded to `muxRate` bits a second, so that the recording takes the bytes of
+// a broadcast's rate while its small pictures encode in a moment: where a join lies among the
+// look's offsets is a matter of bytes.
+struct Recording {
+    int seconds = 10;
+    int offset = 0;          // the clock's start, in s (MPEG-TS adds its own 1.4 s)
+    double soundFrom = 0.0;  // the sound starts this long after the pictures
+    const char* muxRate = "18000000";
+};
+
+fs::path record(const Recording& r)
+{
+    const std::string name = "joins-" + std::to_string(r.seconds) + "s-at" + std::to_string(r.offset) + "-sound" +
+                             std::to_string(int(r.soundFrom * 1000)) + "-" + r.muxRate + ".ts";
+    const fs::path target = ts::testMediaDir() / name;
+    std::vector<std::string> args = ts::flashAndBeepInputs(kMoving, 48000);
+    // The sound cut away at the start rather than delayed (-itsoffset): its beeps stay with
+    // their flashes, and it starts that much after the pictures all the same.
+    if (r.soundFrom > 0.0) args.insert(args.end(), {"-af", "atrim=start=" + std::to_string(r.soundFrom)});
+    args.insert(args.end(), {"-c:v",
+                             "mpeg2video",
+                             "-q:v",
+                             "3",
+                             "-g",
+                             "12",
+                             "-bf",
+                             "2",
+                             "-c:a",
+                             "mp2",
+                             "-b:a",
+                             "192k",
+                             "-ac",
+                             "1",
+                             "-t",
+                             std::to_string(r.seconds),
+                             "-muxrate",
+                             r.muxRate,
+                             "-output_ts_offset",
+                             std::to_string(r.offset)});
+    ts::makeOnce(target, args);
+    return target;
+}
+
+// The recordings joined by `cat`, made once per build.
+fs::path joined(const std::string& name, const std::vector<Recording>& recordings)
+{
+    const fs::path target = ts::testMediaDir() / (name + ".ts");
+    if (fs::exists(target)) return target;
+    std::vector<fs::path> parts;
+    for (const Recording& r : recordings) parts.push_back(record(r));
+    // Tests run in parallel processes: the file appears whole or not at all.
+    fs::path partial = target;
+    partial += "." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary);
+        for (const fs::path& part : parts) out << std::ifstream(part, std::ios::binary).rdbuf();
+    }
+    fs::rename(partial, target);
+    return target;
+}
+
+struct JoinCase {
+    const char* name;
+    std::vector<Recording> recordings;
+};
+
+void expectWhole(const JoinCase& c, bool oneThread)
+{
+    SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+    const fs::path source = joined(c.name, c.recordings);
+    ts::TempDir dir;
+    const std::string out = ts::convertToSmallMp4(source, dir.path(), oneThread);
+    ASSERT_FALSE(out.empty());
+
+    double seconds = 0.0;
+    for (const Recording& r : c.recordings) seconds += r.seconds;
+    EXPECT_NEAR(std::stod(ts::probeValue(out, "", "duration")), seconds, kLengthTolerance) << "the recordings' sum";
+
+    // Every recording lasts whole periods: its flashes, and the beeps of the sound it has, sound
+    // every period from the output's start.
+    const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
+    double start = 0.0;
+    for (const Recording& r : c.recordings) {
+        for (double at = 0.0; at < r.seconds; at += ts::kFlashPeriod) {
+            const double flash = start + at;
+            auto near = [&](const std::vector<double>& times) {
+                return std::any_of(times.begin(), times.end(),
+                                   [&](double t) { return std::abs(t - flash) <= kSyncTolerance; });
+            };
+            EXPECT_TRUE(near(seen)) << "no flash at " << flash << " s";
+            if (at >= r.soundFrom) {
+                EXPECT_TRUE(near(heard)) << "no beep at " << flash << " s";
+            }
+        }
+        start += r.seconds;
+    }
+    for (double beep : heard)
+        EXPECT_NEAR(beep, std::round(beep / ts::kFlashPeriod) * ts::kFlashPeriod, kSyncTolerance)
+            << "a beep out of place";
+}
+
+// A second recording an hour ahead whose sound starts after its pictures: the streams' jumps lie
+// megabytes apart in the file.
+TEST(JoinedRecordings, SoundBehindItsPicturesAtTheJoin)
+{
+    const std::vector<JoinCase> cases = {
+        {"joins-sound-0.6s-behind", {{10, 0}, {10, 3600, 0.6}}},
+        {"joins-sound-1.5s-behind", {{10, 0}, {10, 3600, 1.5}}},
+    };
+    for (const JoinCase& c : cases)
+        for (bool oneThread : {true, false}) expectWhole(c, oneThread);
+}
+
+// Short recordings between two long ones fall between two of the offsets the opening looks at.
+// Their clocks go forward from one to the next, or each starts again as MPEG-TS starts it.
+TEST(JoinedRecordings, ShortRecordingsBetweenLongOnes)
+{
+    const char* const dense = "40000000";
+    const char* const thin = "4000000";
+    const std::vector<JoinCase> cases = {
+        {"joins-short-forward",
+         {{16, 0, 0.0, dense},
+          {2, 5000, 0.0, thin},
+          {4, 9000, 0.0, thin},
+          {6, 13000, 0.0, thin},
+          {16, 20000, 0.0, dense}}},
+        {"joins-short-restarting",
+         {{16, 0, 0.0, dense}, {2, 0, 0.0, thin}, {4, 0, 0.0, thin}, {6, 0, 0.0, thin}, {16, 0, 0.0, dense}}},
+    };
+    for (const JoinCase& c : cases)
+        for (bool oneThread : {true, false}) expectWhole(c, oneThread);
+}
+
+// What the opening estimates the source's length at, in s (vfprobe's video duration).
+double openingsLength(const fs::path& source)
+{
+    const auto run = ts::runProcess(ts::builtProgram("vfprobe"), {source.string()});
+    const auto at = run.output.find("video 0: ");
+    if (run.exitCode != 0 || at == std::string::npos) return -1.0;
+    return std::stod(run.output.substr(at + 9)) / 1000.0;
+}
+
+// A short recording whose clock lies apart from the clock around it, which goes on as if it were
+// not there: the opening's look at a few offsets finds one clock throughout. The parallel
+// pipeline then cuts the source into slices by time, and the slice whose reading meets the
+// recording must take it and go on to the end.
+TEST(JoinedRecordings, ARecordingTheOpeningDoesNotMeet)
+{
+    const char* const rate = "2000000";
+    const char* const thin = "1000000";
+    const std::vector<JoinCase> cases = {
+        {"joins-unseen-ahead", {{42, 0, 0.0, rate}, {2, 5000, 0.0, thin}, {40, 42, 0.0, rate}}},
+        {"joins-unseen-restarting", {{42, 0, 0.0, rate}, {2, 0, 0.0, thin}, {40, 42, 0.0, rate}}},
+    };
+    for (const JoinCase& c : cases) {
+        // Else the row no longer shows what it is for.
+        ASSERT_NEAR(openingsLength(joined(c.name, c.recordings)), 82.0, kLengthTolerance) << c.name;
+        for (bool oneThread : {true, false}) expectWhole(c, oneThread);
+    }
+}
+
+}  // namespace
