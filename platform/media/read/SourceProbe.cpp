@@ -310,9 +310,11 @@ double indexedEnd(AVStream* stream, double originMs)
 // Where a stream really ends: the last decoded frame's time stamp plus its length, found by
 // decoding from a little before the stated end. Containers round or estimate their stated
 // durations (or leave the last time stamps out); decoders fill them in.
-// Counts in `restarts` how often the stream's times started again on the way.
-HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double statedEndMs, double& endMs,
-                  int& restarts)
+// Counts in `restarts` how often the stream's times started again on the way. `tailFromMs`: the
+// earliest sync point known near the end (NaN: none); decoding starts no earlier, as a seek before
+// it would find no later one and could land at the file's start.
+HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double statedEndMs, double tailFromMs,
+                  double& endMs, int& restarts)
 {
     AVStream* stream = input->streams[streamIndex];
     StreamDecoder decoder(input, streamIndex, originMs);
@@ -325,7 +327,8 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
     decoder.setEndMs(statedEndMs);
     bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     double nominal = video ? 1000.0 / streamFrameRate(input.get(), stream) : 0.0;
-    if (FAILED(hr = decoder.seekBefore(statedEndMs - kTailMs, 0.0))) return hr;
+    const double from = std::isnan(tailFromMs) ? statedEndMs - kTailMs : std::max(statedEndMs - kTailMs, tailFromMs);
+    if (FAILED(hr = decoder.seekBefore(from, 0.0))) return hr;
     double last = -1.0, lastLength = 0.0;
     bool first = true;
     FramePtr frame;
@@ -379,8 +382,9 @@ void forgetVariableRateMarker(AVFormatContext* context)
 
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
 // from the last units the file holds instead, and from the key frames found before them where
-// it has no index to seek by.
-void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends)
+// it has no index to seek by (the earliest of them per stream in `tailFrom`).
+void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends,
+                  std::vector<double>& tailFrom)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -390,6 +394,8 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
                                                          : std::numeric_limits<double>::quiet_NaN();
         if (std::isnan(last)) continue;
         ends[i] = last - originMs;
+        for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
+            if (key.video == (type == AVMEDIA_TYPE_VIDEO) && std::isnan(tailFrom[i])) tailFrom[i] = key.ms - originMs;
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO))
                 av_add_index_entry(stream, int64_t(key.position), fromMs(key.ms, stream->time_base, 0.0), 0, 0,
@@ -508,12 +514,13 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     out.originMs = originOf(context);
 
     std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
+    std::vector<double> tailFrom(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         ends[i] = statedEnd(context, context->streams[i], out.originMs);
         if (usable(context->streams[i]) && !fileEnd.looseLength)
             stated[i] = statedLength(context, context->streams[i], out.originMs);
     }
-    if (fileEnd.looseLength) useLastUnits(context, fileEnd, out.originMs, ends);
+    if (fileEnd.looseLength) useLastUnits(context, fileEnd, out.originMs, ends, tailFrom);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
     int restarts = 0;
     bool counted = false;
@@ -545,7 +552,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         input.setClockJoins(joins);
         for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr) && !joined; ++i) {
             if (!usable(context->streams[i]) || ends[i] <= 0.0) continue;
-            hr = decodeEnd(input, int(i), out.originMs, ends[i], ends[i], restarts);
+            hr = decodeEnd(input, int(i), out.originMs, ends[i], tailFrom[i], ends[i], restarts);
             int percent = kOpenShare + int((100 - kOpenShare) * (i + 1) / context->nb_streams);
             if (SUCCEEDED(hr) && percent > lastPercent && !progress(lastPercent = percent)) hr = E_ABORT;
         }

@@ -353,25 +353,33 @@ TEST(FileEnd, AStoppedRecordingsLastBlocksAreFoundFromItsEnd)
     }
 }
 
-// Minutes of a recording stopped abruptly are opened reading a small part of them, where
-// reading one through was the only way to find its end.
-TEST(FileEnd, AStoppedRecordingOfMinutesIsOpenedReadingLittleOfIt)
+// A recording stopped abruptly is opened reading a small part of it, where reading one through
+// was the only way to find its end: minutes of it, and seconds at a rate so high that the bytes
+// searched backwards for its last blocks hold less than the tail its streams are decoded from.
+TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
 {
-    ts::ClipSpec spec = mediatest::clip("ts", "libx264", "mp2", {"-preset", "ultrafast", "-g", "50"});
-    spec.channels = 1;
-    spec.width = 96;
-    spec.height = 64;
-    spec.frameRate = "10";
-    spec.seconds = 300.0;
-    const fs::path stopped = stoppedRecording(spec);
-    const auto size = int64_t(fs::file_size(stopped));
-    FileReader reader;
-    const int64_t before = ts::bytesReadByProcess();
-    ASSERT_EQ(reader.open(stopped.string(), [](int) { return true; }), S_OK);
-    const int64_t read = ts::bytesReadByProcess() - before;
-    EXPECT_LT(read, size / 4) << "of " << size << " bytes";
-    EXPECT_NEAR(reader.videoDuration(), spec.seconds * 1000.0, 100.0);
-    EXPECT_NEAR(reader.audioDuration(), spec.seconds * 1000.0, 100.0);
+    ts::ClipSpec minutes = mediatest::clip("ts", "libx264", "mp2", {"-preset", "ultrafast", "-g", "50"});
+    minutes.width = 96;
+    minutes.height = 64;
+    minutes.frameRate = "10";
+    minutes.seconds = 300.0;
+    ts::ClipSpec dense = mediatest::clip("ts", "libx264", "mp2",
+                                         {"-preset", "ultrafast", "-g", "25", "-b:v", "16M", "-minrate", "16M",
+                                          "-maxrate", "16M", "-bufsize", "4M", "-x264-params", "nal-hrd=cbr"});
+    dense.seconds = 30.0;
+    for (ts::ClipSpec spec : {minutes, dense}) {
+        spec.channels = 1;
+        const fs::path stopped = stoppedRecording(spec);
+        SCOPED_TRACE(stopped.filename().string());
+        const auto size = int64_t(fs::file_size(stopped));
+        FileReader reader;
+        const int64_t before = ts::bytesReadByProcess();
+        ASSERT_EQ(reader.open(stopped.string(), [](int) { return true; }), S_OK);
+        const int64_t read = ts::bytesReadByProcess() - before;
+        EXPECT_LT(read, size / 4) << "of " << size << " bytes";
+        EXPECT_NEAR(reader.videoDuration(), spec.seconds * 1000.0, 100.0);
+        EXPECT_NEAR(reader.audioDuration(), spec.seconds * 1000.0, 100.0);
+    }
 }
 
 }  // namespace
