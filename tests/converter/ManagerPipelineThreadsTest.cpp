@@ -36,6 +36,18 @@ FakeSource fourMinutes()
     return source;
 }
 
+// One complete file holding the four minutes' frames in order.
+void expectFourMinutesInOneFile(const FakeMedia& media)
+{
+    const auto writers = media.writers();
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_TRUE(writers[0].closed);
+    ASSERT_EQ(writers[0].videoTimes.size(), 6000u);
+    for (size_t i = 0; i < writers[0].videoTimes.size(); ++i)
+        ASSERT_NEAR(writers[0].videoTimes[i], double(i) * 40.0, 0.01) << "frame " << i;
+    EXPECT_NEAR(writers[0].audioLength, 240000.0, 100.0);
+}
+
 struct PipelineRun {
     testsupport::TempDir dir;
     ConvertSettings settings;
@@ -84,12 +96,7 @@ TEST(ManagerPipeline, MergesEverySliceInOrderAndLeavesNamesOthersPlantedAlone)
     ASSERT_EQ(run.finish(), ConverterError::None);
     EXPECT_EQ(run.manager.GetProgress(), 10000);
 
-    const auto writers = media.writers();
-    ASSERT_EQ(writers.size(), 1u);
-    EXPECT_TRUE(writers[0].closed);
-    ASSERT_EQ(writers[0].videoTimes.size(), 6000u);
-    for (size_t i = 0; i < writers[0].videoTimes.size(); ++i)
-        ASSERT_NEAR(writers[0].videoTimes[i], double(i) * 40.0, 0.01) << "frame " << i;
+    expectFourMinutesInOneFile(media);
     EXPECT_EQ(testsupport::readFile(run.dir / "victim"), "keep me");
     EXPECT_EQ(testsupport::readFile(run.dir / "3.temp"), "another run's part");
     EXPECT_TRUE(fs::is_symlink(run.dir / "0.temp"));
@@ -111,13 +118,7 @@ TEST(ManagerPipeline, ASliceMeetingAJoinGoesOnToTheEndAndTheSlicesAfterItAreLeft
     ASSERT_EQ(run.finish(), ConverterError::None);
     EXPECT_EQ(run.manager.GetProgress(), 10000);
 
-    const auto writers = media.writers();
-    ASSERT_EQ(writers.size(), 1u);
-    EXPECT_TRUE(writers[0].closed);
-    ASSERT_EQ(writers[0].videoTimes.size(), 6000u);
-    for (size_t i = 0; i < writers[0].videoTimes.size(); ++i)
-        ASSERT_NEAR(writers[0].videoTimes[i], double(i) * 40.0, 0.01) << "frame " << i;
-    EXPECT_NEAR(writers[0].audioLength, 240000.0, 100.0);
+    expectFourMinutesInOneFile(media);
     EXPECT_TRUE(run.leftovers().empty());
     EXPECT_EQ(media.openFiles(), 0);
 }
