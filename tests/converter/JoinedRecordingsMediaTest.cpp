@@ -5,6 +5,7 @@
 // its recordings together and every beep is heard with its flash.
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/SmallConversion.h"
 #include "tests/support/TempDir.h"
@@ -25,6 +26,7 @@ namespace ts = testsupport;
 
 constexpr double kLengthTolerance = 0.1;
 constexpr double kSyncTolerance = 0.045;
+constexpr double kPsnrFloor = 28.0;
 
 const char* const kMoving = "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3";
 
@@ -128,6 +130,18 @@ void expectWhole(const JoinCase& c, bool oneThread)
     for (double beep : heard)
         EXPECT_NEAR(beep, std::round(beep / ts::kFlashPeriod) * ts::kFlashPeriod, kSyncTolerance)
             << "a beep out of place";
+
+    // Every picture is the source's, decoded from its start, in the order of its recordings.
+    const ts::DecodedPictures want = ts::decodePictures(source.string()), got = ts::decodePictures(out);
+    ASSERT_EQ(got.pictures.size(), want.pictures.size()) << "pictures";
+    double worst = ts::kIdenticalPsnr;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < got.pictures.size(); ++i)
+        if (const double match = ts::psnr(got.pictures[i], want.pictures[i]); match < worst) {
+            worst = match;
+            worstAt = i;
+        }
+    EXPECT_GE(worst, kPsnrFloor) << "at picture " << worstAt;
 }
 
 // A second recording an hour ahead whose sound starts after its pictures: the streams' jumps lie
