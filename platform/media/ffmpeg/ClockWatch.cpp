@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace qorvel::media {
 
@@ -161,24 +160,31 @@ double ClockWatch::joinMoveMs() const
     for (const Jump& j : own.jumps)
         if (j.pos == judgedPos_) mine = &j;
     if (!mine) return 0.0;
-    // Each stream that jumped, with its jump; the pictures' set the move where there are any.
-    std::vector<std::pair<const Stream*, const Jump*>> jumped = {{&own, mine}};
+    auto joined = [](const Stream& stream, const Jump& jump) {
+        return JoinedStream{stream.pictures, jump.fromEnd, jump.toShown, jump.fromKeyEnd, jump.to};
+    };
+    std::vector<JoinedStream> jumped = {joined(own, *mine)};
     for (size_t i = 0; i < streams_.size(); ++i) {
         const Jump* jump = nullptr;
-        if (int(i) != judged_ && agrees(streams_[i], true, &jump) > 0 && jump) jumped.emplace_back(&streams_[i], jump);
+        if (int(i) != judged_ && agrees(streams_[i], true, &jump) > 0 && jump)
+            jumped.push_back(joined(streams_[i], *jump));
     }
-    const bool pictures =
-        std::any_of(jumped.begin(), jumped.end(), [](const auto& entry) { return entry.first->pictures; });
-    // Neither shown nor decoded before the old clock's last: a stream that leaves its last
-    // presentation times out (MPEG-PS) says where it ends by its decoding times.
+    return commonJoinMove(jumped);
+}
+
+double commonJoinMove(const std::vector<JoinedStream>& jumped)
+{
+    const bool pictures = std::any_of(jumped.begin(), jumped.end(), [](const JoinedStream& j) { return j.pictures; });
+    // A stream that leaves its last presentation times out (MPEG-PS) says where it ends by its
+    // decoding times.
     const double none = std::numeric_limits<double>::infinity();
     double stopped = -none, starts = none, decoded = -none, decodes = none;
-    for (const auto& [stream, jump] : jumped) {
-        if (pictures && !stream->pictures) continue;
-        stopped = std::max(stopped, jump->fromEnd);
-        starts = std::min(starts, jump->toShown);
-        decoded = std::max(decoded, jump->fromKeyEnd);
-        decodes = std::min(decodes, jump->to);
+    for (const JoinedStream& j : jumped) {
+        if (pictures && !j.pictures) continue;
+        stopped = std::max(stopped, j.lastEnd);
+        starts = std::min(starts, j.firstShown);
+        decoded = std::max(decoded, j.lastKeyEnd);
+        decodes = std::min(decodes, j.firstKey);
     }
     return std::max(stopped - starts, decoded - decodes);
 }

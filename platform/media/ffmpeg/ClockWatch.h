@@ -7,6 +7,21 @@
 
 namespace qorvel::media {
 
+// One stream's jump at a join, in ms: where it stopped showing before it and where it is shown
+// from after it, and the same in decoding order.
+struct JoinedStream {
+    bool pictures = false;
+    double lastEnd = 0.0;
+    double firstShown = 0.0;
+    double lastKeyEnd = 0.0;
+    double firstKey = 0.0;
+};
+// How far every stream's new clock moves at a join, alike, so that the streams stay in step as
+// they were recorded: the pictures go on where they stopped showing on the old clock (without
+// pictures, where the streams together stopped), neither shown nor decoded before the old
+// clock's last. The look at a file's offsets and its reading move a join by this one rule.
+double commonJoinMove(const std::vector<JoinedStream>& jumped);
+
 // Follows the times of every stream of a source whose container marks its clock's jumps (MPEG-TS
 // and PS), packet by packet as the demuxer hands them out, and tells whether one stream's jump
 // (far ahead, or back) is the source's clock starting anew (recordings joined end to end) or the
@@ -45,9 +60,7 @@ public:
     Verdict verdict(bool ended) const;
     // How far the stream judged went on on its new clock, in ms: read-ahead stops somewhere.
     double judgedReachMs() const;
-    // With a join: how far every stream's new clock moves so that the pictures go on where they
-    // stopped showing on the old one (without pictures, where the streams together stopped),
-    // every stream alike, so that they stay in step as they were recorded.
+    // With a join: how far every stream's new clock moves (commonJoinMove).
     double joinMoveMs() const;
 
 private:

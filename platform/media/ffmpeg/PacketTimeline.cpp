@@ -9,12 +9,6 @@ namespace qorvel::media {
 
 namespace {
 
-// Times this near the stream's latest are its own course: a variable frame rate's gaps, and
-// the back and forth of presentation times in decoding order (containers that store no
-// decoding times) stay well inside it. A reordered picture shown this near the latest shown is
-// handed on at once; one further ahead waits until the pictures after it tell.
-constexpr int64_t kCourseMs = 1000;
-constexpr int64_t kCourseSteps = 8;
 // A jump waits for a timed packet behind at most this many untimed ones.
 constexpr size_t kMaxUntimed = 64;
 // Encoders put at most 16 pictures between two they refer to: a picture that all this many

@@ -29,6 +29,13 @@ public:
     // Where a container marks its clock's jumps, all streams jumping further ahead than this
     // start a new clock: a lost stretch of a broadcast is shorter.
     static constexpr int64_t kJoinMs = 10000;
+    // Times this near the stream's latest (the longer of the two) are its own course: a variable
+    // frame rate's gaps, and the back and forth of presentation times in decoding order
+    // (containers that store no decoding times) stay well inside it. A reordered picture shown
+    // this near the latest shown is handed on at once; one further ahead waits until the
+    // pictures after it tell.
+    static constexpr int64_t kCourseMs = 1000;
+    static constexpr int64_t kCourseSteps = 8;
 
     // Times are in `timeBase`; `step` is a frame's nominal length (0 for audio: each packet's
     // own). Until this is called every time passes as it is. `marksJumps`: see below.

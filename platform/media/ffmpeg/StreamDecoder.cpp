@@ -40,9 +40,6 @@ bool framesThreadSafely(AVCodecID codec)
 // at most this far in the jumping stream's new content or in bytes.
 constexpr double kAheadMs = 12000.0;
 constexpr int64_t kAheadBytes = 64 << 20;
-// A stream's course takes this much around its latest time (PacketTimeline's).
-constexpr double kCourseMs = 1000.0;
-constexpr double kCourseFrames = 8.0;
 }  // namespace
 
 StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double originMs)
@@ -87,7 +84,7 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
         const bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         const double frame = video ? 1000.0 / streamFrameRate(input_.get(), stream) : 0.0;
         frameMs_[i] = frame;
-        tolerance[i] = std::max(kCourseMs, kCourseFrames * frame);
+        tolerance[i] = std::max(double(PacketTimeline::kCourseMs), double(PacketTimeline::kCourseSteps) * frame);
         join[i] = std::max(double(PacketTimeline::kJoinMs), tolerance[i]);
     }
     std::vector<bool> pictures(frameMs_.size());

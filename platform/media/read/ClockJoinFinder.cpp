@@ -1,5 +1,6 @@
 #include "platform/media/read/ClockJoinFinder.h"
 
+#include "platform/media/ffmpeg/ClockWatch.h"
 #include "platform/media/ffmpeg/PacketTimeline.h"
 #include "platform/media/interfaces/MediaErrors.h"
 
@@ -253,9 +254,7 @@ void Finder::keepJoins(std::vector<Jump> jumps, const std::vector<int64_t>& firs
         join.toMs = seed.firstKey;
         join.moveMs.assign(followed_.size(), kNone);
         bool back = false;
-        double stopped = -std::numeric_limits<double>::infinity();
-        double starts = std::numeric_limits<double>::infinity();
-        std::vector<size_t> members;  // the jumps of this join with an old clock before them
+        std::vector<JoinedStream> members;  // the jumps of this join with an old clock before them
         for (size_t j = start; j < jumps.size(); ++j) {
             const Jump& jump = jumps[j];
             if (taken[j] || jump.back != seed.back || std::abs(jump.firstKey - seed.firstKey) > kNearMs ||
@@ -266,26 +265,14 @@ void Finder::keepJoins(std::vector<Jump> jumps, const std::vector<int64_t>& firs
             taken[j] = true;
             if (std::isnan(jump.lastEnd)) continue;
             move = 0.0;
-            members.push_back(j);
+            members.push_back(
+                {frameMs_[size_t(jump.stream)] > 0.0, jump.lastEnd, jump.firstShown, jump.lastKeyEnd, jump.firstKey});
             back = back || jump.back;
         }
-        // Every stream's new clock moves alike, so that they stay in step as they were recorded:
-        // the pictures go on where they stopped showing (without pictures, where the streams
-        // together stopped), as PacketTimeline moves them while reading.
-        bool pictures = false;
-        for (size_t i = 0; i < followed_.size(); ++i)
-            pictures = pictures || (!std::isnan(join.moveMs[i]) && frameMs_[i] > 0.0);
-        double decoded = stopped, decodes = starts;
-        for (size_t j : members) {
-            const Jump& jump = jumps[j];
-            if (pictures && !(frameMs_[size_t(jump.stream)] > 0.0)) continue;
-            stopped = std::max(stopped, jump.lastEnd);
-            starts = std::min(starts, jump.firstShown);
-            decoded = std::max(decoded, jump.lastKeyEnd);
-            decodes = std::min(decodes, jump.firstKey);
-        }
+        // Every stream's new clock moves alike, as the readers move them.
+        const double common = commonJoinMove(members);
         for (double& move : join.moveMs)
-            if (!std::isnan(move)) move = std::max(stopped - starts, decoded - decodes);
+            if (!std::isnan(move)) move = common;
         // A clock that goes back is new whoever shows it; one ahead only where every stream
         // running on both sides of the place jumps with it.
         bool together = true;
