@@ -1,14 +1,16 @@
 // MPEG transport streams joined end to end as recorders and `cat` leave them: each recording's
 // clock runs apart from the others', and the join must be followed wherever it lies, also where
 // the opening's look at a few offsets of the file does not meet it. Each source is a run of
-// flash-and-beep recordings converted on one thread and in parallel: the output lasts as long as
-// its recordings together and every beep is heard with its flash.
+// flash-and-beep recordings over a quiet tone, converted on one thread and in parallel: the
+// output lasts as long as its recordings together, every beep is heard with its flash, the
+// sound has no hole the recordings do not have, and every picture is the source's.
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/SmallConversion.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneHoles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,12 @@ namespace ts = testsupport;
 constexpr double kLengthTolerance = 0.1;
 constexpr double kSyncTolerance = 0.045;
 constexpr double kPsnrFloor = 28.0;
+constexpr double kHoleToleranceMs = 50.0;
+// An MP2 frame at 48 kHz lasts 24 ms: a recording's sound ends up to that much before its
+// pictures, with a margin for where the silence is measured.
+constexpr double kFrameHoleMs = 30.0;
+// The level of the tone under the beeps, which shows holes in the sound.
+constexpr double kTone = 0.05;
 
 const char* const kMoving = "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3";
 
@@ -43,10 +51,10 @@ struct Recording {
 
 fs::path record(const Recording& r)
 {
-    const std::string name = "joins-" + std::to_string(r.seconds) + "s-at" + std::to_string(r.offset) + "-sound" +
+    const std::string name = "joins-tone-" + std::to_string(r.seconds) + "s-at" + std::to_string(r.offset) + "-sound" +
                              std::to_string(int(r.soundFrom * 1000)) + "-" + r.muxRate + ".ts";
     const fs::path target = ts::testMediaDir() / name;
-    std::vector<std::string> args = ts::flashAndBeepInputs(kMoving, 48000);
+    std::vector<std::string> args = ts::flashAndBeepInputs(kMoving, 48000, kTone);
     // The sound cut away at the start rather than delayed (-itsoffset): its beeps stay with
     // their flashes, and it starts that much after the pictures all the same.
     if (r.soundFrom > 0.0) args.insert(args.end(), {"-af", "atrim=start=" + std::to_string(r.soundFrom)});
@@ -77,7 +85,7 @@ fs::path record(const Recording& r)
 // The recordings joined by `cat`, made once per build.
 fs::path joined(const std::string& name, const std::vector<Recording>& recordings)
 {
-    const fs::path target = ts::testMediaDir() / (name + ".ts");
+    const fs::path target = ts::testMediaDir() / (name + "-tone.ts");
     if (fs::exists(target)) return target;
     std::vector<fs::path> parts;
     for (const Recording& r : recordings) parts.push_back(record(r));
@@ -130,6 +138,32 @@ void expectWhole(const JoinCase& c, bool oneThread)
     for (double beep : heard)
         EXPECT_NEAR(beep, std::round(beep / ts::kFlashPeriod) * ts::kFlashPeriod, kSyncTolerance)
             << "a beep out of place";
+
+    // The tone goes on across every join, with the recordings' own gaps: a recording's sound
+    // starting after its pictures, and the short ones its sound has where it starts and where
+    // its last MP2 frame ends, up to a frame before its pictures do.
+    const ts::ToneCourse tone = ts::toneCourse(out);
+    std::vector<ts::ToneHole> gaps;
+    std::vector<double> edges;  // where a recording's sound starts
+    start = 0.0;
+    for (const Recording& r : c.recordings) {
+        if (start > 0.0 && r.soundFrom > 0.0) gaps.push_back({start, r.soundFrom * 1000.0});
+        if (start > 0.0) edges.push_back(start + r.soundFrom);
+        start += r.seconds;
+    }
+    size_t found = 0;
+    for (const ts::ToneHole& hole : tone.holes) {
+        const bool gap = std::any_of(gaps.begin(), gaps.end(), [&](const ts::ToneHole& g) {
+            return std::abs(hole.at - g.at) <= kHoleToleranceMs / 1000.0 &&
+                   std::abs(hole.ms - g.ms) <= kHoleToleranceMs;
+        });
+        const bool edge = hole.ms <= kFrameHoleMs && std::any_of(edges.begin(), edges.end(), [&](double at) {
+                              return std::abs(hole.at - at) <= kFrameHoleMs / 1000.0;
+                          });
+        found += gap ? 1 : 0;
+        EXPECT_TRUE(gap || edge) << "a hole in the sound at " << hole.at << " s of " << hole.ms << " ms";
+    }
+    EXPECT_EQ(found, gaps.size()) << "the recordings' gaps";
 
     // Every picture is the source's, decoded from its start, in the order of its recordings.
     const ts::DecodedPictures want = ts::decodePictures(source.string()), got = ts::decodePictures(out);

@@ -14,9 +14,12 @@ constexpr int kAnalysisRate = 8000;
 
 }  // namespace
 
-std::vector<std::string> flashAndBeepInputs(const std::string& background, int sampleRate)
+std::vector<std::string> flashAndBeepInputs(const std::string& background, int sampleRate, double tone)
 {
     const std::string period = std::to_string(int(kFlashPeriod));
+    // The two together never clip.
+    const std::string under = tone > 0.0 ? std::to_string(tone) + "*sin(2*PI*440*t)+" : "";
+    const std::string beep = tone > 0.0 ? std::to_string(1.0 - tone) + "*sin(2*PI*1000*t)" : "sin(2*PI*1000*t)";
     return {"-f",
             "lavfi",
             "-i",
@@ -24,7 +27,8 @@ std::vector<std::string> flashAndBeepInputs(const std::string& background, int s
             "-f",
             "lavfi",
             "-i",
-            "aevalsrc='if(lt(mod(t\\," + period + ")\\,0.1)\\,sin(2*PI*1000*t)\\,0)':s=" + std::to_string(sampleRate)};
+            "aevalsrc='" + under + "if(lt(mod(t\\," + period + ")\\,0.1)\\," + beep +
+                "\\,0)':s=" + std::to_string(sampleRate)};
 }
 
 std::vector<double> flashTimes(const std::string& file)

@@ -7,9 +7,10 @@ namespace testsupport {
 
 // A clip for measuring sync: every kFlashPeriod seconds from 0 the picture turns white for one
 // frame and a 1 kHz tone sounds for 0.1 s. ffmpeg's input options for it, over `background`, a
-// dark lavfi video source at 25 frames per second.
+// dark lavfi video source at 25 frames per second. With a `tone` level (0..1), a 440 Hz tone
+// that quiet sounds throughout under the beeps, so holes in the sound show (toneCourse).
 constexpr double kFlashPeriod = 2.0;
-std::vector<std::string> flashAndBeepInputs(const std::string& background, int sampleRate);
+std::vector<std::string> flashAndBeepInputs(const std::string& background, int sampleRate, double tone = 0.0);
 
 // Times (s) at which the picture turns white.
 std::vector<double> flashTimes(const std::string& file);
