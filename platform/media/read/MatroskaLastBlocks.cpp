@@ -140,7 +140,9 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
     Chain chain;
     bool inCluster = false;
     std::optional<uint64_t> clusterEnd;  // none: a cluster without a size, ended by the next one
-    std::optional<uint64_t> clusterTime;
+    // A block is placed by its cluster's time, so one met before that time ends the chain.
+    uint64_t clusterTime = 0;
+    bool clusterTimed = false;
     uint64_t clusterAt = from;
     uint64_t at = from;
     for (int elements = 0; at < stop; ++elements) {
@@ -168,7 +170,7 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
             ++chain.clusters;
             clusterAt = at;
             inCluster = true;
-            clusterTime.reset();
+            clusterTimed = false;
             clusterEnd = element.sizeUnknown ? std::nullopt : std::optional(element.end());
             at = element.body;
             continue;
@@ -178,8 +180,9 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
             uint64_t time = 0;
             if (!readEbmlUnsigned(file_, element, time)) return chain;
             clusterTime = time;
+            clusterTimed = true;
         } else if (child && (element.id == ebml::kSimpleBlock || element.id == ebml::kBlockGroup)) {
-            if (!clusterTime || !noteBlock(element, clusterAt, *clusterTime, chain)) return chain;
+            if (!clusterTimed || !noteBlock(element, clusterAt, clusterTime, chain)) return chain;
         }
         inCluster = inCluster && child;
         at = element.end();
