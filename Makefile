@@ -19,8 +19,15 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program's build: the program, its engine and the developer tools, optimised, without the
+# tests (`make test` builds those in their own folder). A warning does not stop it, since a newer
+# compiler than ours brings new ones and the program must still start; WERROR=ON makes it fail on
+# one, as CI builds it. A folder configured by an older Makefile is configured again.
+WERROR ?= OFF
+$(BUILD_DIR)/CMakeCache.txt: Makefile
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIPRUNNER_BUILD_TESTS=OFF \
+	  -DCLIPRUNNER_WERROR=$(WERROR)
+	@touch $@
 
 configure: deps $(BUILD_DIR)/CMakeCache.txt
 
@@ -31,7 +38,8 @@ run: build
 	@bash scripts/run.sh $(BUILD_DIR) $(ARGS)
 
 $(TEST_BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIPRUNNER_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIPRUNNER_SANITIZE=ON \
+	  -DCLIPRUNNER_WERROR=ON
 
 test-build: deps $(TEST_BUILD_DIR)/CMakeCache.txt
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
@@ -45,7 +53,8 @@ test-quick: test-build
 	  $(CTEST_ARGS)
 
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_TSAN=ON -DCLIPRUNNER_TEST_LABELS=threads
+	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIPRUNNER_TSAN=ON -DCLIPRUNNER_TEST_LABELS=threads \
+	  -DCLIPRUNNER_WERROR=ON
 	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target threads_tests
 	cd $(TSAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -L threads $(CTEST_ARGS)

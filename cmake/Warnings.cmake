@@ -12,7 +12,8 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(cliprunner_warnings INTERFACE -Wno-c99-extensions)
 endif()
-# A warning fails every build, so that one never lands from a machine that did not set CI.
+# A warning fails the builds developers and CI make, so that one never lands; the Makefile's
+# `make build`, the one a user makes to run the program, turns this off.
 option(CLIPRUNNER_WERROR "Treat warnings as errors" ON)
 if(CLIPRUNNER_WERROR)
   target_compile_options(cliprunner_warnings INTERFACE -Werror)

@@ -34,7 +34,7 @@ fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCLIPRUNNER_FUZZ=ON -DCLIPRUNNER_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+  -DCLIPRUNNER_FUZZ=ON -DCLIPRUNNER_BUILD_TESTS=OFF -DCLIPRUNNER_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$out" -j "$jobs" --target fuzzers
 
 # The shipped files a target's reader reads, besides the seeds kept in tests/fuzz/<name>-seeds.

@@ -12,6 +12,7 @@ packages=(
   ffmpeg dvdauthor
   fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
   xvfb xauth
+  time  # the benchmarks' /usr/bin/time
   locales  # the sources a test compiles its comma locales from (localedef)
 )
 
