@@ -8,6 +8,7 @@
 #include "wizard/Editions.h"
 
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <filesystem>
@@ -65,6 +66,32 @@ TEST_F(EditionOutput, EachEditionShowsTheExtensionOfTheFileItWrites)
         const fs::path written = destination->substr(std::string("DestinationFile ").size());
         EXPECT_EQ(written.filename().string(), shown);
         EXPECT_EQ(written.parent_path(), out);
+    }
+}
+
+// A source so short that its estimate comes to less than half a megabyte gives the smallest
+// size the box takes, in every edition: not what the box held before, such as a CD's 700.
+TEST_F(EditionOutput, AShortSourceGivesTheSmallestSizeNotAStaleOne)
+{
+    testsupport::ClipSpec spec;
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 8;
+    spec.videoCodec = "libx264";
+    spec.extraArgs = {"-pix_fmt", "yuv420p"};
+    const fs::path clip = testsupport::makeClip(spec);
+
+    for (const Edition& edition : kEditions) {
+        SCOPED_TRACE(edition.option);
+        window.reset();
+        messages.clear();
+        TfrmMain& w = makeWindow({std::string(edition.option)});
+        showWindow();
+        QSpinBox* size = w.Pages().Device.udFileSize1;
+        size->setValue(700);
+        WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
+        ASSERT_TRUE(w.OpenVideoFile(clip.string())) << messagesText();
+        EXPECT_EQ(size->value(), size->minimum());
     }
 }
 
