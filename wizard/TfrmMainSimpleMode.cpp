@@ -182,7 +182,9 @@ void TfrmMain::EstimateOutputSize()
                                    record))
         return;
     const int64_t size = ::FileSizeFromBitrate(static_cast<uint32_t>(std::max(video, 0)), audio, d);
-    if (size > 0) udFileSize1->setValue(clampToSpin(udFileSize1, size + deviceformat::SizeReserveMegabytes(d)));
+    // An estimate under half a megabyte comes to none: the smallest size the box takes stands for
+    // it, not whatever the box held for another source or a disc.
+    udFileSize1->setValue(clampToSpin(udFileSize1, std::max<int64_t>(size, 0) + deviceformat::SizeReserveMegabytes(d)));
 }
 
 bool TfrmMain::CalcDeviceFormatByQuality(int childIndex, int quality, int& videoKbps, double& audioKbps,

@@ -1,6 +1,7 @@
 #include "controls/TNCTMultyTrim.h"
 #include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/WaitFor.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/preview/CVFPlayerWP.h"
@@ -18,6 +19,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,46 @@ bool allBlack(const QImage& image)
         for (int x = 0; x < image.width(); x += 3)
             if (qGray(image.pixel(x, y)) > 24) return false;
     return true;
+}
+
+// The picture the preview shows, cut from the bars beside it as the player centres it, in grey
+// at the size of `source`'s pictures, so the two compare.
+std::vector<uint8_t> shownGrey(const QImage& shown, double aspect, const testsupport::DecodedPictures& source)
+{
+    int w = shown.width();
+    int h = int(std::lround(w / aspect));
+    if (h > shown.height()) {
+        h = shown.height();
+        w = int(std::lround(h * aspect));
+    }
+    const QImage picture = shown.copy((shown.width() - w) / 2, (shown.height() - h) / 2, w, h)
+                               .scaled(source.width, source.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::vector<uint8_t> grey;
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            // Back in the video range of the source's luma, as ffmpeg's grey keeps it.
+            const double full = 0.299 * qRed(rgb) + 0.587 * qGreen(rgb) + 0.114 * qBlue(rgb);
+            grey.push_back(uint8_t(std::lround(16.0 + full * 219.0 / 255.0)));
+        }
+    return grey;
+}
+
+// The source's picture that `grey` is most like.
+size_t likestPicture(const testsupport::DecodedPictures& source, const std::vector<uint8_t>& grey)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < source.pictures.size(); ++i)
+        if (testsupport::psnr(source.pictures[i], grey) > testsupport::psnr(source.pictures[best], grey)) best = i;
+    return best;
+}
+
+// The source's picture on screen at `ms`: the last to start by then.
+size_t pictureOnScreenAt(const testsupport::DecodedPictures& source, double ms)
+{
+    size_t shown = 0;
+    while (shown + 1 < source.times.size() && source.times[shown + 1] * 1000.0 <= ms) ++shown;
+    return shown;
 }
 
 class PreviewWindow : public wizardtest::WizardWindowFixture {
@@ -140,6 +184,39 @@ TEST_F(PreviewWindow, F3WhilePlayingLeavesTheCursorAndCtrlLeftNearTheStartIsCons
     QTest::keyClick(w.Pages().Preview.slPlayFile, Qt::Key_Left, Qt::AltModifier | Qt::ControlModifier);
     EXPECT_EQ(w.Pages().Preview.slPlayFile->Value(), 35);  // keys with Alt are not ours
     w.Pages().Preview.slPlayFile->removeEventFilter(&counter);
+}
+
+// F3 and F4 show the picture on screen at the selection's begin and end, the pictures a
+// conversion of the selection starts and ends with, though the cursor's time falls inside them.
+TEST_F(PreviewWindow, F3AndF4ShowThePictureOnScreenAtTheSelectionsEnds)
+{
+    TfrmMain& w = openWindow();
+    const auto pictures = testsupport::decodePictures(source, 80, 60);
+    ASSERT_EQ(pictures.times.size(), 150u);
+    auto* bar = w.Pages().Preview.slPlayFile;
+    ASSERT_TRUE(bar->hasFocus());
+    // 40 and 100 units are 805.4 and 2013.4 ms: 5.4 ms into pictures 40 and 100.
+    bar->SetValue(40);
+    QTest::keyClick(bar, Qt::Key_F5);
+    bar->SetValue(100);
+    QTest::keyClick(bar, Qt::Key_F6);
+    bar->SetValue(70);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int value;
+        size_t picture;
+    } cases[] = {{"F3", Qt::Key_F3, 40, 40}, {"F4", Qt::Key_F4, 100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(bar, c.key);
+        ASSERT_EQ(bar->Value(), c.value);
+        ASSERT_EQ(pictureOnScreenAt(pictures, w.GetCursorTime()), c.picture);
+        ASSERT_TRUE(w.State().Preview.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
+        const QImage shown = w.State().Preview.FPlayer->Player()->CurrentPicture();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(likestPicture(pictures, shownGrey(shown, 320.0 / 240.0, pictures)), c.picture);
+    }
 }
 
 TEST_F(PreviewWindow, LeftAndRightShiftMoveTheirOwnEdge)

@@ -72,8 +72,9 @@ protected:
         return *window;
     }
 
-    // The program started anew with `curLang` chosen, as a user who picked it would start it.
-    TfrmMain& startIn(int curLang)
+    // The program started anew with `curLang` chosen, as a user who picked it would start it,
+    // with `arguments` after the program's path.
+    TfrmMain& startIn(int curLang, std::vector<std::string> arguments = {})
     {
         using namespace qorvel::registry;
         window.reset();
@@ -83,7 +84,7 @@ protected:
                                              Value::fromDWord(static_cast<uint32_t>(curLang)));
         language = std::make_unique<TLanguageData>(kExecutable);
         LanguageData = language.get();
-        TfrmMain& w = makeWindow();
+        TfrmMain& w = makeWindow(std::move(arguments));
         showWindow();
         return w;
     }

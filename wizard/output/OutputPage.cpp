@@ -1,5 +1,6 @@
 #include "wizard/output/OutputPage.h"
 
+#include "app/ElidingComboBox.h"
 #include "wizard/StepControls.h"
 
 #include <QComboBox>
@@ -15,8 +16,11 @@ OutputPage::OutputPage(QWidget* parent) : QFrame(parent)
 {
     placeStepPage(this, "pnlStep4");
     lFileLocation = label(this, "lFileLocation", "Path", 14, 18);
-    // Its tool tip is the chosen folder's whole path, which says more than the entry.
-    cmbFileLocation = place(new QComboBox(this), "cmbFileLocation", 100, 14, 300, 21);
+    // Its tool tip is the chosen folder's whole path, which says more than the entry. A folder
+    // too long for the box keeps its start and its last folder, the one the files go into.
+    auto* location = new ElidingComboBox(this);
+    location->setShowsPaths(true);
+    cmbFileLocation = place(location, "cmbFileLocation", 100, 14, 300, 21);
     cmbFileLocation->setMaxVisibleItems(9);
     cmbFileLocation->setIconSize(QSize(16, 16));
     lFileName = label(this, "lFileName", "File name", 14, 46);

@@ -100,6 +100,7 @@ void TfrmMain::ShowFolderList(int selected)
             const tDirInfo* d = Window.FFolderList.At(i);
             cmbFileLocation->addItem(SystemImageList::Icon(d->ImageIndex), QString::fromStdString(d->DisplayName));
             cmbFileLocation->setItemData(i, QString::fromStdString(d->Path), kDirPathRole);
+            cmbFileLocation->setItemData(i, QString::fromStdString(d->Path), Qt::ToolTipRole);
             cmbFileLocation->setItemData(i, d->FolderId, kDirFolderIdRole);
         }
     }

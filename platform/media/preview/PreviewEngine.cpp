@@ -6,6 +6,7 @@
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/preview/PreviewAudioOutput.h"
 #include "platform/media/read/FileReader.h"
+#include "platform/media/read/ReaderOpenOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,7 +174,7 @@ void PreviewEngine::feedAudio(double clock)
     }
 }
 
-// Positions the source and shows the picture there.
+// Positions the source and shows the picture on screen there.
 void PreviewEngine::seekTo(double ms)
 {
     if (!source_) return;
@@ -213,6 +214,12 @@ void PreviewEngine::apply(const preview::Open& c)
     std::unique_ptr<VideoSource> source;
     HRESULT hr = S_OK;
     auto noProgress = [](int) { return true; };
+    // A seek shows the picture on screen at its time, however close the next one follows: the
+    // picture a conversion of a range starting there starts with, as its readers open likewise.
+    ReaderOpenOptions options;
+    options.path = c.path;
+    options.startAtShownPicture = true;
+    const ReaderOpenOptions::Scope scope(options);
     if (isDvdPath(c.path)) {
         source = makeDvdSource();
         hr = source ? source->open(c.path, noProgress) : MEDIA_E_UNSUPPORTED;

@@ -260,6 +260,86 @@ TEST(PreviewPlayer, PausedSeekShowsTheFrameAtThatTime)
     }
 }
 
+// Every picture shows its own time and number, as a user's clip: H.264 with B-frames in MP4,
+// with its sound.
+std::string numberedClip()
+{
+    auto target = testsupport::testMediaDir() / "preview-numbered-3s.mp4";
+    testsupport::makeOnce(target, {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:d=3", "-f", "lavfi", "-i",
+                                   "sine=f=440:r=48000:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    return target.string();
+}
+
+// The picture shown after each seek, as grey samples at the size ffmpeg decodes the source to.
+struct ShownGrey {
+    std::mutex mutex;
+    std::vector<uint8_t> samples;
+    void take(const PreviewPlayer::Picture& p)
+    {
+        std::lock_guard lock(mutex);
+        samples.resize(size_t(p.width) * size_t(p.height));
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint8_t* bgr = p.pixels + size_t(y) * size_t(p.stride) + size_t(x) * 4;
+                // The source's luma back in its video range, as ffmpeg's grey keeps it.
+                const double full = 0.114 * bgr[0] + 0.587 * bgr[1] + 0.299 * bgr[2];
+                samples[size_t(y) * size_t(p.width) + size_t(x)] = uint8_t(std::lround(16.0 + full * 219.0 / 255.0));
+            }
+    }
+};
+
+// The source's picture that the shown one is most like.
+size_t likestPicture(const testsupport::DecodedPictures& source, const std::vector<uint8_t>& shown)
+{
+    size_t best = 0;
+    double bestPsnr = -1.0;
+    for (size_t i = 0; i < source.pictures.size(); ++i)
+        if (const double value = testsupport::psnr(source.pictures[i], shown); value > bestPsnr) {
+            bestPsnr = value;
+            best = i;
+        }
+    return best;
+}
+
+// What a paused seek shows is the picture on screen at that moment, the last to start by then,
+// wherever in its span the time falls: a range that starts there starts with that picture.
+TEST(PreviewPlayer, APausedSeekShowsThePictureOnScreenAtThatTime)
+{
+    const std::string file = numberedClip();
+    const auto source = testsupport::decodePictures(file, 160, 90);
+    ASSERT_EQ(source.times.size(), 75u);
+    PreviewPlayer player;
+    ShownGrey shown;
+    player.SetPictureSink([&](const PreviewPlayer::Picture& p) { shown.take(p); });
+    ASSERT_TRUE(player.Wait(player.Open(file, 0, 0, 160, 90), kLimit));
+    const double duration = player.Duration();
+    ASSERT_NEAR(duration, 3000.0, 50.0);
+    const auto startMs = [&](size_t picture) { return source.times[picture] * 1000.0; };
+    const auto endMs = [&](size_t picture) {
+        return picture + 1 < source.times.size() ? source.times[picture + 1] * 1000.0 : duration;
+    };
+    struct Case {
+        const char* where;
+        size_t picture;
+        double ms;
+    };
+    std::vector<Case> cases = {{"the very start", 0, 0.0}, {"the very end", 74, duration}};
+    for (size_t picture : {size_t(1), size_t(37), size_t(50), size_t(74)}) {
+        cases.push_back({"its first millisecond", picture, startMs(picture)});
+        cases.push_back({"its middle", picture, (startMs(picture) + endMs(picture)) / 2});
+        cases.push_back({"its last millisecond", picture, endMs(picture) - 1.0});
+    }
+    // Backwards too, so no case is shown by reading on from the one before.
+    for (size_t round = 0; round < 2; ++round)
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[round == 0 ? i : cases.size() - 1 - i];
+            SCOPED_TRACE(testing::Message() << "picture " << c.picture << ", " << c.where << ": " << c.ms << " ms");
+            ASSERT_TRUE(player.Wait(player.Seek(c.ms), kLimit));
+            std::lock_guard lock(shown.mutex);
+            EXPECT_EQ(likestPicture(source, shown.samples), c.picture);
+        }
+}
+
 TEST(PreviewPlayer, SeeksWaitingBehindABusyPlayerCollapseIntoTheNewest)
 {
     PreviewPlayer player;
