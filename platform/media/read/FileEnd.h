@@ -18,6 +18,11 @@ struct FileEnd {
     // The container states its length only as loose metadata, which may overstate it: the end
     // is the last unit's time instead.
     bool looseLength = false;
+    // Cut in a unit whose container states no size for it nor a length for the file (a
+    // Matroska cluster of unknown size in a segment of unknown size): where a recorder that
+    // crashed stopped writing. Nothing stated is missing; the file ends with its last whole
+    // unit, whose times are given below.
+    bool endsOnLastWholeUnit = false;
     // Start times of the last video and audio units, in ms of the container's clock; NaN
     // where not found.
     double lastVideoMs = std::numeric_limits<double>::quiet_NaN();

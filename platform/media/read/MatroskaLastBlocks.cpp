@@ -59,6 +59,8 @@ struct MatroskaLastBlocks::Chain {
         Damaged,   // at what cannot be followed
     };
     Stop stop = Stop::Damaged;
+    // Cut in a cluster of unknown size: a block its writer did not finish.
+    bool cutInOpenCluster = false;
     int clusters = 0;
     double lastVideoMs = kNoTime;
     double lastAudioMs = kNoTime;
@@ -150,8 +152,11 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         if (inCluster && clusterEnd && at >= *clusterEnd) inCluster = false;
         EbmlElement element;
         if (!readEbmlElement(file_, at, element)) {
-            // A head cut short is left to the demuxer; other bytes follow the file's end.
-            chain.stop = file_.size() - at < ebml::kLongestHead ? Stop::Damaged : Stop::Trailing;
+            // A head cut short in a cluster of unknown size is where its writer stopped; elsewhere
+            // it is left to the demuxer. Other bytes follow the file's end.
+            const bool headCut = file_.size() - at < ebml::kLongestHead;
+            chain.cutInOpenCluster = headCut && inCluster && !clusterEnd;
+            chain.stop = chain.cutInOpenCluster ? Stop::Cut : headCut ? Stop::Damaged : Stop::Trailing;
             return chain;
         }
         const bool cluster = element.id == ebml::kCluster;
@@ -164,6 +169,7 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         if ((!child && inCluster && clusterEnd) || (element.sizeUnknown && !cluster)) return chain;
         if (!element.sizeUnknown && element.size > file_.size() - element.body) {
             chain.stop = Stop::Cut;
+            chain.cutInOpenCluster = child && !clusterEnd;
             return chain;
         }
         if (cluster) {
@@ -264,7 +270,10 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
             if (chain.stop == Stop::Damaged) return {};
             FileEnd end;
             end.kind = chain.stop == Stop::Cut ? FileEnd::Kind::Cut : FileEnd::Kind::Clean;
-            if (end.kind == FileEnd::Kind::Cut) return end;
+            // A cluster that states its size and is cut lost what it stated; one of unknown
+            // size, in a segment of unknown size, lost nothing it said it held.
+            end.endsOnLastWholeUnit = chain.cutInOpenCluster;
+            if (end.kind == FileEnd::Kind::Cut && !end.endsOnLastWholeUnit) return end;
             if (!reachesBack(chain) && !last) break;  // what is wanted lies further back
             fill(chain, end);
             return end;

@@ -468,7 +468,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     ProbeFindings earlier;
     const bool lookedAt = !spec.makeIo && ProbeFindings::recall(spec.url, earlier);
     const FileEnd fileEnd = spec.makeIo || lookedAt ? FileEnd{} : readFileEnd(spec.url);
-    if (fileEnd.kind == FileEnd::Kind::Cut) return MEDIA_E_CUT_SHORT;
+    if (fileEnd.kind == FileEnd::Kind::Cut && !fileEnd.endsOnLastWholeUnit) return MEDIA_E_CUT_SHORT;
     int lastPercent = 0;
     bool cancelled = false;
     auto check = [&] {
