@@ -26,20 +26,10 @@ constexpr double kReachBackMs = 4000.0;
 constexpr double kKeyFrameSpacingMs = 500.0;
 constexpr uint64_t kReferenceBlock = 0xFB;
 
-// Calls `visit` with each element inside `parent`; false where they do not fit in it.
 template <typename Visit>
 bool eachChild(FileBytes& file, const EbmlElement& parent, Visit visit)
 {
-    int children = 0;
-    for (uint64_t at = parent.body; at < parent.end();) {
-        EbmlElement child;
-        if (++children > kMaxElements || !readEbmlElement(file, at, child) || child.sizeUnknown ||
-            child.size > parent.end() - child.body)
-            return false;
-        visit(child);
-        at = child.end();
-    }
-    return true;
+    return eachEbmlChild(file, parent, kMaxElements, visit);
 }
 
 void keepLatest(double& latest, double ms)
@@ -280,6 +270,17 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
         }
         if (last) return {};
     }
+}
+
+FileEnd MatroskaLastBlocks::fromIndexedCluster(uint64_t cluster, uint64_t end)
+{
+    if (kinds_.empty() || end > file_.size() || !startsCluster(cluster)) return {};
+    const Chain chain = follow(cluster, end);
+    if (chain.stop != Chain::Stop::End) return {};
+    FileEnd found;
+    found.kind = FileEnd::Kind::Clean;
+    fill(chain, found);
+    return found;
 }
 
 }  // namespace qorvel::media

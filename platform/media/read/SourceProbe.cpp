@@ -381,8 +381,9 @@ void forgetVariableRateMarker(AVFormatContext* context)
 }
 
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
-// from the last units the file holds instead, and from the key frames found before them where
-// it has no index to seek by (the earliest of them per stream in `tailFrom`).
+// from the last units the file holds instead. They are decoded from the key frames found before
+// those units where its index does not reach them (the earliest of them per stream in
+// `tailFrom`): a live file has none, and most files index their pictures only.
 void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends,
                   std::vector<double>& tailFrom)
 {
@@ -393,7 +394,7 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
                             : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
                                                          : std::numeric_limits<double>::quiet_NaN();
         if (std::isnan(last)) continue;
-        ends[i] = last - originMs;
+        if (fileEnd.looseLength) ends[i] = last - originMs;
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO) && std::isnan(tailFrom[i])) tailFrom[i] = key.ms - originMs;
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
@@ -520,7 +521,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         if (usable(context->streams[i]) && !fileEnd.looseLength)
             stated[i] = statedLength(context, context->streams[i], out.originMs);
     }
-    if (fileEnd.looseLength) useLastUnits(context, fileEnd, out.originMs, ends, tailFrom);
+    if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty())
+        useLastUnits(context, fileEnd, out.originMs, ends, tailFrom);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
     int restarts = 0;
     bool counted = false;
