@@ -27,6 +27,9 @@ struct FileEnd {
     // where not found.
     double lastVideoMs = std::numeric_limits<double>::quiet_NaN();
     double lastAudioMs = std::numeric_limits<double>::quiet_NaN();
+    // The units the demuxer reads those from; 0 where not found.
+    uint64_t lastVideoPosition = 0;
+    uint64_t lastAudioPosition = 0;
     // Where a container without an index has key frames in its last seconds, reaching back
     // further than a reader starts before the end to find it: a demuxer that seeks only by an
     // index would otherwise read the whole file to get there.

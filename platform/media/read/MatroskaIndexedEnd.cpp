@@ -89,13 +89,14 @@ void readIndexedLastBlocks(FileBytes& file, const EbmlElement& segment, FileEnd&
     const double wanted = double(latest) * lastBlocks.tickMs() - kBeforeLastCueMs;
     const std::pair<uint64_t, uint64_t>* from = nullptr;
     for (const auto& point : points)
-        if (double(point.first) * lastBlocks.tickMs() <= wanted && (!from || point.first >= from->first))
-            from = &point;
+        if (double(point.first) * lastBlocks.tickMs() <= wanted && (!from || point.first >= from->first)) from = &point;
     if (!from) from = &points.front();
     const FileEnd found = lastBlocks.fromIndexedCluster(segment.body + from->second, segment.end());
     if (found.kind != FileEnd::Kind::Clean) return;
     end.lastVideoMs = found.lastVideoMs;
     end.lastAudioMs = found.lastAudioMs;
+    end.lastVideoPosition = found.lastVideoPosition;
+    end.lastAudioPosition = found.lastAudioPosition;
     end.lastKeyFrames = found.lastKeyFrames;
 }
 

@@ -54,6 +54,8 @@ struct MatroskaLastBlocks::Chain {
     int clusters = 0;
     double lastVideoMs = kNoTime;
     double lastAudioMs = kNoTime;
+    uint64_t lastVideoCluster = 0;
+    uint64_t lastAudioCluster = 0;
     std::vector<FileEnd::KeyFrame> keyFrames;  // in the order of the file
 };
 
@@ -115,7 +117,9 @@ bool MatroskaLastBlocks::noteBlock(const EbmlElement& block, uint64_t cluster, u
     const auto kind = kinds_.find(track);
     if (kind == kinds_.end() || kind->second == Kind::Other) return true;
     const bool video = kind->second == Kind::Video;
-    keepLatest(video ? chain.lastVideoMs : chain.lastAudioMs, ms);
+    double& latest = video ? chain.lastVideoMs : chain.lastAudioMs;
+    if (std::isnan(latest) || ms >= latest) (video ? chain.lastVideoCluster : chain.lastAudioCluster) = cluster;
+    keepLatest(latest, ms);
     if (!key) return true;
     for (auto k = chain.keyFrames.rbegin(); k != chain.keyFrames.rend(); ++k)
         if (k->video == video) {
@@ -219,6 +223,8 @@ void MatroskaLastBlocks::fill(const Chain& chain, FileEnd& end) const
 {
     end.lastVideoMs = chain.lastVideoMs;
     end.lastAudioMs = chain.lastAudioMs;
+    end.lastVideoPosition = chain.lastVideoCluster;
+    end.lastAudioPosition = chain.lastAudioCluster;
     end.looseLength = !std::isnan(end.lastVideoMs) || !std::isnan(end.lastAudioMs);
     if (end.looseLength) end.lastKeyFrames = chain.keyFrames;
 }

@@ -397,10 +397,19 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
         if (fileEnd.looseLength) ends[i] = last - originMs;
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO) && std::isnan(tailFrom[i])) tailFrom[i] = key.ms - originMs;
+        double lastKey = std::numeric_limits<double>::quiet_NaN();
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
-            if (key.video == (type == AVMEDIA_TYPE_VIDEO))
+            if (key.video == (type == AVMEDIA_TYPE_VIDEO)) {
                 av_add_index_entry(stream, int64_t(key.position), fromMs(key.ms, stream->time_base, 0.0), 0, 0,
                                    AVINDEX_KEYFRAME);
+                lastKey = key.ms;
+            }
+        // The last unit, as an entry that is no sync point: a demuxer that reads on from its
+        // index's last entry to learn whether a later sync point follows (Matroska's) reads the
+        // tail once more on every seek into it, and none follows.
+        const uint64_t lastAt = type == AVMEDIA_TYPE_VIDEO ? fileEnd.lastVideoPosition : fileEnd.lastAudioPosition;
+        if (lastAt > 0 && last > lastKey)
+            av_add_index_entry(stream, int64_t(lastAt), fromMs(last, stream->time_base, 0.0), 0, 0, 0);
     }
 }
 
