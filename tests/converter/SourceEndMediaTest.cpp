@@ -7,6 +7,7 @@
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneHoles.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ struct Case {
     fs::path source;
     std::optional<fs::path> whole;  // what the source shows; none: refused as cut
     double seconds = kSeconds;
+    bool toneHeard = false;  // its tone is heard without a hole from the start to its end
 };
 
 // Each source converted on one thread and in parallel: a whole one to pictures that match what
@@ -176,6 +178,11 @@ void runCases(const std::vector<Case>& cases)
             EXPECT_NEAR(out.times.back() + kFrame, c.seconds, kFrame + 0.001);
             const ts::PictureMatch match = ts::comparePictures(*shown, (dir / "out.mp4").string(), 0.0);
             EXPECT_GE(match.worstPsnr, 28.0) << "at " << match.worstAt << " s of the output";
+            if (!c.toneHeard) continue;
+            const ts::ToneCourse heard = ts::toneCourse((dir / "out.mp4").string());
+            EXPECT_NEAR(heard.startSeconds, 0.0, kFrame) << "the tone from the start";
+            EXPECT_NEAR(heard.endSeconds, c.seconds, 2 * kFrame) << "the tone to the end";
+            EXPECT_TRUE(heard.holes.empty()) << "a hole at " << heard.holes.front().at << " s";
         }
     }
 }
@@ -303,9 +310,9 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
          pictures.times.back() + kFrame},
         {"Matroska written live, cut at 90 %", ts::truncatedCopy(mkvLive, made.path(), 0.9), std::nullopt},
         {"Matroska of a recording stopped abruptly, sizes unknown", stopped, recording},
-        {"Matroska of a recording stopped abruptly, cut at 90 %", stoppedCut, stoppedCut, shownUntil(stoppedCut)},
-        {"WebM of a crashed recorder, 300 bytes short", crashedShort, crashedShort, shownUntil(crashedShort)},
-        {"WebM of a crashed recorder, cut at half", crashedHalf, crashedHalf, shownUntil(crashedHalf)},
+        {"Matroska of a recording stopped abruptly, cut at 90 %", stoppedCut, stoppedCut, shownUntil(stoppedCut), true},
+        {"WebM of a crashed recorder, 300 bytes short", crashedShort, crashedShort, shownUntil(crashedShort), true},
+        {"WebM of a crashed recorder, cut at half", crashedHalf, crashedHalf, shownUntil(crashedHalf), true},
     };
     runCases(cases);
 }
