@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Counts the bytes our reader reads to open a large Matroska file written live (vfprobe --io,
-# from /proc/self/io) against the file's size: a transport stream copied live (no length, no
-# index), and the same with its segment's and clusters' sizes made unknown, as a recorder
-# stopped abruptly leaves them. Opening one should read under a tenth of it, and a second
-# opening in the same process (the conversion after the window) next to nothing.
+# Counts the bytes our reader reads to open a large Matroska file (vfprobe --io, from
+# /proc/self/io) against the file's size: a transport stream copied live (no length, no index),
+# the same with its segment's and clusters' sizes made unknown, as a recorder stopped abruptly
+# leaves them, and the stream copied as ffmpeg writes an ordinary file (its length stated, its
+# index after its clusters, which indexes the pictures only). Opening one should read under a
+# tenth of it, and a second opening in the same process (the conversion after the window) next
+# to nothing.
 #
 #   bench/mkv-opening-reads.sh [SIZE_MB] [BUILD_DIR]
 #
@@ -26,6 +28,7 @@ mkdir -p "$media"
 piece=$media/ts-piece.ts
 live=$media/mkv-live-${size_mb}.mkv
 stopped=$media/mkv-stopped-${size_mb}.mkv
+indexed=$media/mkv-indexed-${size_mb}.mkv
 bench_ts_piece "$media"
 piece_bytes=$(stat -c %s "$piece")
 loops=$(((size_mb * 1048576 + piece_bytes - 1) / piece_bytes))
@@ -33,6 +36,11 @@ if [[ ! -f $live ]]; then
     echo "making $(basename "$live")..."
     ffmpeg -v error -nostdin -stream_loop $((loops - 1)) -i "$piece" -c copy -live 1 "$live.tmp.mkv"
     mv "$live.tmp.mkv" "$live"
+fi
+if [[ ! -f $indexed ]]; then
+    echo "making $(basename "$indexed")..."
+    ffmpeg -v error -nostdin -stream_loop $((loops - 1)) -i "$piece" -c copy "$indexed.tmp.mkv"
+    mv "$indexed.tmp.mkv" "$indexed"
 fi
 if [[ ! -f $stopped ]]; then
     echo "making $(basename "$stopped")..."
@@ -75,7 +83,7 @@ PY
     mv "$stopped.tmp" "$stopped"
 fi
 
-for file in "$live" "$stopped"; do
+for file in "$live" "$stopped" "$indexed"; do
     bytes=$(stat -c %s "$file")
     out=$("$vfprobe" "$file" --io --twice)
     awk -v name="$(basename "$file")" -v size="$bytes" '

@@ -198,6 +198,8 @@ TEST(CutAndDamagedSource, ACutFileThatStatesItsLengthFails)
     const std::vector<Case> cases = {
         {"AVI, its header counting the frames", clip("avi", "mpeg4", "libmp3lame", 11.26)},
         {"FLV, its metadata giving the duration", clip("flv", "flv1", "libmp3lame", 5.56)},
+        {"Matroska, its segment's size and its index stated",
+         clip("mkv", "libx264", "aac", 10.0, {"-preset", "ultrafast"})},
     };
     for (const Case& c : cases) {
         ts::TempDir cut;

@@ -7,6 +7,7 @@
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneHoles.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ struct Case {
     fs::path source;
     std::optional<fs::path> whole;  // what the source shows; none: refused as cut
     double seconds = kSeconds;
+    bool toneHeard = false;  // its tone is heard without a hole from the start to its end
 };
 
 // Each source converted on one thread and in parallel: a whole one to pictures that match what
@@ -176,6 +178,11 @@ void runCases(const std::vector<Case>& cases)
             EXPECT_NEAR(out.times.back() + kFrame, c.seconds, kFrame + 0.001);
             const ts::PictureMatch match = ts::comparePictures(*shown, (dir / "out.mp4").string(), 0.0);
             EXPECT_GE(match.worstPsnr, 28.0) << "at " << match.worstAt << " s of the output";
+            if (!c.toneHeard) continue;
+            const ts::ToneCourse heard = ts::toneCourse((dir / "out.mp4").string());
+            EXPECT_NEAR(heard.startSeconds, 0.0, kFrame) << "the tone from the start";
+            EXPECT_NEAR(heard.endSeconds, c.seconds, 2 * kFrame) << "the tone to the end";
+            EXPECT_TRUE(heard.holes.empty()) << "a hole at " << heard.holes.front().at << " s";
         }
     }
 }
@@ -260,6 +267,28 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
     const fs::path copied = made.path() / "copied.mkv";
     ts::makeOnce(copied, {"-i", recording.string(), "-c", "copy", "-live", "1"});
     const fs::path stopped = changed(copied, made.path(), "stopped.mkv", ts::matroskaOfUnknownSizes);
+    // A live WebM whose recorder crashed: its segment's and clusters' sizes unknown, as it left
+    // them, its last block unfinished. Stating no length, it lacks none: it converts as ffmpeg
+    // decodes it, to its last whole block. Clusters of 1 s over 20 s: its last ones are searched
+    // from its end.
+    const fs::path crashing = ts::makeClip({.width = 160,
+                                            .height = 120,
+                                            .seconds = 20.0,
+                                            .videoCodec = "libvpx",
+                                            .audioCodec = "libopus",
+                                            .sampleRate = 48000,
+                                            .channels = 1,
+                                            .container = "webm",
+                                            .extraArgs = {"-deadline", "realtime", "-cpu-used", "8", "-b:v", "2M",
+                                                          "-live", "1", "-cluster_time_limit", "1000"}});
+    const fs::path crashed = changed(crashing, made.path(), "crashed.webm", ts::matroskaOfUnknownSizes);
+    const fs::path crashedShort = changed(crashed, made.path(), "crashed-300.webm", [](std::string bytes) {
+        bytes.resize(bytes.size() - 300);
+        return bytes;
+    });
+    const fs::path crashedHalf = ts::truncatedCopy(crashed, made.path(), 0.5);
+    const fs::path stoppedCut = ts::truncatedCopy(stopped, made.path(), 0.9);
+    auto shownUntil = [](const fs::path& file) { return ts::decodePictures(file.string()).times.back() + kFrame; };
     // The screen stays still for the last 1.5 s: the encoder leaves those pictures empty (no key
     // picture among them, as a screen recorder sets it), the stream's last page counts them.
     const fs::path theora = ts::testMediaDir() / "still-ended-screencast.ogg";
@@ -281,8 +310,9 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
          pictures.times.back() + kFrame},
         {"Matroska written live, cut at 90 %", ts::truncatedCopy(mkvLive, made.path(), 0.9), std::nullopt},
         {"Matroska of a recording stopped abruptly, sizes unknown", stopped, recording},
-        {"Matroska of a recording stopped abruptly, cut at 90 %", ts::truncatedCopy(stopped, made.path(), 0.9),
-         std::nullopt},
+        {"Matroska of a recording stopped abruptly, cut at 90 %", stoppedCut, stoppedCut, shownUntil(stoppedCut), true},
+        {"WebM of a crashed recorder, 300 bytes short", crashedShort, crashedShort, shownUntil(crashedShort), true},
+        {"WebM of a crashed recorder, cut at half", crashedHalf, crashedHalf, shownUntil(crashedHalf), true},
     };
     runCases(cases);
 }

@@ -44,6 +44,23 @@ bool readEbmlNumber(FileBytes& file, uint64_t offset, uint64_t& value, int& leng
 // An unsigned integer element's value.
 bool readEbmlUnsigned(FileBytes& file, const EbmlElement& element, uint64_t& value);
 
+// Calls `visit` with each element inside `parent`, at most `most` of them; false where they do
+// not fit in it.
+template <typename Visit>
+bool eachEbmlChild(FileBytes& file, const EbmlElement& parent, int most, Visit visit)
+{
+    int children = 0;
+    for (uint64_t at = parent.body; at < parent.end();) {
+        EbmlElement child;
+        if (++children > most || !readEbmlElement(file, at, child) || child.sizeUnknown ||
+            child.size > parent.end() - child.body)
+            return false;
+        visit(child);
+        at = child.end();
+    }
+    return true;
+}
+
 // The elements a segment holds at its top level.
 bool isSegmentChild(uint64_t id);
 // The elements a cluster holds.

@@ -1,14 +1,16 @@
 #include "platform/media/read/ContainerEnds.h"
 #include "platform/media/read/EbmlElements.h"
+#include "platform/media/read/MatroskaIndexedEnd.h"
 #include "platform/media/read/MatroskaLastBlocks.h"
 
 namespace qorvel::media {
 
 // A Matroska file is its EBML header and a segment sized in its head; a cut file ends inside
-// the segment. A segment written live has no size: then its elements tell, its head's up to
-// the first cluster, and its last clusters (each sized unless it too was written live) where
-// it ends, which such a file states nowhere else. Bytes after the last whole element that name
-// no element of a segment are no element: a note or padding left after the file.
+// the segment, and a whole one names its last clusters in its index. A segment written live has
+// no size: then its elements tell, its head's up to the first cluster, and its last clusters
+// (each sized unless it too was written live) where it ends, which such a file states nowhere
+// else. Bytes after the last whole element that name no element of a segment are no element: a
+// note or padding left after the file.
 FileEnd ebmlEnd(FileBytes& file)
 {
     EbmlElement header, segment;
@@ -20,7 +22,10 @@ FileEnd ebmlEnd(FileBytes& file)
         end.kind = inside ? FileEnd::Kind::Clean : FileEnd::Kind::Cut;
         return end;
     };
-    if (!segment.sizeUnknown) return judge(segment);
+    if (!segment.sizeUnknown) {
+        if (judge(segment).kind == FileEnd::Kind::Clean) readIndexedLastBlocks(file, segment, end);
+        return end;
+    }
     MatroskaLastBlocks lastBlocks(file);
     bool clusters = false;
     constexpr int kMaxElements = 1 << 16;

@@ -18,10 +18,18 @@ struct FileEnd {
     // The container states its length only as loose metadata, which may overstate it: the end
     // is the last unit's time instead.
     bool looseLength = false;
+    // Cut in a unit whose container states no size for it nor a length for the file (a
+    // Matroska cluster of unknown size in a segment of unknown size): where a recorder that
+    // crashed stopped writing. Nothing stated is missing; the file ends with its last whole
+    // unit, whose times are given below.
+    bool endsOnLastWholeUnit = false;
     // Start times of the last video and audio units, in ms of the container's clock; NaN
     // where not found.
     double lastVideoMs = std::numeric_limits<double>::quiet_NaN();
     double lastAudioMs = std::numeric_limits<double>::quiet_NaN();
+    // The units the demuxer reads those from; 0 where not found.
+    uint64_t lastVideoPosition = 0;
+    uint64_t lastAudioPosition = 0;
     // Where a container without an index has key frames in its last seconds, reaching back
     // further than a reader starts before the end to find it: a demuxer that seeks only by an
     // index would otherwise read the whole file to get there.

@@ -26,20 +26,10 @@ constexpr double kReachBackMs = 4000.0;
 constexpr double kKeyFrameSpacingMs = 500.0;
 constexpr uint64_t kReferenceBlock = 0xFB;
 
-// Calls `visit` with each element inside `parent`; false where they do not fit in it.
 template <typename Visit>
 bool eachChild(FileBytes& file, const EbmlElement& parent, Visit visit)
 {
-    int children = 0;
-    for (uint64_t at = parent.body; at < parent.end();) {
-        EbmlElement child;
-        if (++children > kMaxElements || !readEbmlElement(file, at, child) || child.sizeUnknown ||
-            child.size > parent.end() - child.body)
-            return false;
-        visit(child);
-        at = child.end();
-    }
-    return true;
+    return eachEbmlChild(file, parent, kMaxElements, visit);
 }
 
 void keepLatest(double& latest, double ms)
@@ -59,9 +49,13 @@ struct MatroskaLastBlocks::Chain {
         Damaged,   // at what cannot be followed
     };
     Stop stop = Stop::Damaged;
+    // Cut in a cluster of unknown size: a block its writer did not finish.
+    bool cutInOpenCluster = false;
     int clusters = 0;
     double lastVideoMs = kNoTime;
     double lastAudioMs = kNoTime;
+    uint64_t lastVideoCluster = 0;
+    uint64_t lastAudioCluster = 0;
     std::vector<FileEnd::KeyFrame> keyFrames;  // in the order of the file
 };
 
@@ -123,7 +117,9 @@ bool MatroskaLastBlocks::noteBlock(const EbmlElement& block, uint64_t cluster, u
     const auto kind = kinds_.find(track);
     if (kind == kinds_.end() || kind->second == Kind::Other) return true;
     const bool video = kind->second == Kind::Video;
-    keepLatest(video ? chain.lastVideoMs : chain.lastAudioMs, ms);
+    double& latest = video ? chain.lastVideoMs : chain.lastAudioMs;
+    if (std::isnan(latest) || ms >= latest) (video ? chain.lastVideoCluster : chain.lastAudioCluster) = cluster;
+    keepLatest(latest, ms);
     if (!key) return true;
     for (auto k = chain.keyFrames.rbegin(); k != chain.keyFrames.rend(); ++k)
         if (k->video == video) {
@@ -150,8 +146,11 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         if (inCluster && clusterEnd && at >= *clusterEnd) inCluster = false;
         EbmlElement element;
         if (!readEbmlElement(file_, at, element)) {
-            // A head cut short is left to the demuxer; other bytes follow the file's end.
-            chain.stop = file_.size() - at < ebml::kLongestHead ? Stop::Damaged : Stop::Trailing;
+            // A head cut short in a cluster of unknown size is where its writer stopped; elsewhere
+            // it is left to the demuxer. Other bytes follow the file's end.
+            const bool headCut = file_.size() - at < ebml::kLongestHead;
+            chain.cutInOpenCluster = headCut && inCluster && !clusterEnd;
+            chain.stop = chain.cutInOpenCluster ? Stop::Cut : headCut ? Stop::Damaged : Stop::Trailing;
             return chain;
         }
         const bool cluster = element.id == ebml::kCluster;
@@ -164,6 +163,7 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         if ((!child && inCluster && clusterEnd) || (element.sizeUnknown && !cluster)) return chain;
         if (!element.sizeUnknown && element.size > file_.size() - element.body) {
             chain.stop = Stop::Cut;
+            chain.cutInOpenCluster = child && !clusterEnd;
             return chain;
         }
         if (cluster) {
@@ -223,6 +223,8 @@ void MatroskaLastBlocks::fill(const Chain& chain, FileEnd& end) const
 {
     end.lastVideoMs = chain.lastVideoMs;
     end.lastAudioMs = chain.lastAudioMs;
+    end.lastVideoPosition = chain.lastVideoCluster;
+    end.lastAudioPosition = chain.lastAudioCluster;
     end.looseLength = !std::isnan(end.lastVideoMs) || !std::isnan(end.lastAudioMs);
     if (end.looseLength) end.lastKeyFrames = chain.keyFrames;
 }
@@ -264,13 +266,27 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
             if (chain.stop == Stop::Damaged) return {};
             FileEnd end;
             end.kind = chain.stop == Stop::Cut ? FileEnd::Kind::Cut : FileEnd::Kind::Clean;
-            if (end.kind == FileEnd::Kind::Cut) return end;
+            // A cluster that states its size and is cut lost what it stated; one of unknown
+            // size, in a segment of unknown size, lost nothing it said it held.
+            end.endsOnLastWholeUnit = chain.cutInOpenCluster;
+            if (end.kind == FileEnd::Kind::Cut && !end.endsOnLastWholeUnit) return end;
             if (!reachesBack(chain) && !last) break;  // what is wanted lies further back
             fill(chain, end);
             return end;
         }
         if (last) return {};
     }
+}
+
+FileEnd MatroskaLastBlocks::fromIndexedCluster(uint64_t cluster, uint64_t end)
+{
+    if (kinds_.empty() || end > file_.size() || !startsCluster(cluster)) return {};
+    const Chain chain = follow(cluster, end);
+    if (chain.stop != Chain::Stop::End) return {};
+    FileEnd found;
+    found.kind = FileEnd::Kind::Clean;
+    fill(chain, found);
+    return found;
 }
 
 }  // namespace qorvel::media

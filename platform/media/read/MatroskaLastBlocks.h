@@ -10,10 +10,11 @@
 
 namespace qorvel::media {
 
-// The last blocks of a Matroska segment written live, which states neither its length nor an
-// index: the start times of its last video and audio blocks and the key frames before them,
-// from its last clusters. Fed the segment's head as its walk meets it; the first cluster ends
-// that walk.
+// The last blocks of a Matroska segment: the start times of its last video and audio blocks and
+// the key frames before them, from its last clusters. A segment written live states neither its
+// length nor an index, and its last clusters are searched from its end; one of known size names
+// them in its index. Fed the segment's head as its walk meets it; the first cluster ends that
+// walk.
 class MatroskaLastBlocks {
 public:
     explicit MatroskaLastBlocks(FileBytes& file);
@@ -24,6 +25,11 @@ public:
     // From the first cluster, at `first`: how the file ends, judged from its last clusters;
     // Unknown where they are not found in its last few megabytes.
     FileEnd fromClusters(uint64_t first);
+    // From a cluster the segment's index names, at `cluster`, through the segment's end at
+    // `end`; Unknown where its elements cannot be followed there.
+    FileEnd fromIndexedCluster(uint64_t cluster, uint64_t end);
+    // The length of the segment's clock tick.
+    double tickMs() const { return tickMs_; }
 
 private:
     enum class Kind { Other, Video, Audio };

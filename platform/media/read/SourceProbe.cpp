@@ -381,8 +381,9 @@ void forgetVariableRateMarker(AVFormatContext* context)
 }
 
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
-// from the last units the file holds instead, and from the key frames found before them where
-// it has no index to seek by (the earliest of them per stream in `tailFrom`).
+// from the last units the file holds instead. They are decoded from the key frames found before
+// those units where its index does not reach them (the earliest of them per stream in
+// `tailFrom`): a live file has none, and most files index their pictures only.
 void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends,
                   std::vector<double>& tailFrom)
 {
@@ -393,13 +394,22 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
                             : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
                                                          : std::numeric_limits<double>::quiet_NaN();
         if (std::isnan(last)) continue;
-        ends[i] = last - originMs;
+        if (fileEnd.looseLength) ends[i] = last - originMs;
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO) && std::isnan(tailFrom[i])) tailFrom[i] = key.ms - originMs;
+        double lastKey = std::numeric_limits<double>::quiet_NaN();
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
-            if (key.video == (type == AVMEDIA_TYPE_VIDEO))
+            if (key.video == (type == AVMEDIA_TYPE_VIDEO)) {
                 av_add_index_entry(stream, int64_t(key.position), fromMs(key.ms, stream->time_base, 0.0), 0, 0,
                                    AVINDEX_KEYFRAME);
+                lastKey = key.ms;
+            }
+        // The last unit, as an entry that is no sync point: a demuxer that reads on from its
+        // index's last entry to learn whether a later sync point follows (Matroska's) reads the
+        // tail once more on every seek into it, and none follows.
+        const uint64_t lastAt = type == AVMEDIA_TYPE_VIDEO ? fileEnd.lastVideoPosition : fileEnd.lastAudioPosition;
+        if (lastAt > 0 && last > lastKey)
+            av_add_index_entry(stream, int64_t(lastAt), fromMs(last, stream->time_base, 0.0), 0, 0, 0);
     }
 }
 
@@ -468,7 +478,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     ProbeFindings earlier;
     const bool lookedAt = !spec.makeIo && ProbeFindings::recall(spec.url, earlier);
     const FileEnd fileEnd = spec.makeIo || lookedAt ? FileEnd{} : readFileEnd(spec.url);
-    if (fileEnd.kind == FileEnd::Kind::Cut) return MEDIA_E_CUT_SHORT;
+    if (fileEnd.kind == FileEnd::Kind::Cut && !fileEnd.endsOnLastWholeUnit) return MEDIA_E_CUT_SHORT;
     int lastPercent = 0;
     bool cancelled = false;
     auto check = [&] {
@@ -520,7 +530,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         if (usable(context->streams[i]) && !fileEnd.looseLength)
             stated[i] = statedLength(context, context->streams[i], out.originMs);
     }
-    if (fileEnd.looseLength) useLastUnits(context, fileEnd, out.originMs, ends, tailFrom);
+    if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty())
+        useLastUnits(context, fileEnd, out.originMs, ends, tailFrom);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
     int restarts = 0;
     bool counted = false;

@@ -356,6 +356,8 @@ TEST(FileEnd, AStoppedRecordingsLastBlocksAreFoundFromItsEnd)
 // A recording stopped abruptly is opened reading a small part of it, where reading one through
 // was the only way to find its end: minutes of it, and seconds at a rate so high that the bytes
 // searched backwards for its last blocks hold less than the tail its streams are decoded from.
+// So is an ordinary Matroska file of minutes, whose index names its pictures only: its sound's
+// tail is found from the clusters that index names near its end.
 TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
 {
     ts::ClipSpec minutes = mediatest::clip("ts", "libx264", "mp2", {"-preset", "ultrafast", "-g", "50"});
@@ -367,9 +369,12 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
                                          {"-preset", "ultrafast", "-g", "25", "-b:v", "16M", "-minrate", "16M",
                                           "-maxrate", "16M", "-bufsize", "4M", "-x264-params", "nal-hrd=cbr"});
     dense.seconds = 30.0;
-    for (ts::ClipSpec spec : {minutes, dense}) {
+    ts::ClipSpec ordinary = minutes;
+    ordinary.container = "mkv";
+    ordinary.audioCodec = "aac";
+    for (ts::ClipSpec spec : {minutes, dense, ordinary}) {
         spec.channels = 1;
-        const fs::path stopped = stoppedRecording(spec);
+        const fs::path stopped = spec.container == "ts" ? stoppedRecording(spec) : ts::makeClip(spec);
         SCOPED_TRACE(stopped.filename().string());
         const auto size = int64_t(fs::file_size(stopped));
         FileReader reader;
