@@ -1,6 +1,7 @@
-// Sources in full range (phones' H.264, cameras' Motion JPEG, a range only the container states)
-// and in limited range convert to the limited range every device shows, on one thread and
-// through the parallel pipeline: the output's luma matches ffmpeg's own conversion of the source.
+// Sources in full range (phones' H.264, cameras' Motion JPEG, MPEG-4 and VP8 whose range only the
+// container states) and in limited range convert to the limited range every device shows, on one
+// thread and through the parallel pipeline: the output's luma matches ffmpeg's own conversion of
+// the source.
 #include "tests/support/LumaRange.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -32,10 +33,12 @@ TEST(LumaRange, OutputsHoldWhatFfmpegConvertsTheSourceTo)
                                      {ts::fullRangeMjpeg(), 320, 240},
                                      {ts::limitedH264(), 320, 240},
                                      {ts::containerStatedFullRange(), 320, 240},
-                                     {ts::containerStatedFullRange(), 160, 120}};
+                                     {ts::containerStatedFullRange(), 160, 120},
+                                     {ts::vp8ContainerStatedFullRange(), 320, 240},
+                                     {ts::vp8ContainerStatedFullRange(), 160, 120}};
     for (const Case& c : cases) {
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-        const ts::LumaPictures reference = ts::ffmpegLimitedRange(c.source.path, c.width, c.height);
+        const ts::LumaPictures reference = ts::ffmpegLimitedRange(c.source, c.width, c.height);
         for (bool oneThread : {true, false}) {
             SCOPED_TRACE(c.source.name + " to " + size + (oneThread ? ", one thread" : ", parallel"));
             ts::TempDir dir;

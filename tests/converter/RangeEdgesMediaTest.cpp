@@ -185,34 +185,57 @@ TEST(RangeEdges, AVeryLowFrameRateKeepsTheWholeSound)
     }
 }
 
+// A source's pictures decoded from its start, and when the first of them starts on the source's
+// own clock, which a range's times count on.
+struct ShownSource {
+    fs::path path;
+    ts::DecodedPictures pictures;
+    double firstPicture = 0.0;  // s
+};
+ShownSource shownSource(const fs::path& path)
+{
+    const double first = std::atof(ts::probeValue(path.string(), "v:0", "start_time").c_str()) -
+                         std::atof(ts::probeValue(path.string(), "", "start_time").c_str());
+    return {path, ts::decodePictures(path.string()), first};
+}
+
 TEST(RangeEdges, ARangeStartsOnThePictureShownAndItsSoundEndsWithTheLastPicture)
 {
     // x264 with B-frames over a steady AAC tone, as a camera writes.
-    const fs::path source = ts::testMediaDir() / "ranges-r25.mp4";
-    ts::makeOnce(source, {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=12", "-f", "lavfi", "-i", "sine=d=12", "-c:v",
+    const fs::path camera = ts::testMediaDir() / "ranges-r25.mp4";
+    ts::makeOnce(camera, {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=12", "-f", "lavfi", "-i", "sine=d=12", "-c:v",
                           "libx264", "-c:a", "aac"});
-    const ts::DecodedPictures pictures = ts::decodePictures(source.string());
+    // Cinepak at 12 fps whose first picture starts 12 ms after its sound.
+    const fs::path pictures = ts::testMediaDir() / "ranges-cinepak-12fps.mkv";
+    ts::makeOnce(pictures, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=12:d=4", "-c:v", "cinepak"});
+    const fs::path late = ts::testMediaDir() / "ranges-cinepak-12fps-after-sound.mkv";
+    ts::makeOnce(late, {"-itsoffset", "0.012", "-i", pictures.string(), "-f", "lavfi", "-i", "sine=d=4", "-map", "0:v",
+                        "-map", "1:a", "-c:v", "copy", "-c:a", "flac"});
+    const ShownSource fromCamera = shownSource(camera), afterSound = shownSource(late);
     // One frame of the output's AAC at 44.1 kHz.
     constexpr double kAudioFrame = 1024.0 / 44100.0;
     struct Range {
+        const ShownSource& source;
         int begin;  // ms
         int end;
         const char* name;
     };
     const std::vector<Range> ranges = {
-        {4592, 6000, "32 ms into the 4.56 s picture; 35.2 frames long"},
-        {5544, 7000, "24 ms into the 5.52 s picture; 36.4 frames long"},
-        {5740, 7750, "20 ms into the 5.72 s picture, halfway; 50.25 frames long"},
-        {5524, 6953, "4 ms into the 5.52 s picture; 35.7 frames long"},
+        {fromCamera, 4592, 6000, "32 ms into the 4.56 s picture; 35.2 frames long"},
+        {fromCamera, 5544, 7000, "24 ms into the 5.52 s picture; 36.4 frames long"},
+        {fromCamera, 5740, 7750, "20 ms into the 5.72 s picture, halfway; 50.25 frames long"},
+        {fromCamera, 5524, 6953, "4 ms into the 5.52 s picture; 35.7 frames long"},
+        {afterSound, 2170, 3600, "pictures 12 ms after the sound, 75 ms into the 2.095 s one; 35.75 frames long"},
     };
     for (const Range& r : ranges)
         for (bool oneThread : {true, false}) {
             SCOPED_TRACE(std::string(r.name) + ", " + modeName(oneThread));
             ts::TempDir dir;
             const std::string out = ts::convertToSmallMp4(
-                source, dir.path(), oneThread,
+                r.source.path, dir.path(), oneThread,
                 {"--fps", "25", "--begin", std::to_string(r.begin), "--end", std::to_string(r.end)});
-            const ts::PictureMatch match = ts::compareShownPictures(pictures, out, r.begin / 1000.0);
+            const ts::PictureMatch match =
+                ts::compareShownPictures(r.source.pictures, out, r.begin / 1000.0 - r.source.firstPicture);
             EXPECT_GE(match.compared, 35);
             EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
             const double range = (r.end - r.begin) / 1000.0;

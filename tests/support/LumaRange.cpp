@@ -28,7 +28,7 @@ RangeSource made(const std::string& name, const std::string& stem, bool fullRang
     args.insert(args.end(), options.begin(), options.end());
     const fs::path path = testMediaDir() / ((grey ? "range-grey-" : "range-") + stem);
     makeOnce(path, args);
-    return {grey ? name + ", grey" : name, path};
+    return {grey ? name + ", grey" : name, path, ""};
 }
 
 double mean(const std::vector<uint8_t>& plane)
@@ -64,6 +64,14 @@ RangeSource containerStatedFullRange(bool grey)
                 {"-pix_fmt", "yuv420p", "-color_range", "pc", "-c:v", "mpeg4", "-q:v", "2", "-c:a", "aac"}, grey);
 }
 
+RangeSource vp8ContainerStatedFullRange(bool grey)
+{
+    RangeSource source = made("VP8 whose full range only the container states", "full-container-vp8-320x240.webm", true,
+                              {"-pix_fmt", "yuv420p", "-c:v", "libvpx", "-color_range", "pc", "-c:a", "libopus"}, grey);
+    source.ffmpegRange = "in_range=full:";
+    return source;
+}
+
 LumaPictures decodeLuma(const std::string& file, const std::string& filter, int width, int height)
 {
     // showinfo reports each picture's time on the error output, beside the raw planes.
@@ -93,11 +101,11 @@ LumaPictures decodeLuma(const std::string& file, const std::string& filter, int 
     return out;
 }
 
-LumaPictures ffmpegLimitedRange(const fs::path& source, int width, int height)
+LumaPictures ffmpegLimitedRange(const RangeSource& source, int width, int height)
 {
-    const std::string filter =
-        "scale=" + std::to_string(width) + ":" + std::to_string(height) + ":out_range=tv,format=yuv420p";
-    return decodeLuma(source.string(), filter, width, height);
+    const std::string filter = "scale=" + std::to_string(width) + ":" + std::to_string(height) + ":" +
+                               source.ffmpegRange + "out_range=tv,format=yuv420p";
+    return decodeLuma(source.path.string(), filter, width, height);
 }
 
 LumaMatch compareLuma(const LumaPictures& reference, const LumaPictures& output)

@@ -13,6 +13,9 @@ namespace testsupport {
 struct RangeSource {
     std::string name;
     std::filesystem::path path;
+    // The scale filter's options that tell ffmpeg the range the pictures hold, where its decoder
+    // reports another; empty where the decoder's report stands.
+    std::string ffmpegRange;
 };
 // H.264 flagged full range as phones record it (yuvj420p, color_range=pc).
 RangeSource fullRangeH264(bool grey = false);
@@ -23,6 +26,9 @@ RangeSource limitedH264(bool grey = false);
 // MPEG-4 Part 2 whose full range only the Matroska container states: the decoder gives
 // yuv420p with color_range=pc, not a JPEG pixel format.
 RangeSource containerStatedFullRange(bool grey = false);
+// VP8 in WebM whose full range only the container states: VP8 has no range of its own, yet the
+// decoder reports limited range for every picture.
+RangeSource vp8ContainerStatedFullRange(bool grey = false);
 
 // The luma planes of a file's first video stream, decoded by ffmpeg from the file's start
 // through `filter` (an ffmpeg filter graph, "null" for none), with their times in seconds from
@@ -36,7 +42,7 @@ struct LumaPictures {
 LumaPictures decodeLuma(const std::string& file, const std::string& filter, int width, int height);
 
 // ffmpeg's own conversion of `source` to limited-range 4:2:0 of width x height, decoded.
-LumaPictures ffmpegLimitedRange(const std::filesystem::path& source, int width, int height);
+LumaPictures ffmpegLimitedRange(const RangeSource& source, int width, int height);
 
 // How an output's luma compares with a reference's: every picture of `output` against the
 // reference's picture nearest its time.

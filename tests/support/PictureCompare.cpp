@@ -97,13 +97,13 @@ PictureMatch compareShownPictures(const DecodedPictures& source, const std::stri
     match.worstPsnr = kIdenticalPsnr;
     for (size_t i = 0; i < converted.times.size(); ++i) {
         const double at = beginSeconds + converted.times[i];
-        double best = 0.0;
-        if (i == 0) {
-            size_t shown = 0;
-            for (size_t j = 0; j < source.times.size(); ++j)
-                if (source.times[j] <= at + kSlack && source.times[j] >= source.times[shown]) shown = j;
-            best = psnr(source.pictures[shown], converted.pictures[i]);
-        } else {
+        size_t shown = 0;
+        for (size_t j = 0; j < source.times.size(); ++j)
+            if (source.times[j] <= at + kSlack && source.times[j] >= source.times[shown]) shown = j;
+        double best = psnr(source.pictures[shown], converted.pictures[i]);
+        if (i > 0) {
+            // Where the source's pictures come further apart than the output's, the nearest one
+            // may not have started yet: the one on screen stands too.
             double nearest = std::numeric_limits<double>::infinity();
             for (double t : source.times) nearest = std::min(nearest, std::abs(t - at));
             for (size_t j = 0; j < source.times.size(); ++j)

@@ -42,7 +42,7 @@ struct PictureMatch {
 PictureMatch comparePictures(const DecodedPictures& source, const std::string& output, double beginSeconds);
 // As comparePictures, but the output's first picture is compared with the source's picture on
 // screen at `beginSeconds` (the last to start by then), however soon the next one follows; a
-// later picture halfway between two of the source's may match either.
+// later picture may match the one on screen at its time or the nearest (either, halfway).
 PictureMatch compareShownPictures(const DecodedPictures& source, const std::string& output, double beginSeconds);
 
 // A light picture boxed on a black frame: its rectangle (edges inclusive, -1 when nothing on the

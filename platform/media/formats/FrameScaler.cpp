@@ -115,6 +115,12 @@ HRESULT FrameScaler::describe(IQorvelUncompressedVideoFrame* frame, PictureView&
     return S_OK;
 }
 
+void FrameScaler::setStatedRange(AVColorRange range, AVCodecID codec)
+{
+    statedRange_ = range;
+    statedRangeWins_ = codec == AV_CODEC_ID_VP8 && range != AVCOL_RANGE_UNSPECIFIED;
+}
+
 PictureView FrameScaler::describe(const AVFrame* frame, AVColorRange stated)
 {
     PictureView view;
@@ -276,6 +282,7 @@ HRESULT FrameScaler::turn(IQorvelUncompressedVideoFrame* in, int turns, com::Com
 HRESULT FrameScaler::toUpright(FramePtr frame, double ms, double duration, int width, int height,
                                com::ComPtr<CQorvelUncompressedVideoFrame>& out)
 {
+    if (statedRangeWins_) frame->color_range = statedRange_;
     const PictureView view = describe(frame.get(), statedRange_);
     bool sameSize = (width == 0 || width == frame->width) && (height == 0 || height == frame->height);
     if (sameSize && view.format == AV_PIX_FMT_YUV420P && !view.fullRange) {

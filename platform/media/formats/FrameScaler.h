@@ -52,7 +52,9 @@ public:
     // matrix of the stream), so frames come out as players show them.
     void setQuarterTurns(int turns) { quarterTurns_ = ((turns % 4) + 4) % 4; }
     // The range the stream's parameters give, which toObject takes for frames that state none.
-    void setStatedRange(AVColorRange range) { statedRange_ = range; }
+    // Some decoders report a range their codec cannot state (VP8's is a clamping flag): for a
+    // stream of such a `codec`, the stated range wins over what its frames say.
+    void setStatedRange(AVColorRange range, AVCodecID codec = AV_CODEC_ID_NONE);
 
     // A new I420 frame holding the I420 `in` turned clockwise by `turns` quarters.
     static HRESULT turn(IQorvelUncompressedVideoFrame* in, int turns, com::ComPtr<CQorvelUncompressedVideoFrame>& out);
@@ -76,6 +78,7 @@ private:
     FramePtr scratch_;
     int quarterTurns_ = 0;
     AVColorRange statedRange_ = AVCOL_RANGE_UNSPECIFIED;
+    bool statedRangeWins_ = false;
 };
 
 }  // namespace qorvel::media

@@ -167,8 +167,9 @@ HRESULT rewind(AVFormatContext* context)
 // Time 0 of the source: where its first video stream starts, so that the priming samples an
 // audio encoder puts before the first picture (a frame or two of its sound) are cut. Sound that
 // starts further ahead is the source's own: time 0 is where it starts and the picture joins it
-// later, as a container with an edit list (MP4) states it of the same recording. Without video,
-// where the container starts.
+// later, as a container with an edit list (MP4) states it of the same recording. A lossless
+// codec primes nothing, so any of its sound ahead of the picture is the source's own. Without
+// video, where the container starts.
 double originOf(AVFormatContext* context)
 {
     double video = std::numeric_limits<double>::quiet_NaN();
@@ -186,7 +187,9 @@ double originOf(AVFormatContext* context)
         const AVCodecParameters* par = stream->codecpar;
         if (!usable(stream) || par->codec_type != AVMEDIA_TYPE_AUDIO || stream->start_time == AV_NOPTS_VALUE) continue;
         const int frameSamples = par->frame_size > 0 ? par->frame_size : kUnknownFrameSamples;
-        const double primingMs = kPrimingFrames * 1000.0 * frameSamples / par->sample_rate;
+        const AVCodecDescriptor* codec = avcodec_descriptor_get(par->codec_id);
+        const bool primes = !codec || !(codec->props & AV_CODEC_PROP_LOSSLESS);
+        const double primingMs = primes ? kPrimingFrames * 1000.0 * frameSamples / par->sample_rate : 0.0;
         const double start = toMs(stream->start_time, stream->time_base);
         if (start < video - primingMs) origin = std::min(origin, start);
     }

@@ -37,7 +37,7 @@ HRESULT VideoTrackReader::open(const DecoderShortcuts& shortcuts)
     if (FAILED(hr)) return hr;
     decoder_.setEndMs(endMs_);
     scaler_.setQuarterTurns(quarterTurns(decoder_.stream()));
-    scaler_.setStatedRange(decoder_.stream()->codecpar->color_range);
+    scaler_.setStatedRange(decoder_.stream()->codecpar->color_range, decoder_.stream()->codecpar->codec_id);
     position_ = std::max(0.0, decoder_.startMs());
     return S_OK;
 }

@@ -54,7 +54,8 @@ std::vector<double> ffmpegFirstPicture(const ts::RangeSource& source)
 {
     const auto r = ts::runProcess(
         "ffmpeg", {"-hide_banner", "-nostats", "-i", source.path.string(), "-map", "0:v:0", "-frames:v", "1", "-vf",
-                   "scale=" + std::to_string(kWidth) + ":" + std::to_string(kHeight) + ":flags=bilinear,format=bgra",
+                   "scale=" + std::to_string(kWidth) + ":" + std::to_string(kHeight) + ":" + source.ffmpegRange +
+                       "flags=bilinear,format=bgra",
                    "-f", "rawvideo", "-"});
     if (r.exitCode != 0 || r.output.size() != size_t(kWidth) * kHeight * 4) {
         ADD_FAILURE() << r.errors;
@@ -66,7 +67,7 @@ std::vector<double> ffmpegFirstPicture(const ts::RangeSource& source)
 TEST(PreviewLumaRange, TheFirstPictureShowsWhatFfmpegShows)
 {
     for (const ts::RangeSource& source : {ts::fullRangeH264(true), ts::fullRangeMjpeg(true), ts::limitedH264(true),
-                                          ts::containerStatedFullRange(true)}) {
+                                          ts::containerStatedFullRange(true), ts::vp8ContainerStatedFullRange(true)}) {
         SCOPED_TRACE(source.name);
         const std::vector<double> reference = ffmpegFirstPicture(source);
         ASSERT_FALSE(reference.empty());
