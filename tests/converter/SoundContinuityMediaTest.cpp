@@ -7,7 +7,8 @@
 // kept in every container, the picture joining it where the source has it. Sound whose times
 // depart from its samples for a while and come back (runs of shifted block times in Vorbis
 // from older muxers, one audio header stamped an hour ahead in MPEG-TS) must keep its tone
-// whole and every beep with its flash.
+// whole and every beep with its flash, as must sound whose every frame is stamped off at random
+// (each AAC frame its own PES), starting with the first picture.
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
@@ -74,6 +75,7 @@ struct Source {
     bool byteRate = false;                            // its AVI audio is then declared by a byte rate
     bool beeps = false;                               // its tone carries a beep at each flash
     double pesShiftSeconds = 0.0;                     // one audio PES after its middle stamped this late
+    uint32_t pesJitterSeed = 0;                       // every audio PES stamped off at random (0: none)
 };
 
 Step copyWith(const std::string& filter) { return {"-i", "{in}", "-c", "copy", "-bsf:a", filter}; }
@@ -118,6 +120,10 @@ const Step kVp8Vorbis = {"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used",
                          "8",    "-b:v",   "300k",      "-c:a",     "libvorbis"};
 const Step kH264Aac = {"-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"};
 const Step kToTs = {"-i", "{in}", "-c", "copy", "-f", "mpegts"};
+// One AAC frame a PES, each with its own time.
+const Step kToTsFramePes = {"-i", "{in}", "-c", "copy", "-pes_payload_size", "0", "-f", "mpegts"};
+// How far either way each PES is stamped off at random.
+constexpr double kPesJitterSeconds = 0.2;
 
 Step soundFirst()
 {
@@ -170,6 +176,26 @@ const std::vector<Source>& sources()
          false,
          true},
         {"DamagedPesTs", {{"mp4", beepsOnTone(30, kH264Aac)}, {"ts", kToTs}}, 30.0, {}, false, false, true, 3600.0},
+        // Every frame's time off at random, as a recorder stamping by arrival over a busy link
+        // leaves it: the first frame stamped 187 ms late, and 196 ms early.
+        {"JitteredPesFirstLateTs",
+         {{"mp4", beepsOnTone(10, kH264Aac)}, {"ts", kToTsFramePes}},
+         10.0,
+         {},
+         false,
+         false,
+         true,
+         0.0,
+         4},
+        {"JitteredPesFirstEarlyTs",
+         {{"mp4", beepsOnTone(10, kH264Aac)}, {"ts", kToTsFramePes}},
+         10.0,
+         {},
+         false,
+         false,
+         true,
+         0.0,
+         9},
     };
     return all;
 }
@@ -249,6 +275,10 @@ fs::path makeSource(const Source& source)
     if (source.pesShiftSeconds != 0.0)
         return patchedCopy(made, source,
                            [&](std::string& bytes) { ts::shiftOneAudioPes(bytes, 0.5, source.pesShiftSeconds); });
+    if (source.pesJitterSeed != 0)
+        return patchedCopy(made, source, [&](std::string& bytes) {
+            ts::jitterAudioPes(bytes, kPesJitterSeconds, source.pesJitterSeed);
+        });
     return made;
 }
 

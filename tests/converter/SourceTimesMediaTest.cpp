@@ -20,13 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = testsupport;
 
-constexpr double kFrame = 0.04;  // the output's picture length
+constexpr double kFps = 25.0;  // the output's frame rate, unless a case says
 
-ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneThread)
+ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneThread, double fps)
 {
     std::vector<std::string> args = {
         "--source", source.string(), "--dest", (dir / "out.mp4").string(), "--container", "mp4", "--size",
         "160x120",  "--vbitrate",    "300"};
+    if (fps != kFps) args.insert(args.end(), {"--fps", std::to_string(fps)});
     if (!oneThread) {
         fs::create_directory(dir / "temp");
         args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
@@ -78,6 +79,8 @@ struct Case {
     // sound, and a joined recording's sound follows its own end, which lies a frame or two
     // after its last picture.
     int soundOverhang = 0;
+    // The output's frame rate: the source's, where each of its pictures is to be seen in turn.
+    double fps = kFps;
 };
 
 // Converts the case on one thread and in parallel: the output lasts as long as the source and
@@ -89,16 +92,17 @@ void expectWhole(const Case& c)
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
         ts::TempDir dir;
-        const auto run = convert(c.source, dir.path(), oneThread);
+        const auto run = convert(c.source, dir.path(), oneThread, c.fps);
         EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
         if (run.exitCode != 0) continue;
         const ts::DecodedPictures out = ts::decodePictures((dir / "out.mp4").string());
-        const double end = out.times.back() + kFrame;
-        EXPECT_GE(end, c.seconds - kFrame - 0.001);
-        EXPECT_LE(end, c.seconds + (c.soundOverhang + 1) * kFrame + 0.001);
+        const double frame = 1.0 / c.fps;
+        const double end = out.times.back() + frame;
+        EXPECT_GE(end, c.seconds - frame - 0.001);
+        EXPECT_LE(end, c.seconds + (c.soundOverhang + 1) * frame + 0.001);
         ts::PictureMatch best;
         for (int off = -c.leeway; off <= c.leeway; ++off) {
-            const ts::PictureMatch match = ts::comparePictures(shown, (dir / "out.mp4").string(), off * kFrame);
+            const ts::PictureMatch match = ts::comparePictures(shown, (dir / "out.mp4").string(), off * frame);
             if (off == -c.leeway || match.worstPsnr > best.worstPsnr) best = match;
         }
         EXPECT_GE(best.worstPsnr, 28.0) << "at " << best.worstAt << " s of the output";
@@ -196,6 +200,16 @@ TEST(SourceTimes, PicturesFarApartConvertWhole)
     const fs::path timedMpeg = ts::testMediaDir() / "mpeg1-24.mpg";
     ts::makeOnce(timedMpeg, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25", "-frames:v", "24", "-c:v", "mpeg1video",
                              "-f", "mpeg"});
+    // A bare MPEG-1 video stream, pictures reordered: no container, no times at all. Its
+    // pictures in the order they are shown, one every 30th of a second from the first (FFmpeg
+    // stamps them by the packets they come out at, all but the first a frame late), each taken
+    // from half a frame before its time, so that the 10 ms steps of the comparison find it at
+    // its time.
+    const fs::path bare = ts::testMediaDir() / "mpeg1-bframes-30.m1v";
+    ts::makeOnce(bare, {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=30", "-frames:v", "30", "-c:v", "mpeg1video", "-bf",
+                        "2", "-f", "mpeg1video"});
+    ts::DecodedPictures bareShown = ts::decodePictures(bare.string());
+    for (size_t i = 0; i < bareShown.times.size(); ++i) bareShown.times[i] = std::max(0.0, (double(i) - 0.5) / 30.0);
     const std::vector<Case> cases = {
         {"MP4, stills seconds apart with B-frames", stills("mp4"), 19.8},
         {"Matroska, stills seconds apart with B-frames", stills("mkv"), 19.8},
@@ -204,6 +218,7 @@ TEST(SourceTimes, PicturesFarApartConvertWhole)
         // No times: the stream's count of pictures at its frame rate is its clock.
         {"MPEG-1 program stream without times", untimed(timedMpeg, made / "untimed.mpg"), 0.96, 0,
          ts::decodePictures(timedMpeg.string())},
+        {"MPEG-1 video stream without times, with B-frames", bare, 1.0, 0, bareShown, 0, 30.0},
     };
     for (const Case& c : cases) expectWhole(c);
 }

@@ -1,5 +1,6 @@
 #include "platform/media/ffmpeg/OutputClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorvel::media {
@@ -14,6 +15,15 @@ double OutputClock::audioOffset(double frameMs, double expectedMs)
 bool OutputClock::sameDeparture(double offset, double departureMs)
 {
     return std::abs(offset - departureMs) <= kLipSyncMs;
+}
+
+double OutputClock::persistentTime(double ms, std::vector<double> departures)
+{
+    std::erase_if(departures, [](double d) { return !std::isfinite(d); });
+    if (departures.empty() || !std::isfinite(ms)) return ms;
+    const auto middle = departures.begin() + std::ptrdiff_t(departures.size() / 2);
+    std::nth_element(departures.begin(), middle, departures.end());
+    return std::abs(*middle) <= kLipSyncMs ? ms : ms + *middle;
 }
 
 double OutputClock::pictureDuration(double ms, double nextMs, double nominalMs, double newClockMs)

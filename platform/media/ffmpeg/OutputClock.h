@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace qorvel::media {
 
 // Where a decoded frame lands on the output's timeline. Both readers, the file's and the DVD's,
@@ -33,6 +35,13 @@ public:
     static double audioOffset(double frameMs, double expectedMs);
     // Whether a later frame, `offset` from the count, keeps a departure of `departureMs`.
     static bool sameDeparture(double offset, double departureMs);
+    // Where a stream's sound starts (or ends), from the frames at its start (end): the time
+    // `ms` one of them gives, moved by what the others keep of their departures from the count
+    // of samples through it (`departures`, one a frame within kLookaheadMs, its own 0). One
+    // frame stamped off alone, as a recorder stamping by arrival stamps every frame, would
+    // otherwise put the whole stream out of step with the picture; the median follows what
+    // most frames keep, and a time they agree with within kLipSyncMs stays as it is.
+    static double persistentTime(double ms, std::vector<double> departures);
     // How long the picture at `ms` shows: until the next one's time `nextMs`, else (none, out of
     // order, or `newClockMs` or more ahead, where the source's clock jumps unmended) its nominal
     // length. Times mended as they are read (PacketTimeline) have no new clock: a gap of any

@@ -185,15 +185,18 @@ HRESULT ResampleFifo::settle(std::deque<Held>& pending, bool ended)
         held_.pop_front();
         heldMs_ = held_.empty() ? 0.0 : heldMs_ - double(first.frame->nb_samples) * 1000.0 / first.frame->sample_rate;
         // Kept when the next frame with a time departs alike. At the end, the sound after a
-        // departure must outlast it too: a header stamped an hour ahead under the last frames
-        // is damage, not an hour of silence to add.
+        // departure must outlast it, and most of it keep it, too: a header stamped an hour ahead
+        // under the last frames is damage, not an hour of silence to add, and of frames stamped
+        // off at random, two in a row now and then depart alike.
         bool kept = false;
+        size_t timed = 0, alike = 0;
         for (const Held& later : held_) {
             if (std::isnan(later.offset)) continue;
-            kept = OutputClock::sameDeparture(later.offset, first.offset);
-            break;
+            const bool same = OutputClock::sameDeparture(later.offset, first.offset);
+            if (timed++ == 0) kept = same;
+            alike += same ? 1 : 0;
         }
-        if (ended && std::abs(first.offset) > heldMs_) kept = false;
+        if (ended && (std::abs(first.offset) > heldMs_ || 2 * alike < timed)) kept = false;
         if (!kept) {
             // Stamped off alone: it follows the count. Each frame still held departed from the
             // count when it came and is measured from it still, so they wait on.

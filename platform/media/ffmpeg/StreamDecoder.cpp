@@ -66,8 +66,10 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
         codec_->thread_count = 1;  // audio decodes far faster than it is needed
     }
     if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
-    chunkCount_ = std::string_view(input_->iformat->name) == "avi";
-    decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && chunkCount_;
+    const std::string_view format = input_->iformat->name;
+    chunkCount_ = format == "avi";
+    // A bare MPEG video stream has no times at all: FFmpeg counts its packets as AVI's.
+    decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && (chunkCount_ || format == "mpegvideo");
     loop_.timeline().setStream(input_.get(), stream_);
     const ClockJoins& joins = input_.clockJoins();
     loop_.timeline().setJoins(joins);
@@ -332,10 +334,10 @@ int64_t StreamDecoder::fromMs(double ms) const
 double StreamDecoder::frameMs(const AVFrame* frame) const
 {
     int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-    // AVI keeps no presentation times: a packet's time is its place in decoding order, and
-    // FFmpeg stamps a picture with the time of the packet it came out at. A decoder that holds
-    // pictures back to reorder them (B-frames, DivX's packed ones too) makes each that late:
-    // its time is that of the packet as many places earlier. A packet the decoder skips (a
+    // AVI keeps no presentation times, nor does a bare MPEG video stream: a packet's time is its
+    // place in decoding order, and FFmpeg stamps a picture with the time of the packet it came
+    // out at. A decoder that holds pictures back to reorder them (B-frames, DivX's packed ones
+    // too) makes each that late: its time is that of the packet as many places earlier. A packet the decoder skips (a
     // B-frame without its references after a seek) moves nothing: the count is of packets fed.
     const int delay = codec_->has_b_frames;
     if (decodingTimes_ && delay > 0 && frame->pkt_dts != AV_NOPTS_VALUE) {

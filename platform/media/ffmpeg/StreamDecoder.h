@@ -88,7 +88,8 @@ private:
     CodecContextPtr codec_;
     PacketPtr packet_;
     DecodeLoop loop_;
-    // AVI video: the decoding times of the packets fed since the last flush, oldest first.
+    // AVI and bare MPEG video: the decoding times of the packets fed since the last flush,
+    // oldest first.
     bool decodingTimes_ = false;
     bool chunkCount_ = false;  // AVI: times are chunk counts
     IndexedChunkTime chunkTimes_;

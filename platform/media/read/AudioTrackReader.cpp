@@ -1,11 +1,13 @@
 #include "platform/media/read/AudioTrackReader.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/formats/CQorvelAudioData.h"
 #include "platform/media/interfaces/MediaErrors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace qorvel::media {
 
@@ -99,6 +101,8 @@ HRESULT AudioTrackReader::seek(double ms)
     fifo_.clear();
     silence_ = 0;
     aligned_ = false;
+    opening_.clear();
+    openingMs_ = 0.0;
     flushed_ = false;
     ended_ = false;
     baseMs_ = ms;
@@ -114,6 +118,7 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
         HRESULT hr = decoder_.next(frame);
         if (FAILED(hr)) return hr;
         if (!frame) {
+            if (!aligned_ && !opening_.empty() && FAILED(hr = align())) return hr;
             if (!flushed_) {
                 flushed_ = true;
                 if (FAILED(hr = fifo_.flush())) return hr;
@@ -123,30 +128,63 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
         }
         if (frame->nb_samples <= 0 || frame->sample_rate <= 0) continue;
         double ms = decoder_.frameMs(frame.get());
-        if (!aligned_) {
-            // The first frame after a seek: cut what lies before the target, or pad up to it.
-            if (std::isnan(ms)) ms = baseMs_;
-            double lead = ms - baseMs_;
-            if (lead + double(frame->nb_samples) * 1000.0 / frame->sample_rate <= 0) continue;
-            if (checkLanding_ && decoder_.landedLate(ms, hr)) {
-                if (FAILED(hr)) return hr;
-                continue;
-            }
-            checkLanding_ = false;
-            aligned_ = true;
-            if (lead < 0) fifo_.setDrop(std::llround(-lead * outRate_ / 1000.0));
-            else if (lead < kMaxLeadingSilenceMs) silence_ = std::llround(lead * outRate_ / 1000.0);
-            fifo_.startAt(ms);
-        }
         if (!countingKnown_) {
             const Counting counting = countingOf(decoder_.stream());
             countingKnown_ = counting != Counting::Unknown;
             bytesTimed_ = counting == Counting::Bytes;
         }
-        // Later frames follow the samples before them, where their times do not persistently
-        // say otherwise: a gap in the source stays one, damage shifts nothing.
-        if (FAILED(hr = bytesTimed_ ? fifo_.add(frame.get()) : fifo_.place(frame.get(), ms))) return hr;
+        if (!aligned_) {
+            // The first frame after a seek tells whether the demuxer landed too late; where the
+            // sound starts, and so what lies before the target, the frames after it tell too.
+            if (opening_.empty()) {
+                if (std::isnan(ms)) ms = baseMs_;
+                if (checkLanding_ && decoder_.landedLate(ms, hr)) {
+                    if (FAILED(hr)) return hr;
+                    continue;
+                }
+                checkLanding_ = false;
+            }
+            openingMs_ += double(frame->nb_samples) * 1000.0 / frame->sample_rate;
+            opening_.push_back({std::move(frame), ms});
+            if (openingMs_ >= OutputClock::kLookaheadMs && FAILED(hr = align())) return hr;
+            continue;
+        }
+        if (FAILED(hr = place(frame.get(), ms))) return hr;
     }
+    return S_OK;
+}
+
+// Later frames follow the samples before them, where their times do not persistently say
+// otherwise: a gap in the source stays one, damage shifts nothing.
+HRESULT AudioTrackReader::place(const AVFrame* frame, double ms)
+{
+    return bytesTimed_ ? fifo_.add(frame) : fifo_.place(frame, ms);
+}
+
+HRESULT AudioTrackReader::align()
+{
+    std::deque<Opening> frames = std::move(opening_);
+    opening_.clear();
+    openingMs_ = 0.0;
+    double start = frames.front().ms;
+    // Times that only count bytes (or may) say nothing of where the sound plays.
+    if (countingKnown_ && !bytesTimed_) {
+        std::vector<double> departures;
+        double counted = 0.0;
+        for (const Opening& f : frames) {
+            departures.push_back(f.ms - (start + counted));
+            counted += double(f.frame->nb_samples) * 1000.0 / f.frame->sample_rate;
+        }
+        start = OutputClock::persistentTime(start, std::move(departures));
+    }
+    // Cut what lies before the target, or pad up to it.
+    const double lead = start - baseMs_;
+    if (lead < 0) fifo_.setDrop(std::llround(-lead * outRate_ / 1000.0));
+    else if (lead < kMaxLeadingSilenceMs) silence_ = std::llround(lead * outRate_ / 1000.0);
+    fifo_.startAt(start);
+    aligned_ = true;
+    for (const Opening& f : frames)
+        if (HRESULT hr = place(f.frame.get(), f.ms); FAILED(hr)) return hr;
     return S_OK;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/media/ffmpeg/ResampleFifo.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
+#include <deque>
+
 namespace qorvel::media {
 
 // Delivers one audio stream as blocks of interleaved 16-bit samples in the reading rate and
@@ -33,6 +35,9 @@ private:
     // Decodes until `samples` output samples are waiting or the stream has ended.
     HRESULT fillTo(int64_t samples);
     int64_t waiting() const;
+    // Where the sound starts after a seek, from the frames held in opening_, which then follow.
+    HRESULT align();
+    HRESULT place(const AVFrame* frame, double ms);
 
     StreamDecoder decoder_;
     bool seekable_;
@@ -43,6 +48,14 @@ private:
     // Output samples of silence owed before the fifo's samples.
     int64_t silence_ = 0;
     bool aligned_ = false;
+    // The frames decoded after a seek, held until they tell where the sound starts (their time:
+    // NaN for none).
+    struct Opening {
+        FramePtr frame;
+        double ms = 0.0;
+    };
+    std::deque<Opening> opening_;
+    double openingMs_ = 0.0;
     bool checkLanding_ = false;
     bool flushed_ = false;
     bool ended_ = false;

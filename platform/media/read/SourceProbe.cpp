@@ -1,5 +1,6 @@
 #include "platform/media/read/SourceProbe.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/ffmpeg/PacketTimeline.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 #include "platform/media/formats/StreamFormats.h"
@@ -8,9 +9,11 @@
 #include "platform/media/read/ClockJoinFinder.h"
 #include "platform/media/read/FileEnd.h"
 #include "platform/media/read/ProbeFindings.h"
+#include "platform/media/read/SoundStart.h"
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -164,13 +167,25 @@ HRESULT rewind(AVFormatContext* context)
     return S_OK;
 }
 
+// Back to every stream's first packet: a stream of packets without a header (MPEG-TS, MPEG-PS)
+// starts at its first byte, where a seek to its first time can land past the first packets of
+// some streams.
+HRESULT toFirstPackets(AVFormatContext* context)
+{
+    if ((context->iformat->flags & AVFMT_TS_DISCONT) && av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
+        return S_OK;
+    return rewind(context);
+}
+
 // Time 0 of the source: where its first video stream starts, so that the priming samples an
 // audio encoder puts before the first picture (a frame or two of its sound) are cut. Sound that
 // starts further ahead is the source's own: time 0 is where it starts and the picture joins it
 // later, as a container with an edit list (MP4) states it of the same recording. A lossless
-// codec primes nothing, so any of its sound ahead of the picture is the source's own. Without
-// video, where the container starts.
-double originOf(AVFormatContext* context)
+// codec primes nothing, so any of its sound ahead of the picture is the source's own. Where it can
+// be read again (`seekable`), that start is the one its frames keep, not its first time alone,
+// which a recorder stamping by arrival may put far before the first picture. Without video,
+// where the container starts.
+HRESULT originOf(AVFormatContext* context, bool seekable, double& origin)
 {
     double video = std::numeric_limits<double>::quiet_NaN();
     for (unsigned i = 0; i < context->nb_streams && std::isnan(video); ++i) {
@@ -179,9 +194,11 @@ double originOf(AVFormatContext* context)
             stream->start_time != AV_NOPTS_VALUE)
             video = toMs(stream->start_time, stream->time_base);
     }
-    if (std::isnan(video))
-        return context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;
-    double origin = video;
+    if (std::isnan(video)) {
+        origin = context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;
+        return S_OK;
+    }
+    origin = video;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream* stream = context->streams[i];
         const AVCodecParameters* par = stream->codecpar;
@@ -190,10 +207,15 @@ double originOf(AVFormatContext* context)
         const AVCodecDescriptor* codec = avcodec_descriptor_get(par->codec_id);
         const bool primes = !codec || !(codec->props & AV_CODEC_PROP_LOSSLESS);
         const double primingMs = primes ? kPrimingFrames * 1000.0 * frameSamples / par->sample_rate : 0.0;
-        const double start = toMs(stream->start_time, stream->time_base);
+        double start = toMs(stream->start_time, stream->time_base);
+        if (start < video - primingMs && seekable) {
+            if (HRESULT hr = toFirstPackets(context); FAILED(hr)) return hr;
+            start = persistentSoundStart(context, int(i));
+            if (HRESULT hr = toFirstPackets(context); FAILED(hr)) return hr;
+        }
         if (start < video - primingMs) origin = std::min(origin, start);
     }
-    return origin;
+    return S_OK;
 }
 
 // Reads every packet to find where each stream really ends (NaN for one without packets), for
@@ -334,6 +356,7 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
     if (FAILED(hr = decoder.seekBefore(from, 0.0))) return hr;
     double last = -1.0, lastLength = 0.0;
     bool first = true;
+    std::deque<std::pair<double, double>> sound;  // the sound's last frames: time and length
     FramePtr frame;
     for (int frames = 0; frames < kMaxTailFrames; ++frames) {
         if (FAILED(hr = decoder.next(frame))) return hr;
@@ -355,6 +378,10 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
             last = ms;
             lastLength = length;
         }
+        if (!video) {
+            sound.emplace_back(ms, length);
+            if (sound.size() > size_t(OutputClock::kMaxHeldFrames)) sound.pop_front();
+        }
     }
     restarts += decoder.timeRestarts();
     if (frame) return S_FALSE;  // too long a tail: keep the stated end
@@ -363,6 +390,18 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
     // a shorter conversion that passes for complete.
     if (last >= 0.0 && last + lastLength < indexedEnd(stream, originMs) - kIndexTolerance) return S_FALSE;
     if (last >= 0.0) endMs = last + lastLength;
+    if (last >= 0.0 && !sound.empty() && std::string_view(input->iformat->name) != "avi") {
+        // Sound ends where most of its last frames, each with the samples after it, put the end,
+        // not where the latest time alone says: of frames stamped off at random, one near the
+        // end is stamped late. An AVI's sound may be timed by its bytes, which say nothing of it.
+        std::vector<double> departures;
+        double after = 0.0;
+        for (auto at = sound.rbegin(); at != sound.rend() && after < OutputClock::kLookaheadMs; ++at) {
+            departures.push_back(at->first + at->second + after - endMs);
+            after += at->second;
+        }
+        endMs = OutputClock::persistentTime(endMs, std::move(departures));
+    }
     return S_OK;
 }
 
@@ -524,7 +563,11 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     out.fileType = fileTypeOf(context);
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
-    out.originMs = originOf(context);
+    hr = originOf(context, out.seekable && !known.frontToBack, out.originMs);
+    if (FAILED(hr)) {
+        input.close();
+        return hr;
+    }
 
     std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
     std::vector<double> tailFrom(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
