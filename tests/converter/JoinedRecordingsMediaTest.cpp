@@ -37,6 +37,7 @@ constexpr double kFrameHoleMs = 30.0;
 constexpr double kTone = 0.05;
 
 const char* const kMoving = "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3";
+constexpr double kFrameRate = 25.0;
 
 // One recording as a broadcast recorder writes it: MPEG-2 pictures with B-frames and MP2 sound.
 // The multiplex is padded to `muxRate` bits a second, so that the recording takes the bytes of
@@ -47,17 +48,20 @@ struct Recording {
     int offset = 0;          // the clock's start, in s (MPEG-TS adds its own 1.4 s)
     double soundFrom = 0.0;  // the sound starts this long after the pictures
     const char* muxRate = "18000000";
+    double picturesFrom = 0.0;  // the pictures start this long after the sound
 };
 
 fs::path record(const Recording& r)
 {
     const std::string name = "joins-tone-" + std::to_string(r.seconds) + "s-at" + std::to_string(r.offset) + "-sound" +
-                             std::to_string(int(r.soundFrom * 1000)) + "-" + r.muxRate + ".ts";
+                             std::to_string(int(r.soundFrom * 1000)) + "-pictures" +
+                             std::to_string(int(r.picturesFrom * 1000)) + "-" + r.muxRate + ".ts";
     const fs::path target = ts::testMediaDir() / name;
     std::vector<std::string> args = ts::flashAndBeepInputs(kMoving, 48000, kTone);
     // The sound cut away at the start rather than delayed (-itsoffset): its beeps stay with
     // their flashes, and it starts that much after the pictures all the same.
     if (r.soundFrom > 0.0) args.insert(args.end(), {"-af", "atrim=start=" + std::to_string(r.soundFrom)});
+    if (r.picturesFrom > 0.0) args.insert(args.end(), {"-vf", "trim=start=" + std::to_string(r.picturesFrom)});
     args.insert(args.end(), {"-c:v",
                              "mpeg2video",
                              "-q:v",
@@ -128,7 +132,9 @@ void expectWhole(const JoinCase& c, bool oneThread)
                 return std::any_of(times.begin(), times.end(),
                                    [&](double t) { return std::abs(t - flash) <= kSyncTolerance; });
             };
-            EXPECT_TRUE(near(seen)) << "no flash at " << flash << " s";
+            if (at >= r.picturesFrom) {
+                EXPECT_TRUE(near(seen)) << "no flash at " << flash << " s";
+            }
             if (at >= r.soundFrom) {
                 EXPECT_TRUE(near(heard)) << "no beep at " << flash << " s";
             }
@@ -165,8 +171,20 @@ void expectWhole(const JoinCase& c, bool oneThread)
     }
     EXPECT_EQ(found, gaps.size()) << "the recordings' gaps";
 
-    // Every picture is the source's, decoded from its start, in the order of its recordings.
-    const ts::DecodedPictures want = ts::decodePictures(source.string()), got = ts::decodePictures(out);
+    // Every picture is the source's, decoded from its start, in the order of its recordings; a
+    // recording whose pictures start after its sound shows the picture before until they do.
+    ts::DecodedPictures want = ts::decodePictures(source.string());
+    const ts::DecodedPictures got = ts::decodePictures(out);
+    size_t first = 0;  // the recording's first picture in `want`
+    for (const Recording& r : c.recordings) {
+        if (first > 0 && r.picturesFrom > 0.0) {
+            const auto held = want.pictures[first - 1];
+            const auto repeats = size_t(std::lround(r.picturesFrom * kFrameRate));
+            want.pictures.insert(want.pictures.begin() + std::ptrdiff_t(first), repeats, held);
+            first += repeats;
+        }
+        first += size_t(std::lround((r.seconds - r.picturesFrom) * kFrameRate));
+    }
     ASSERT_EQ(got.pictures.size(), want.pictures.size()) << "pictures";
     double worst = ts::kIdenticalPsnr;
     size_t worstAt = 0;
@@ -178,13 +196,21 @@ void expectWhole(const JoinCase& c, bool oneThread)
     EXPECT_GE(worst, kPsnrFloor) << "at picture " << worstAt;
 }
 
-// A second recording an hour ahead whose sound starts after its pictures: the streams' jumps lie
-// megabytes apart in the file.
+// A second recording an hour ahead whose sound starts after its pictures, or before them: the
+// streams' jumps lie megabytes apart in the file, at a camcorder's rate further apart than the
+// opening's look reads at one place, and seconds apart in their content.
 TEST(JoinedRecordings, SoundBehindItsPicturesAtTheJoin)
 {
+    const char* const camcorder = "24000000";
+    const char* const dense = "40000000";
     const std::vector<JoinCase> cases = {
         {"joins-sound-0.6s-behind", {{10, 0}, {10, 3600, 0.6}}},
         {"joins-sound-1.5s-behind", {{10, 0}, {10, 3600, 1.5}}},
+        {"joins-24m-sound-3s-behind", {{12, 0, 0.0, camcorder}, {12, 3600, 3.0, camcorder}}},
+        {"joins-40m-sound-1s-behind", {{12, 0, 0.0, dense}, {12, 3600, 1.0, dense}}},
+        {"joins-24m-sound-8s-behind", {{12, 0, 0.0, camcorder}, {12, 3600, 8.0, camcorder}}},
+        {"joins-24m-pictures-4s-behind", {{12, 0, 0.0, camcorder}, {12, 3600, 0.0, camcorder, 4.0}}},
+        {"joins-24m-pictures-8s-behind", {{12, 0, 0.0, camcorder}, {12, 3600, 0.0, camcorder, 8.0}}},
     };
     for (const JoinCase& c : cases)
         for (bool oneThread : {true, false}) expectWhole(c, oneThread);

@@ -13,6 +13,14 @@ namespace {
 constexpr double kNearMs = 5000.0;
 // Jumps remembered per stream: a stream meets a join's other streams within a few of its own.
 constexpr size_t kMaxJumps = 8;
+// MPEG's clocks count 2^33 ticks of 90 kHz and then start again from 0.
+constexpr double kWrapMs = 8589934592.0 / 90.0;
+
+double apart(double a, double b)
+{
+    const double d = std::fmod(std::abs(a - b), kWrapMs);
+    return std::min(d, kWrapMs - d);
+}
 
 }  // namespace
 
@@ -51,6 +59,11 @@ void ClockWatch::take(int stream, double ms, int64_t pos, double shownMs, double
     const double end = shown + std::max(lengthMs, 0.0);
     const double keyEnd = ms + std::max(lengthMs, 0.0);
     s.since = true;
+    if (judged_ >= 0 && stream != judged_ && s.seenAt && !s.after && pos > judgedPos_) {
+        s.after = true;
+        const bool confirms = s.pending && continues(s.candidate, ms, s.tolerance);
+        s.afterOnOld = !confirms && ms <= s.top + s.join && ms >= s.top - s.tolerance;
+    }
     if (!s.seen) {
         s.seen = true;
         s.top = ms;
@@ -62,7 +75,7 @@ void ClockWatch::take(int stream, double ms, int64_t pos, double shownMs, double
         // The stream goes on from its jump, or returns to its course (damage).
         const Jump& c = s.candidate;
         s.pending = false;
-        if (c.ahead ? ms >= c.to - s.tolerance : ms < c.from - s.tolerance) {
+        if (continues(c, ms, s.tolerance)) {
             s.jumps.push_back(c);
             if (s.jumps.size() > kMaxJumps) s.jumps.pop_front();
             s.top = c.to;
@@ -80,6 +93,11 @@ void ClockWatch::take(int stream, double ms, int64_t pos, double shownMs, double
     s.keyEnd = std::max(s.keyEnd, keyEnd);
 }
 
+bool ClockWatch::continues(const Jump& c, double ms, double tolerance)
+{
+    return c.ahead ? ms >= c.to - tolerance : ms < c.from - tolerance;
+}
+
 bool ClockWatch::jumps(int stream, double ms) const
 {
     if (stream < 0 || size_t(stream) >= streams_.size() || std::isnan(ms)) return false;
@@ -87,12 +105,11 @@ bool ClockWatch::jumps(int stream, double ms) const
     if (!s.followed || !s.seen) return false;
     // A packet that goes on from a jump not yet confirmed confirms it: no jump of its own.
     double top = s.top;
-    if (s.pending && (s.candidate.ahead ? ms >= s.candidate.to - s.tolerance : ms < s.candidate.from - s.tolerance))
-        top = s.candidate.to;
+    if (s.pending && continues(s.candidate, ms, s.tolerance)) top = s.candidate.to;
     return ms > top + s.join || ms < top - s.tolerance;
 }
 
-void ClockWatch::judge(int stream, int64_t pos)
+void ClockWatch::judge(int stream, int64_t pos, Verdict clock)
 {
     judged_ = stream;
     judgedPos_ = pos;
@@ -102,24 +119,30 @@ void ClockWatch::judge(int stream, int64_t pos)
     for (Stream& s : streams_) {
         s.seenAt = s.seen;
         s.since = false;
+        s.after = false;
     }
+    clockSays_ = clock;
+}
+
+bool ClockWatch::sameJoin(const Jump& j) const
+{
+    if (std::abs(j.from - judgedFrom_) > kNearMs) return false;
+    // On the program clock the streams of one recording may start any time apart; without it,
+    // they jump within a few seconds of content of each other, however far apart in bytes.
+    if (clockSays_ == Verdict::Join) return apart(j.to, judgedTo_) < apart(j.to, judgedFrom_);
+    return std::abs(j.to - judgedTo_) <= kNearMs;
 }
 
 int ClockWatch::agrees(const Stream& s, bool ended, const Jump** jump) const
 {
     if (jump) *jump = nullptr;
     if (!s.followed || !s.seenAt) return 1;
-    // The same jump: from the same clock to the same clock, within a few seconds of content,
-    // however far apart in bytes.
-    auto same = [&](const Jump& j) {
-        return std::abs(j.from - judgedFrom_) <= kNearMs && std::abs(j.to - judgedTo_) <= kNearMs;
-    };
     for (auto j = s.jumps.rbegin(); j != s.jumps.rend(); ++j)
-        if (same(*j)) {
+        if (sameJoin(*j)) {
             if (jump) *jump = &*j;
             return 1;
         }
-    if (s.pending && same(s.candidate)) return 0;
+    if (s.pending && sameJoin(s.candidate)) return 0;
     // Going on well past where the stream judged left its old clock, short of its new one.
     const bool ahead = judgedTo_ > judgedFrom_;
     if (s.top > judgedFrom_ + kNearMs && (!ahead || s.top < judgedTo_ - kNearMs)) return -1;
@@ -131,9 +154,24 @@ int ClockWatch::agrees(const Stream& s, bool ended, const Jump** jump) const
 ClockWatch::Verdict ClockWatch::verdict(bool ended) const
 {
     if (judged_ < 0) return Verdict::Unknown;
+    if (clockSays_ == Verdict::Gap) return Verdict::Gap;
     bool known = true;
     for (size_t i = 0; i < streams_.size(); ++i) {
         if (int(i) == judged_) continue;
+        const Stream& s = streams_[i];
+        if (clockSays_ == Verdict::Join && s.followed && s.seenAt) {
+            // The program clock started anew, but a muxer may derive it from one stream's times:
+            // where another stream's next packet goes on on its old clock, that stream paused
+            // alone. Else what is left to know is where the pictures stop on the old clock, as a
+            // demuxer hands a stream's last packet out only with its next one.
+            const Jump* jump = nullptr;
+            const int says = agrees(s, false, &jump);
+            if (jump) continue;  // it jumped with it
+            if (s.after && s.afterOnOld) return Verdict::Gap;
+            known = known && (ended || (s.after && (!s.pictures || says != 0)));
+            continue;
+        }
+        if (clockSays_ == Verdict::Join) continue;
         const int says = agrees(streams_[i], ended);
         if (says < 0) return Verdict::Gap;
         known = known && says > 0;
@@ -161,13 +199,24 @@ double ClockWatch::joinMoveMs() const
         if (j.pos == judgedPos_) mine = &j;
     if (!mine) return 0.0;
     auto joined = [](const Stream& stream, const Jump& jump) {
-        return JoinedStream{stream.pictures, jump.fromEnd, jump.toShown, jump.fromKeyEnd, jump.to};
+        return JoinedStream{stream.pictures, jump.fromEnd, jump.toShown,
+                            jump.fromKeyEnd, jump.to,      jump.toEnd - jump.toShown};
     };
     std::vector<JoinedStream> jumped = {joined(own, *mine)};
+    const double none = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < streams_.size(); ++i) {
+        const Stream& s = streams_[i];
         const Jump* jump = nullptr;
-        if (int(i) != judged_ && agrees(streams_[i], true, &jump) > 0 && jump)
-            jumped.push_back(joined(streams_[i], *jump));
+        if (int(i) == judged_) continue;
+        if (agrees(s, true, &jump) > 0 && jump) {
+            jumped.push_back(joined(s, *jump));
+        } else if (clockSays_ == Verdict::Join && s.followed && s.seen) {
+            // Still on the old clock, its new one further on in the bytes: where it stops counts
+            // now, as it will when it jumps, so that every reader moves the new clock alike.
+            if (s.pending && sameJoin(s.candidate)) jumped.push_back(joined(s, s.candidate));
+            else if (apart(s.top, judgedFrom_) < apart(s.top, judgedTo_))
+                jumped.push_back({s.pictures, s.end, none, s.keyEnd, none, 0.0});
+        }
     }
     return commonJoinMove(jumped);
 }
@@ -179,12 +228,23 @@ double commonJoinMove(const std::vector<JoinedStream>& jumped)
     // decoding times.
     const double none = std::numeric_limits<double>::infinity();
     double stopped = -none, starts = none, decoded = -none, decodes = none;
+    double sound = none, soundKey = none, frame = 0.0;
     for (const JoinedStream& j : jumped) {
-        if (pictures && !j.pictures) continue;
+        if (pictures && !j.pictures) {
+            sound = std::min(sound, j.firstShown);
+            soundKey = std::min(soundKey, j.firstKey);
+            continue;
+        }
         stopped = std::max(stopped, j.lastEnd);
         starts = std::min(starts, j.firstShown);
         decoded = std::max(decoded, j.lastKeyEnd);
         decodes = std::min(decodes, j.firstKey);
+        frame = std::max(frame, j.frameMs);
+    }
+    // A lead shorter than a picture is the muxer's: the first picture covers it.
+    if (sound < starts - frame) {
+        starts = sound;
+        decodes = std::min(decodes, soundKey);
     }
     return std::max(stopped - starts, decoded - decodes);
 }

@@ -15,20 +15,26 @@ struct JoinedStream {
     double firstShown = 0.0;
     double lastKeyEnd = 0.0;
     double firstKey = 0.0;
+    double frameMs = 0.0;  // pictures: one's length
 };
 // How far every stream's new clock moves at a join, alike, so that the streams stay in step as
-// they were recorded: the pictures go on where they stopped showing on the old clock (without
-// pictures, where the streams together stopped), neither shown nor decoded before the old
-// clock's last. The look at a file's offsets and its reading move a join by this one rule.
+// they were recorded: the new clock's first picture or sound goes on where the pictures stopped
+// showing on the old clock (without pictures, where the streams together stopped), neither
+// shown nor decoded before the old clock's last; its sound, where it starts a picture or more
+// before its pictures, is kept as at a file's start. A stream that has not started on the new
+// clock has an infinite first time. The look at a file's offsets and its reading move a join by this
+// one rule.
 double commonJoinMove(const std::vector<JoinedStream>& jumped);
 
 // Follows the times of every stream of a source whose container marks its clock's jumps (MPEG-TS
 // and PS), packet by packet as the demuxer hands them out, and tells whether one stream's jump
 // (far ahead, or back) is the source's clock starting anew (recordings joined end to end) or the
-// stream's own gap. The source's clock jumps where every stream jumps, each within a few seconds of its
-// own content, however far apart in bytes: broadcast streams carry the sound of a moment a
-// second or more away from its pictures. A stream that goes on on its old clock past that
-// pauses alone. A jump a stream makes and leaves at the next packet is damage, never a jump.
+// stream's own gap. Where the source's program clock is known, the source's clock jumps where
+// that clock jumps with the stream, however far apart in bytes or content the other streams'
+// jumps lie. Else it jumps where every stream jumps, each within a few seconds of its own
+// content: broadcast streams carry the sound of a moment a second or more away from its
+// pictures; a stream that goes on on its old clock past that pauses alone. A jump a stream
+// makes and leaves at the next packet is damage, never a jump.
 class ClockWatch {
 public:
     enum class Verdict { Join, Gap, Unknown };
@@ -53,11 +59,16 @@ public:
     bool jumps(int stream, double ms) const;
 
     // Starts judging `stream`'s jump at `pos`: called just after its packet was taken.
-    void judge(int stream, int64_t pos);
+    // `clock`: what the source's program clock did between the stream's packet before and this
+    // one (Join: it started anew; Gap: it ran on), which alone tells a join from the stream's own
+    // jump: the other streams' jumps then only place the new clock.
+    void judge(int stream, int64_t pos, Verdict clock = Verdict::Unknown);
     // What the packets taken so far tell of the jump judged: Unknown while some stream still
     // has to show whether it jumps too. At the end of the reading (`ended`), a stream that
     // showed nothing since does not count.
     Verdict verdict(bool ended) const;
+    // What the program clock alone told of the jump judged.
+    Verdict clockVerdict() const { return clockSays_; }
     // How far the stream judged went on on its new clock, in ms: read-ahead stops somewhere.
     double judgedReachMs() const;
     // With a join: how far every stream's new clock moves (commonJoinMove).
@@ -90,16 +101,25 @@ private:
         // Whether the stream had been seen at the judged jump, and gave a packet since.
         bool seenAt = false;
         bool since = false;
+        // Whether it has a packet starting after the judged one in the bytes, and whether that
+        // packet went on on the stream's old clock.
+        bool after = false;
+        bool afterOnOld = false;
     };
     // Whether `s` jumped with the stream judged: +1 yes, -1 no, 0 not yet known; its jump then
     // in `jump` (null: it had no say).
     int agrees(const Stream& s, bool ended, const Jump** jump = nullptr) const;
+    // Whether a stream's packet at `ms` goes on from its jump `c` rather than back to its course.
+    static bool continues(const Jump& c, double ms, double tolerance);
+    // Whether `jump` leaves the clock the stream judged left for the one it went to.
+    bool sameJoin(const Jump& jump) const;
 
     std::vector<Stream> streams_;
     int judged_ = -1;
     int64_t judgedPos_ = 0;
     double judgedFrom_ = 0.0;  // the judged stream's latest time before its jump
     double judgedTo_ = 0.0;    // and its first after it
+    Verdict clockSays_ = Verdict::Unknown;
 };
 
 }  // namespace qorvel::media

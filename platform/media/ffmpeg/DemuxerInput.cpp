@@ -41,6 +41,7 @@ HRESULT DemuxerInput::open(const InputSpec& spec, InterruptCheck interrupt)
         return hresultFromAv(err);
     }
     context_.reset(raw);
+    path_ = spec.makeIo ? std::string() : spec.url;
     return S_OK;
 }
 
@@ -50,6 +51,7 @@ void DemuxerInput::close()
     context_.reset();
     io_.reset();
     joins_ = {};
+    path_.clear();
 }
 
 int64_t DemuxerInput::size() const

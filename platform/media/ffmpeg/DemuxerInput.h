@@ -44,6 +44,8 @@ public:
     // Where the source's clock jumps, for every stream decoded from this demuxer (PacketTimeline).
     const ClockJoins& clockJoins() const { return joins_; }
     void setClockJoins(ClockJoins joins) { joins_ = std::move(joins); }
+    // The file read, by its path; empty where the bytes come from elsewhere.
+    const std::string& path() const { return path_; }
 
 private:
     static int interruptCallback(void* self);
@@ -53,6 +55,7 @@ private:
     IoContextPtr io_;                 // outlives the context that reads through it
     InputFormatPtr context_;
     ClockJoins joins_;
+    std::string path_;
 };
 
 }  // namespace qorvel::media

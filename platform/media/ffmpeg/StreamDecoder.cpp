@@ -36,10 +36,24 @@ bool framesThreadSafely(AVCodecID codec)
     return codec != AV_CODEC_ID_THEORA && codec != AV_CODEC_ID_VP3 && codec != AV_CODEC_ID_VP4;
 }
 
+// The PID of the transport stream's clock for `stream`'s program; negative: unknown.
+int pcrPid(const AVFormatContext* context, const AVStream* stream)
+{
+    for (unsigned p = 0; p < context->nb_programs; ++p) {
+        const AVProgram* program = context->programs[p];
+        for (unsigned k = 0; k < program->nb_stream_indexes; ++k)
+            if (int(program->stream_index[k]) == stream->index) return program->pcr_pid;
+    }
+    return -1;
+}
+
 // After a jump, the packets are read on until the other streams tell whether they jumped too,
 // at most this far in the jumping stream's new content or in bytes.
 constexpr double kAheadMs = 12000.0;
 constexpr int64_t kAheadBytes = 64 << 20;
+// Where the program clock started anew there: the other streams' new clocks may start this far
+// on: most of a minute at the 40 Mbit/s of the densest broadcasts and camcorders.
+constexpr int64_t kClockAheadBytes = 256 << 20;
 }  // namespace
 
 StreamDecoder::StreamDecoder(DemuxerInput& input, int streamIndex, double originMs)
@@ -93,6 +107,8 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     for (size_t i = 0; i < frameMs_.size(); ++i) pictures[i] = frameMs_[i] > 0.0;
     if (watching) watch_.follow(watched, tolerance, join, pictures);
     else watch_ = {};
+    if (!watching || input_.path().empty() || (format != "mpegts" && format != "mpeg")) clock_ = {};
+    else clock_.open(input_.path(), format == "mpegts", pcrPid(input_.get(), stream_));
     return S_OK;
 }
 
@@ -142,13 +158,31 @@ HRESULT StreamDecoder::watchOwn()
     const double ms = packetMs(packet_.get());
     const bool jump = watch_.jumps(stream_->index, ms);
     watch(packet_.get());
+    // A parser's frames may come without a position of their own.
+    const int64_t before = ownPos_;
+    if (packet_->pos >= 0) ownPos_ = packet_->pos;
     if (!jump) return S_OK;
     const int64_t pos = packet_->pos;
     const int64_t from = input_.bytesRead();
-    watch_.judge(stream_->index, pos);
+    // A join is where the program's clock starts anew, however far the other streams' jumps lie;
+    // where it runs on, the stream jumped alone.
+    const int clock = clock_.jumpsBetween(before, pos, PacketTimeline::kCourseMs, PacketTimeline::kJoinMs / 2);
+    watch_.judge(stream_->index, pos,
+                 clock > 0    ? ClockWatch::Verdict::Join
+                 : clock == 0 ? ClockWatch::Verdict::Gap
+                              : ClockWatch::Verdict::Unknown);
+    // Where the program clock tells a join, reading on places the new clock and looks for a
+    // stream going on on the old one, as far as this stream's packets kept meanwhile take no more
+    // memory than that of the bytes read else. A stream going on so shows itself at once, as a
+    // muxer interleaves the streams by the program clock: a longer reading only says join.
+    const bool told = watch_.clockVerdict() == ClockWatch::Verdict::Join;
+    int64_t kept = 0;
+    auto within = [&] {
+        if (told) return kept < kAheadBytes && input_.bytesRead() - from < kClockAheadBytes;
+        return watch_.judgedReachMs() < kAheadMs && input_.bytesRead() - from < kAheadBytes;
+    };
     ClockWatch::Verdict verdict = ClockWatch::Verdict::Unknown;
-    while ((verdict = watch_.verdict(false)) == ClockWatch::Verdict::Unknown && watch_.judgedReachMs() < kAheadMs &&
-           input_.bytesRead() - from < kAheadBytes) {
+    while ((verdict = watch_.verdict(false)) == ClockWatch::Verdict::Unknown && within()) {
         PacketPtr next = makePacket();
         if (!next) return E_OUTOFMEMORY;
         if (const int err = demux(next.get()); err < 0) {
@@ -161,6 +195,8 @@ HRESULT StreamDecoder::watchOwn()
             break;
         }
         watch(next.get());
+        if (next->pos >= 0) ownPos_ = next->pos;
+        kept += next->size;
         ahead_.push_back(std::move(next));
     }
     if (verdict == ClockWatch::Verdict::Unknown) verdict = watch_.verdict(true);
@@ -225,6 +261,7 @@ void StreamDecoder::flush()
     fed_.clear();
     endsOfFile_ = 0;
     watch_.restart();
+    ownPos_ = -1;
     ahead_.clear();
     unjudged_.reset();
     aheadEnd_ = 0;

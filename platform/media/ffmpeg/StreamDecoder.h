@@ -7,6 +7,7 @@
 #include "platform/media/ffmpeg/DemuxerInput.h"
 #include "platform/media/ffmpeg/IndexedChunkTime.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
+#include "platform/media/ffmpeg/ProgramClock.h"
 
 #include <deque>
 #include <memory>
@@ -99,6 +100,8 @@ private:
     // stream's are kept here meanwhile, in demuxing order, the first not yet shown to the watch
     // (another jump) in unjudged_, and the reading's end or failure met on the way in aheadEnd_.
     ClockWatch watch_;
+    ProgramClock clock_;           // where the program's clock starts anew, where the file's bytes tell
+    int64_t ownPos_ = -1;          // the byte this stream's latest packet shown to the watch starts at
     std::vector<double> frameMs_;  // each stream's nominal frame length (0: its packets tell)
     std::deque<PacketPtr> ahead_;
     PacketPtr unjudged_;

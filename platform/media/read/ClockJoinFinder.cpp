@@ -265,8 +265,8 @@ void Finder::keepJoins(std::vector<Jump> jumps, const std::vector<int64_t>& firs
             taken[j] = true;
             if (std::isnan(jump.lastEnd)) continue;
             move = 0.0;
-            members.push_back(
-                {frameMs_[size_t(jump.stream)] > 0.0, jump.lastEnd, jump.firstShown, jump.lastKeyEnd, jump.firstKey});
+            const double frame = frameMs_[size_t(jump.stream)];
+            members.push_back({frame > 0.0, jump.lastEnd, jump.firstShown, jump.lastKeyEnd, jump.firstKey, frame});
             back = back || jump.back;
         }
         // Every stream's new clock moves alike, as the readers move them.
@@ -286,7 +286,12 @@ void Finder::keepJoins(std::vector<Jump> jumps, const std::vector<int64_t>& firs
             return std::llabs(j.pos - join.pos) < kThroughBytes && std::abs(j.fromMs - join.fromMs) <= kNearMs &&
                    std::abs(j.toMs - join.toMs) <= kNearMs;
         });
-        if ((back || together) && !known) joins_.push_back(std::move(join));
+        if (!(back || together) || known) continue;
+        // The source's clock moves for every stream, also those whose jump lies further on than
+        // was read here: each stream's end is on the last clock.
+        for (size_t i = 0; i < followed_.size(); ++i)
+            if (followed_[i]) join.moveMs[i] = common;
+        joins_.push_back(std::move(join));
     }
 }
 

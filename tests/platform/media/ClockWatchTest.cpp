@@ -85,6 +85,8 @@ struct WatchCase {
     const char* name;
     std::vector<Packet> packets;  // as demuxed; pictures of 9000 bytes, sound of 600
     ClockWatch::Verdict verdict;  // on the packet judged, once all are read
+    // What the program clock the container carries did there: started anew, or ran on.
+    ClockWatch::Verdict clock = ClockWatch::Verdict::Unknown;
 };
 
 // Each row's judged packet jumps far ahead of its stream's course; the others' packets around
@@ -124,6 +126,21 @@ TEST(ClockWatch, AJumpIsAJoinWhereEveryStreamJumpsNearItsOwnContent)
         {"Pictures pausing 12 s where a sound packet is stamped an hour ahead",
          judging(stamped(pausing(plain, 3400, 15400), kAudio, 14600, hour + 14600), kVideo, 15400),
          ClockWatch::Verdict::Gap},
+        // The program clock tells, however far apart the streams start on the new clock.
+        {"Pictures jumping, the sound 8 s behind, the program clock jumping with them",
+         judging(lagging(8000), kVideo, hour + 1400), ClockWatch::Verdict::Join, ClockWatch::Verdict::Join},
+        {"Sound jumping 8 s after the pictures, the program clock jumping with them",
+         judging(lagging(8000), kAudio, hour + 9400), ClockWatch::Verdict::Join, ClockWatch::Verdict::Join},
+        {"Pictures jumping 15 s after the sound, the program clock jumping with them",
+         judging(lagging(-15000), kVideo, hour + 1400), ClockWatch::Verdict::Join, ClockWatch::Verdict::Join},
+        // A muxer that derives the program clock from the pictures' times makes it jump with them.
+        {"Pictures pausing 12 s alone, the program clock jumping with them",
+         judging(pausing(plain, 3400, 15400), kVideo, 15400), ClockWatch::Verdict::Gap, ClockWatch::Verdict::Join},
+        {"Pictures pausing 12 s alone near the file's end, the program clock jumping with them",
+         judging(pausing(joined({recording(0, 1400, 1400, 16)}), 3400, 15400), kVideo, 15400), ClockWatch::Verdict::Gap,
+         ClockWatch::Verdict::Join},
+        {"A sound packet stamped an hour ahead, the program clock running on",
+         judging(stamped(plain, kAudio, 9992, hour), kAudio, hour), ClockWatch::Verdict::Gap, ClockWatch::Verdict::Gap},
     };
     for (const WatchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +159,7 @@ TEST(ClockWatch, AJumpIsAJoinWhereEveryStreamJumpsNearItsOwnContent)
                 following = p.stream;
                 EXPECT_TRUE(watch.jumps(p.stream, p.ms));
                 watch.take(p.stream, p.ms, pos);
-                watch.judge(p.stream, pos);
+                watch.judge(p.stream, pos, c.clock);
                 judged = true;
             } else {
                 watch.take(p.stream, p.ms, pos);
