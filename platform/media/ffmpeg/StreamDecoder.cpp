@@ -171,10 +171,10 @@ HRESULT StreamDecoder::watchOwn()
                  clock > 0    ? ClockWatch::Verdict::Join
                  : clock == 0 ? ClockWatch::Verdict::Gap
                               : ClockWatch::Verdict::Unknown);
-    // Where the program clock tells a join, reading on places the new clock and looks for a
-    // stream going on on the old one, as far as this stream's packets kept meanwhile take no more
-    // memory than that of the bytes read else. A stream going on so shows itself at once, as a
-    // muxer interleaves the streams by the program clock: a longer reading only says join.
+    // Where the program clock says join, reading on places the new clock and looks for a stream
+    // going on on its old one. Such a stream shows itself right after the jump, as a muxer
+    // interleaves the streams by the program clock, so the reading's bounds (this stream's
+    // packets kept, the bytes read) can only end in a join.
     const bool told = watch_.clockVerdict() == ClockWatch::Verdict::Join;
     int64_t kept = 0;
     auto within = [&] {
