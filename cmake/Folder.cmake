@@ -84,4 +84,8 @@ function(cliprunner_folder_library name)
   endif()
   cliprunner_include_root(${name} WITHOUT ${ARG_WITHOUT})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} cliprunner_warnings)
+  # At the end of the folder, which may add sources to the library after this (cmake/Pch.cmake).
+  if("Qt6::Widgets" IN_LIST ARG_PUBLIC OR "Qt6::Widgets" IN_LIST ARG_PRIVATE)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL cliprunner_widgets_pch [[${name}]])")
+  endif()
 endfunction()
