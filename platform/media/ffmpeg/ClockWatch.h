@@ -22,8 +22,8 @@ struct JoinedStream {
 // showing on the old clock (without pictures, where the streams together stopped), neither
 // shown nor decoded before the old clock's last; its sound, where it starts a picture or more
 // before its pictures, is kept as at a file's start. A stream that has not started on the new
-// clock has an infinite first time. The look at a file's offsets and its reading move a join by this
-// one rule.
+// clock has an infinite first time. The look at a file's offsets and its reading move a join by
+// this one rule.
 double commonJoinMove(const std::vector<JoinedStream>& jumped);
 
 // Follows the times of every stream of a source whose container marks its clock's jumps (MPEG-TS
@@ -31,10 +31,12 @@ double commonJoinMove(const std::vector<JoinedStream>& jumped);
 // (far ahead, or back) is the source's clock starting anew (recordings joined end to end) or the
 // stream's own gap. Where the source's program clock is known, the source's clock jumps where
 // that clock jumps with the stream, however far apart in bytes or content the other streams'
-// jumps lie. Else it jumps where every stream jumps, each within a few seconds of its own
-// content: broadcast streams carry the sound of a moment a second or more away from its
-// pictures; a stream that goes on on its old clock past that pauses alone. A jump a stream
-// makes and leaves at the next packet is damage, never a jump.
+// jumps lie, unless another stream's next packet goes on on its old clock: a muxer may derive
+// the program clock from the pictures' times, so it jumps where they pause. Else it jumps where
+// every stream jumps, each within a few seconds of its own content: broadcast streams carry the
+// sound of a moment a second or more away from its pictures; a stream that goes on on its old
+// clock past that pauses alone. A jump a stream makes and leaves at the next packet is damage,
+// never a jump.
 class ClockWatch {
 public:
     enum class Verdict { Join, Gap, Unknown };
@@ -60,8 +62,9 @@ public:
 
     // Starts judging `stream`'s jump at `pos`: called just after its packet was taken.
     // `clock`: what the source's program clock did between the stream's packet before and this
-    // one (Join: it started anew; Gap: it ran on), which alone tells a join from the stream's own
-    // jump: the other streams' jumps then only place the new clock.
+    // one (Join: it started anew; Gap: it ran on). Where it ran on, the stream jumped alone;
+    // where it started anew, the other streams' next packets only tell whether one went on on
+    // its old clock, and their jumps place the new one.
     void judge(int stream, int64_t pos, Verdict clock = Verdict::Unknown);
     // What the packets taken so far tell of the jump judged: Unknown while some stream still
     // has to show whether it jumps too. At the end of the reading (`ended`), a stream that
