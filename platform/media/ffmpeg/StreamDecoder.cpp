@@ -107,9 +107,21 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     for (size_t i = 0; i < frameMs_.size(); ++i) pictures[i] = frameMs_[i] > 0.0;
     if (watching) watch_.follow(watched, tolerance, join, pictures);
     else watch_ = {};
-    if (!watching || input_.path().empty() || (format != "mpegts" && format != "mpeg")) clock_ = {};
-    else clock_.open(input_.path(), format == "mpegts", pcrPid(input_.get(), stream_));
+    // Read from the file at the first jump only: most sources never jump, and a reader is
+    // opened again at every seek.
+    clock_ = {};
+    clockOpened_ = false;
     return S_OK;
+}
+
+ProgramClock& StreamDecoder::programClock()
+{
+    if (clockOpened_) return clock_;
+    clockOpened_ = true;
+    const std::string_view format = input_->iformat->name;
+    if (!input_.path().empty() && (format == "mpegts" || format == "mpeg"))
+        clock_.open(input_.path(), format == "mpegts", pcrPid(input_.get(), stream_));
+    return clock_;
 }
 
 HRESULT StreamDecoder::next(FramePtr& frame)
@@ -166,7 +178,7 @@ HRESULT StreamDecoder::watchOwn()
     const int64_t from = input_.bytesRead();
     // A join is where the program's clock starts anew, however far the other streams' jumps lie;
     // where it runs on, the stream jumped alone.
-    const int clock = clock_.jumpsBetween(before, pos, PacketTimeline::kCourseMs, PacketTimeline::kJoinMs / 2);
+    const int clock = programClock().jumpsBetween(before, pos, PacketTimeline::kCourseMs, PacketTimeline::kJoinMs / 2);
     watch_.judge(stream_->index, pos,
                  clock > 0    ? ClockWatch::Verdict::Join
                  : clock == 0 ? ClockWatch::Verdict::Gap

@@ -79,6 +79,8 @@ private:
     // Where the container marks its clock's jumps: the packet in packet_, just demuxed, is shown
     // to the watch; a jump far ahead is judged from the packets read after it.
     HRESULT watchOwn();
+    // The source's program clock, opened on the file's bytes when first asked for.
+    ProgramClock& programClock();
     double packetMs(const AVPacket* packet) const;
     void watch(const AVPacket* packet);
 
@@ -101,6 +103,7 @@ private:
     // (another jump) in unjudged_, and the reading's end or failure met on the way in aheadEnd_.
     ClockWatch watch_;
     ProgramClock clock_;           // where the program's clock starts anew, where the file's bytes tell
+    bool clockOpened_ = false;     // clock_ has been opened on the file (see programClock)
     int64_t ownPos_ = -1;          // the byte this stream's latest packet shown to the watch starts at
     std::vector<double> frameMs_;  // each stream's nominal frame length (0: its packets tell)
     std::deque<PacketPtr> ahead_;
