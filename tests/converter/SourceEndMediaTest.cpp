@@ -119,6 +119,19 @@ fs::path changed(const fs::path& file, const fs::path& folder, const std::string
     return withBytes(folder, name, change(ts::readFile(file)));
 }
 
+// 8 s as a recorder writes Matroska to a pipe: the segment's size unknown, each cluster sized,
+// no index.
+fs::path pipeWritten(const fs::path& folder)
+{
+    const ts::ProcessResult made = ts::runProcess(
+        "ffmpeg", {"-v",       "error",    "-nostdin", "-f",           "lavfi", "-i",      "testsrc2=s=160x120:r=30",
+                   "-f",       "lavfi",    "-i",       "sine=r=48000", "-c:v",  "libx264", "-preset",
+                   "veryfast", "-g",       "60",       "-c:a",         "aac",   "-t",      "8",
+                   "-f",       "matroska", "-"});
+    EXPECT_EQ(made.exitCode, 0) << made.errors;
+    return withBytes(folder, "piped.mkv", made.output);
+}
+
 struct Conversion {
     ts::ProcessResult result;
     bool leftSomething = false;  // an output or a part file remains
@@ -288,6 +301,26 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
     });
     const fs::path crashedHalf = ts::truncatedCopy(crashed, made.path(), 0.5);
     const fs::path stoppedCut = ts::truncatedCopy(stopped, made.path(), 0.9);
+    // A segment of unknown size states no length, so a file cut in a cluster that states its
+    // size (as ffmpeg's muxer writes them to a pipe, or to a file until it ends) lacks none.
+    const fs::path piped = pipeWritten(made.path());
+    const fs::path ordinary = ts::makeClip({.width = 160,
+                                            .height = 120,
+                                            .seconds = 8.0,
+                                            .videoCodec = "libx264",
+                                            .audioCodec = "aac",
+                                            .sampleRate = 48000,
+                                            .channels = 1,
+                                            .container = "mkv",
+                                            .extraArgs = {"-preset", "veryfast", "-g", "60"}});
+    auto killed = [&](const std::string& name, bool onABlock) {
+        return changed(ordinary, made.path(), name,
+                       [&](std::string bytes) { return ts::matroskaCrashedInLastCluster(std::move(bytes), onABlock); });
+    };
+    const fs::path killedInBlock = killed("killed.mkv", false);
+    const fs::path killedOnBlock = killed("killed-on-block.mkv", true);
+    const fs::path mkvLiveCut = ts::truncatedCopy(mkvLive, made.path(), 0.9);
+    const fs::path pipedCut = ts::truncatedCopy(piped, made.path(), 0.6);
     auto shownUntil = [](const fs::path& file) { return ts::decodePictures(file.string()).times.back() + kFrame; };
     // The screen stays still for the last 1.5 s: the encoder leaves those pictures empty (no key
     // picture among them, as a screen recorder sets it), the stream's last page counts them.
@@ -308,7 +341,12 @@ TEST(SourceEnd, LiveWrittenFilesAndStillScreencastsConvertWhole)
         // As ffmpeg does, the conversion ends with the last picture.
         {"Ogg screencast whose stated end lies past its last picture", screencast, theora,
          pictures.times.back() + kFrame},
-        {"Matroska written live, cut at 90 %", ts::truncatedCopy(mkvLive, made.path(), 0.9), std::nullopt},
+        {"Matroska written live, cut at 90 %", mkvLiveCut, mkvLiveCut, shownUntil(mkvLiveCut), true},
+        {"Matroska written to a pipe, cut at 60 %", pipedCut, pipedCut, shownUntil(pipedCut), true},
+        {"Matroska of a killed writer, cut in a block of its last cluster", killedInBlock, killedInBlock,
+         shownUntil(killedInBlock), true},
+        {"Matroska of a killed writer, cut after a block of its last cluster", killedOnBlock, killedOnBlock,
+         shownUntil(killedOnBlock), true},
         {"Matroska of a recording stopped abruptly, sizes unknown", stopped, recording},
         {"Matroska of a recording stopped abruptly, cut at 90 %", stoppedCut, stoppedCut, shownUntil(stoppedCut), true},
         {"WebM of a crashed recorder, 300 bytes short", crashedShort, crashedShort, shownUntil(crashedShort), true},

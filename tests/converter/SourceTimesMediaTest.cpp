@@ -1,6 +1,7 @@
 // Sources whose packet times are unusual but their own (a last picture long after the one
 // before, a slideshow, a short stream whose pictures are reordered) convert whole, on one thread
 // and through the parallel pipeline: every picture the source shows, for as long as it lasts.
+#include "tests/support/FileEndFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
@@ -123,7 +124,16 @@ TEST(SourceTimes, LegitimateTimesConvertWhole)
         if (negated) extra.insert(extra.end(), {"-vf", "negate"});
         return clip("ts", seconds, "25", extra);
     };
+    // A DASH or HLS stream saved from its middle: its init segment, then its fragments from
+    // 66 s on. Its sound starts two pictures before the first, which B-frames hold back.
+    const fs::path fragmented =
+        clip("mp4", 72, "25", {"-g", "50", "-movflags", "frag_keyframe+empty_moov+default_base_moof"});
+    const fs::path late = made / "late.mp4";
+    ts::writeFile(late, ts::mp4OfLastFragments(ts::readFile(fragmented), 3));
+    ts::DecodedPictures lateShown = ts::decodePictures(late.string());
+    for (double& time : lateShown.times) time += 0.08;
     const std::vector<Case> cases = {
+        {"Fragmented MP4 of its fragments from 66 s on", late, 6.08, 0, lateShown},
         // A screen recording: pictures up to 3 s, then one more after a pause.
         {"MP4, the last picture 1.52 s after the one before",
          clip("mp4", 4.56, "25", with({"-vf", "select='lte(t,3)+eq(n,113)'", "-fps_mode", "vfr", "-frames:v", "77"})),

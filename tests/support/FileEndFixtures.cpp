@@ -222,6 +222,58 @@ std::string withOpenElements(std::string bytes, bool segmentToo)
 
 }  // namespace
 
+std::string matroskaCrashedInLastCluster(std::string bytes, bool onABlock)
+{
+    constexpr uint64_t kCluster = 0x1F43B675;
+    const EbmlHead header = ebmlHead(bytes, 0);
+    const EbmlHead segment = ebmlHead(bytes, header.body + size_t(header.size));
+    EbmlHead last;
+    for (size_t at = segment.body; at < bytes.size();) {
+        const EbmlHead element = ebmlHead(bytes, at);
+        if (element.id == kCluster) last = element;
+        at = element.body + size_t(element.size);
+    }
+    size_t cut = last.body + size_t(last.size) / 2;
+    if (onABlock) {
+        size_t at = last.body;
+        for (EbmlHead child = ebmlHead(bytes, at); child.body + child.size <= cut; child = ebmlHead(bytes, at))
+            at = child.body + size_t(child.size);
+        cut = at;
+    }
+    makeSizeUnknown(bytes, segment);
+    bytes.resize(cut);
+    return bytes;
+}
+
+std::string mp4OfLastFragments(const std::string& bytes, int count)
+{
+    struct Box {
+        std::string type;
+        size_t at = 0;
+        size_t size = 0;
+    };
+    std::vector<Box> boxes;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        size_t size = bigEndian(bytes, at, 4);
+        if (size == 1) size = bigEndian(bytes, at + 8, 8);
+        if (size < 8) throw std::runtime_error("not an MP4 box");
+        boxes.push_back({bytes.substr(at + 4, 4), at, size});
+        at += size;
+    }
+    std::string head, fragments;
+    int kept = 0;
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+        const std::string whole = bytes.substr(box->at, box->size);
+        if (box->type == "ftyp" || box->type == "moov") head = whole + head;
+        // Each fragment is its moof and the mdat after it.
+        if (box->type == "moof" && kept < count && box != boxes.rbegin() && (box - 1)->type == "mdat") {
+            fragments = whole + bytes.substr((box - 1)->at, (box - 1)->size) + fragments;
+            ++kept;
+        }
+    }
+    return head + fragments;
+}
+
 std::string matroskaWithOpenClusters(std::string bytes) { return withOpenElements(std::move(bytes), false); }
 
 std::string matroskaOfUnknownSizes(std::string bytes) { return withOpenElements(std::move(bytes), true); }

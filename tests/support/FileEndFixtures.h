@@ -31,6 +31,15 @@ std::string matroskaWithOpenClusters(std::string bytes);
 // clusters state their size (each made "unknown", its length kept).
 std::string matroskaOfUnknownSizes(std::string bytes);
 
+// An ordinary Matroska file as its writer leaves it when killed: the segment's size still
+// unknown, as the writer states it last, and the file cut in its last cluster, in the middle of
+// a block or (`onABlock`) after the last whole block before the middle.
+std::string matroskaCrashedInLastCluster(std::string bytes, bool onABlock);
+
+// A fragmented MP4 as a stream saved from its middle leaves it: its ftyp and moov, then only
+// its last `count` fragments (moof and mdat), whose times run on from the stream's start.
+std::string mp4OfLastFragments(const std::string& bytes, int count);
+
 // An Ogg file with a Skeleton stream before its own, as screen recorders write them: its head
 // page first, a bone for each stream after the streams' first pages, then its end page.
 std::string oggWithSkeleton(const std::string& bytes);

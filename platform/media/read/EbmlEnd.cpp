@@ -44,7 +44,9 @@ FileEnd ebmlEnd(FileBytes& file)
                 return found;
         }
         if (element.sizeUnknown) return {};
-        if (judge(element).kind == FileEnd::Kind::Cut) return end;
+        // A cluster cut where its last ones were not found is left to the demuxer too: the
+        // segment states no length it could be short of.
+        if (judge(element).kind == FileEnd::Kind::Cut) return element.id == ebml::kCluster ? FileEnd{} : end;
         lastBlocks.readHead(element);
         offset = element.body + element.size;
         if (elements + 1 == kMaxElements && offset < file.size()) return {};

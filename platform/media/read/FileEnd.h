@@ -18,11 +18,15 @@ struct FileEnd {
     // The container states its length only as loose metadata, which may overstate it: the end
     // is the last unit's time instead.
     bool looseLength = false;
-    // Cut in a unit whose container states no size for it nor a length for the file (a
-    // Matroska cluster of unknown size in a segment of unknown size): where a recorder that
-    // crashed stopped writing. Nothing stated is missing; the file ends with its last whole
-    // unit, whose times are given below.
+    // Cut in a unit of a container that states no length for the file (a Matroska cluster,
+    // sized or not, in a segment of unknown size): where a recorder that crashed stopped
+    // writing. Nothing the file states is missing; it ends with its last whole unit, whose times
+    // are given below.
     bool endsOnLastWholeUnit = false;
+    // The file's index is in fragments (an MP4 written for streaming): the demuxer gives each
+    // stream's end time as its duration, counted from the recording's start, as the fragments'
+    // times are, not from the file's first time. A file saved from a stream's middle starts late.
+    bool durationIsEndTime = false;
     // Start times of the last video and audio units, in ms of the container's clock; NaN
     // where not found.
     double lastVideoMs = std::numeric_limits<double>::quiet_NaN();

@@ -79,6 +79,7 @@ FileEnd isoBoxEnd(FileBytes& file)
             movie = true;
         } else if (type == "moof") {
             reach.addFragment(offset, size);
+            end.durationIsEndTime = true;
         }
         offset += size;
     }

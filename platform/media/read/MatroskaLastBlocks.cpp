@@ -49,8 +49,8 @@ struct MatroskaLastBlocks::Chain {
         Damaged,   // at what cannot be followed
     };
     Stop stop = Stop::Damaged;
-    // Cut in a cluster of unknown size: a block its writer did not finish.
-    bool cutInOpenCluster = false;
+    // Cut in a cluster: a block its writer did not finish.
+    bool cutInCluster = false;
     int clusters = 0;
     double lastVideoMs = kNoTime;
     double lastAudioMs = kNoTime;
@@ -136,6 +136,7 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
     Chain chain;
     bool inCluster = false;
     std::optional<uint64_t> clusterEnd;  // none: a cluster without a size, ended by the next one
+    bool clusterCut = false;             // one whose stated size runs past the file's end
     // A block is placed by its cluster's time, so one met before that time ends the chain.
     uint64_t clusterTime = 0;
     bool clusterTimed = false;
@@ -146,11 +147,11 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         if (inCluster && clusterEnd && at >= *clusterEnd) inCluster = false;
         EbmlElement element;
         if (!readEbmlElement(file_, at, element)) {
-            // A head cut short in a cluster of unknown size is where its writer stopped; elsewhere
-            // it is left to the demuxer. Other bytes follow the file's end.
+            // A head cut short in a cluster that is open or cut is where its writer stopped;
+            // elsewhere it is left to the demuxer. Other bytes follow the file's end.
             const bool headCut = file_.size() - at < ebml::kLongestHead;
-            chain.cutInOpenCluster = headCut && inCluster && !clusterEnd;
-            chain.stop = chain.cutInOpenCluster ? Stop::Cut : headCut ? Stop::Damaged : Stop::Trailing;
+            chain.cutInCluster = headCut && inCluster && (!clusterEnd || clusterCut);
+            chain.stop = chain.cutInCluster ? Stop::Cut : headCut ? Stop::Damaged : Stop::Trailing;
             return chain;
         }
         const bool cluster = element.id == ebml::kCluster;
@@ -161,9 +162,12 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         }
         // Inside a cluster of known size only its own elements stand; only clusters go unsized.
         if ((!child && inCluster && clusterEnd) || (element.sizeUnknown && !cluster)) return chain;
-        if (!element.sizeUnknown && element.size > file_.size() - element.body) {
+        // A cut cluster is followed to its last whole block, which the caller may take as the
+        // file's end; any other element cut ends the chain.
+        const bool cut = !element.sizeUnknown && element.size > file_.size() - element.body;
+        if (cut && !cluster) {
             chain.stop = Stop::Cut;
-            chain.cutInOpenCluster = child && !clusterEnd;
+            chain.cutInCluster = child;
             return chain;
         }
         if (cluster) {
@@ -171,7 +175,8 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
             clusterAt = at;
             inCluster = true;
             clusterTimed = false;
-            clusterEnd = element.sizeUnknown ? std::nullopt : std::optional(element.end());
+            clusterCut = cut;
+            clusterEnd = element.sizeUnknown ? std::nullopt : std::optional(cut ? file_.size() : element.end());
             at = element.body;
             continue;
         }
@@ -187,7 +192,9 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         inCluster = inCluster && child;
         at = element.end();
     }
-    chain.stop = Stop::End;
+    // A cut cluster whose last block ends with the file lost the blocks after it.
+    chain.cutInCluster = clusterCut;
+    chain.stop = clusterCut ? Stop::Cut : Stop::End;
     return chain;
 }
 
@@ -266,9 +273,10 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
             if (chain.stop == Stop::Damaged) return {};
             FileEnd end;
             end.kind = chain.stop == Stop::Cut ? FileEnd::Kind::Cut : FileEnd::Kind::Clean;
-            // A cluster that states its size and is cut lost what it stated; one of unknown
-            // size, in a segment of unknown size, lost nothing it said it held.
-            end.endsOnLastWholeUnit = chain.cutInOpenCluster;
+            // A segment of unknown size states no length, so it cannot be short of one: cut in
+            // a cluster, whatever the cluster says of its own size, it ends with its last whole
+            // block, as a recorder that crashed left it.
+            end.endsOnLastWholeUnit = chain.cutInCluster;
             if (end.kind == FileEnd::Kind::Cut && !end.endsOnLastWholeUnit) return end;
             if (!reachesBack(chain) && !last) break;  // what is wanted lies further back
             fill(chain, end);

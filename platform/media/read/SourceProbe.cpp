@@ -102,30 +102,31 @@ int64_t fromMs(double ms, AVRational timeBase, double originMs)
     return std::llround((ms + originMs) / 1000.0 / av_q2d(timeBase));
 }
 
-// The end of a stream as the container states it, from the origin; 0 when it does not.
-double statedEnd(const AVFormatContext* context, const AVStream* stream, double originMs)
+// The end of a stream as the container states it, from the origin; 0 when it does not. A
+// duration runs from the stream's first time, unless the demuxer gives the end time as its
+// duration (`durationIsEndTime`).
+double statedEnd(const AVFormatContext* context, const AVStream* stream, double originMs, bool durationIsEndTime)
 {
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        return toMs(start + stream->duration, stream->time_base) - originMs;
-    }
-    if (context->duration != AV_NOPTS_VALUE && context->duration > 0) {
-        int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
-        return toMs(start + context->duration, AV_TIME_BASE_Q) - originMs;
-    }
+    auto endOf = [&](int64_t start, int64_t duration, AVRational timeBase) {
+        return toMs((start != AV_NOPTS_VALUE && !durationIsEndTime ? start : 0) + duration, timeBase) - originMs;
+    };
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return endOf(stream->start_time, stream->duration, stream->time_base);
+    if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
+        return endOf(context->start_time, context->duration, AV_TIME_BASE_Q);
     return 0.0;
 }
 
 // Where the container itself says a stream ends, from the origin; 0 when it says nothing: a
 // length found from the last time stamps or guessed from the bit rate is no statement.
-double statedLength(const AVFormatContext* context, const AVStream* stream, double originMs)
+double statedLength(const AVFormatContext* context, const AVStream* stream, double originMs, bool durationIsEndTime)
 {
     if (context->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return 0.0;
     // An Ogg stream's length is the position of its last page, a time its own data carries:
     // pictures beyond the last one coded are repeats its encoder left empty (a still screen),
     // never data lost.
     if (nameHas(context->iformat->name, "ogg")) return 0.0;
-    double end = statedEnd(context, stream, originMs);
+    double end = statedEnd(context, stream, originMs, durationIsEndTime);
     // An AVI header counts the frames, one tick each; the demuxer's duration is what it found
     // itself when it had to index a file that lost its index.
     if (nameHas(context->iformat->name, "avi") && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
@@ -422,6 +423,20 @@ void forgetVariableRateMarker(AVFormatContext* context)
     }
 }
 
+// A demuxer that gives a stream's end time as its duration measured the stream's bit rate over
+// that time too, from 0: over a file saved from a stream's middle, a fraction of the rate.
+void rateOverLength(AVFormatContext* context)
+{
+    auto mend = [](int64_t& rate, int64_t start, int64_t end) {
+        if (rate > 0 && start != AV_NOPTS_VALUE && start > 0 && start < end) rate = av_rescale(rate, end, end - start);
+    };
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        mend(stream->codecpar->bit_rate, stream->start_time, stream->duration);
+    }
+    mend(context->bit_rate, context->start_time, context->duration);
+}
+
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
 // from the last units the file holds instead. They are decoded from the key frames found before
 // those units where its index does not reach them (the earliest of them per stream in
@@ -558,6 +573,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
             return hr;
         }
         forgetVariableRateMarker(context);
+        if (out.durationIsEndTime) rateOverLength(context);
         input.setClockJoins(std::move(joins));
         return finishProbe(input, progress, known, out);
     }
@@ -572,9 +588,9 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
     std::vector<double> tailFrom(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
     for (unsigned i = 0; i < context->nb_streams; ++i) {
-        ends[i] = statedEnd(context, context->streams[i], out.originMs);
+        ends[i] = statedEnd(context, context->streams[i], out.originMs, fileEnd.durationIsEndTime);
         if (usable(context->streams[i]) && !fileEnd.looseLength)
-            stated[i] = statedLength(context, context->streams[i], out.originMs);
+            stated[i] = statedLength(context, context->streams[i], out.originMs, fileEnd.durationIsEndTime);
     }
     if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty())
         useLastUnits(context, fileEnd, out.originMs, ends, tailFrom);
@@ -658,6 +674,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         return hr;
     }
     forgetVariableRateMarker(context);
+    out.durationIsEndTime = fileEnd.durationIsEndTime;
+    if (out.durationIsEndTime) rateOverLength(context);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         if (!usable(stream)) continue;

@@ -22,6 +22,8 @@ struct SourceDescription {
     // reading takes every join it meets, whether the look found it or not. Such a source ends
     // where its reading ends.
     bool lengthEstimated = false;
+    // The demuxer gives each stream's end time as its duration (MP4 fragments): see FileEnd.
+    bool durationIsEndTime = false;
     std::vector<SourceTrack> videoTracks;
     std::vector<SourceTrack> audioTracks;
 };

@@ -3,6 +3,7 @@
 #include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/read/ReaderOpenOptions.h"
+#include "tests/support/FileEndFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -287,6 +288,49 @@ TEST(FileReader, SourceFormatsDescribeTheStreams)
     ASSERT_EQ(file->get_videoFormat(unknown.put()), S_OK);
     unknown.as<IQorvelVideoFormat>()->get_Width(&w);
     EXPECT_EQ(w, 720);
+}
+
+// A fragmented MP4 saved from a stream's middle (DASH or HLS) keeps its fragments' times, which
+// run on from the stream's start: it lasts from its first time to its last, and its streams'
+// rates are over that length, as the whole stream's are.
+TEST(FileReader, AFragmentedMp4LastsFromItsFirstTime)
+{
+    const auto whole =
+        testsupport::makeClip({.width = 160,
+                               .height = 120,
+                               .seconds = 72.0,
+                               .videoCodec = "libx264",
+                               .audioCodec = "aac",
+                               .sampleRate = 48000,
+                               .channels = 1,
+                               .extraArgs = {"-g", "50", "-movflags", "frag_keyframe+empty_moov+default_base_moof"}});
+    testsupport::TempDir dir;
+    const auto late = dir.path() / "late.mp4";
+    testsupport::writeFile(late, testsupport::mp4OfLastFragments(testsupport::readFile(whole), 3));
+    struct Row {
+        const char* name;
+        std::string path;
+        double ms;
+    };
+    int32_t wholeRate = 0;
+    for (const Row& row :
+         {Row{"whole", whole.string(), 72000.0}, Row{"its last three fragments", late.string(), 6000.0}}) {
+        SCOPED_TRACE(row.name);
+        auto file = openFile(row.path);
+        ASSERT_TRUE(file);
+        double video = 0, audio = 0;
+        file->get_videoDuration(&video);
+        file->get_audioDuration(&audio);
+        // The sound starts up to two pictures before the first, which B-frames hold back.
+        EXPECT_NEAR(video, row.ms, 2 * kFrameMs + 1.0);
+        EXPECT_NEAR(audio, row.ms, 2 * kFrameMs + 1.0);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(file->get_audioFormat(unknown.put()), S_OK);
+        int32_t rate = 0;
+        unknown.as<IQorvelAudioFormat>()->get_Bitrate(&rate);
+        if (wholeRate == 0) wholeRate = rate;
+        EXPECT_NEAR(rate, wholeRate, wholeRate / 10) << "the sound's bit rate";
+    }
 }
 
 // A slideshow's last picture lasts as long as the ones before it, however few pictures there
