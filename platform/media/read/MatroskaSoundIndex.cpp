@@ -24,9 +24,14 @@ void indexMatroskaSound(DemuxerInput& input)
     if (!readMatroskaCues(
             file, segment, [&](const EbmlElement& element) { head.readHead(element); }, cues))
         return;
+    // Where the index names sound, FFmpeg seeks it by the index's own entries. Its streams do not
+    // tell their track numbers: a file whose index names one sound track of several is left as
+    // it is.
+    for (uint64_t track : cues.tracks)
+        if (head.soundTrack(track)) return;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
-        if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || cues.tracks.count(uint64_t(stream->id))) continue;
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
         // The demuxer moves a seek before the first entry up to it, and skips the blocks before
         // the entry it lands on: the first cluster at time 0 keeps the sound's start.
         if (cues.firstCluster > 0) av_add_index_entry(stream, int64_t(cues.firstCluster), 0, 0, 0, AVINDEX_KEYFRAME);
