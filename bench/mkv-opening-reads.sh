@@ -5,7 +5,11 @@
 # leaves them, and the stream copied as ffmpeg writes an ordinary file (its length stated, its
 # index after its clusters, which indexes the pictures only). Opening one should read under a
 # tenth of it, and a second opening in the same process (the conversion after the window) next
-# to nothing.
+# to nothing. Then qcconv converts a 2 s range at 90 % of the ordinary file, on one thread and in
+# parallel, and of the same streams copied into an MP4: the Matroska's should read under twice the
+# MP4's (the bytes are the whole qcconv process's, counted once it has ended). WHOLE=1 converts
+# both files whole too, which reads each about once per demuxer: pictures and sound are read
+# through demuxers of their own, and Matroska interleaves them in the same clusters.
 #
 #   bench/mkv-opening-reads.sh [SIZE_MB] [BUILD_DIR]
 #
@@ -18,7 +22,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 size_mb=${1:-1024}
 build=${2:-$here/../build}
 vfprobe=$build/bin/vfprobe
+qcconv=$build/bin/qcconv
 [[ -x $vfprobe ]] || { echo "vfprobe not built: $vfprobe" >&2; exit 1; }
+[[ -x $qcconv ]] || { echo "qcconv not built: $qcconv" >&2; exit 1; }
 # shellcheck source=bench/bench-media.sh
 source "$here/bench-media.sh"
 media=$build/bench-media
@@ -29,6 +35,7 @@ piece=$media/ts-piece.ts
 live=$media/mkv-live-${size_mb}.mkv
 stopped=$media/mkv-stopped-${size_mb}.mkv
 indexed=$media/mkv-indexed-${size_mb}.mkv
+indexed_mp4=$media/mkv-indexed-${size_mb}.mp4
 bench_ts_piece "$media"
 piece_bytes=$(stat -c %s "$piece")
 loops=$(((size_mb * 1048576 + piece_bytes - 1) / piece_bytes))
@@ -41,6 +48,11 @@ if [[ ! -f $indexed ]]; then
     echo "making $(basename "$indexed")..."
     ffmpeg -v error -nostdin -stream_loop $((loops - 1)) -i "$piece" -c copy "$indexed.tmp.mkv"
     mv "$indexed.tmp.mkv" "$indexed"
+fi
+if [[ ! -f $indexed_mp4 ]]; then
+    echo "making $(basename "$indexed_mp4")..."
+    ffmpeg -v error -nostdin -i "$indexed" -c copy "$indexed_mp4.tmp.mp4"
+    mv "$indexed_mp4.tmp.mp4" "$indexed_mp4"
 fi
 if [[ ! -f $stopped ]]; then
     echo "making $(basename "$stopped")..."
@@ -96,3 +108,52 @@ for file in "$live" "$stopped" "$indexed"; do
             printf "  second opening: %.4f GB read (%.2f%%) in %.2f s\n", read[2] / 1e9, 100 * read[2] / size, secs[2]
         }' <<<"$out"
 done
+
+# conversion_reads FILE THREADS [BEGIN END]: the bytes one qcconv conversion of FILE reads and
+# its seconds. A child's reads count in its parent's own once it has been waited for: the
+# subshell's /proc entry, read after qcconv ended, holds qcconv's and its few own.
+conversion_reads() {
+    local file=$1 threads=$2 range=()
+    [[ $# -eq 4 ]] && range=(--begin "$3" --end "$4")
+    rm -rf "$media/range-temp" && mkdir -p "$media/range-temp"
+    (
+        start=$EPOCHREALTIME
+        "$qcconv" --source "$file" --dest "$media/range-out.mp4" --container mp4 --size 320x240 --vbitrate 800 \
+            --audio aac --threads "$threads" --temp "$media/range-temp/" "${range[@]}" >/dev/null ||
+            { echo "qcconv failed on $file" >&2; exit 1; }
+        end=$EPOCHREALTIME
+        while read -r key value; do
+            [[ $key == rchar: ]] && echo "$value $start $end"
+        done <"/proc/$BASHPID/io"
+    )
+    rm -rf "$media/range-temp" "$media/range-out.mp4"
+}
+
+# report NAME SIZE BYTES START END: one row of conversion reads.
+report() {
+    awk -v name="$1" -v size="$2" -v read="$3" -v start="$4" -v end="$5" \
+        'BEGIN { printf "  %-22s %.4f GB read (%.2f%% of the file) in %.2f s\n", name, read / 1e9, 100 * read / size, end - start }'
+}
+
+length_ms=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$indexed" | awk '{ printf "%d", $1 * 1000 }')
+begin=$((length_ms * 9 / 10))
+end=$((begin + 2000))
+echo "a 2 s range at 90 % (--begin $begin --end $end):"
+for threads in 1 2; do
+    mode=$([[ $threads == 1 ]] && echo "one thread" || echo "parallel")
+    for file in "$indexed" "$indexed_mp4"; do
+        name="${file##*.}, $mode"
+        read -r bytes start stop < <(conversion_reads "$file" "$threads" "$begin" "$end")
+        report "$name" "$(stat -c %s "$file")" "$bytes" "$start" "$stop"
+    done
+done
+if [[ ${WHOLE:-0} == 1 ]]; then
+    echo "whole:"
+    for threads in 1 2; do
+        mode=$([[ $threads == 1 ]] && echo "one thread" || echo "parallel")
+        for file in "$indexed" "$indexed_mp4"; do
+            read -r bytes start stop < <(conversion_reads "$file" "$threads")
+            report "${file##*.}, $mode" "$(stat -c %s "$file")" "$bytes" "$start" "$stop"
+        done
+    done
+fi

@@ -10,6 +10,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/SmallConversion.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneHoles.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,64 @@ TEST(RangeEdges, ARangeStartsOnThePictureShownAndItsSoundEndsWithTheLastPicture)
             EXPECT_NEAR(probed(out, "a:0"), range, kAudioFrame) << "the sound's end";
             EXPECT_LT(sound.longestQuiet, 0.005) << "no hole in the tone";
         }
+}
+
+// A range deep in an ordinary Matroska file, whose index names its pictures' key frames only,
+// reads about what the same streams in an MP4 read, where reading its sound from the file's
+// start would read most of it; its pictures and its sound are the source's there, the sound
+// whole and in step with the pictures.
+TEST(RangeEdges, ARangeDeepInAMatroskaReadsAboutWhatItReadsInAnMp4)
+{
+    // A minute at a steady 2 Mbit/s, so that the bytes read are the source's more than the
+    // program's own; key frames every 2 s, B-frames, a quiet tone under the beeps.
+    constexpr int kSeconds = 60;
+    std::vector<std::string> args = ts::flashAndBeepInputs("testsrc2=s=320x240:r=25,lutyuv=y=val*0.3", 48000, 0.05);
+    args.insert(args.end(), {"-c:v",        "libx264", "-preset",  "veryfast", "-g",
+                             "50",          "-b:v",    "2M",       "-minrate", "2M",
+                             "-maxrate",    "2M",      "-bufsize", "1M",       "-x264-params",
+                             "nal-hrd=cbr", "-c:a",    "aac",      "-t",       std::to_string(kSeconds)});
+    const fs::path matroska = ts::testMediaDir() / "ranges-deep-2M.mkv";
+    ts::makeOnce(matroska, args);
+    const fs::path mp4 = ts::testMediaDir() / "ranges-deep-2M.mp4";
+    ts::makeOnce(mp4, {"-i", matroska.string(), "-c", "copy"});
+    // The sound's first 21 ms are its encoder's priming: the range's times count from the first
+    // picture.
+    const ts::DecodedPictures pictures = ts::decodePictures(matroska.string());
+    // 2 s from 89 % of the way, a flash and its beep half a second in; each output frame's
+    // middle halfway between two of the source's pictures.
+    constexpr int kBegin = 53520, kEnd = 55520;
+    const double range = (kEnd - kBegin) / 1000.0;
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(modeName(oneThread));
+        auto convert = [&](const fs::path& file, const ts::TempDir& dir, int64_t& bytes) {
+            const int64_t before = ts::bytesReadByProcess();
+            const std::string out = ts::convertToSmallMp4(
+                file, dir.path(), oneThread,
+                {"--fps", "25", "--begin", std::to_string(kBegin), "--end", std::to_string(kEnd)});
+            bytes = ts::bytesReadByProcess() - before;  // qcconv's, once it has ended
+            return out;
+        };
+        ts::TempDir dir, mp4Dir;
+        int64_t read = 0, mp4Read = 0;
+        const std::string out = convert(matroska, dir, read);
+        convert(mp4, mp4Dir, mp4Read);
+        EXPECT_LT(read, 2 * mp4Read) << "the MP4's range read " << mp4Read << " bytes";
+
+        const ts::PictureMatch match = ts::compareShownPictures(pictures, out, kBegin / 1000.0);
+        EXPECT_GE(match.compared, 49);
+        EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
+        const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_EQ(heard.size(), 1u);
+        if (seen.size() == 1 && heard.size() == 1) {
+            EXPECT_NEAR(seen[0], 54.0 - kBegin / 1000.0, kFrame);
+            EXPECT_NEAR(heard[0], seen[0], kBeepTolerance) << "the sound in step with the pictures";
+        }
+        const ts::ToneCourse tone = ts::toneCourse(out);
+        EXPECT_NEAR(tone.startSeconds, 0.0, 0.005);
+        EXPECT_NEAR(tone.endSeconds, range, 0.03);
+        EXPECT_TRUE(tone.holes.empty()) << "a hole at " << tone.holes.front().at << " s";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "platform/media/read/AudioTrackReader.h"
+#include "platform/media/read/MatroskaSoundIndex.h"
 #include "platform/media/read/ReaderOpenOptions.h"
 #include "platform/media/read/SourceFileChecks.h"
 #include "platform/media/read/SourceProbe.h"
@@ -85,7 +86,9 @@ HRESULT FileReader::Impl::openAudioInput()
     if (FAILED(hr)) return hr;
     // The sound's own pauses are gaps, as the pictures' are: the probe's look tells the joins.
     audioInput.setClockJoins(videoInput.clockJoins());
-    return matchStreams(videoInput.get(), audioInput.get());
+    if (FAILED(hr = matchStreams(videoInput.get(), audioInput.get()))) return hr;
+    indexMatroskaSound(audioInput);
+    return S_OK;
 }
 
 HRESULT FileReader::Impl::openAudio()

@@ -1,97 +1,36 @@
 #include "platform/media/read/MatroskaIndexedEnd.h"
 
+#include "platform/media/read/MatroskaCues.h"
 #include "platform/media/read/MatroskaLastBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace qorvel::media {
 
 namespace {
 
-constexpr uint64_t kSeekHead = 0x114D9B74;
-constexpr uint64_t kSeek = 0x4DBB;
-constexpr uint64_t kSeekId = 0x53AB;
-constexpr uint64_t kSeekPosition = 0x53AC;
-constexpr uint64_t kCues = 0x1C53BB6B;
-constexpr uint64_t kCuePoint = 0xBB;
-constexpr uint64_t kCueTime = 0xB3;
-constexpr uint64_t kCueTrackPositions = 0xB7;
-constexpr uint64_t kCueClusterPosition = 0xF1;
-// Elements of the segment's head before its first cluster, and cue points read.
-constexpr int kMaxHeadElements = 256;
-constexpr int kMaxCuePoints = 1 << 20;
 // The walk starts from the latest cue point this long before the last one, so that the key
 // frames found reach further back than a reader starts to find a stream's end.
 constexpr double kBeforeLastCueMs = 5000.0;
-
-// Where the segment's index is: named by its seek head, or met in its head before the clusters.
-// 0: nowhere found.
-uint64_t findCues(FileBytes& file, const EbmlElement& segment, MatroskaLastBlocks& lastBlocks)
-{
-    uint64_t cues = 0;
-    uint64_t at = segment.body;
-    for (int elements = 0; elements < kMaxHeadElements && at < segment.end(); ++elements) {
-        EbmlElement element;
-        if (!readEbmlElement(file, at, element) || element.sizeUnknown || element.size > segment.end() - element.body ||
-            element.id == ebml::kCluster)
-            break;
-        if (element.id == kCues) cues = at;
-        if (element.id == kSeekHead && cues == 0) {
-            eachEbmlChild(file, element, kMaxHeadElements, [&](const EbmlElement& seek) {
-                if (seek.id != kSeek) return;
-                uint64_t id = 0, position = 0;
-                bool positioned = false;
-                eachEbmlChild(file, seek, kMaxHeadElements, [&](const EbmlElement& field) {
-                    uint8_t bytes[4];
-                    if (field.id == kSeekId && field.size == 4 && file.readAt(field.body, bytes, 4))
-                        id = bigEndian(bytes, 4);
-                    if (field.id == kSeekPosition) positioned = readEbmlUnsigned(file, field, position);
-                });
-                if (id == kCues && positioned && position < segment.size) cues = segment.body + position;
-            });
-        }
-        lastBlocks.readHead(element);
-        at = element.end();
-    }
-    return cues;
-}
 
 }  // namespace
 
 void readIndexedLastBlocks(FileBytes& file, const EbmlElement& segment, FileEnd& end)
 {
     MatroskaLastBlocks lastBlocks(file);
-    const uint64_t cuesAt = findCues(file, segment, lastBlocks);
-    EbmlElement cues;
-    if (cuesAt == 0 || !readEbmlElement(file, cuesAt, cues) || cues.id != kCues || cues.sizeUnknown ||
-        cues.size > segment.end() - cues.body)
+    MatroskaCues cues;
+    if (!readMatroskaCues(
+            file, segment, [&](const EbmlElement& element) { lastBlocks.readHead(element); }, cues))
         return;
-    std::vector<std::pair<uint64_t, uint64_t>> points;  // time in ticks, cluster from the segment's body
-    eachEbmlChild(file, cues, kMaxCuePoints, [&](const EbmlElement& point) {
-        if (point.id != kCuePoint) return;
-        uint64_t time = 0, cluster = 0;
-        bool timed = false, placed = false;
-        eachEbmlChild(file, point, kMaxHeadElements, [&](const EbmlElement& field) {
-            if (field.id == kCueTime) timed = readEbmlUnsigned(file, field, time);
-            if (field.id != kCueTrackPositions || placed) return;
-            eachEbmlChild(file, field, kMaxHeadElements, [&](const EbmlElement& position) {
-                if (position.id == kCueClusterPosition && !placed) placed = readEbmlUnsigned(file, position, cluster);
-            });
-        });
-        if (timed && placed && cluster < segment.size) points.emplace_back(time, cluster);
-    });
-    if (points.empty()) return;
     uint64_t latest = 0;
-    for (const auto& point : points) latest = std::max(latest, point.first);
+    for (const MatroskaCues::Point& point : cues.points) latest = std::max(latest, point.ticks);
     const double wanted = double(latest) * lastBlocks.tickMs() - kBeforeLastCueMs;
-    const std::pair<uint64_t, uint64_t>* from = nullptr;
-    for (const auto& point : points)
-        if (double(point.first) * lastBlocks.tickMs() <= wanted && (!from || point.first >= from->first)) from = &point;
-    if (!from) from = &points.front();
-    const FileEnd found = lastBlocks.fromIndexedCluster(segment.body + from->second, segment.end());
+    const MatroskaCues::Point* from = nullptr;
+    for (const MatroskaCues::Point& point : cues.points)
+        if (double(point.ticks) * lastBlocks.tickMs() <= wanted && (!from || point.ticks >= from->ticks)) from = &point;
+    if (!from) from = &cues.points.front();
+    const FileEnd found = lastBlocks.fromIndexedCluster(segment.body + from->cluster, segment.end());
     if (found.kind != FileEnd::Kind::Clean) return;
     end.lastVideoMs = found.lastVideoMs;
     end.lastAudioMs = found.lastAudioMs;

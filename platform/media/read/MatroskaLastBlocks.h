@@ -30,6 +30,12 @@ public:
     FileEnd fromIndexedCluster(uint64_t cluster, uint64_t end);
     // The length of the segment's clock tick.
     double tickMs() const { return tickMs_; }
+    // Whether the head's tracks hold track `number` as sound.
+    bool soundTrack(uint64_t number) const
+    {
+        const auto kind = kinds_.find(number);
+        return kind != kinds_.end() && kind->second == Kind::Audio;
+    }
 
 private:
     enum class Kind { Other, Video, Audio };
