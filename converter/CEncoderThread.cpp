@@ -9,6 +9,7 @@
 #include "platform/com/ClassTable.h"
 #include "platform/media/components/MediaClasses.h"
 #include "platform/media/ffmpeg/DecoderThreadShare.h"
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/FrameInterfaces.h"
 #include "platform/media/interfaces/MediaErrors.h"
@@ -134,7 +135,8 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
 
     // Output frame n shows the source frame on screen at the middle of its own time, so the
     // output keeps pace with the source whatever the two frame rates, repeating or skipping
-    // source frames as needed; a rounding error in a time stamp never moves a frame. The
+    // source frames as needed; a rounding error in a time stamp never moves a frame, and a
+    // picture just at a middle goes where the one-thread writer puts it (OutputClock). The
     // range's first frame is the exception: it shows the picture on screen at the range's
     // start, the first one read, however soon the next one follows.
     const bool opensRange = start <= Config.RangeBegin;
@@ -179,7 +181,8 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         if (!(d > 0.0)) d = FrameMs;
         const double shownUntil = t + d - start;
         reached = std::max(reached, shownUntil);
-        while (IsRunning() && within() && ((opensRange && made == 0) || nextOutput() + FrameMs / 2 < shownUntil)) {
+        const int64_t shows = media::OutputClock::framesShown(shownUntil, FrameMs);
+        while (IsRunning() && within() && ((opensRange && made == 0) || made < shows)) {
             HRESULT hr = encoder->EncodeFrame(0, frame.get());
             if (hr == media::MEDIA_E_BUSY) {
                 if (!(ok = Drain(encoder, part, start))) break;

@@ -3,7 +3,9 @@
 // the opening's look at a few offsets of the file does not meet it. Each source is a run of
 // flash-and-beep recordings over a quiet tone, converted on one thread and in parallel: the
 // output lasts as long as its recordings together, every beep is heard with its flash, the
-// sound has no hole the recordings do not have, and every picture is the source's.
+// sound has no hole the recordings do not have, and every picture is the source's. Recordings on
+// one clock with a pause between them, their pictures going on off the output's frames, show
+// each picture once.
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,8 +39,13 @@ constexpr double kFrameHoleMs = 30.0;
 // The level of the tone under the beeps, which shows holes in the sound.
 constexpr double kTone = 0.05;
 
-const char* const kMoving = "testsrc2=s=160x120:r=25,lutyuv=y=val*0.3";
 constexpr double kFrameRate = 25.0;
+
+// Moving pictures of `size`, dark enough for the flashes to show.
+std::string moving(const std::string& size) { return "testsrc2=s=" + size + ":r=25,lutyuv=y=val*0.3"; }
+
+// How ffmpeg writes a recording's sound: MP2, as broadcasts carry it.
+const std::vector<std::string> kRecordedSound = {"-c:a", "mp2", "-b:a", "192k", "-ac", "1"};
 
 // One recording as a broadcast recorder writes it: MPEG-2 pictures with B-frames and MP2 sound.
 // The multiplex is padded to `muxRate` bits a second, so that the recording takes the bytes of
@@ -45,43 +53,27 @@ constexpr double kFrameRate = 25.0;
 // look's offsets is a matter of bytes.
 struct Recording {
     int seconds = 10;
-    int offset = 0;          // the clock's start, in s (MPEG-TS adds its own 1.4 s)
+    double offset = 0.0;     // the clock's start, in s (MPEG-TS adds its own 1.4 s)
     double soundFrom = 0.0;  // the sound starts this long after the pictures
     const char* muxRate = "18000000";
     double picturesFrom = 0.0;  // the pictures start this long after the sound
+    const char* size = "160x120";
 };
 
 fs::path record(const Recording& r)
 {
-    const std::string name = "joins-tone-" + std::to_string(r.seconds) + "s-at" + std::to_string(r.offset) + "-sound" +
-                             std::to_string(int(r.soundFrom * 1000)) + "-pictures" +
-                             std::to_string(int(r.picturesFrom * 1000)) + "-" + r.muxRate + ".ts";
-    const fs::path target = ts::testMediaDir() / name;
-    std::vector<std::string> args = ts::flashAndBeepInputs(kMoving, 48000, kTone);
+    std::ostringstream name;
+    name << "joins-tone-" << r.seconds << "s-at" << r.offset << "-sound" << int(r.soundFrom * 1000) << "-pictures"
+         << int(r.picturesFrom * 1000) << "-" << r.muxRate << (r.size == std::string("160x120") ? "" : r.size) << ".ts";
+    const fs::path target = ts::testMediaDir() / name.str();
+    std::vector<std::string> args = ts::flashAndBeepInputs(moving(r.size), 48000, kTone);
     // The sound cut away at the start rather than delayed (-itsoffset): its beeps stay with
     // their flashes, and it starts that much after the pictures all the same.
     if (r.soundFrom > 0.0) args.insert(args.end(), {"-af", "atrim=start=" + std::to_string(r.soundFrom)});
     if (r.picturesFrom > 0.0) args.insert(args.end(), {"-vf", "trim=start=" + std::to_string(r.picturesFrom)});
-    args.insert(args.end(), {"-c:v",
-                             "mpeg2video",
-                             "-q:v",
-                             "3",
-                             "-g",
-                             "12",
-                             "-bf",
-                             "2",
-                             "-c:a",
-                             "mp2",
-                             "-b:a",
-                             "192k",
-                             "-ac",
-                             "1",
-                             "-t",
-                             std::to_string(r.seconds),
-                             "-muxrate",
-                             r.muxRate,
-                             "-output_ts_offset",
-                             std::to_string(r.offset)});
+    args.insert(args.end(), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-t", std::to_string(r.seconds),
+                             "-muxrate", r.muxRate, "-output_ts_offset", std::to_string(r.offset)});
+    args.insert(args.end(), kRecordedSound.begin(), kRecordedSound.end());
     ts::makeOnce(target, args);
     return target;
 }
@@ -261,6 +253,118 @@ TEST(JoinedRecordings, ARecordingTheOpeningDoesNotMeet)
         // Else the row no longer shows what it is for.
         ASSERT_NEAR(openingsLength(joined(c.name, c.recordings)), 82.0, kLengthTolerance) << c.name;
         for (bool oneThread : {true, false}) expectWhole(c, oneThread);
+    }
+}
+
+// A recording whose pictures alone stop at 2 s and go on 12 s and `offGridMs` later, its sound
+// going on throughout. MPEG-2 keeps its pictures on its frame rate's grid; x264 takes them on a
+// clock of 90 kHz.
+fs::path picturesPausing(int offGridMs)
+{
+    const fs::path target = ts::testMediaDir() / ("pictures-pausing-12s-" + std::to_string(offGridMs) + "ms-off.ts");
+    std::vector<std::string> args = ts::flashAndBeepInputs(moving("320x240"), 48000, kTone);
+    const std::string shift = std::to_string(offGridMs / 1000.0);
+    args.insert(args.end(), {"-vf", "select='lt(t,2)+gte(t,14)',settb=1/90000,setpts='PTS+gte(T,14)*" + shift + "/TB'",
+                             "-fps_mode", "passthrough", "-enc_time_base", "1:90000", "-c:v", "libx264", "-preset",
+                             "ultrafast", "-g", "25", "-t", "18"});
+    args.insert(args.end(), kRecordedSound.begin(), kRecordedSound.end());
+    ts::makeOnce(target, args);
+    return target;
+}
+
+// Where each output picture shows something else than the source's picture on screen at the
+// middle of its own time, the one ending there where one ends just there: it must be no further
+// from that one than from the source's pictures before and after it, however alike those are
+// (a flash may last two pictures).
+std::vector<size_t> misplacedPictures(const ts::DecodedPictures& source, const ts::DecodedPictures& output)
+{
+    // Times are printed to the microsecond.
+    constexpr double kSlack = 1e-4;
+    std::vector<size_t> misplaced;
+    size_t shown = 0;
+    for (size_t i = 0; i < output.pictures.size(); ++i) {
+        const double middle = (double(i) + 0.5) / kFrameRate;
+        while (shown + 1 < source.times.size() && source.times[shown + 1] < middle - kSlack) ++shown;
+        const double match = ts::psnr(output.pictures[i], source.pictures[shown]);
+        const bool nearerBefore = shown > 0 && ts::psnr(output.pictures[i], source.pictures[shown - 1]) > match;
+        const bool nearerAfter =
+            shown + 1 < source.pictures.size() && ts::psnr(output.pictures[i], source.pictures[shown + 1]) > match;
+        if (match < kPsnrFloor || nearerBefore || nearerAfter) misplaced.push_back(i);
+    }
+    return misplaced;
+}
+
+// The source's times of flashes or beeps, `shift` earlier, are the output's, within kSyncTolerance.
+void expectSameTimes(const std::vector<double>& source, const std::vector<double>& output, double shift,
+                     const char* what)
+{
+    auto near = [](const std::vector<double>& times, double at) {
+        return std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(t - at) <= kSyncTolerance; });
+    };
+    for (double t : source) EXPECT_TRUE(near(output, t - shift)) << "no " << what << " at " << t - shift << " s";
+    for (double t : output) EXPECT_TRUE(near(source, t + shift)) << "a " << what << " at " << t << " s";
+}
+
+// Pictures that go on after a pause on the clock of the pictures before it, a whole number of
+// pictures and a half later: each lies just halfway between two output frames, and both modes
+// must give each of them the same one, so that none shows twice and none is skipped. Recordings
+// joined by `cat` with a gap of half a second, as a recorder restarted at once leaves them, and,
+// on the other side, 10 ms later; and one recording whose pictures alone pause for 12 s. The
+// output shows the source's pictures and sound in step, the pause's picture held and its
+// silence kept.
+TEST(JoinedRecordings, PicturesHalfwayBetweenOutputFramesShowOnce)
+{
+    const char* const thin = "2000000";
+    const Recording first{12, 0.0, 0.0, thin, 0.0, "320x240"};
+    auto after = [&](const std::string& name, double offset) {
+        return joined(name, {first, {12, offset, 0.0, thin, 0.0, "320x240"}});
+    };
+    struct Case {
+        const char* name;
+        fs::path source;
+    };
+    const std::vector<Case> cases = {
+        {"a recording 0.5 s after the one before", after("joins-gap-0.5s", 12.5)},
+        {"a recording 0.51 s after the one before", after("joins-gap-0.51s", 12.51)},
+        {"pictures pausing 12 s, going on 20 ms off the frames", picturesPausing(20)},
+    };
+    for (const Case& c : cases) {
+        const std::string source = c.source.string();
+        const double origin = std::stod(ts::probeValue(source, "", "start_time"));
+        const ts::DecodedPictures want = ts::decodePictures(source);
+        const auto flashes = ts::flashTimes(source), beeps = ts::beepTimes(source);
+        const ts::ToneCourse tone = ts::toneCourse(source);
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const std::string out = ts::convertToSmallMp4(c.source, dir.path(), oneThread);
+            ASSERT_FALSE(out.empty());
+            EXPECT_NEAR(std::stod(ts::probeValue(out, "", "duration")),
+                        std::stod(ts::probeValue(source, "", "duration")), kLengthTolerance);
+
+            const std::vector<size_t> misplaced = misplacedPictures(want, ts::decodePictures(out));
+            EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " pictures shown twice or skipped, the first at "
+                                           << (misplaced.empty() ? 0.0 : misplaced.front() / kFrameRate) << " s";
+
+            expectSameTimes(flashes, ts::flashTimes(out), origin, "flash");
+            expectSameTimes(beeps, ts::beepTimes(out), origin, "beep");
+
+            // The source's holes in the tone, and no other.
+            const ts::ToneCourse heardTone = ts::toneCourse(out);
+            auto sameHole = [](const ts::ToneHole& a, const ts::ToneHole& b, double shift) {
+                return std::abs(a.at - b.at - shift) <= kHoleToleranceMs / 1000.0 &&
+                       std::abs(a.ms - b.ms) <= kHoleToleranceMs;
+            };
+            for (const ts::ToneHole& hole : heardTone.holes)
+                EXPECT_TRUE(std::any_of(tone.holes.begin(), tone.holes.end(),
+                                        [&](const ts::ToneHole& h) { return sameHole(h, hole, origin); }))
+                    << "a hole at " << hole.at << " s of " << hole.ms << " ms";
+            for (const ts::ToneHole& hole : tone.holes)
+                EXPECT_TRUE(hole.ms <= kFrameHoleMs ||
+                            std::any_of(heardTone.holes.begin(), heardTone.holes.end(),
+                                        [&](const ts::ToneHole& h) { return sameHole(hole, h, origin); }))
+                    << "the source's hole at " << hole.at - origin << " s of " << hole.ms << " ms";
+        }
     }
 }
 

@@ -32,6 +32,14 @@ double OutputClock::pictureDuration(double ms, double nextMs, double nominalMs, 
     return std::isfinite(until) && until > 0.0 && until < newClockMs ? until : nominalMs;
 }
 
+int64_t OutputClock::framesShown(double untilMs, double frameMs)
+{
+    // Far beyond any output; keeps a wild time from overflowing the count.
+    constexpr double kMostFrames = 1e15;
+    const double frames = std::floor(untilMs / frameMs + 0.5 + kTieFrames);
+    return frames > 0.0 ? int64_t(std::min(frames, kMostFrames)) : 0;
+}
+
 double OutputClock::picturesEnd(double videoEndMs, double soundEndMs, double nominalMs)
 {
     return std::isfinite(soundEndMs) && soundEndMs > videoEndMs + nominalMs ? soundEndMs : videoEndMs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace qorvel::media {
@@ -10,7 +11,7 @@ namespace qorvel::media {
 // viewer would perceive persists: a gap in the source stays a gap (silence), an overlap is cut,
 // and a departure that comes back (frames stamped off alone or in runs, a damaged header, a
 // burst of wild times) moves nothing, whatever its size. A picture goes where its own time
-// says, so a gap holds the picture before.
+// says, so a gap holds the picture before, and fills the output frames whose middles it shows.
 class OutputClock {
 public:
     // Sound this far from where its frames' times put it is still in step with the picture for
@@ -47,6 +48,14 @@ public:
     // length. Times mended as they are read (PacketTimeline) have no new clock: a gap of any
     // length holds the picture before it.
     static double pictureDuration(double ms, double nextMs, double nominalMs, double newClockMs = kMaxGapMs);
+    // How many output frames of `frameMs`, counted from the output's start, show pictures that
+    // end `untilMs` after it: those whose middle lies at or before that. A picture halfway
+    // between two output frames ends just at a middle and keeps that frame; the next starts
+    // there. Times are time base ticks turned into milliseconds and moved by the range's or the
+    // slice's start, a rounding error off either way: a middle within kTieFrames of the end
+    // counts as at it, or such pictures would show twice or not at all by chance.
+    static int64_t framesShown(double untilMs, double frameMs);
+    static constexpr double kTieFrames = 1e-6;
     // Where a stream's pictures end: the last one is held while the sound goes on, unless the
     // sound outlasts it by less than a picture (an encoder's padding at its end).
     static double picturesEnd(double videoEndMs, double soundEndMs, double nominalMs);

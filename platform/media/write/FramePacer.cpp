@@ -30,7 +30,7 @@ int64_t FramePacer::framesFor(double timeStamp, double duration)
         start = emittedMs();
     }
     shownUntil_ = std::max(shownUntil_, start + duration);
-    const int64_t end = std::llround((start + duration) / frameMs_);
+    const int64_t end = OutputClock::framesShown(start + duration, frameMs_);
     int64_t count = end - emitted_;
     if (emitted_ == 0 && count < 1) count = 1;
     if (count < 0) count = 0;

@@ -10,8 +10,8 @@ extern "C" {
 namespace qorvel::media {
 
 // Fits raw frames of any rate and timing to the output's constant frame rate: each frame
-// fills the output frames whose slots end within its time, so frames are repeated or dropped
-// as the rates differ, and time stamps count from the first frame.
+// fills the output frames whose middles it shows (OutputClock::framesShown), so frames are
+// repeated or dropped as the rates differ, and time stamps count from the first frame.
 class FramePacer {
 public:
     explicit FramePacer(AVRational frameRate);

@@ -47,6 +47,17 @@ TEST(FramePacer, RepeatsOrDropsEvenly)
     EXPECT_NEAR(pacer.emittedMs(), 400.0, 0.01);
 }
 
+// Pictures half a frame off the output's grid, their times a rounding error either side of it as
+// time bases leave them: each fills one frame, none two and none nought.
+TEST(FramePacer, PicturesHalfwayBetweenFramesFillOneEach)
+{
+    std::vector<double> times = {0.0};
+    for (int i = 0; i <= 100; ++i) times.push_back(20.0 + 40.0 * i + (i % 3 - 1) * 1e-9);
+    FramePacer pacer({25, 1});
+    for (size_t i = 0; i + 1 < times.size(); ++i)
+        EXPECT_EQ(pacer.framesFor(times[i], times[i + 1] - times[i]), 1) << "picture " << i;
+}
+
 TEST(FramePacer, OddTimingStaysBounded)
 {
     FramePacer pacer({25, 1});

@@ -237,4 +237,37 @@ TEST(OutputClock, PicturesLastUntilTheNextOne)
     EXPECT_DOUBLE_EQ(OutputClock::picturesEnd(10000.0, std::nan(""), 40.0), 10000.0);
 }
 
+// An output frame shows the picture on screen at its middle; a picture ending just there keeps
+// it, whichever side of the middle the rounding of its time left it, at any point of a long
+// source and for frames of no whole number of milliseconds.
+TEST(OutputClock, APictureEndingAtAFramesMiddleKeepsThatFrame)
+{
+    constexpr double kTick = 1e-9;  // far below any time base, far above a double's rounding here
+    const double ntsc = 1000.0 * 1001 / 30000;
+    struct Case {
+        double untilMs, frameMs;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {20.0, 40.0, 1},
+        {20.0 - kTick, 40.0, 1},
+        {20.0 + kTick, 40.0, 1},
+        {19.99, 40.0, 0},
+        {59.99, 40.0, 1},
+        {60.0 - kTick, 40.0, 2},
+        {12540.0 - 2e-12, 40.0, 314},
+        {12540.0 + 2e-12, 40.0, 314},
+        {36000020.0 - 1e-8, 40.0, 900001},
+        {36000020.0 + 1e-8, 40.0, 900001},
+        // A 59.94 picture's end, a 29.97 frame's middle: ticks of 1/60000 s.
+        {1001.0 / 60.0 * 107891, ntsc, 53946},
+        {1001.0 / 60.0 * 107893, ntsc, 53947},
+        {0.0, 40.0, 0},
+        {-20.0, 40.0, 0},
+        {std::nan(""), 40.0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutputClock::framesShown(c.untilMs, c.frameMs), c.expected) << c.untilMs << " / " << c.frameMs;
+}
+
 }  // namespace
