@@ -174,8 +174,10 @@ void PreviewEngine::feedAudio(double clock)
     }
 }
 
-// Positions the source and shows the picture on screen there.
-void PreviewEngine::seekTo(double ms)
+// Positions the source and shows the picture on screen there; unless `passing`, nothing shows
+// when a newer seek came meanwhile: the picture would be of a place no longer asked for, and the
+// newer seek shows its own next.
+void PreviewEngine::seekTo(double ms, bool passing)
 {
     if (!source_) return;
     if (!std::isfinite(ms)) ms = 0.0;
@@ -189,6 +191,10 @@ void PreviewEngine::seekTo(double ms)
         // Nothing at or after the very end: show the last picture instead.
         videoEnded_ = false;
         if (SUCCEEDED(source_->seek(ms - frameMs_))) found = readNext();
+    }
+    if (found && !passing && outputs_.seekWaiting && outputs_.seekWaiting()) {
+        pending_.reset();
+        return;
     }
     if (found) showPending();
 }
@@ -241,6 +247,7 @@ void PreviewEngine::apply(const preview::Open& c)
         status_.openResult = hr;
         return;
     }
+    if (outputs_.wrapSource) source = outputs_.wrapSource(std::move(source));
     source->setReadingFormats(ReadingFormats{true, 0, 0, kAudioRate, kAudioChannels});
     source_ = std::move(source);
     hasVideo_ = true;
@@ -296,7 +303,7 @@ void PreviewEngine::apply(const preview::Seek& c)
 {
     bool wasPlaying = playing();
     if (wasPlaying) stopAudio();
-    seekTo(c.ms);
+    seekTo(c.ms, c.passing || wasPlaying);
     if (wasPlaying) startClock(status_.position.load());
 }
 

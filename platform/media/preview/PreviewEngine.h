@@ -23,6 +23,10 @@ public:
         std::function<void(const PreviewPlayer::Picture&)> picture;
         // Playback ran to the end of the source.
         std::function<void()> playStopped;
+        // Whether a newer seek waits for the thread.
+        std::function<bool()> seekWaiting;
+        // Takes each reader opened and answers the one to read through.
+        std::function<std::unique_ptr<VideoSource>(std::unique_ptr<VideoSource>)> wrapSource;
     };
 
     PreviewEngine(PreviewPlayer::Status& status, std::shared_ptr<PreviewAudioOutput> audio,
@@ -56,7 +60,8 @@ private:
     bool readNext();
     // Shows the pending picture as the current one.
     void showPending();
-    void seekTo(double ms);
+    // `passing`: the picture shows even when a newer seek waits by the time it is decoded.
+    void seekTo(double ms, bool passing = true);
     void closeSource();
 
     void stopAudio();
