@@ -256,7 +256,7 @@ TEST_F(PreviewWindow, F4AtASelectionEndingAtTheSourcesEndShowsTheLastPicture)
         double seconds;
         size_t pictures;
     };
-    const Case cases[] = {{"50", 3.0, 150}, {"25", 3.0, 75}, {"12", 3.0, 36}};
+    const Case cases[] = {{"50", 3.0, 150}, {"25", 3.0, 75}, {"30000/1001", 3.0, 90}, {"12", 3.0, 36}};
     TfrmMain& w = openWindow();
     auto* bar = w.Pages().Preview.slPlayFile;
     for (const Case& c : cases) {
