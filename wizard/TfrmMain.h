@@ -360,7 +360,10 @@ private:
 
 public:
     // ===== preview/TfrmMainPreview.cpp: preview, trim bar, keys and drops, play timer =====
-    void ShowFrameAt(double ms);
+    // Shows the time and asks the player for the picture on screen there. A `passing` place (the
+    // hand dragging the cursor or an edge) still shows when the player has a newer one waiting by
+    // the time its picture is decoded, so the picture follows the hand.
+    void ShowFrameAt(double ms, bool passing = false);
     double GetCursorTime();
     // The application-wide key and drop hook; true when the event was consumed.
     bool AppMessage(QObject* watched, QEvent* event);
@@ -401,6 +404,11 @@ public:
     void SetSelectionBeginToCursor();
     void SetSelectionEndToCursor();
     void UpdateSelectionHint();
+    // The hint for a selection from `begin` to `end` (bar units), shown also while an edge is
+    // dragged, before the selection takes the new bound.
+    void UpdateSelectionHint(int begin, int end);
+    // The selection's end as the cursor and the preview show it (F4, an end edge released).
+    void ShowSelectionEnd(int end);
     // The source's video duration in ms; 0 when it cannot be read.
     double SourceDuration();
     // The run's FStartTick, FLastTimerTick, FRemainingMs, FProgress, FShownProgress and

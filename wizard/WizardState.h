@@ -143,7 +143,7 @@ struct PreviewState {
     PlayState FPlayState = PlayState::Stopped;
     bool FPlayingSelection = false;
     bool FWasPlaying = false;
-    int FDraggedEdge = 0;  // 1 begin, 2 end
+    int FDraggedEdge = 0;  // the edge pressed on the trim bar: 1 begin, 2 end, 0 none
 };
 
 // The window's own: the step shown, its panels, list choices, the summary's layout, help and

@@ -119,6 +119,42 @@ TEST_F(EditionOutput, AShortSourceGivesTheSmallestSizeNotAStaleOne)
     }
 }
 
+// A source refused for being shorter than a second empties the page: the greyed size box
+// does not keep the size estimated for the source before, in any edition.
+TEST_F(EditionOutput, ARefusedShortSourceLeavesNoSizeOfTheSourceBefore)
+{
+    testsupport::ClipSpec longSpec;
+    longSpec.width = 160;
+    longSpec.height = 120;
+    longSpec.frameRate = "5";
+    longSpec.seconds = 90;
+    const fs::path longClip = testsupport::makeClip(longSpec);
+    testsupport::ClipSpec shortSpec;
+    shortSpec.width = 160;
+    shortSpec.height = 120;
+    shortSpec.seconds = 0.5;
+    const fs::path shortClip = testsupport::makeClip(shortSpec);
+
+    for (const Edition& edition : kEditions) {
+        SCOPED_TRACE(edition.option);
+        window.reset();
+        messages.clear();
+        TfrmMain& w = makeWindow({std::string(edition.option)});
+        showWindow();
+        QSpinBox* size = w.Pages().Device.udFileSize1;
+        WizardStateSetup::Of(w).Source.FSourcePath = longClip.string();
+        ASSERT_TRUE(w.OpenVideoFile(longClip.string())) << messagesText();
+        ASSERT_GT(size->value(), size->minimum()) << "the long source's estimate";
+        messages.clear();
+        WizardStateSetup::Of(w).Source.FSourcePath = shortClip.string();
+        EXPECT_FALSE(w.OpenVideoFile(shortClip.string()));
+        ASSERT_EQ(messages.size(), 1u) << messagesText();
+        EXPECT_TRUE(w.State().Source.FSourcePath.empty());
+        EXPECT_FALSE(size->isEnabled());
+        EXPECT_EQ(size->value(), size->minimum());
+    }
+}
+
 // Where the labels are long (Spanish, Russian), the edition page's folder box is narrower than
 // the folder's name: the box shortens it in the middle, so the name's start and the last folder,
 // the one the files go into, both show, and no letter runs under the arrow.

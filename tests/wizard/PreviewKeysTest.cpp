@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace preview;
@@ -59,6 +61,11 @@ TEST(PreviewKeys, OnePressIsSeenOnce)
     EXPECT_TRUE(once.First(&a, 11, 1));   // a new press in the same place
     EXPECT_TRUE(once.First(&b, 11, 1));
     EXPECT_TRUE(once.First(&b, 11, 2));  // another key sent at the same moment
+    // Both Shift keys let go at one moment by a program: told apart by their keysyms.
+    EXPECT_TRUE(once.First(&b, 12, KeyPressOnce::KindOf(Qt::Key_Shift, 0, 0xffe1, false)));
+    EXPECT_TRUE(once.First(&b, 12, KeyPressOnce::KindOf(Qt::Key_Shift, 0, 0xffe2, false)));
+    EXPECT_NE(KeyPressOnce::KindOf(Qt::Key_Left, Qt::ShiftModifier, 0xff51, true),
+              KeyPressOnce::KindOf(Qt::Key_Up, 0, 0xff51, true));
 }
 
 TEST(PreviewKeys, ShiftSidesFollowTheirKeys)
@@ -74,6 +81,40 @@ TEST(PreviewKeys, ShiftSidesFollowTheirKeys)
     EXPECT_TRUE(sides.Right());
     sides.Observe(true, 'a', false);  // the release went to another window
     EXPECT_FALSE(sides.Right());
+}
+
+// The Shift key pressed last acts, whatever was pressed before it: `keys` are presses (+) and
+// releases (-) of the left (L) and right (R) Shift, or another key (K) with Shift held or not.
+TEST(PreviewKeys, TheShiftPressedLastActs)
+{
+    struct Key {
+        char sign;
+        char key;
+        bool shiftHeld;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        bool left, right;
+    } cases[] = {
+        {"left", {{'+', 'L', true}}, true, false},
+        {"right after left, let go", {{'+', 'L', true}, {'-', 'L', false}, {'+', 'R', true}}, false, true},
+        {"right while left is held", {{'+', 'L', true}, {'+', 'R', false}}, false, true},
+        {"left again over right", {{'+', 'R', true}, {'+', 'L', false}}, true, false},
+        {"right let go, left still held", {{'+', 'L', true}, {'+', 'R', false}, {'-', 'R', false}}, true, false},
+        {"both let go", {{'+', 'L', true}, {'+', 'R', false}, {'-', 'L', false}, {'-', 'R', false}}, false, false},
+        {"left's release never seen", {{'+', 'L', true}, {'+', 'R', true}, {'+', 'K', true}}, false, true},
+        {"a key without Shift after", {{'+', 'L', true}, {'+', 'K', false}}, false, false},
+    };
+    for (const Case& c : cases) {
+        TrackedShiftSides sides;
+        for (const Key& k : c.keys) {
+            const uint32_t native = k.key == 'L' ? 0xffe1 : k.key == 'R' ? 0xffe2 : 'a';
+            sides.Observe(k.sign == '+', native, k.shiftHeld);
+        }
+        EXPECT_EQ(sides.Left(), c.left) << c.name;
+        EXPECT_EQ(sides.Right(), c.right) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "controls/TNCTMultyTrim.h"
+#include "platform/media/preview/PreviewPlayer.h"
+#include "tests/platform/media/GatedVideoSource.h"
 #include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/WaitFor.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/preview/CVFPlayerWP.h"
+#include "wizard/preview/PreviewRules.h"
 #include "wizard/preview/VideoPlayerWidget.h"
+#include "wizard/run/ConversionClock.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -21,6 +25,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -106,14 +112,36 @@ size_t pictureOnScreenAt(const testsupport::DecodedPictures& source, double ms)
     return shown;
 }
 
+// The source's picture on show in the preview now, once the player has done what it was asked.
+size_t pictureShown(TfrmMain& w, const testsupport::DecodedPictures& pictures, double aspect)
+{
+    EXPECT_TRUE(w.State().Preview.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
+    const QImage shown = w.State().Preview.FPlayer->Player()->CurrentPicture();
+    EXPECT_FALSE(shown.isNull());
+    return shown.isNull() ? size_t(-1) : likestPicture(pictures, shownGrey(shown, aspect, pictures));
+}
+
+// A key event as the desktop hands it over: its Qt code, the modifiers held before it (the
+// desktop's state: Qt turns it round for a Shift key's own event), its scan code and keysym,
+// sent to the focused widget through the application's filters.
+void desktopKey(QWidget* to, QEvent::Type type, int key, Qt::KeyboardModifiers before, quint32 scanCode, quint32 keysym,
+                quint64 timestamp)
+{
+    QKeyEvent event(type, key, before, scanCode, keysym, 0);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(to, &event);
+}
+
 class PreviewWindow : public wizardtest::WizardWindowFixture {
 protected:
-    TfrmMain& openWindow()
+    // `beforeOpening` is given the window before the source opens in it.
+    TfrmMain& openWindow(const std::function<void(TfrmMain&)>& beforeOpening = {})
     {
         TfrmMain& w = makeWindow();
         showWindow();
         QApplication::setActiveWindow(&w);
-        source = clip();
+        if (beforeOpening) beforeOpening(w);
+        if (source.empty()) source = clip();
         EXPECT_TRUE(w.OpenVideoFile(source));
         EXPECT_TRUE(w.State().Preview.FPlayer->FOpened);
         WizardStateSetup::Of(w).Source.FSourcePath = source;
@@ -216,6 +244,214 @@ TEST_F(PreviewWindow, F3AndF4ShowThePictureOnScreenAtTheSelectionsEnds)
         const QImage shown = w.State().Preview.FPlayer->Player()->CurrentPicture();
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(likestPicture(pictures, shownGrey(shown, 320.0 / 240.0, pictures)), c.picture);
+    }
+}
+
+// F4 on a selection that ends where the source ends shows the source's last picture, which the
+// output ends with, and the time agrees with it: the cursor stands on the end.
+TEST_F(PreviewWindow, F4AtASelectionEndingAtTheSourcesEndShowsTheLastPicture)
+{
+    struct Case {
+        const char* frameRate;
+        double seconds;
+        size_t pictures;
+    };
+    const Case cases[] = {{"50", 3.0, 150}, {"25", 3.0, 75}, {"30000/1001", 3.0, 90}, {"12", 3.0, 36}};
+    TfrmMain& w = openWindow();
+    auto* bar = w.Pages().Preview.slPlayFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameRate << " frames a second");
+        testsupport::ClipSpec spec;
+        spec.frameRate = c.frameRate;
+        spec.seconds = c.seconds;
+        const std::string file = testsupport::makeClip(spec).string();
+        WizardStateSetup::Of(w).Source.FSourcePath = file;
+        ASSERT_TRUE(w.OpenVideoFile(file));
+        const auto pictures = testsupport::decodePictures(file, 80, 60);
+        ASSERT_EQ(pictures.times.size(), c.pictures);
+        auto* selection = bar->Selections().GetSelection(0);
+        ASSERT_NE(selection, nullptr);
+        selection->SetBegin(bar->MaxValue() / 3);
+        ASSERT_EQ(selection->End(), bar->MaxValue());
+        bar->SetValue(bar->MaxValue() / 2);
+        bar->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bar, Qt::Key_F4);
+        EXPECT_EQ(bar->Value(), bar->MaxValue());
+        EXPECT_EQ(w.GetCursorTime(), w.SourceDuration());
+        EXPECT_EQ(w.Pages().Preview.lblFilePlayTime->text().toStdString(), preview::PositionText(w.SourceDuration()));
+        EXPECT_EQ(pictureOnScreenAt(pictures, w.GetCursorTime()), c.pictures - 1);
+        EXPECT_EQ(pictureShown(w, pictures, 320.0 / 240.0), c.pictures - 1);
+    }
+}
+
+// A trim bar edge dragged in several moves: at each move the time and the picture are those of
+// where the edge is now, and on its release the cursor, the time and the picture go to the
+// edge, as F3 and F4 show it.
+TEST_F(PreviewWindow, ADraggedEdgeShowsWhereItIsAndOnReleaseWhatF3AndF4Show)
+{
+    TfrmMain& w = openWindow();
+    const auto pictures = testsupport::decodePictures(source, 80, 60);
+    ASSERT_EQ(pictures.times.size(), 150u);
+    auto* bar = w.Pages().Preview.slPlayFile;
+    const auto& model = bar->model();
+    const int y = (model.trackRect().top + model.trackRect().bottom) / 2;
+    const auto px = [&](int value) { return QPoint(model.valueToPixel(value, true, true), y); };
+    const auto time = [&](int value) { return preview::UnitsToTime(value, bar->MaxValue(), w.SourceDuration()); };
+    struct Case {
+        const char* name;
+        bool begin;
+        std::vector<int> moves;
+    };
+    const Case cases[] = {
+        {"the start, to about a quarter in four moves", true, {9, 21, 30, 37}},
+        {"the end, to about two thirds in four moves", false, {140, 122, 109, 101}},
+        {"the end, back to the source's end in three moves", false, {118, 137, 149}},
+        {"the start, back a little in two moves", true, {33, 26}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* selection = bar->Selections().GetSelection(0);
+        ASSERT_NE(selection, nullptr);
+        const auto edge = [&] { return c.begin ? selection->Begin() : selection->End(); };
+        bar->SetValue(75);  // the cursor away from the edge, so the press takes the edge
+        QTest::mousePress(bar, Qt::LeftButton, {}, px(edge()));
+        for (int move : c.moves) {
+            SCOPED_TRACE(testing::Message() << "moved to " << move);
+            QTest::mouseMove(bar, px(move));
+            ASSERT_NEAR(edge(), move, 1);
+            EXPECT_EQ(w.Pages().Preview.lblFilePlayTime->text().toStdString(), preview::PositionText(time(edge())));
+            EXPECT_EQ(pictureShown(w, pictures, 320.0 / 240.0), pictureOnScreenAt(pictures, time(edge())));
+        }
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, px(c.moves.back()));
+        EXPECT_EQ(bar->Value(), edge());
+        EXPECT_EQ(w.GetCursorTime(), time(edge()));
+        EXPECT_EQ(w.Pages().Preview.lblFilePlayTime->text().toStdString(), preview::PositionText(time(edge())));
+        EXPECT_EQ(pictureShown(w, pictures, 320.0 / 240.0), pictureOnScreenAt(pictures, time(edge())));
+        // F3 or F4 shows the same.
+        const QString released = w.Pages().Preview.lblFilePlayTime->text();
+        bar->SetValue(75);
+        QTest::keyClick(bar, c.begin ? Qt::Key_F3 : Qt::Key_F4);
+        EXPECT_EQ(bar->Value(), edge());
+        EXPECT_EQ(w.Pages().Preview.lblFilePlayTime->text(), released);
+    }
+}
+
+// Step keys pressed faster than a decoder slowed on purpose answers: the picture left on screen
+// is the last step's, and none of an earlier step shows once the last was asked for.
+TEST_F(PreviewWindow, StepsFasterThanASlowDecoderLeaveTheLastStepsPicture)
+{
+    auto gate = std::make_shared<testsupport::DecoderGate>();
+    TfrmMain& w = openWindow([&](TfrmMain& window) {
+        window.State().Preview.FPlayer->Player()->Engine().SetSourceWrapper(
+            [gate](std::unique_ptr<qorvel::media::VideoSource> inner) {
+                return std::make_unique<testsupport::GatedVideoSource>(std::move(inner), gate);
+            });
+    });
+    const auto pictures = testsupport::decodePictures(source, 80, 60);
+    auto* bar = w.Pages().Preview.slPlayFile;
+    ASSERT_TRUE(bar->hasFocus());
+    auto& engine = w.State().Preview.FPlayer->Player()->Engine();
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> steps;
+    } cases[] = {
+        {"right", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}},
+        {"left", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}},
+        {"right then left", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w.State().Preview.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
+        // The first step's seek keeps the decoder busy while the others are asked for.
+        gate->shut();
+        const int arrived = gate->arrivals();
+        QTest::keyClick(bar, c.steps.front(), Qt::ControlModifier);
+        ASSERT_TRUE(gate->waitForArrivals(arrived + 1, testsupport::kHangLimit));
+        const int shownBefore = engine.GetStats().shown;
+        for (size_t i = 1; i < c.steps.size(); ++i) QTest::keyClick(bar, c.steps[i], Qt::ControlModifier);
+        gate->open();
+        const size_t expected = pictureOnScreenAt(pictures, w.GetCursorTime());
+        EXPECT_EQ(pictureShown(w, pictures, 320.0 / 240.0), expected);
+        EXPECT_EQ(engine.GetStats().shown, shownBefore + 1) << "a picture of an earlier step showed after the last";
+        EXPECT_EQ(w.Pages().Preview.lblFilePlayTime->text().toStdString(), preview::PositionText(w.GetCursorTime()));
+    }
+}
+
+// With the bar focused, each Shift key moves its own edge, whatever was pressed before: the
+// keys as the desktop sends them when a user presses them one after the other, and as programs
+// that type for a user send them, which hold the left Shift too for a right Shift and let both
+// go at one moment.
+TEST_F(PreviewWindow, RightShiftRightAfterLeftShiftMovesOnlyTheEnd)
+{
+    constexpr quint32 kLeftScan = 50, kRightScan = 62, kLeftArrowScan = 113, kRightArrowScan = 114;
+    constexpr quint32 kLeftSym = 0xffe1, kRightSym = 0xffe2, kLeftArrowSym = 0xff51, kRightArrowSym = 0xff53;
+    struct Key {
+        QEvent::Type type;
+        bool shiftKey;   // a Shift key, else an arrow
+        bool leftSide;   // the left Shift, or the left arrow
+        bool shiftHeld;  // the desktop's state before the event
+        quint64 timestamp;
+    };
+    const auto press = QEvent::KeyPress;
+    const auto release = QEvent::KeyRelease;
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {"one key after the other",
+         {{press, true, true, false, 10},
+          {press, false, false, true, 20},
+          {release, false, false, true, 30},
+          {release, true, true, true, 40},
+          {press, true, false, false, 50},
+          {press, false, true, true, 60},
+          {release, false, true, true, 70},
+          {press, false, false, true, 80},
+          {release, false, false, true, 90},
+          {release, true, false, true, 100}}},
+        {"as a program types them",
+         {{press, true, true, false, 10},
+          {press, false, false, true, 20},
+          {release, true, true, true, 30},
+          {release, false, false, false, 40},
+          {press, true, true, false, 50},
+          {press, true, false, true, 50},
+          {press, false, true, true, 60},
+          {release, true, true, true, 70},
+          {release, true, false, true, 70},
+          {release, false, true, false, 80},
+          {press, true, true, false, 90},
+          {press, true, false, true, 90},
+          {press, false, false, true, 100},
+          {release, true, true, true, 110},
+          {release, true, false, true, 110},
+          {release, false, false, false, 120}}},
+    };
+    TfrmMain& w = openWindow();
+    auto* bar = w.Pages().Preview.slPlayFile;
+    ASSERT_TRUE(bar->hasFocus());
+    quint64 clock = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* selection = bar->Selections().GetSelection(0);
+        ASSERT_NE(selection, nullptr);
+        selection->SetBegin(40);
+        selection->SetEnd(149);
+        for (const Key& k : c.keys) {
+            const int key = k.shiftKey ? Qt::Key_Shift : (k.leftSide ? Qt::Key_Left : Qt::Key_Right);
+            const quint32 scan =
+                k.shiftKey ? (k.leftSide ? kLeftScan : kRightScan) : (k.leftSide ? kLeftArrowScan : kRightArrowScan);
+            const quint32 sym =
+                k.shiftKey ? (k.leftSide ? kLeftSym : kRightSym) : (k.leftSide ? kLeftArrowSym : kRightArrowSym);
+            desktopKey(bar, k.type, key, k.shiftHeld ? Qt::ShiftModifier : Qt::NoModifier, scan, sym,
+                       clock + k.timestamp);
+        }
+        clock += 1000;
+        // A step is 500 ms, 24.8 units: the left Shift's moves the start from 40 to 64, the right
+        // Shift's the end from 149 back to 124 and on to 148.
+        EXPECT_EQ(selection->Begin(), 64);
+        EXPECT_EQ(selection->End(), 148);
     }
 }
 

@@ -145,11 +145,11 @@ void CVFPlayerWP::Stop()
     FAtStart = true;
 }
 
-void CVFPlayerWP::Seek(double position)
+void CVFPlayerWP::Seek(double position, bool passing)
 {
     if (!FPlayer) return;
     followSourceTracks();
-    FPlayer->Seek(position);
+    FPlayer->Seek(position, passing);
 }
 
 double CVFPlayerWP::GetPosition() const { return FPlayer ? FPlayer->GetPosition() : 0.0; }

@@ -31,7 +31,8 @@ public:
     void Play();
     void Pause();
     void Stop();
-    void Seek(double position);
+    // `passing`: see PreviewPlayer::Seek.
+    void Seek(double position, bool passing = false);
     double GetPosition() const;
     // Follows a title chosen since the open first, so the length is the current title's.
     double GetDuration();

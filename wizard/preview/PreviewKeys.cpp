@@ -39,6 +39,13 @@ std::optional<int> StepFrom(int from, int maxValue, double step, bool right)
     return std::nullopt;
 }
 
+int64_t KeyPressOnce::KindOf(int key, uint32_t modifiers, uint32_t nativeKey, bool press)
+{
+    // Qt's key codes take 25 bits, its modifier flags the top 7 of 32, keysyms 29 bits.
+    return (int64_t(uint32_t(key) & 0x1ffffffu) << 37) | (int64_t((modifiers >> 25) & 0x7fu) << 30) |
+           (int64_t(nativeKey & 0x1fffffffu) << 1) | (press ? 1 : 0);
+}
+
 bool KeyPressOnce::First(const void* event, uint64_t timestamp, int64_t kind)
 {
     if (event == last_ && timestamp == timestamp_ && kind == kind_) return false;
@@ -50,10 +57,19 @@ bool KeyPressOnce::First(const void* event, uint64_t timestamp, int64_t kind)
 
 void TrackedShiftSides::Observe(bool pressed, uint32_t nativeKey, bool shiftHeld)
 {
-    if (nativeKey == kShiftLeftKeysym) left_ = pressed;
-    else if (nativeKey == kShiftRightKeysym) right_ = pressed;
-    if (!shiftHeld && !(pressed && (nativeKey == kShiftLeftKeysym || nativeKey == kShiftRightKeysym)))
-        left_ = right_ = false;
+    const bool left = nativeKey == kShiftLeftKeysym;
+    if (left || nativeKey == kShiftRightKeysym) {
+        const Side side = left ? Side::Left : Side::Right;
+        const Side other = left ? Side::Right : Side::Left;
+        (left ? leftDown_ : rightDown_) = pressed;
+        if (pressed) acting_ = side;
+        else if (acting_ == side) acting_ = (left ? rightDown_ : leftDown_) ? other : Side::None;
+        return;
+    }
+    if (!shiftHeld) {
+        leftDown_ = rightDown_ = false;
+        acting_ = Side::None;
+    }
 }
 
 }  // namespace preview

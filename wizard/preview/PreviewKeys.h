@@ -39,8 +39,11 @@ std::optional<int> StepFrom(int from, int maxValue, double step, bool right);
 class KeyPressOnce {
 public:
     // `kind` tells apart events that share an address and a time stamp (a press and a release,
-    // or keys sent together by a program): the key code and the event type, say.
+    // or keys sent together by a program): KindOf's.
     bool First(const void* event, uint64_t timestamp, int64_t kind);
+    // The kind of a key event from its Qt key code, modifiers, native keysym and type: the two
+    // Shift keys released together by a program differ only in their keysyms.
+    static int64_t KindOf(int key, uint32_t modifiers, uint32_t nativeKey, bool press);
 
 private:
     const void* last_ = nullptr;
@@ -50,6 +53,7 @@ private:
 
 // Left and right Shift told apart. The desktop's key events name the key that went down
 // (its keysym), so the window follows presses and releases; a test drives the seam directly.
+// One side acts at a time: the left Shift on the selection's begin, the right one on its end.
 class ShiftSides {
 public:
     virtual ~ShiftSides() = default;
@@ -57,17 +61,25 @@ public:
     virtual bool Right() const = 0;
 };
 
+// The Shift key pressed last acts, whatever was pressed before: a right Shift that goes down
+// while the left one is still held (or its release was never seen) acts alone, and when it goes
+// up the left one acts again if it is still down. Programs that type a right Shift for a user
+// press both, the left one first.
 class TrackedShiftSides final : public ShiftSides {
 public:
     // A key press or release with the key's native keysym; `shiftHeld` is the modifier state
-    // that came with the event, which clears sides whose release went elsewhere.
+    // that came with the event, which clears sides whose release went elsewhere. (The desktop
+    // gives a Shift key's own events the state after them, so the second Shift held comes
+    // without it: they are told by their keysyms alone.)
     void Observe(bool pressed, uint32_t nativeKey, bool shiftHeld);
-    bool Left() const override { return left_; }
-    bool Right() const override { return right_; }
+    bool Left() const override { return acting_ == Side::Left; }
+    bool Right() const override { return acting_ == Side::Right; }
 
 private:
-    bool left_ = false;
-    bool right_ = false;
+    enum class Side { None, Left, Right };
+    bool leftDown_ = false;
+    bool rightDown_ = false;
+    Side acting_ = Side::None;
 };
 
 }  // namespace preview

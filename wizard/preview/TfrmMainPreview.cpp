@@ -27,6 +27,8 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 using qorvel::controls::TQorvelTLSelChanging;
 
@@ -110,20 +112,26 @@ double TfrmMain::GetCursorTime()
 
 double TfrmMain::TimeToSliderPos(int ms) { return preview::TimeToUnits(ms, slPlayFile->MaxValue(), SourceDuration()); }
 
-void TfrmMain::ShowFrameAt(double ms)
+void TfrmMain::ShowFrameAt(double ms, bool passing)
 {
     if (!Preview.FPlayer) return;
     lblFilePlayTime->setText(q(preview::PositionText(ms)));
     if (Source.FSourceSeekable)
-        Preview.FPlayer->Seek(preview::SeekTimeFor(ms, Preview.FPlayer->GetDuration(), Source.FSourceFrameRate));
+        Preview.FPlayer->Seek(preview::SeekTimeFor(ms, Preview.FPlayer->GetDuration(), Source.FSourceFrameRate),
+                              passing);
 }
 
 void TfrmMain::UpdateSelectionHint()
 {
     const auto* selection = slPlayFile->Selections().GetSelection(0);
     if (!selection) return;
-    slPlayFile->setToolTip(q(preview::SelectionHint(Texts[FIds203], Texts[FIds204], Texts[FIds205], selection->Begin(),
-                                                    selection->End(), slPlayFile->MaxValue(), SourceDuration())));
+    UpdateSelectionHint(selection->Begin(), selection->End());
+}
+
+void TfrmMain::UpdateSelectionHint(int begin, int end)
+{
+    slPlayFile->setToolTip(q(preview::SelectionHint(Texts[FIds203], Texts[FIds204], Texts[FIds205], begin, end,
+                                                    slPlayFile->MaxValue(), SourceDuration())));
 }
 
 // ----- playback -----
@@ -199,8 +207,15 @@ void TfrmMain::GoToSelectionEnd()
 {
     const auto* selection = slPlayFile->Selections().GetSelection(0);
     if (!selection) return;
-    int end = selection->End();
-    slPlayFile->SetValue(end == slPlayFile->MaxValue() ? end - 1 : end);
+    ShowSelectionEnd(selection->End());
+}
+
+void TfrmMain::ShowSelectionEnd(int end)
+{
+    // The cursor stands on the end itself, also at the bar's end: the time is the selection's end
+    // and the picture the one on screen there, at the source's end its last picture, which the
+    // output ends with.
+    slPlayFile->SetValue(end);
     ShowFrameAt(GetCursorTime());
 }
 
@@ -267,7 +282,7 @@ void TfrmMain::slPlayFileChange()
     slPlayFile->repaint();
     // Seeks are not awaited: the player keeps only the newest one waiting, so the picture
     // follows the hand.
-    ShowFrameAt(GetCursorTime());
+    ShowFrameAt(GetCursorTime(), true);
 }
 
 void TfrmMain::slPlayFileMouseUp(int, int)
@@ -282,35 +297,50 @@ void TfrmMain::slPlayFileMouseUp(int, int)
     slPlayFile->Tag = 0;
 }
 
-void TfrmMain::slPlayFileMouseDown(int, int) {}
+void TfrmMain::slPlayFileMouseDown(int, int)
+{
+    // The edge pressed, if any: its release shows that edge even when it did not move.
+    using Hit = qorvel::controls::MultyTrimMouse;
+    switch (std::abs(slPlayFile->mouse().dragState())) {
+        case Hit::BeginEdge: Preview.FDraggedEdge = int(TQorvelTLSelChanging::scBegin); break;
+        case Hit::EndEdge: Preview.FDraggedEdge = int(TQorvelTLSelChanging::scEnd); break;
+        default: Preview.FDraggedEdge = 0; break;
+    }
+}
+
 void TfrmMain::slPlayFileMouseMove(int, int) {}
 
-bool TfrmMain::slPlayFileChangingSelection(int, TQorvelTLSelChanging type, int, int, int, int)
+// A step of an edge's drag. The bar asks before it stores the new bound: the hint, the time and
+// the picture are those of the bound proposed, where the edge is now, not of the one stored.
+bool TfrmMain::slPlayFileChangingSelection(int, TQorvelTLSelChanging type, int begin, int end, int, int)
 {
-    UpdateSelectionHint();
+    UpdateSelectionHint(begin, end);
     QToolTip::showText(QCursor::pos(), slPlayFile->toolTip(), slPlayFile);
     if (Preview.FPlayState != PlayState::Playing) {
         Preview.FDraggedEdge = int(type);
-        if (const auto* selection = slPlayFile->Selections().GetSelection(0)) {
-            double duration = SourceDuration();
-            int max = slPlayFile->MaxValue();
-            if (type == TQorvelTLSelChanging::scBegin)
-                ShowFrameAt(preview::UnitsToTime(selection->Begin(), max, duration));
-            else if (type == TQorvelTLSelChanging::scEnd)
-                ShowFrameAt(preview::UnitsToTime(selection->End(), max, duration));
-        }
+        const double duration = SourceDuration();
+        const int max = slPlayFile->MaxValue();
+        if (type == TQorvelTLSelChanging::scBegin) ShowFrameAt(preview::UnitsToTime(begin, max, duration), true);
+        else if (type == TQorvelTLSelChanging::scEnd) ShowFrameAt(preview::UnitsToTime(end, max, duration), true);
     }
     return true;
 }
 
+// An edge released: the cursor, the time and the picture go to it, as F3 and F4 show them.
 void TfrmMain::slPlayFileChangeSelection(int index)
 {
+    const int edge = std::exchange(Preview.FDraggedEdge, 0);
     auto onChange = std::move(slPlayFile->OnChange);
     slPlayFile->OnChange = nullptr;
     if (Preview.FPlayState != PlayState::Playing) {
         if (const auto* selection = slPlayFile->Selections().GetSelection(index)) {
-            if (Preview.FDraggedEdge == 1) slPlayFile->SetValue(selection->Begin());
-            else if (Preview.FDraggedEdge == 2) slPlayFile->SetValue(selection->End());
+            UpdateSelectionHint();
+            if (edge == int(TQorvelTLSelChanging::scBegin)) {
+                slPlayFile->SetValue(selection->Begin());
+                ShowFrameAt(GetCursorTime());
+            } else if (edge == int(TQorvelTLSelChanging::scEnd)) {
+                ShowSelectionEnd(selection->End());
+            }
         }
     }
     slPlayFile->OnChange = std::move(onChange);
@@ -371,7 +401,8 @@ bool TfrmMain::AppMessage(QObject* watched, QEvent* event)
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             const bool press = event->type() == QEvent::KeyPress;
-            const int64_t kind = int64_t(key->key()) * 4 + int64_t(key->modifiers() >> 24) * 2 + (press ? 1 : 0);
+            const int64_t kind = preview::KeyPressOnce::KindOf(key->key(), uint32_t(key->modifiers().toInt()),
+                                                               key->nativeVirtualKey(), press);
             if (!FKeyPressOnce.First(event, key->timestamp(), kind)) return false;
             if (auto* tracked = dynamic_cast<preview::TrackedShiftSides*>(FShiftSides.get()))
                 tracked->Observe(press, key->nativeVirtualKey(), key->modifiers() & Qt::ShiftModifier);

@@ -67,7 +67,7 @@ bool VideoPlayerWidget::SetVideoFileTemplate(IUnknown* source, const std::string
 
 void VideoPlayerWidget::Play() { lastTicket_ = player_->Play(); }
 void VideoPlayerWidget::Pause() { lastTicket_ = player_->Pause(); }
-void VideoPlayerWidget::Seek(double ms) { lastTicket_ = player_->Seek(ms); }
+void VideoPlayerWidget::Seek(double ms, bool passing) { lastTicket_ = player_->Seek(ms, passing); }
 
 void VideoPlayerWidget::CloseFile()
 {

@@ -32,7 +32,7 @@ public:
     bool SetVideoFileTemplate(IUnknown* source, const std::string& path);
     void Play();
     void Pause();
-    void Seek(double ms);
+    void Seek(double ms, bool passing = false);
     void CloseFile();
     void SetAudioStreamCurrent(int track);
 

@@ -391,6 +391,9 @@ void TfrmMain::ResetSourceNow()
     txtSourcePath->setToolTip(txtSourcePath->placeholderText());
     txtFileName->clear();
     EnableOutputControls(false);
+    // An edition's size box holds the estimate for the source: with none, the smallest size it
+    // takes, as for a source too short for any estimate, not the last source's.
+    if (Catalogue.FDeviceMode >= 0) udFileSize1->setValue(udFileSize1->minimum());
 }
 
 // ---------------------------------------------------------------------------------------------

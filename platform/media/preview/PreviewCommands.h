@@ -20,6 +20,10 @@ struct Play {};
 struct Pause {};
 struct Seek {
     double ms = 0.0;
+    // A seek that passes on the way (the hand dragging the cursor): its picture shows even when
+    // a newer seek is waiting by then, so the picture follows the hand. Any other seek shows
+    // nothing once a newer one waits: its place is no longer the one asked for.
+    bool passing = false;
 };
 struct SetAudioStream {
     int track = 0;

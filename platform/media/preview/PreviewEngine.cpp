@@ -26,6 +26,11 @@ constexpr int kAudioRate = 48000;
 constexpr int kAudioChannels = 2;
 // The longest wait for a command while playing, so the sound is fed in time.
 constexpr double kMaxIdle = 10.0;
+// Time stamps this close count as one, as the reader counts them.
+constexpr double kTolerance = 0.01;
+// How far past the pictures read last a paused seek reads on instead of positioning the reader:
+// a seek lands half a second or more before its target, on a key frame, and decodes from there.
+constexpr double kReadOnReach = 1000.0;
 
 com::ComPtr<IQorvelUncompressedVideoFrame> asFrame(IUnknown* object)
 {
@@ -95,12 +100,14 @@ bool PreviewEngine::readNext()
     }
     pending_ = frame;
     pendingMs_ = frameTime(frame.get());
+    lastReadMs_ = pendingMs_;
     return true;
 }
 
 void PreviewEngine::showPending()
 {
     current_ = pending_;
+    shownMs_ = pendingMs_;
     status_.position = pendingMs_;
     show(current_.get(), pendingMs_);
     pending_.reset();
@@ -174,13 +181,16 @@ void PreviewEngine::feedAudio(double clock)
     }
 }
 
-// Positions the source and shows the picture on screen there.
-void PreviewEngine::seekTo(double ms)
+// Positions the source and shows the picture on screen there; unless `passing`, nothing shows
+// when a newer seek came meanwhile: the picture would be of a place no longer asked for, and the
+// newer seek shows its own next.
+void PreviewEngine::seekTo(double ms, bool passing)
 {
     if (!source_) return;
     if (!std::isfinite(ms)) ms = 0.0;
     ms = std::clamp(ms, 0.0, std::max(0.0, status_.duration.load()));
     videoEnded_ = false;
+    readOn_ = false;
     pending_.reset();
     if (FAILED(source_->seek(ms))) return;
     status_.position = ms;
@@ -190,11 +200,62 @@ void PreviewEngine::seekTo(double ms)
         videoEnded_ = false;
         if (SUCCEEDED(source_->seek(ms - frameMs_))) found = readNext();
     }
-    if (found) showPending();
+    if (found && !passing && outputs_.seekWaiting && outputs_.seekWaiting()) {
+        pending_.reset();
+        return;
+    }
+    if (found) {
+        showPending();
+        readOn_ = true;
+    }
+}
+
+bool PreviewEngine::readOnTo(double ms, bool passing)
+{
+    if (!source_ || !readOn_ || playing() || !std::isfinite(ms)) return false;
+    ms = std::clamp(ms, 0.0, std::max(0.0, status_.duration.load()));
+    // Still the picture on show: the next one, read already, starts after the time.
+    if (pending_ && ms + kTolerance >= shownMs_ && ms + kTolerance < pendingMs_) {
+        status_.position = ms;
+        return true;
+    }
+    if (ms + kTolerance < lastReadMs_ || ms - lastReadMs_ > kReadOnReach) return false;
+
+    // The picture on screen at `ms` is the last one read that starts by then.
+    com::ComPtr<IUnknown> shown;
+    if (pending_) {
+        shown = std::move(pending_);
+        pending_.reset();
+    }
+    bool overtaken = false;
+    while (!overtaken && readNext()) {
+        if (pendingMs_ > ms + kTolerance) break;  // the next picture, kept for playing on
+        shown = std::move(pending_);
+        pending_.reset();
+        overtaken = !passing && outputs_.seekWaiting && outputs_.seekWaiting();
+    }
+    status_.position = ms;
+    if (videoEnded_) {
+        // Read to the end: the last picture shows, as a seek there shows it.
+        videoEnded_ = false;
+        readOn_ = false;
+    }
+    if (overtaken) {
+        // A newer seek waits: this place is no longer the one asked for.
+        readOn_ = false;
+        return true;
+    }
+    if (shown) {
+        current_ = shown;
+        shownMs_ = ms;
+        show(current_.get(), ms);
+    }
+    return true;
 }
 
 void PreviewEngine::closeSource()
 {
+    readOn_ = false;
     stopAudio();
     source_.reset();
     current_.reset();
@@ -241,6 +302,7 @@ void PreviewEngine::apply(const preview::Open& c)
         status_.openResult = hr;
         return;
     }
+    if (outputs_.wrapSource) source = outputs_.wrapSource(std::move(source));
     source->setReadingFormats(ReadingFormats{true, 0, 0, kAudioRate, kAudioChannels});
     source_ = std::move(source);
     hasVideo_ = true;
@@ -263,6 +325,7 @@ void PreviewEngine::apply(const preview::Open& c)
             if (d > 0) frameMs_ = d;
         }
         showPending();
+        readOn_ = true;
     }
     status_.openResult = S_OK;
     status_.state = PreviewPlayer::Paused;
@@ -271,6 +334,7 @@ void PreviewEngine::apply(const preview::Open& c)
 void PreviewEngine::apply(const preview::Play&)
 {
     if (!source_ || playing()) return;
+    readOn_ = false;
     // At the end, playing again starts from the beginning.
     if (videoEnded_) seekTo(0.0);
     double from = status_.position.load();
@@ -295,8 +359,9 @@ void PreviewEngine::apply(const preview::Pause&)
 void PreviewEngine::apply(const preview::Seek& c)
 {
     bool wasPlaying = playing();
+    if (!wasPlaying && readOnTo(c.ms, c.passing)) return;
     if (wasPlaying) stopAudio();
-    seekTo(c.ms);
+    seekTo(c.ms, c.passing || wasPlaying);
     if (wasPlaying) startClock(status_.position.load());
 }
 
@@ -311,6 +376,7 @@ void PreviewEngine::apply(const preview::SetAudioStream& c)
     }
     double at = clockNow();
     stopAudio();
+    readOn_ = false;
     source_->seek(at);
     videoEnded_ = false;
     pending_.reset();

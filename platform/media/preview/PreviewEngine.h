@@ -23,6 +23,10 @@ public:
         std::function<void(const PreviewPlayer::Picture&)> picture;
         // Playback ran to the end of the source.
         std::function<void()> playStopped;
+        // Whether a newer seek waits for the thread.
+        std::function<bool()> seekWaiting;
+        // Takes each reader opened and answers the one to read through.
+        std::function<std::unique_ptr<VideoSource>(std::unique_ptr<VideoSource>)> wrapSource;
     };
 
     PreviewEngine(PreviewPlayer::Status& status, std::shared_ptr<PreviewAudioOutput> audio,
@@ -56,7 +60,12 @@ private:
     bool readNext();
     // Shows the pending picture as the current one.
     void showPending();
-    void seekTo(double ms);
+    // `passing`: the picture shows even when a newer seek waits by the time it is decoded.
+    void seekTo(double ms, bool passing = true);
+    // A paused seek a little ahead of the pictures read last: the reader reads on to it picture
+    // by picture instead of going back to a key frame, and stops as soon as a newer seek waits
+    // (unless `passing`). False when the seek needs the reader positioned.
+    bool readOnTo(double ms, bool passing);
     void closeSource();
 
     void stopAudio();
@@ -87,6 +96,11 @@ private:
     com::ComPtr<IUnknown> pending_;
     double pendingMs_ = 0.0;
     bool videoEnded_ = false;
+    // The time the picture on show is stamped with, and whether the reader's next picture is the
+    // one after the last picture read (`lastReadMs_`, held as current_ or, read on, pending_).
+    double shownMs_ = 0.0;
+    bool readOn_ = false;
+    double lastReadMs_ = 0.0;
 
     bool audioOn_ = false;
     bool audioEnded_ = false;

@@ -1,6 +1,7 @@
 #include "platform/media/preview/PreviewPlayer.h"
 
 #include "platform/media/preview/PreviewEngine.h"
+#include "platform/media/read/VideoSource.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,12 +32,25 @@ void PreviewPlayer::SetPlayStopSink(Notify sink)
     playStopSink_ = std::move(sink);
 }
 
+void PreviewPlayer::SetSourceWrapper(SourceWrapper wrapper)
+{
+    std::lock_guard lock(mutex_);
+    sourceWrapper_ = std::move(wrapper);
+}
+
+bool PreviewPlayer::seekWaiting()
+{
+    std::lock_guard lock(mutex_);
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [](const Queued& q) { return std::holds_alternative<preview::Seek>(q.command); });
+}
+
 uint64_t PreviewPlayer::push(preview::Command command)
 {
     std::lock_guard lock(mutex_);
     if (auto* seek = std::get_if<preview::Seek>(&command); seek && !queue_.empty()) {
         if (auto* waiting = std::get_if<preview::Seek>(&queue_.back().command)) {
-            waiting->ms = seek->ms;
+            *waiting = *seek;
             return queue_.back().ticket;
         }
     }
@@ -54,7 +68,7 @@ uint64_t PreviewPlayer::Open(const std::string& path, int videoTrack, int audioT
 uint64_t PreviewPlayer::Close() { return push(preview::Close{}); }
 uint64_t PreviewPlayer::Play() { return push(preview::Play{}); }
 uint64_t PreviewPlayer::Pause() { return push(preview::Pause{}); }
-uint64_t PreviewPlayer::Seek(double ms) { return push(preview::Seek{ms}); }
+uint64_t PreviewPlayer::Seek(double ms, bool passing) { return push(preview::Seek{ms, passing}); }
 uint64_t PreviewPlayer::SetAudioStream(int track) { return push(preview::SetAudioStream{track}); }
 uint64_t PreviewPlayer::Resize(int width, int height) { return push(preview::Resize{width, height}); }
 
@@ -92,6 +106,15 @@ void PreviewPlayer::run()
             sink = playStopSink_;
         }
         if (sink) sink();
+    };
+    outputs.seekWaiting = [this] { return seekWaiting(); };
+    outputs.wrapSource = [this](std::unique_ptr<VideoSource> source) {
+        SourceWrapper wrapper;
+        {
+            std::lock_guard lock(mutex_);
+            wrapper = sourceWrapper_;
+        }
+        return wrapper ? wrapper(std::move(source)) : std::move(source);
     };
     PreviewEngine engine(status_, audio_, time_, std::move(outputs));
 

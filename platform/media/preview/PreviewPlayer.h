@@ -17,6 +17,7 @@
 namespace qorvel::media {
 
 class PreviewAudioOutput;
+class VideoSource;
 
 // The preview's player engine. It opens a reader of its own on the source the caller names
 // (FFmpeg contexts are never shared between threads), decodes on its own thread, scales each
@@ -59,6 +60,10 @@ public:
     void SetPictureSink(PictureSink sink);
     // Raised once each time playback runs to the end of the source.
     void SetPlayStopSink(Notify sink);
+    // Takes the reader each Open makes and answers the one the player reads through: a test's
+    // reader that decodes slowly on purpose, say. Set it before the Open it is for.
+    using SourceWrapper = std::function<std::unique_ptr<VideoSource>(std::unique_ptr<VideoSource>)>;
+    void SetSourceWrapper(SourceWrapper wrapper);
 
     // Each command returns a ticket that Wait() takes.
     // `knownDuration` (ms) is the length the caller's own reader found for the track; 0 lets
@@ -69,8 +74,11 @@ public:
     uint64_t Play();
     uint64_t Pause();
     // A seek still waiting in the queue is replaced by a newer one, so dragging only ever
-    // decodes the newest position.
-    uint64_t Seek(double ms);
+    // decodes the newest position. A seek whose picture is ready once a newer seek waits shows
+    // nothing, so whatever order the seeks come in, the picture left on screen is the newest
+    // seek's and no older place shows after it was asked for; `passing` seeks (a drag) show
+    // theirs all the same, so the picture follows the hand.
+    uint64_t Seek(double ms, bool passing = false);
     uint64_t SetAudioStream(int track);
     uint64_t Resize(int width, int height);
 
@@ -110,6 +118,7 @@ private:
     };
 
     uint64_t push(preview::Command command);
+    bool seekWaiting();
     void run();
     void finished(uint64_t ticket);
 
@@ -117,6 +126,7 @@ private:
     TimeSource time_;
     PictureSink pictureSink_;
     Notify playStopSink_;
+    SourceWrapper sourceWrapper_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

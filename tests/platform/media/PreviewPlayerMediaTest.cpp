@@ -1,5 +1,6 @@
 #include "platform/media/preview/PreviewAudioOutput.h"
 #include "platform/media/preview/PreviewPlayer.h"
+#include "tests/platform/media/GatedVideoSource.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/WaitFor.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -360,6 +362,66 @@ TEST(PreviewPlayer, SeeksWaitingBehindABusyPlayerCollapseIntoTheNewest)
     ASSERT_TRUE(player.Wait(last, kLimit));
     EXPECT_EQ(shown.count, 2);  // the opening picture and the newest position only
     EXPECT_NEAR(shown.lastMs, 1500.0, 40.0);
+}
+
+// A decoder slowed on purpose, and seeks asked faster than it answers: whatever order they come
+// in, the picture left on screen is the newest seek's, and once a newer seek is asked no picture
+// of an older place shows, the place the clock no longer says. A passing seek (the hand
+// dragging) shows its picture all the same, so the picture follows the hand.
+TEST(PreviewPlayer, SeeksAskedFasterThanASlowDecoderAnswersEndOnTheNewest)
+{
+    const std::string file = numberedClip();
+    const auto source = testsupport::decodePictures(file, 160, 90);
+    ASSERT_EQ(source.times.size(), 75u);
+    const auto onScreenAt = [&](double ms) {
+        size_t shown = 0;
+        while (shown + 1 < source.times.size() && source.times[shown + 1] * 1000.0 <= ms) ++shown;
+        return shown;
+    };
+    struct Case {
+        const char* name;
+        bool passing;
+        std::vector<double> asked;
+    };
+    const Case cases[] = {
+        {"forwards", false, {400.0, 1200.0, 2000.0, 2620.0}},
+        {"backwards", false, {2620.0, 1810.0, 930.0, 130.0}},
+        {"to and fro", false, {2000.0, 210.0, 2450.0, 1010.0}},
+        {"dragged, passing", true, {410.0, 820.0, 1230.0, 1650.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<testsupport::DecoderGate>();
+        PreviewPlayer player;
+        player.SetSourceWrapper([gate](std::unique_ptr<qorvel::media::VideoSource> inner) {
+            return std::make_unique<testsupport::GatedVideoSource>(std::move(inner), gate);
+        });
+        std::mutex mutex;
+        std::vector<size_t> shown;
+        ShownGrey grey;
+        player.SetPictureSink([&](const PreviewPlayer::Picture& p) {
+            grey.take(p);
+            std::lock_guard lock(mutex);
+            std::lock_guard samples(grey.mutex);
+            shown.push_back(likestPicture(source, grey.samples));
+        });
+        ASSERT_TRUE(player.Wait(player.Open(file, 0, 0, 160, 90), kLimit));
+        // The first seek keeps the decoder busy while the others are asked.
+        gate->shut();
+        const int arrived = gate->arrivals();
+        uint64_t last = player.Seek(c.asked.front(), c.passing);
+        ASSERT_TRUE(gate->waitForArrivals(arrived + 1, kLimit));
+        for (size_t i = 1; i < c.asked.size(); ++i) last = player.Seek(c.asked[i], c.passing);
+        gate->open();
+        ASSERT_TRUE(player.Wait(last, kLimit));
+
+        std::vector<size_t> expected = {0};
+        if (c.passing) expected.push_back(onScreenAt(c.asked.front()));
+        expected.push_back(onScreenAt(c.asked.back()));
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(shown, expected) << "the pictures shown since the opening";
+        EXPECT_NEAR(player.Position(), c.asked.back(), 0.5);
+    }
 }
 
 TEST(PreviewPlayer, PlayingToTheEndRaisesOnePlayStop)
