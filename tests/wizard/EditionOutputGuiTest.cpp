@@ -50,6 +50,15 @@ protected:
         for (const auto& m : messages) all += m.text + " | ";
         return all;
     }
+    // A new window of the edition, shown.
+    TfrmMain& editionWindow(const Edition& edition)
+    {
+        window.reset();
+        messages.clear();
+        TfrmMain& w = makeWindow({std::string(edition.option)});
+        showWindow();
+        return w;
+    }
 };
 
 // Each edition shows beside the output's name the extension of the file it writes, which its
@@ -107,10 +116,7 @@ TEST_F(EditionOutput, AShortSourceGivesTheSmallestSizeNotAStaleOne)
 
     for (const Edition& edition : kEditions) {
         SCOPED_TRACE(edition.option);
-        window.reset();
-        messages.clear();
-        TfrmMain& w = makeWindow({std::string(edition.option)});
-        showWindow();
+        TfrmMain& w = editionWindow(edition);
         QSpinBox* size = w.Pages().Device.udFileSize1;
         size->setValue(700);
         WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
@@ -137,10 +143,7 @@ TEST_F(EditionOutput, ARefusedShortSourceLeavesNoSizeOfTheSourceBefore)
 
     for (const Edition& edition : kEditions) {
         SCOPED_TRACE(edition.option);
-        window.reset();
-        messages.clear();
-        TfrmMain& w = makeWindow({std::string(edition.option)});
-        showWindow();
+        TfrmMain& w = editionWindow(edition);
         QSpinBox* size = w.Pages().Device.udFileSize1;
         WizardStateSetup::Of(w).Source.FSourcePath = longClip.string();
         ASSERT_TRUE(w.OpenVideoFile(longClip.string())) << messagesText();
