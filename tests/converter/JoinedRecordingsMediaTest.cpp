@@ -272,39 +272,6 @@ fs::path picturesPausing(int offGridMs)
     return target;
 }
 
-// Where each output picture shows something else than the source's picture on screen at the
-// middle of its own time, the one ending there where one ends just there: it must be no further
-// from that one than from the source's pictures before and after it, however alike those are
-// (a flash may last two pictures).
-std::vector<size_t> misplacedPictures(const ts::DecodedPictures& source, const ts::DecodedPictures& output)
-{
-    // Times are printed to the microsecond.
-    constexpr double kSlack = 1e-4;
-    std::vector<size_t> misplaced;
-    size_t shown = 0;
-    for (size_t i = 0; i < output.pictures.size(); ++i) {
-        const double middle = (double(i) + 0.5) / kFrameRate;
-        while (shown + 1 < source.times.size() && source.times[shown + 1] < middle - kSlack) ++shown;
-        const double match = ts::psnr(output.pictures[i], source.pictures[shown]);
-        const bool nearerBefore = shown > 0 && ts::psnr(output.pictures[i], source.pictures[shown - 1]) > match;
-        const bool nearerAfter =
-            shown + 1 < source.pictures.size() && ts::psnr(output.pictures[i], source.pictures[shown + 1]) > match;
-        if (match < kPsnrFloor || nearerBefore || nearerAfter) misplaced.push_back(i);
-    }
-    return misplaced;
-}
-
-// The source's times of flashes or beeps, `shift` earlier, are the output's, within kSyncTolerance.
-void expectSameTimes(const std::vector<double>& source, const std::vector<double>& output, double shift,
-                     const char* what)
-{
-    auto near = [](const std::vector<double>& times, double at) {
-        return std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(t - at) <= kSyncTolerance; });
-    };
-    for (double t : source) EXPECT_TRUE(near(output, t - shift)) << "no " << what << " at " << t - shift << " s";
-    for (double t : output) EXPECT_TRUE(near(source, t + shift)) << "a " << what << " at " << t << " s";
-}
-
 // Pictures that go on after a pause on the clock of the pictures before it, a whole number of
 // pictures and a half later: each lies just halfway between two output frames, and both modes
 // must give each of them the same one, so that none shows twice and none is skipped. Recordings
@@ -342,12 +309,13 @@ TEST(JoinedRecordings, PicturesHalfwayBetweenOutputFramesShowOnce)
             EXPECT_NEAR(std::stod(ts::probeValue(out, "", "duration")),
                         std::stod(ts::probeValue(source, "", "duration")), kLengthTolerance);
 
-            const std::vector<size_t> misplaced = misplacedPictures(want, ts::decodePictures(out));
+            const std::vector<size_t> misplaced =
+                ts::misplacedPictures(want, ts::decodePictures(out), kFrameRate, kPsnrFloor);
             EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " pictures shown twice or skipped, the first at "
                                            << (misplaced.empty() ? 0.0 : misplaced.front() / kFrameRate) << " s";
 
-            expectSameTimes(flashes, ts::flashTimes(out), origin, "flash");
-            expectSameTimes(beeps, ts::beepTimes(out), origin, "beep");
+            ts::expectSameTimes(flashes, ts::flashTimes(out), origin, kSyncTolerance, "flash");
+            ts::expectSameTimes(beeps, ts::beepTimes(out), origin, kSyncTolerance, "beep");
 
             // The source's holes in the tone, and no other.
             const ts::ToneCourse heardTone = ts::toneCourse(out);

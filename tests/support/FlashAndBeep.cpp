@@ -2,6 +2,9 @@
 
 #include "tests/support/Process.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -31,7 +34,7 @@ std::vector<std::string> flashAndBeepInputs(const std::string& background, int s
                 "\\,0)':s=" + std::to_string(sampleRate)};
 }
 
-std::vector<double> flashTimes(const std::string& file)
+std::vector<double> flashTimes(const std::string& file, double litAbove)
 {
     auto r =
         runProcess("ffprobe", {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats", "-show_entries",
@@ -42,18 +45,20 @@ std::vector<double> flashTimes(const std::string& file)
     for (std::string line; std::getline(lines, line);) {
         const auto comma = line.find(',');
         if (comma == std::string::npos) continue;
-        const bool on = std::stod(line.substr(comma + 1)) > 100;
+        const bool on = std::stod(line.substr(comma + 1)) > litAbove;
         if (on && !lit) out.push_back(std::stod(line.substr(0, comma)));
         lit = on;
     }
     return out;
 }
 
-std::vector<double> beepTimes(const std::string& file)
+std::vector<double> beepTimes(const std::string& file, bool underTone)
 {
-    auto r = runProcess(
-        "ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af", "aresample=async=1:first_pts=0", "-ac",
-                   "1", "-ar", std::to_string(kAnalysisRate), "-f", "s16le", "-"});
+    // Two passes at 700 Hz keep a seventh of a 440 Hz tone and four fifths of the beep.
+    const std::string filters =
+        std::string(underTone ? "highpass=f=700,highpass=f=700," : "") + "aresample=async=1:first_pts=0";
+    auto r = runProcess("ffmpeg", {"-v", "error", "-copyts", "-i", file, "-map", "0:a", "-af", filters, "-ac", "1",
+                                   "-ar", std::to_string(kAnalysisRate), "-f", "s16le", "-"});
     std::vector<double> out;
     const size_t count = r.output.size() / 2;
     int64_t lastLoud = -kAnalysisRate;
@@ -64,6 +69,16 @@ std::vector<double> beepTimes(const std::string& file)
         lastLoud = int64_t(i);
     }
     return out;
+}
+
+void expectSameTimes(const std::vector<double>& source, const std::vector<double>& output, double shift,
+                     double tolerance, const char* what)
+{
+    auto near = [&](const std::vector<double>& times, double at) {
+        return std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(t - at) <= tolerance; });
+    };
+    for (double t : source) EXPECT_TRUE(near(output, t - shift)) << "no " << what << " at " << t - shift << " s";
+    for (double t : output) EXPECT_TRUE(near(source, t + shift)) << "a " << what << " at " << t << " s";
 }
 
 }  // namespace testsupport

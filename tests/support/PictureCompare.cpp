@@ -88,6 +88,25 @@ PictureMatch comparePictures(const DecodedPictures& source, const std::string& o
     return match;
 }
 
+std::vector<size_t> misplacedPictures(const DecodedPictures& source, const DecodedPictures& output, double frameRate,
+                                      double psnrFloor)
+{
+    // Times are printed to the microsecond.
+    constexpr double kSlack = 1e-4;
+    std::vector<size_t> misplaced;
+    size_t shown = 0;
+    for (size_t i = 0; i < output.pictures.size(); ++i) {
+        const double middle = (double(i) + 0.5) / frameRate;
+        while (shown + 1 < source.times.size() && source.times[shown + 1] < middle - kSlack) ++shown;
+        const double match = psnr(output.pictures[i], source.pictures[shown]);
+        const bool nearerBefore = shown > 0 && psnr(output.pictures[i], source.pictures[shown - 1]) > match;
+        const bool nearerAfter =
+            shown + 1 < source.pictures.size() && psnr(output.pictures[i], source.pictures[shown + 1]) > match;
+        if (match < psnrFloor || nearerBefore || nearerAfter) misplaced.push_back(i);
+    }
+    return misplaced;
+}
+
 PictureMatch compareShownPictures(const DecodedPictures& source, const std::string& output, double beginSeconds)
 {
     // Times in the files are whole ticks of their time bases: a tick's error is no later picture.

@@ -45,6 +45,14 @@ PictureMatch comparePictures(const DecodedPictures& source, const std::string& o
 // later picture may match the one on screen at its time or the nearest (either, halfway).
 PictureMatch compareShownPictures(const DecodedPictures& source, const std::string& output, double beginSeconds);
 
+// The output pictures (by index) that show something else than the source's picture on screen
+// at the middle of their own time, at `frameRate`, the one ending there where one ends just
+// there: each must match that one to `psnrFloor` and be no further from it than from the
+// source's pictures before and after it, however alike those are (a flash may last two
+// pictures). The source's times count from the output's start.
+std::vector<size_t> misplacedPictures(const DecodedPictures& source, const DecodedPictures& output, double frameRate,
+                                      double psnrFloor);
+
 // A light picture boxed on a black frame: its rectangle (edges inclusive, -1 when nothing on the
 // frame's middle row and column is light), found from its middle row and column, and every
 // sample outside the rectangle above `dark` or inside it below `light`.

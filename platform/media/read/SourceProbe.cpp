@@ -8,6 +8,7 @@
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "platform/media/read/ClockJoinFinder.h"
 #include "platform/media/read/FileEnd.h"
+#include "platform/media/read/FirstPicture.h"
 #include "platform/media/read/ProbeFindings.h"
 #include "platform/media/read/SoundStart.h"
 
@@ -178,8 +179,11 @@ HRESULT toFirstPackets(AVFormatContext* context)
     return rewind(context);
 }
 
-// Time 0 of the source: where its first video stream starts, so that the priming samples an
-// audio encoder puts before the first picture (a frame or two of its sound) are cut. Sound that
+// Time 0 of the source: where its first video stream shows its first picture, so that the
+// priming samples an audio encoder puts before the first picture (a frame or two of its sound)
+// are cut. A file kept from a stream's middle shows nothing before its first key frame, whatever
+// pictures its packets start with: where it can be read again (`seekable`), that key frame is
+// the picture's start, as it is in both conversion modes. Sound that
 // starts further ahead is the source's own: time 0 is where it starts and the picture joins it
 // later, as a container with an edit list (MP4) states it of the same recording. A lossless
 // codec primes nothing, so any of its sound ahead of the picture is the source's own. Where it can
@@ -191,9 +195,14 @@ HRESULT originOf(AVFormatContext* context, bool seekable, double& origin)
     double video = std::numeric_limits<double>::quiet_NaN();
     for (unsigned i = 0; i < context->nb_streams && std::isnan(video); ++i) {
         AVStream* stream = context->streams[i];
-        if (usable(stream) && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            stream->start_time != AV_NOPTS_VALUE)
-            video = toMs(stream->start_time, stream->time_base);
+        if (!usable(stream) || stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+            stream->start_time == AV_NOPTS_VALUE)
+            continue;
+        video = toMs(stream->start_time, stream->time_base);
+        // A source that cannot go back to its first packets keeps its stated start.
+        if (!seekable || FAILED(toFirstPackets(context))) continue;
+        video = firstPictureMs(context, int(i));
+        if (HRESULT hr = toFirstPackets(context); FAILED(hr)) return hr;
     }
     if (std::isnan(video)) {
         origin = context->start_time != AV_NOPTS_VALUE ? toMs(context->start_time, AV_TIME_BASE_Q) : 0.0;

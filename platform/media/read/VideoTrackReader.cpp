@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace qorvel::media {
 
@@ -82,6 +83,7 @@ HRESULT VideoTrackReader::seek(double ms)
 void VideoTrackReader::beginLanding()
 {
     verifying_ = !decoder_.fromStart();
+    firstOfStream_ = decoder_.fromStart();
     decodedSinceLanding_ = false;
     landingSeen_ = false;
     showing_.reset();
@@ -149,6 +151,9 @@ HRESULT VideoTrackReader::fill()
             }
         }
         lastMs_ = ms;
+        // Decoded from the stream's start, the first picture is the stream's first, however late
+        // its key frame comes after the stream's first packet.
+        const bool firstOfStream = std::exchange(firstOfStream_, false);
         if (ms + kTolerance < target_) {
             if (positioning_) {
                 showing_ = std::move(frame);
@@ -170,7 +175,7 @@ HRESULT VideoTrackReader::fill()
             pending_ = std::move(frame);
             // The stream's first picture, after the sound has started (SourceProbe's origin):
             // it shows from the target, as a container that holds it from the start states.
-            pendingMs_ = ms <= decoder_.startMs() + kTolerance ? std::min(ms, target_) : ms;
+            pendingMs_ = firstOfStream || ms <= decoder_.startMs() + kTolerance ? std::min(ms, target_) : ms;
         }
         showing_.reset();
         positioning_ = false;

@@ -74,6 +74,8 @@ private:
     bool verifying_ = false;
     bool decodedSinceLanding_ = false;
     bool landingSeen_ = false;  // the picture at the sync point itself has been decoded
+    // Decoding began at the stream's start and no picture has come out since.
+    bool firstOfStream_ = true;
 };
 
 }  // namespace qorvel::media

@@ -1,0 +1,240 @@
+// Recordings that begin mid-programme: a broadcast saved from its middle, a file split by bytes,
+// a Matroska or a fragmented MP4 kept from a stream's middle. Their first pictures cannot be
+// decoded before the first key frame, and their sound starts before it. Both modes start the
+// output where the sound starts, hold the first decodable picture over the sound's lead and no
+// longer, show every decodable picture at its time, and keep the sound whole and in step.
+#include "tests/support/FlashAndBeep.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/MidStreamFixtures.h"
+#include "tests/support/PictureCompare.h"
+#include "tests/support/Process.h"
+#include "tests/support/SmallConversion.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToneHoles.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testsupport;
+
+constexpr double kFrameRate = 25.0;  // the output's
+constexpr double kFrame = 1.0 / kFrameRate;
+constexpr double kSyncTolerance = 0.045;
+constexpr double kPsnrFloor = 28.0;
+// Where the tone is heard to start and end: within a frame of where it should.
+constexpr double kToneTolerance = 0.045;
+// testsrc2's pictures are 125 bright on average, a white one 235.
+constexpr double kLit = 200.0;
+constexpr double kBeep = 0.04;
+
+// A programme: a white flash and a 1 kHz beep together every 2 s over a 440 Hz tone, as a
+// broadcast is recorded, written by `output` (codecs and container) to a file or, `piped`, to
+// a pipe, as a live recorder writes it.
+fs::path programme(const std::string& name, const std::string& size, int seconds,
+                   const std::vector<std::string>& output, bool piped = false)
+{
+    const fs::path target = ts::testMediaDir() / ("programme-" + name);
+    const std::string length = std::to_string(seconds);
+    std::vector<std::string> args = {
+        "-f", "lavfi", "-i",
+        "testsrc2=s=" + size + ":r=25:d=" + length +
+            ",drawbox=c=white:t=fill:enable='between(mod(t\\,2)\\,1\\,1.0396)'",
+        "-f", "lavfi", "-i",
+        "aevalsrc='0.15*sin(2*PI*440*t)+0.8*sin(2*PI*1000*t)*between(mod(t\\,2)\\,1\\,1.04)':s=48000:d=" + length +
+            ":c=stereo"};
+    args.insert(args.end(), output.begin(), output.end());
+    if (!piped) {
+        ts::makeOnce(target, args);
+        return target;
+    }
+    if (fs::exists(target)) return target;
+    args.insert(args.begin(), {"-v", "error", "-nostdin"});
+    args.push_back("-");
+    const ts::ProcessResult r = ts::runProcess("ffmpeg", args);
+    if (r.exitCode != 0) throw std::runtime_error("ffmpeg could not make " + target.string() + ": " + r.errors);
+    // Another test process may be making the same file.
+    fs::path partial = target;
+    partial += ".part" + std::to_string(::getpid());
+    ts::writeFile(partial, r.output);
+    fs::rename(partial, target);
+    return target;
+}
+
+// The file without its first `percent` per cent, cut at a packet's boundary, as `tail -c` keeps it.
+fs::path withoutHead(const fs::path& whole, int percent, const fs::path& folder)
+{
+    const std::string bytes = ts::readFile(whole);
+    const size_t from = bytes.size() * size_t(percent) / 100 / 188 * 188;
+    const fs::path target = folder / (whole.stem().string() + "-from-" + std::to_string(percent) + ".ts");
+    ts::writeFile(target, bytes.substr(from));
+    return target;
+}
+
+double probed(const fs::path& file, const std::string& stream, const std::string& entry)
+{
+    return std::stod(ts::probeValue(file.string(), stream, entry));
+}
+
+// The time of the first picture ffmpeg decodes from the file's start, on the file's clock.
+double firstPictureTime(const fs::path& file)
+{
+    const auto r = ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-read_intervals", "%+10",
+                                              "-show_entries", "frame=best_effort_timestamp_time", "-of", "csv=p=0",
+                                              file.string()});
+    return std::stod(r.output.substr(0, r.output.find('\n')));
+}
+
+// Where the file's last packet ends, on its clock: a file written to a pipe states no length.
+double endTime(const fs::path& file)
+{
+    const auto r = ts::runProcess(
+        "ffprobe", {"-v", "error", "-show_entries", "packet=pts_time,duration_time", "-of", "csv=p=0", file.string()});
+    double end = 0.0;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        double pts = 0.0, duration = 0.0;
+        if (std::sscanf(line.c_str(), "%lf,%lf", &pts, &duration) == 2) end = std::max(end, pts + duration);
+    }
+    return end;
+}
+
+struct Kept {
+    const char* name;
+    fs::path whole;  // the stream the file was kept from
+    fs::path kept;
+};
+
+// What the kept file must convert to, on its own clock: the output starts at the sound's start
+// (before the first key frame), the first decodable picture shows from there, and the later
+// ones at their times as the whole stream decoded from its start shows them.
+struct Expected {
+    double start = 0.0;
+    double firstPicture = 0.0;
+    double end = 0.0;
+    ts::DecodedPictures pictures;  // from the output's start
+    std::vector<double> flashes;   // on the file's clock
+    std::vector<double> beeps;
+};
+
+Expected expected(const Kept& k)
+{
+    Expected e;
+    e.firstPicture = firstPictureTime(k.kept);
+    e.start = std::min(e.firstPicture, probed(k.kept, "a:0", "start_time"));
+    e.end = endTime(k.kept);
+    const ts::DecodedPictures whole = ts::decodePictures(k.whole.string());
+    const double wholeFirst = firstPictureTime(k.whole);
+    e.pictures = {whole.width, whole.height, whole.samples, {}, {}};
+    for (size_t i = 0; i < whole.times.size(); ++i) {
+        const double at = wholeFirst + whole.times[i];
+        if (at < e.firstPicture - 0.001) continue;
+        e.pictures.times.push_back(e.pictures.times.empty() ? 0.0 : at - e.start);
+        e.pictures.pictures.push_back(whole.pictures[i]);
+    }
+    for (double t : ts::flashTimes(k.whole.string(), kLit))
+        if (t >= e.firstPicture - 0.001 && t < e.end) e.flashes.push_back(t);
+    // A beep cut by the sound's start is heard from there.
+    for (double t : ts::beepTimes(k.whole.string(), true))
+        if (t >= e.start - kBeep && t < e.end) e.beeps.push_back(t);
+    return e;
+}
+
+void expectConvertedInStep(const Kept& k)
+{
+    const Expected e = expected(k);
+    ASSERT_GT(e.firstPicture - e.start, 0.1) << k.name << ": the sound does not lead the first key frame";
+    double lengths[2] = {0.0, 0.0};
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(std::string(k.name) + (oneThread ? ", one thread" : ", parallel"));
+        ts::TempDir dir;
+        const std::string out = ts::convertToSmallMp4(k.kept, dir.path(), oneThread);
+        ASSERT_FALSE(out.empty());
+        const double length = lengths[oneThread] = probed(out, "", "duration");
+        EXPECT_NEAR(length, e.end - e.start, kFrame + 0.001);
+
+        const std::vector<size_t> misplaced =
+            ts::misplacedPictures(e.pictures, ts::decodePictures(out), kFrameRate, kPsnrFloor);
+        EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " pictures not the source's at their time, the first at "
+                                       << (misplaced.empty() ? 0.0 : double(misplaced.front()) * kFrame) << " s";
+        ts::expectSameTimes(e.flashes, ts::flashTimes(out, kLit), e.start, kSyncTolerance, "flash");
+        ts::expectSameTimes(e.beeps, ts::beepTimes(out, true), e.start, kSyncTolerance, "beep");
+
+        const ts::ToneCourse tone = ts::toneCourse(out);
+        EXPECT_NEAR(tone.startSeconds, 0.0, kToneTolerance);
+        EXPECT_NEAR(tone.endSeconds, e.end - e.start, kToneTolerance);
+        for (const ts::ToneHole& hole : tone.holes) ADD_FAILURE() << "a hole at " << hole.at << " s of " << hole.ms << " ms";
+    }
+    EXPECT_NEAR(lengths[0], lengths[1], kFrame + 0.001) << k.name << ": the modes differ in length";
+}
+
+const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"};
+
+std::vector<std::string> h264(std::vector<std::string> more)
+{
+    more.insert(more.begin(), kH264.begin(), kH264.end());
+    return more;
+}
+
+fs::path kept(const ts::TempDir& made, const std::string& name, const std::string& bytes)
+{
+    ts::writeFile(made / name, bytes);
+    return made / name;
+}
+
+// A broadcast saved from its middle, cut where `tail -c` cuts it.
+TEST(MidStreamStart, TransportStreamsCutAnywhereConvertInStep)
+{
+    ts::TempDir made;
+    const fs::path avc = programme("h264.ts", "640x360", 30, h264({"-f", "mpegts"}));
+    const fs::path mpeg2 = programme("mpeg2.ts", "640x360", 30,
+                                     {"-c:v", "mpeg2video", "-q:v", "4", "-g", "25", "-bf", "2", "-c:a", "mp2", "-b:a",
+                                      "192k", "-f", "mpegts"});
+    const std::vector<Kept> cases = {
+        {"H.264 TS without its first 37 %", avc, withoutHead(avc, 37, made.path())},
+        {"H.264 TS without its first 61 %", avc, withoutHead(avc, 61, made.path())},
+        {"MPEG-2 TS with B-frames without its first 43 %", mpeg2, withoutHead(mpeg2, 43, made.path())},
+        {"MPEG-2 TS with B-frames without its first 72 %", mpeg2, withoutHead(mpeg2, 72, made.path())},
+    };
+    for (const Kept& k : cases) expectConvertedInStep(k);
+}
+
+// A live recording written to a pipe and kept from a cluster that starts between key frames.
+TEST(MidStreamStart, MatroskaKeptFromAClusterConvertsInStep)
+{
+    ts::TempDir made;
+    const fs::path clustered =
+        programme("piped-1s-clusters.mkv", "640x360", 30, h264({"-cluster_time_limit", "1000", "-f", "matroska"}), true);
+    const fs::path piped = programme("piped.mkv", "320x240", 30, h264({"-f", "matroska"}), true);
+    const std::vector<Kept> cases = {
+        {"Matroska of 1 s clusters from 9 s", clustered,
+         kept(made, "from-9s.mkv", ts::matroskaFromCluster(ts::readFile(clustered), 9.0))},
+        {"Matroska of the muxer's own clusters from 12 s", piped,
+         kept(made, "from-12s.mkv", ts::matroskaFromCluster(ts::readFile(piped), 12.0))},
+    };
+    for (const Kept& k : cases) expectConvertedInStep(k);
+}
+
+// A stream's fragments saved from its middle, the first of them between key frames.
+TEST(MidStreamStart, FragmentedMp4KeptFromAFragmentConvertsInStep)
+{
+    ts::TempDir made;
+    const fs::path fragmented =
+        programme("fragments-1s.mp4", "320x240", 60,
+                  h264({"-movflags", "empty_moov+default_base_moof", "-frag_duration", "1000000", "-f", "mp4"}));
+    expectConvertedInStep({"Fragmented MP4 from 41 s", fragmented,
+                           kept(made, "from-41s.mp4", ts::mp4FromFragment(ts::readFile(fragmented), 41.0))});
+}
+
+}  // namespace
