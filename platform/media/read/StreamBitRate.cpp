@@ -22,15 +22,12 @@ struct Measure {
     bool done = false;
     int64_t first = AV_NOPTS_VALUE;
     int64_t last = AV_NOPTS_VALUE;
-    int64_t bytes = 0;        // from the first packet to the last timed one, not its own
-    int64_t sinceLast = 0;    // the last timed packet and those without times after it
+    int64_t bytes = 0;      // from the first packet to the last timed one, not its own
+    int64_t sinceLast = 0;  // the last timed packet and those without times after it
     int packets = 0;
 };
 
-bool seekable(const AVFormatContext* context)
-{
-    return context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
-}
+bool seekable(const AVFormatContext* context) { return context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL); }
 
 // Counts one packet of a measured stream; true once the stream has been measured long enough.
 bool count(Measure& m, const AVPacket* packet, AVRational timeBase)
