@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 namespace ts = testsupport;
@@ -23,6 +26,45 @@ TEST(Vfprobe, PrintsTracksAndTheFramesReadAfterTheSeek)
     EXPECT_NE(r.output.find("audio 0:"), std::string::npos);
     EXPECT_NE(r.output.find("frame 0: 1040.000 ms +40.000 ms 320x240"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("frame 1: 1080.000 ms"), std::string::npos);
+}
+
+// The sound's rate a Matroska file states nothing of is its own, measured; where nothing can
+// tell it (a sound of a few frames beside a picture that states none either), vfprobe says so
+// instead of printing a rate.
+TEST(Vfprobe, PrintsTheSoundsOwnRateOrThatItIsUnknown)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> soundArgs;
+        int expected;  // bit/s; 0: unknown
+    };
+    const Case cases[] = {
+        {"AAC at 96 kbit/s", {}, 96000},
+        {"a sound of 0.2 s", {"-af", "atrim=end=0.2"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts::ClipSpec spec;
+        spec.container = "mkv";
+        spec.videoCodec = "libx264";
+        spec.seconds = 8.0;
+        spec.sampleRate = 48000;
+        spec.extraArgs = {"-preset", "ultrafast", "-b:a", "96k"};
+        spec.extraArgs.insert(spec.extraArgs.end(), c.soundArgs.begin(), c.soundArgs.end());
+        auto r = ts::runProcess(ts::builtProgram("vfprobe"), {ts::makeClip(spec).string()});
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        const size_t at = r.output.find("audio 0:");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+        if (c.expected == 0) {
+            EXPECT_NE(line.find("bit rate unknown"), std::string::npos) << line;
+            continue;
+        }
+        const size_t unit = line.rfind(" bit/s");
+        ASSERT_NE(unit, std::string::npos) << line;
+        const int rate = std::stoi(line.substr(line.rfind(' ', unit - 1) + 1));
+        EXPECT_NEAR(rate, c.expected, c.expected / 10) << line;
+    }
 }
 
 TEST(Vfprobe, ListsTheTitlesOfADvdFolder)

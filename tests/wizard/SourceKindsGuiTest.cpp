@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 // The window's texts by the names it gives them.
 using enum WizardTexts::Id;
@@ -98,6 +100,41 @@ TEST_F(SourceKinds, ASourceWithoutSoundListsNoAudioAsItsTrack)
     for (QLabel* l :
          {w.Pages().Source.lblAudioBitRate, w.Pages().Source.lblAudioChannels, w.Pages().Source.lblAudioFrequency})
         EXPECT_EQ(l->text().toStdString(), "--") << l->objectName().toStdString();
+}
+
+// A Matroska file states no rate per stream: the source step shows the sound's own, measured,
+// and none (as for a silent source) where a sound of a few frames beside a picture that states
+// none either leaves nothing to tell it, rather than the file's.
+TEST_F(SourceKinds, AMatroskaSoundShowsItsOwnRateOrNone)
+{
+    TfrmMain& w = startedWindow();
+    struct Case {
+        const char* name;
+        std::vector<std::string> soundArgs;
+        double kbps;  // 0: none shown
+    };
+    const Case cases[] = {
+        {"AAC at 96 kbit/s", {}, 96.0},
+        {"a sound of 0.2 s", {"-af", "atrim=end=0.2"}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts::ClipSpec spec = mediatest::clip("mkv", "libx264", "aac", {"-preset", "ultrafast", "-b:a", "96k"});
+        spec.seconds = 8.0;
+        spec.sampleRate = 48000;
+        spec.extraArgs.insert(spec.extraArgs.end(), c.soundArgs.begin(), c.soundArgs.end());
+        const fs::path clip = ts::makeClip(spec);
+        WizardStateSetup::Of(w).Source.FSourcePath = clip.string();
+        ASSERT_TRUE(w.OpenVideoFile(clip.string()));
+        const std::string shown = w.Pages().Source.lblAudioBitRate->text().toStdString();
+        EXPECT_NE(w.Pages().Source.lblAudioFrequency->text().toStdString(), "--");
+        if (c.kbps == 0.0) {
+            EXPECT_EQ(shown, "--");
+            continue;
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NEAR(std::stod(shown), c.kbps, c.kbps / 10) << shown;
+    }
 }
 
 // The first tick of the start timer opens the source named on the command line; on a

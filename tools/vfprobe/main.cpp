@@ -110,6 +110,12 @@ std::string fourcc(uint32_t value)
     return text;
 }
 
+// A rate of 0 is one the source does not tell.
+std::string rateText(int32_t bitsPerSecond)
+{
+    return bitsPerSecond > 0 ? std::to_string(bitsPerSecond) + " bit/s" : "bit rate unknown";
+}
+
 void printVideoTracks(IVideoFile3* file)
 {
     int32_t count = 0, current = -1;
@@ -136,8 +142,8 @@ void printVideoTracks(IVideoFile3* file)
             format->get_fccHandler(&fcc);
             format->get_CodecName(&codec);
         }
-        std::printf("video %d: %.3f ms, %s [%s], %dx%d (display %dx%d), %.3f fps, %d bit/s\n", t, duration,
-                    BstrToAnsi(codec).c_str(), fourcc(fcc).c_str(), w, h, ax, ay, fps, bitrate);
+        std::printf("video %d: %.3f ms, %s [%s], %dx%d (display %dx%d), %.3f fps, %s\n", t, duration,
+                    BstrToAnsi(codec).c_str(), fourcc(fcc).c_str(), w, h, ax, ay, fps, rateText(bitrate).c_str());
     }
     file->set_videoTrackNumber(current);
 }
@@ -165,8 +171,8 @@ void printAudioTracks(IVideoFile3* file)
             format->get_ChannelsMask(&mask);
             format->get_CodecName(&codec);
         }
-        std::printf("audio %d: %.3f ms, %s (tag %d), %d Hz, %d channels (mask 0x%X), %d bit/s\n", t, duration,
-                    BstrToAnsi(codec).c_str(), tag, rate, channels, mask, bitrate);
+        std::printf("audio %d: %.3f ms, %s (tag %d), %d Hz, %d channels (mask 0x%X), %s\n", t, duration,
+                    BstrToAnsi(codec).c_str(), tag, rate, channels, mask, rateText(bitrate).c_str());
     }
     file->set_audioTrackNumber(current);
 }

@@ -740,7 +740,9 @@ void TfrmMain::ChooseAudioEntry(bool mayFallBack)
         const int32_t bitrate =
             readValue<int32_t>([&](int32_t* v) { return Source.FSourceAudioFormat->get_Bitrate(v); }, 0, "bitrate");
         Source.FSourceAudioBitrate = bitrate * 0.001;
-        lblAudioBitRate->setText(QString::fromStdString(Numbers().Bitrate(Source.FSourceAudioBitrate)));
+        // A source that does not tell its sound's rate shows none rather than a rate of 0.
+        lblAudioBitRate->setText(bitrate > 0 ? QString::fromStdString(Numbers().Bitrate(Source.FSourceAudioBitrate))
+                                             : QStringLiteral("--"));
         const int32_t channels =
             readValue<int32_t>([&](int32_t* v) { return Source.FSourceAudioFormat->get_Channels(v); }, 0, "channels");
         const uint32_t mask = readValue<uint32_t>(

@@ -56,6 +56,18 @@ int32_t formatTag(const AVCodecParameters* par)
 int64_t streamBitrate(const AVFormatContext* context, const AVStream* stream)
 {
     if (stream->codecpar->bit_rate > 0) return stream->codecpar->bit_rate;
+    // What the file leaves is a sound's own only where no picture or other sound without a
+    // rate of its own takes a share of it, else mostly the picture's. A picture keeps it, as
+    // the sound beside it holds little of a file.
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            const AVStream* other = context->streams[i];
+            const AVMediaType type = other->codecpar->codec_type;
+            if (other != stream && other->codecpar->bit_rate <= 0 &&
+                !(other->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+                (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO))
+                return 0;
+        }
     int64_t total = context->bit_rate;
     if (total <= 0 && context->duration > 0 && context->pb) {
         int64_t bytes = avio_size(context->pb);

@@ -8,7 +8,8 @@
 namespace qorvel::media {
 
 // Bits per second of a stream; for a stream that does not say, what the file's size and
-// duration leave for it after the other streams.
+// duration leave for it after the other streams. 0 where nothing tells it: a sound that
+// shares what is left with a picture or sound that does not say either.
 int64_t streamBitrate(const AVFormatContext* context, const AVStream* stream);
 
 // A new CQorvelVideoFormat (IQorvelVideoFormat) or CQorvelAudioFormat (IQorvelAudioFormat).

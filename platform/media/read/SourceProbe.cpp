@@ -11,6 +11,7 @@
 #include "platform/media/read/FirstPicture.h"
 #include "platform/media/read/ProbeFindings.h"
 #include "platform/media/read/SoundStart.h"
+#include "platform/media/read/StreamBitRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -583,6 +584,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         forgetVariableRateMarker(context);
         if (out.durationIsEndTime) rateOverLength(context);
+        useSoundRates(context, out.soundRates);
         input.setClockJoins(std::move(joins));
         return finishProbe(input, progress, known, out);
     }
@@ -685,6 +687,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     forgetVariableRateMarker(context);
     out.durationIsEndTime = fileEnd.durationIsEndTime;
     if (out.durationIsEndTime) rateOverLength(context);
+    out.soundRates = measureSoundRates(spec, context, check);
+    useSoundRates(context, out.soundRates);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         if (!usable(stream)) continue;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/media/ffmpeg/DemuxerInput.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qorvel::media {
+
+// The rate of each sound stream of the opened `probed` whose container states none (Matroska
+// states none per stream), by stream index: the bytes of its first seconds' packets over the
+// time they span, read by a demuxer of its own, so `probed` stays where it stands. 0 for the
+// other streams, and for one whose packets tell too little (too few of them near the start, or
+// no times); all 0 for a source that cannot be read twice (a pipe).
+std::vector<int64_t> measureSoundRates(const InputSpec& spec, const AVFormatContext* probed,
+                                       const DemuxerInput::InterruptCheck& interrupt);
+
+// Gives the streams of `context` that state no rate the one measured for them.
+void useSoundRates(AVFormatContext* context, const std::vector<int64_t>& rates);
+
+}  // namespace qorvel::media
