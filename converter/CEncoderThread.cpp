@@ -138,13 +138,17 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     // source frames as needed; a rounding error in a time stamp never moves a frame, and a
     // picture just at a middle goes where the one-thread writer puts it (OutputClock). The
     // range's first frame is the exception: it shows the picture on screen at the range's
-    // start, the first one read, however soon the next one follows.
+    // start, however soon the next one follows, unless that one leaves within the range's
+    // first millisecond (OutputClock::opensOutput), as the one-thread writer decides it.
     const bool opensRange = start <= Config.RangeBegin;
     int32_t failure = ConverterError::SliceFailed;
     bool ok = SUCCEEDED(reader->Seek(start));
     if (!ok) failure = ConverterError::VideoReadFailed;
     int64_t made = 0;
     double reached = 0.0;  // where the last source frame read ends, ms of the slice
+    // The last picture read while none has filled a frame of the range: the one shown if none
+    // of the range's pictures does, so that a range never loses its only picture.
+    com::ComPtr<IUnknown> unshown;
     auto nextOutput = [&] { return double(made) * FrameMs; };
     // Slices are cut by time: once reading meets a join of recordings the source's times hid,
     // a time no longer names one place, and this slice goes on to the range's end.
@@ -157,6 +161,25 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         return true;
     };
     auto within = [&] { return nextOutput() < until - kEndMargin || (goesOn() && nextOutput() < until - kEndMargin); };
+    // Hands `picture` to the encoder as the next output frame: false when it is not taken (a
+    // frame the encoder cannot take is skipped; a failure also clears `ok`).
+    auto encode = [&](IUnknown* picture) {
+        while (IsRunning() && within()) {
+            const HRESULT hr = encoder->EncodeFrame(0, picture);
+            if (hr == media::MEDIA_E_BUSY) {
+                if (!(ok = Drain(encoder, part, start))) return false;
+                continue;
+            }
+            if (hr == E_INVALIDARG) return false;
+            if (FAILED(hr) || !(ok = Drain(encoder, part, start))) {
+                ok = false;
+                return false;
+            }
+            ++made;
+            return true;
+        }
+        return false;
+    };
     while (ok && IsRunning() && within()) {
         com::ComPtr<IUnknown> frame;
         if (FAILED(reader->ReadVideo(frame.put()))) {
@@ -179,25 +202,22 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         raw->get_TimeStamp(&t);
         raw->get_Duration(&d);
         if (!(d > 0.0)) d = FrameMs;
+        // From the range's end on, with none of its pictures shown: the last of them shows.
+        if (unshown && t >= Config.RangeEnd) break;
         const double shownUntil = t + d - start;
         reached = std::max(reached, shownUntil);
         const int64_t shows = media::OutputClock::framesShown(shownUntil, FrameMs);
-        while (IsRunning() && within() && ((opensRange && made == 0) || made < shows)) {
-            HRESULT hr = encoder->EncodeFrame(0, frame.get());
-            if (hr == media::MEDIA_E_BUSY) {
-                if (!(ok = Drain(encoder, part, start))) break;
-                continue;
-            }
-            if (hr == E_INVALIDARG) break;  // a frame the encoder cannot take is skipped
-            if (FAILED(hr) || !(ok = Drain(encoder, part, start))) {
-                ok = false;
-                break;
-            }
-            ++made;
+        const bool opens = opensRange && made == 0 && media::OutputClock::opensOutput(shownUntil, FrameMs);
+        const int64_t wanted = opens ? std::max<int64_t>(shows, 1) : shows;
+        if (opensRange && made == 0 && wanted == 0) unshown = frame;
+        while (made < wanted && encode(frame.get())) {
         }
+        if (made > 0) unshown.reset();
         // An open slice's length is an estimate: 10000 only once its part is complete.
         if (length > 0.0) SetProgress(int32_t(std::clamp(shownUntil * 10000.0 / length, 0.0, open ? 9999.0 : 10000.0)));
     }
+    if (ok && made == 0 && unshown) encode(unshown.get());
+    unshown.reset();
     // Also when stopped: the part then ends cleanly where the encoder got to, and a stopped
     // conversion can still append it.
     if (ok) ok = SUCCEEDED(encoder->EndEncode()) && Drain(encoder, part, start);

@@ -248,6 +248,48 @@ TEST(RangeEdges, ARangeStartsOnThePictureShownAndItsSoundEndsWithTheLastPicture)
         }
 }
 
+// 25 fps pictures `lateUs` after the 40 ms grid of their sound's clock, in an MP4 whose track
+// and edit list keep microseconds (a lossless sound keeps time 0 where it starts).
+fs::path picturesLate(int lateUs)
+{
+    const fs::path path = ts::testMediaDir() / ("ranges-pictures-" + std::to_string(lateUs) + "us-late.mp4");
+    const std::string pictures = "testsrc2=s=160x120:r=25:d=5,settb=1/1000000,setpts=PTS+" + std::to_string(lateUs);
+    const std::vector<std::string> microseconds = {"-enc_time_base", "-1", "-video_track_timescale", "1000000",
+                                                   "-use_editlist",  "1",  "-movie_timescale",       "1000000",
+                                                   "-copyts"};
+    ts::makeOnce(path, with({"-f", "lavfi", "-i", pictures, "-f", "lavfi", "-i", "sine=d=5", "-c:v", "libx264", "-bf",
+                             "0", "-fps_mode", "passthrough", "-c:a", "alac"},
+                            microseconds));
+    return path;
+}
+
+TEST(RangeEdges, ARangeStartsOnThePictureItsMillisecondNames)
+{
+    struct Range {
+        int lateUs;
+        int end;  // ms; the range starts at 3000
+        const char* name;
+    };
+    const std::vector<Range> ranges = {
+        {73, 4000, "pictures 73 us late: the 3.000073 s one opens it"},
+        {0, 4000, "pictures on the grid"},
+        {3000, 4000, "pictures 3 ms late: the 2.963 s one, on screen for 3 ms, opens it"},
+        {73, 3001, "pictures 73 us late, a range of a millisecond: one frame, the 3.000073 s picture"},
+    };
+    for (const Range& r : ranges) {
+        const ShownSource source = shownSource(picturesLate(r.lateUs));
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + ", " + modeName(oneThread));
+            ts::TempDir dir;
+            const std::string out = ts::convertToSmallMp4(
+                source.path, dir.path(), oneThread, {"--fps", "25", "--begin", "3000", "--end", std::to_string(r.end)});
+            const ts::PictureMatch match = ts::compareShownPictures(source.pictures, out, 3.0 - source.firstPicture);
+            EXPECT_EQ(match.compared, std::max(1, (r.end - 3000) / 40));
+            EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
+        }
+    }
+}
+
 // A range deep in an ordinary Matroska file, whose index names its pictures' key frames only,
 // reads about what the same streams in an MP4 read, where reading its sound from the file's
 // start would read most of it; its pictures and its sound are the source's there, the sound

@@ -40,6 +40,8 @@ int64_t OutputClock::framesShown(double untilMs, double frameMs)
     return frames > 0.0 ? int64_t(std::min(frames, kMostFrames)) : 0;
 }
 
+bool OutputClock::opensOutput(double untilMs, double frameMs) { return untilMs > kOpeningMs + kTieFrames * frameMs; }
+
 double OutputClock::picturesEnd(double videoEndMs, double soundEndMs, double nominalMs)
 {
     return std::isfinite(soundEndMs) && soundEndMs > videoEndMs + nominalMs ? soundEndMs : videoEndMs;

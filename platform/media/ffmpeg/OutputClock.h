@@ -56,6 +56,14 @@ public:
     // counts as at it, or such pictures would show twice or not at all by chance.
     static int64_t framesShown(double untilMs, double frameMs);
     static constexpr double kTieFrames = 1e-6;
+    // Whether an output's first picture (a range's: the one on screen at its start) takes the
+    // first frame though it ends `untilMs` after the start, before that frame's middle. It does,
+    // however soon the next one follows, unless it ends within kOpeningMs: containers keep times
+    // to the millisecond or finer, so the same pictures stand up to that far apart from one file
+    // to another, and a picture starting so soon after the start is the one the start names.
+    // The one before it then gets no frame, as the rule gives it.
+    static bool opensOutput(double untilMs, double frameMs);
+    static constexpr double kOpeningMs = 1.0;
     // Where a stream's pictures end: the last one is held while the sound goes on, unless the
     // sound outlasts it by less than a picture (an encoder's padding at its end).
     static double picturesEnd(double videoEndMs, double soundEndMs, double nominalMs);

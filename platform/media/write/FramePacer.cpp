@@ -32,10 +32,17 @@ int64_t FramePacer::framesFor(double timeStamp, double duration)
     shownUntil_ = std::max(shownUntil_, start + duration);
     const int64_t end = OutputClock::framesShown(start + duration, frameMs_);
     int64_t count = end - emitted_;
-    if (emitted_ == 0 && count < 1) count = 1;
+    if (emitted_ == 0 && count < 1 && OutputClock::opensOutput(start + duration, frameMs_)) count = 1;
     if (count < 0) count = 0;
     emitted_ += count;
     return count;
+}
+
+int64_t FramePacer::framesAtEnd()
+{
+    if (!started_ || emitted_ > 0) return 0;
+    emitted_ = 1;
+    return 1;
 }
 
 }  // namespace qorvel::media

@@ -17,8 +17,14 @@ public:
     explicit FramePacer(AVRational frameRate);
 
     // How many output frames (0: drop it) the frame from `timeStamp` lasting `duration` ms
-    // fills. A duration of 0 or less counts as one output frame.
+    // fills. A duration of 0 or less counts as one output frame. The first frame given opens
+    // the output even when it ends before the first frame's middle, unless it ends within a
+    // millisecond (OutputClock::opensOutput).
     int64_t framesFor(double timeStamp, double duration);
+    // At the output's end: 1 when frames were given but none filled an output frame (all gone
+    // within the output's first millisecond), the caller then showing the last of them once,
+    // so an output never loses its only picture; 0 otherwise.
+    int64_t framesAtEnd();
     // Takes back the last `count` frames when they could not be written after all.
     void takeBack(int64_t count) { emitted_ -= std::min(count, emitted_); }
 

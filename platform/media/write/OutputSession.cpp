@@ -208,8 +208,16 @@ HRESULT OutputSession::writeRaw(IUnknown* frame)
     raw->get_Duration(&duration);
     const int64_t first = pacer_->emitted();
     const int64_t count = pacer_->framesFor(timeStamp, duration);
-    if (count == 0) return S_OK;
+    if (count == 0) {
+        if (first == 0) unshown_ = com::ComPtr<IUnknown>(frame);
+        return S_OK;
+    }
+    unshown_.reset();
+    return encodeRaw(frame, first, count);
+}
 
+HRESULT OutputSession::encodeRaw(IUnknown* frame, int64_t first, int64_t count)
+{
     com::ComPtr<IUnknown> fitted;
     HRESULT hr = transform_->TransformFrame(frame, fitted.put());
     auto picture = fitted.as<IQorvelUncompressedVideoFrame>();
@@ -318,6 +326,10 @@ HRESULT OutputSession::close()
     if (closed_) return closeResult_;
     closed_ = true;
     HRESULT hr = failure_;
+    if (hasVideo_ && !compressed_ && SUCCEEDED(hr) && unshown_) {
+        if (const int64_t count = pacer_->framesAtEnd()) hr = fail(encodeRaw(unshown_.get(), 0, count));
+        unshown_.reset();
+    }
     if (hasVideo_ && !compressed_ && SUCCEEDED(hr)) {
         const AVRational timeBase = videoEncoder_.context()->time_base;
         const int index = videoStream_->index;

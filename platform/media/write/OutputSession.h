@@ -58,6 +58,8 @@ private:
     HRESULT openAudio(const AudioEncoderSetup& setup, const OutputContainer& container);
     HRESULT streamHeaders(const Request& request, std::vector<uint8_t>& headers, int& reorderDelay) const;
     HRESULT writeRaw(IUnknown* frame);
+    // Fits `frame` to the video size and encodes it as output frames `first` on, `count` of them.
+    HRESULT encodeRaw(IUnknown* frame, int64_t first, int64_t count);
     HRESULT writeCompressed(IUnknown* frame);
     HRESULT writePacket(AVPacket* packet, int streamIndex, AVRational timeBase);
     // With a video track, encoded audio waits here until the video has reached its time, so
@@ -77,6 +79,9 @@ private:
     AudioStreamEncoder audioEncoder_;
     com::ComPtr<IQorvelVideoFrameTransform> transform_;
     std::optional<FramePacer> pacer_;
+    // The last raw frame given while none has filled an output frame: the one shown if none
+    // ever does.
+    com::ComPtr<IUnknown> unshown_;
     std::optional<CompressedFrameClock> clock_;
     PacketPtr packet_;
     std::deque<PacketPtr> heldAudio_;

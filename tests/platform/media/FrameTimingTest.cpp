@@ -73,6 +73,43 @@ TEST(FramePacer, OddTimingStaysBounded)
     EXPECT_EQ(pacer.framesFor(6080.0 + 3600000.0, 40.0), 26);
 }
 
+// The output's first frame shows the picture on screen at its start however soon it ends,
+// unless it ends within the first millisecond: then the next one; and when every picture ends
+// by then, the last of them once at the end.
+TEST(FramePacer, TheFirstFrameShowsThePictureOnScreenAMillisecondIn)
+{
+    struct Picture {
+        double start;  // ms
+        double length;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Picture> pictures;
+        std::vector<int64_t> counts;
+        int64_t atEnd;
+    };
+    const std::vector<Case> cases = {
+        {"73 us of one, then the next", {{3000.0, 0.073}, {3000.073, 40.0}, {3040.073, 40.0}}, {0, 1, 1}, 0},
+        {"on the grid", {{3000.0, 40.0}, {3040.0, 40.0}}, {1, 1}, 0},
+        {"3 ms of one, then the next", {{3000.0, 3.0}, {3003.0, 40.0}, {3043.0, 40.0}}, {1, 0, 1}, 0},
+        {"two short ones, then the next", {{0.0, 0.5}, {0.5, 0.4}, {0.9, 40.0}}, {0, 0, 1}, 0},
+        {"the only picture, of 0.5 ms", {{5000.0, 0.5}}, {0}, 1},
+        {"the only picture, of 5 ms", {{5000.0, 5.0}}, {1}, 0},
+        {"every picture within the first millisecond", {{0.0, 0.3}, {0.3, 0.3}, {0.6, 0.3}}, {0, 0, 0}, 1},
+        {"one held over a pause of 300 ms", {{3000.0, 300.0}, {3300.0, 40.0}}, {8, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramePacer pacer({25, 1});
+        std::vector<int64_t> counts;
+        for (const Picture& p : c.pictures) counts.push_back(pacer.framesFor(p.start, p.length));
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(pacer.framesAtEnd(), c.atEnd);
+        EXPECT_EQ(pacer.framesAtEnd(), 0) << "once only";
+        EXPECT_GE(pacer.emitted(), 1) << "no output without a picture";
+    }
+}
+
 TEST(CompressedFrameClock, ReorderedFramesDecodeBeforeTheyShow)
 {
     // Decode order of I P B B with pyramid delay 2, two slices back to back: the second starts
