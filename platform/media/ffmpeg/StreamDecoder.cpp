@@ -353,7 +353,7 @@ bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
         stage_ == Stage::StreamStart && landingMs_ <= startMs() + std::max(picture, kLandingTolerance);
     // Asked for the key frame before the one the stream's start landed on, the demuxer found
     // that one again, or none: the stream starts between key frames, and its pictures with it.
-    const bool atFirstKey = stage_ == Stage::KeyBefore && !(landingMs_ < keyLandedMs_ - kLandingTolerance);
+    const bool atFirstKey = stage_ == Stage::KeyBefore && std::abs(landingMs_ - keyLandedMs_) <= kLandingTolerance;
     if (stage_ == Stage::Accept || atFirstPacket || atFirstKey ||
         frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
         stage_ = Stage::Accept;
