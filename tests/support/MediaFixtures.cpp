@@ -1,6 +1,7 @@
 #include "tests/support/MediaFixtures.h"
 
 #include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
 
 #include <unistd.h>
 
@@ -59,6 +60,20 @@ void makeOnce(const fs::path& target, const std::vector<std::string>& ffmpegArgs
         fs::remove(partial, ec);
         throw std::runtime_error("ffmpeg could not make " + target.string() + ": " + r.errors);
     }
+    fs::rename(partial, target);
+}
+
+void makeOnceThroughPipe(const fs::path& target, const std::vector<std::string>& ffmpegArgs)
+{
+    if (fs::exists(target)) return;
+    std::vector<std::string> args = {"-v", "error", "-nostdin"};
+    args.insert(args.end(), ffmpegArgs.begin(), ffmpegArgs.end());
+    args.push_back("-");
+    auto r = runProcess("ffmpeg", args);
+    if (r.exitCode != 0) throw std::runtime_error("ffmpeg could not make " + target.string() + ": " + r.errors);
+    fs::path partial = target;
+    partial += ".part" + std::to_string(::getpid()) + target.extension().string();
+    writeFile(partial, r.output);
     fs::rename(partial, target);
 }
 

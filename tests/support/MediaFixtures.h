@@ -34,5 +34,8 @@ std::filesystem::path testMediaDir();
 // Runs ffmpeg with `args` to make `target` unless it exists, atomically (tests run in
 // parallel processes). Throws std::runtime_error on failure.
 void makeOnce(const std::filesystem::path& target, const std::vector<std::string>& ffmpegArgs);
+// As makeOnce, but ffmpeg writes to a pipe, as a live recorder writes (`ffmpegArgs` name the
+// format with -f): a muxer that cannot go back leaves out what it would write last at the start.
+void makeOnceThroughPipe(const std::filesystem::path& target, const std::vector<std::string>& ffmpegArgs);
 
 }  // namespace testsupport

@@ -251,6 +251,8 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             awaitLanding_ = false;
             int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
             landingMs_ = ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
+            landingTs_ = ts;
+            landedOnKey_ = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
         }
         if (decodingTimes_) {
             fed_.push_back(packet_->dts);
@@ -302,7 +304,19 @@ HRESULT StreamDecoder::seekStage()
                 break;
             case Stage::StreamStart:
                 err = av_seek_frame(input_.get(), stream_->index, firstPacketTarget(), AVSEEK_FLAG_BACKWARD);
+                // A stream kept from a recording's middle starts between key frames: none lies at
+                // or before its first time, and some demuxers (MP4's) then refuse the search. Its
+                // first key frame after that time is where its pictures start.
+                if (err < 0) err = av_seek_frame(input_.get(), stream_->index, firstPacketTarget(), 0);
                 if (err < 0) stage_ = Stage::FirstByte;
+                break;
+            case Stage::KeyBefore:
+                err = av_seek_frame(input_.get(), stream_->index, keyLandedTs_ - 1, AVSEEK_FLAG_BACKWARD);
+                if (err < 0) {
+                    // No key frame before the one landed on: that one is the stream's first.
+                    err = av_seek_frame(input_.get(), stream_->index, keyLandedTs_, AVSEEK_FLAG_BACKWARD);
+                    stage_ = err < 0 ? Stage::FirstByte : Stage::Accept;
+                }
                 break;
             case Stage::FirstByte:
                 err = av_seek_frame(input_.get(), -1, 0, AVSEEK_FLAG_BYTE);
@@ -337,7 +351,11 @@ bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
     const double picture = toMs(loop_.timeline().step()) - toMs(0);
     const bool atFirstPacket =
         stage_ == Stage::StreamStart && landingMs_ <= startMs() + std::max(picture, kLandingTolerance);
-    if (stage_ == Stage::Accept || atFirstPacket || frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
+    // Asked for the key frame before the one the stream's start landed on, the demuxer found
+    // that one again, or none: the stream starts between key frames, and its pictures with it.
+    const bool atFirstKey = stage_ == Stage::KeyBefore && std::abs(landingMs_ - keyLandedMs_) <= kLandingTolerance;
+    if (stage_ == Stage::Accept || atFirstPacket || atFirstKey ||
+        frameMs <= std::max(target_, startMs()) + kLandingTolerance) {
         stage_ = Stage::Accept;
         return false;
     }
@@ -346,7 +364,23 @@ bool StreamDecoder::landedLate(double frameMs, HRESULT& hr)
             lead_ = std::max(lead_ * 4, 1000.0);
             if (lead_ > kMaxLead || target_ - lead_ <= startMs()) stage_ = Stage::StreamStart;
             break;
-        case Stage::StreamStart: stage_ = Stage::FirstByte; break;
+        case Stage::StreamStart:
+        case Stage::KeyBefore:
+            // Landed on a key frame after the stream's first time: where the stream starts
+            // between key frames, demuxers land on its first key frame (Matroska's stops at the
+            // first its index holds), and the file's first byte would start it no sooner. A
+            // search from just before that key frame tells whether any lies earlier, and goes
+            // back key frame by key frame while one does. MPEG-TS and PS land on any packet: they
+            // start again from their first byte, which their demuxers take anywhere.
+            if (landedOnKey_ && landingTs_ != AV_NOPTS_VALUE && !(input_->iformat->flags & AVFMT_TS_DISCONT) &&
+                (stage_ == Stage::StreamStart || landingMs_ < keyLandedMs_)) {
+                stage_ = Stage::KeyBefore;
+                keyLandedTs_ = landingTs_;
+                keyLandedMs_ = landingMs_;
+            } else {
+                stage_ = Stage::FirstByte;
+            }
+            break;
         default: stage_ = Stage::Accept; return false;
     }
     hr = seekStage();

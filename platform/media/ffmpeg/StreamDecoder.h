@@ -66,7 +66,7 @@ public:
     double startMs() const;
 
 private:
-    enum class Stage { Time, StreamStart, FirstByte, Accept };
+    enum class Stage { Time, StreamStart, KeyBefore, FirstByte, Accept };
     HRESULT seekStage();
     // The time a seek to the stream's first packet aims at.
     int64_t firstPacketTarget() const;
@@ -116,6 +116,11 @@ private:
     double lead_ = 0.0;
     bool awaitLanding_ = false;
     double landingMs_ = 0.0;
+    int64_t landingTs_ = AV_NOPTS_VALUE;  // the landing's time stamp, in the stream's time base
+    bool landedOnKey_ = false;            // the packet landed on is a key frame
+    // The key frame the stream's start landed on, which KeyBefore searches before.
+    int64_t keyLandedTs_ = AV_NOPTS_VALUE;
+    double keyLandedMs_ = 0.0;
 };
 
 }  // namespace qorvel::media

@@ -160,11 +160,13 @@ bool unstated(const AVFormatContext* context, const std::vector<double>& ends)
     return false;
 }
 
-// Back to the start for the first read.
+// Back to the start for the first read. A source kept from a recording's middle has no key frame
+// at or before its first time, which some demuxers (MP4's) then refuse to search for: its first
+// key frame after that time is where its pictures start.
 HRESULT rewind(AVFormatContext* context)
 {
     int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
-    if (av_seek_frame(context, -1, start, AVSEEK_FLAG_BACKWARD) < 0 &&
+    if (av_seek_frame(context, -1, start, AVSEEK_FLAG_BACKWARD) < 0 && av_seek_frame(context, -1, start, 0) < 0 &&
         av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0)
         return MEDIA_E_NOT_SEEKABLE;
     return S_OK;
