@@ -13,14 +13,12 @@
 #include "tests/support/ToneHoles.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,27 +46,19 @@ fs::path programme(const std::string& name, const std::string& size, int seconds
     const fs::path target = ts::testMediaDir() / ("programme-" + name);
     const std::string length = std::to_string(seconds);
     std::vector<std::string> args = {
-        "-f", "lavfi", "-i",
+        "-f",
+        "lavfi",
+        "-i",
         "testsrc2=s=" + size + ":r=25:d=" + length +
             ",drawbox=c=white:t=fill:enable='between(mod(t\\,2)\\,1\\,1.0396)'",
-        "-f", "lavfi", "-i",
+        "-f",
+        "lavfi",
+        "-i",
         "aevalsrc='0.15*sin(2*PI*440*t)+0.8*sin(2*PI*1000*t)*between(mod(t\\,2)\\,1\\,1.04)':s=48000:d=" + length +
             ":c=stereo"};
     args.insert(args.end(), output.begin(), output.end());
-    if (!piped) {
-        ts::makeOnce(target, args);
-        return target;
-    }
-    if (fs::exists(target)) return target;
-    args.insert(args.begin(), {"-v", "error", "-nostdin"});
-    args.push_back("-");
-    const ts::ProcessResult r = ts::runProcess("ffmpeg", args);
-    if (r.exitCode != 0) throw std::runtime_error("ffmpeg could not make " + target.string() + ": " + r.errors);
-    // Another test process may be making the same file.
-    fs::path partial = target;
-    partial += ".part" + std::to_string(::getpid());
-    ts::writeFile(partial, r.output);
-    fs::rename(partial, target);
+    if (piped) ts::makeOnceThroughPipe(target, args);
+    else ts::makeOnce(target, args);
     return target;
 }
 
@@ -90,9 +80,9 @@ double probed(const fs::path& file, const std::string& stream, const std::string
 // The time of the first picture ffmpeg decodes from the file's start, on the file's clock.
 double firstPictureTime(const fs::path& file)
 {
-    const auto r = ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-read_intervals", "%+10",
-                                              "-show_entries", "frame=best_effort_timestamp_time", "-of", "csv=p=0",
-                                              file.string()});
+    const auto r =
+        ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-read_intervals", "%+10", "-show_entries",
+                                   "frame=best_effort_timestamp_time", "-of", "csv=p=0", file.string()});
     return std::stod(r.output.substr(0, r.output.find('\n')));
 }
 
@@ -174,7 +164,8 @@ void expectConvertedInStep(const Kept& k)
         const ts::ToneCourse tone = ts::toneCourse(out);
         EXPECT_NEAR(tone.startSeconds, 0.0, kToneTolerance);
         EXPECT_NEAR(tone.endSeconds, e.end - e.start, kToneTolerance);
-        for (const ts::ToneHole& hole : tone.holes) ADD_FAILURE() << "a hole at " << hole.at << " s of " << hole.ms << " ms";
+        for (const ts::ToneHole& hole : tone.holes)
+            ADD_FAILURE() << "a hole at " << hole.at << " s of " << hole.ms << " ms";
     }
     EXPECT_NEAR(lengths[0], lengths[1], kFrame + 0.001) << k.name << ": the modes differ in length";
 }
@@ -198,9 +189,9 @@ TEST(MidStreamStart, TransportStreamsCutAnywhereConvertInStep)
 {
     ts::TempDir made;
     const fs::path avc = programme("h264.ts", "640x360", 30, h264({"-f", "mpegts"}));
-    const fs::path mpeg2 = programme("mpeg2.ts", "640x360", 30,
-                                     {"-c:v", "mpeg2video", "-q:v", "4", "-g", "25", "-bf", "2", "-c:a", "mp2", "-b:a",
-                                      "192k", "-f", "mpegts"});
+    const fs::path mpeg2 = programme(
+        "mpeg2.ts", "640x360", 30,
+        {"-c:v", "mpeg2video", "-q:v", "4", "-g", "25", "-bf", "2", "-c:a", "mp2", "-b:a", "192k", "-f", "mpegts"});
     const std::vector<Kept> cases = {
         {"H.264 TS without its first 37 %", avc, withoutHead(avc, 37, made.path())},
         {"H.264 TS without its first 61 %", avc, withoutHead(avc, 61, made.path())},
@@ -214,8 +205,8 @@ TEST(MidStreamStart, TransportStreamsCutAnywhereConvertInStep)
 TEST(MidStreamStart, MatroskaKeptFromAClusterConvertsInStep)
 {
     ts::TempDir made;
-    const fs::path clustered =
-        programme("piped-1s-clusters.mkv", "640x360", 30, h264({"-cluster_time_limit", "1000", "-f", "matroska"}), true);
+    const fs::path clustered = programme("piped-1s-clusters.mkv", "640x360", 30,
+                                         h264({"-cluster_time_limit", "1000", "-f", "matroska"}), true);
     const fs::path piped = programme("piped.mkv", "320x240", 30, h264({"-f", "matroska"}), true);
     const std::vector<Kept> cases = {
         {"Matroska of 1 s clusters from 9 s", clustered,
