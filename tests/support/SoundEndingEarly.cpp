@@ -18,9 +18,9 @@ fs::path matroskaWithSoundEndingEarly(int secondsEarly)
     const std::string seconds = std::to_string(kSoundEndingEarlySeconds);
     const fs::path whole = testMediaDir() / ("sound-early-whole-" + seconds + ".mkv");
     std::vector<std::string> args = flashAndBeepInputs("testsrc2=s=320x240:r=25,lutyuv=y=val*0.3", 48000, 0.05);
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-b:v", "2M", "-minrate", "2M",
-                             "-maxrate", "2M", "-bufsize", "1M", "-x264-params", "nal-hrd=cbr", "-c:a", "aac", "-t",
-                             seconds});
+    args.insert(args.end(), {"-c:v",         "libx264",     "-preset", "veryfast", "-g", "25",       "-b:v",
+                             "2M",           "-minrate",    "2M",      "-maxrate", "2M", "-bufsize", "1M",
+                             "-x264-params", "nal-hrd=cbr", "-c:a",    "aac",      "-t", seconds});
     makeOnce(whole, args);
     const fs::path early = testMediaDir() / ("sound-early-" + std::to_string(secondsEarly) + "s.mkv");
     makeOnce(early, {"-i", whole.string(), "-t", std::to_string(kSoundEndingEarlySeconds - secondsEarly), "-i",
@@ -30,8 +30,9 @@ fs::path matroskaWithSoundEndingEarly(int secondsEarly)
 
 double soundEndMs(const fs::path& file)
 {
-    const ProcessResult probe = runProcess("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                                       "packet=pts_time,duration_time", "-of", "csv=p=0", file.string()});
+    const ProcessResult probe =
+        runProcess("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                               "packet=pts_time,duration_time", "-of", "csv=p=0", file.string()});
     double end = 0.0;
     std::istringstream lines(probe.output);
     for (std::string line; std::getline(lines, line);) {
