@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,20 +33,23 @@ double streamSeconds(const std::string& file, const char* stream)
 
 TEST(SoundEndingEarly, ARangeReadsAboutWhatItReadsInAnMp4AndComesOutTheSame)
 {
-    constexpr int kEarly = 8;
-    const fs::path matroska = ts::matroskaWithSoundEndingEarly(kEarly);
-    const fs::path mp4 = ts::testMediaDir() / "sound-early-8s.mp4";
-    ts::makeOnce(mp4, {"-i", matroska.string(), "-c", "copy"});
-    const double soundEnd = ts::soundEndMs(matroska) / 1000.0;
     struct Range {
         const char* name;
+        int early;       // s the sound ends before the pictures
         int begin, end;  // ms
     };
-    // In the middle, and across the sound's end, which its last picture outlasts.
-    const std::vector<Range> ranges = {{"in the middle", 40000, 44000},
-                                       {"across the sound's end", (ts::kSoundEndingEarlySeconds - kEarly - 4) * 1000,
-                                        (ts::kSoundEndingEarlySeconds - 2) * 1000}};
+    // In the middle, across the sound's end, which its last picture outlasts, and after it, where
+    // the rest of the file holds none of it.
+    constexpr int kSeconds = ts::kSoundEndingEarlySeconds;
+    const std::vector<Range> ranges = {
+        {"in the middle", 8, 40000, 44000},
+        {"across the sound's end", 8, (kSeconds - 12) * 1000, (kSeconds - 2) * 1000},
+        {"after the sound's end", kSeconds / 2, (kSeconds / 2 + 5) * 1000, (kSeconds / 2 + 7) * 1000}};
     for (const Range& range : ranges) {
+        const fs::path matroska = ts::matroskaWithSoundEndingEarly(range.early);
+        const fs::path mp4 = fs::path(matroska).replace_extension(".mp4");
+        ts::makeOnce(mp4, {"-i", matroska.string(), "-c", "copy"});
+        const double soundEnd = ts::soundEndMs(matroska) / 1000.0;
         for (bool oneThread : {true, false}) {
             SCOPED_TRACE(std::string(range.name) + (oneThread ? ", one thread" : ", parallel"));
             auto convert = [&](const fs::path& file, const ts::TempDir& dir, int64_t& bytes) {
@@ -69,8 +73,14 @@ TEST(SoundEndingEarly, ARangeReadsAboutWhatItReadsInAnMp4AndComesOutTheSame)
             const double length = (range.end - range.begin) / 1000.0;
             EXPECT_NEAR(streamSeconds(out, "v:0"), length, kFrame) << "the pictures go on to the range's end";
             const ts::ToneCourse tone = ts::toneCourse(out), mp4Tone = ts::toneCourse(expected);
-            EXPECT_NEAR(tone.startSeconds, 0.0, 0.005);
-            EXPECT_NEAR(tone.endSeconds, std::min(length, soundEnd - range.begin / 1000.0), 0.03);
+            const double sounding = std::min(length, soundEnd - range.begin / 1000.0);  // s of the source's sound
+            if (sounding > 0.0) {
+                EXPECT_NEAR(tone.startSeconds, 0.0, 0.005);
+                EXPECT_NEAR(tone.endSeconds, sounding, 0.03);
+            } else {
+                EXPECT_EQ(tone.startSeconds, tone.endSeconds) << "silence";
+            }
+            EXPECT_NEAR(tone.startSeconds, mp4Tone.startSeconds, 0.005);
             EXPECT_NEAR(tone.endSeconds, mp4Tone.endSeconds, 0.005);
             EXPECT_TRUE(tone.holes.empty()) << "a hole at " << tone.holes.front().at << " s";
             EXPECT_EQ(ts::flashTimes(out), ts::flashTimes(expected));
