@@ -7,7 +7,9 @@
 # tenth of it, and a second opening in the same process (the conversion after the window) next
 # to nothing. Then qcconv converts a 2 s range at 90 % of the ordinary file, on one thread and in
 # parallel, and of the same streams copied into an MP4: the Matroska's should read under twice the
-# MP4's (the bytes are the whole qcconv process's, counted once it has ended). WHOLE=1 converts
+# MP4's (the bytes are the whole qcconv process's, counted once it has ended). The same again for
+# a copy of the ordinary file whose sound ends 10 s before its pictures (its stated length theirs),
+# and for its MP4: it should cost about what the file with its whole sound does. WHOLE=1 converts
 # both files whole too, which reads each about once per demuxer: pictures and sound are read
 # through demuxers of their own, and Matroska interleaves them in the same clusters.
 #
@@ -36,6 +38,8 @@ live=$media/mkv-live-${size_mb}.mkv
 stopped=$media/mkv-stopped-${size_mb}.mkv
 indexed=$media/mkv-indexed-${size_mb}.mkv
 indexed_mp4=$media/mkv-indexed-${size_mb}.mp4
+early=$media/mkv-sound-early-${size_mb}.mkv
+early_mp4=$media/mkv-sound-early-${size_mb}.mp4
 bench_ts_piece "$media"
 piece_bytes=$(stat -c %s "$piece")
 loops=$(((size_mb * 1048576 + piece_bytes - 1) / piece_bytes))
@@ -53,6 +57,17 @@ if [[ ! -f $indexed_mp4 ]]; then
     echo "making $(basename "$indexed_mp4")..."
     ffmpeg -v error -nostdin -i "$indexed" -c copy "$indexed_mp4.tmp.mp4"
     mv "$indexed_mp4.tmp.mp4" "$indexed_mp4"
+fi
+if [[ ! -f $early ]]; then
+    echo "making $(basename "$early")..."
+    seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$indexed" | awk '{ printf "%.3f", $1 - 10 }')
+    ffmpeg -v error -nostdin -i "$indexed" -t "$seconds" -i "$indexed" -map 0:v -map 1:a -c copy "$early.tmp.mkv"
+    mv "$early.tmp.mkv" "$early"
+fi
+if [[ ! -f $early_mp4 ]]; then
+    echo "making $(basename "$early_mp4")..."
+    ffmpeg -v error -nostdin -i "$early" -c copy "$early_mp4.tmp.mp4"
+    mv "$early_mp4.tmp.mp4" "$early_mp4"
 fi
 if [[ ! -f $stopped ]]; then
     echo "making $(basename "$stopped")..."
@@ -95,14 +110,15 @@ PY
     mv "$stopped.tmp" "$stopped"
 fi
 
-for file in "$live" "$stopped" "$indexed"; do
+for file in "$live" "$stopped" "$indexed" "$early"; do
     bytes=$(stat -c %s "$file")
     out=$("$vfprobe" "$file" --io --twice)
     awk -v name="$(basename "$file")" -v size="$bytes" '
         /opening:/ { n++; read[n] = $3; secs[n] = $7 }
         /^video 0:/ { length_ms = $3 }
+        /^audio 0:/ { sound_ms = $3 }
         END {
-            printf "%s: %.2f GB, %.1f s long\n", name, size / 1e9, length_ms / 1000
+            printf "%s: %.2f GB, %.1f s long, its sound %.1f s\n", name, size / 1e9, length_ms / 1000, sound_ms / 1000
             printf "  first opening:  %.4f GB read (%.2f%% of the file, target under 10%%) in %.2f s\n",
                 read[1] / 1e9, 100 * read[1] / size, secs[1]
             printf "  second opening: %.4f GB read (%.2f%%) in %.2f s\n", read[2] / 1e9, 100 * read[2] / size, secs[2]
@@ -132,7 +148,7 @@ conversion_reads() {
 # report NAME SIZE BYTES START END: one row of conversion reads.
 report() {
     awk -v name="$1" -v size="$2" -v read="$3" -v start="$4" -v end="$5" \
-        'BEGIN { printf "  %-22s %.4f GB read (%.2f%% of the file) in %.2f s\n", name, read / 1e9, 100 * read / size, end - start }'
+        'BEGIN { printf "  %-34s %.4f GB read (%.2f%% of the file) in %.2f s\n", name, read / 1e9, 100 * read / size, end - start }'
 }
 
 length_ms=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$indexed" | awk '{ printf "%d", $1 * 1000 }')
@@ -141,8 +157,9 @@ end=$((begin + 2000))
 echo "a 2 s range at 90 % (--begin $begin --end $end):"
 for threads in 1 2; do
     mode=$([[ $threads == 1 ]] && echo "one thread" || echo "parallel")
-    for file in "$indexed" "$indexed_mp4"; do
+    for file in "$indexed" "$indexed_mp4" "$early" "$early_mp4"; do
         name="${file##*.}, $mode"
+        [[ $file == "$early" || $file == "$early_mp4" ]] && name="$name, sound early"
         read -r bytes start stop < <(conversion_reads "$file" "$threads" "$begin" "$end")
         report "$name" "$(stat -c %s "$file")" "$bytes" "$start" "$stop"
     done

@@ -19,6 +19,8 @@ constexpr int kMaxChannels = 8;
 constexpr double kLead = 200.0;
 // Index entries enough to tell how a stream's times count.
 constexpr int kCountingEntries = 8;
+// A seek this far past the sound's end finds none of it.
+constexpr double kPastEndMs = 1000.0;
 
 // AVI stores no times: an audio stream declared with a sample size (VBR MP3 declared by its
 // byte rate, as older writers stored it) is timed by the bytes before each chunk, which its
@@ -108,6 +110,10 @@ HRESULT AudioTrackReader::seek(double ms)
     baseMs_ = ms;
     delivered_ = 0;
     checkLanding_ = true;
+    if (endMs_ > 0.0 && ms > endMs_ + kPastEndMs) {
+        flushed_ = ended_ = true;
+        return S_OK;
+    }
     return decoder_.seekBefore(ms, kLead);
 }
 

@@ -23,6 +23,10 @@ public:
     // 0 keeps the source's rate or channel count.
     HRESULT setOutput(int sampleRate, int channels);
     HRESULT seek(double ms);
+    // Where the stream's sound ends, as reading it found (0: unknown): a seek well past it finds
+    // nothing without reading, where a demuxer without an index of the sound would read on
+    // through the rest of the file for it.
+    void setEndMs(double ms) { endMs_ = ms; }
     // A block of about `ms` (at most kMaxBlockMs), or null at the end.
     HRESULT read(double ms, com::ComPtr<IUnknown>& block);
     double currentTime() const;
@@ -65,6 +69,7 @@ private:
 
     double baseMs_ = 0.0;
     int64_t delivered_ = 0;
+    double endMs_ = 0.0;
 };
 
 }  // namespace qorvel::media

@@ -34,6 +34,9 @@ struct FileEnd {
     // The units the demuxer reads those from; 0 where not found.
     uint64_t lastVideoPosition = 0;
     uint64_t lastAudioPosition = 0;
+    // The frames the last audio unit holds (several where its writer laced them); 0 where not
+    // found.
+    int lastAudioFrames = 0;
     // Where a container without an index has key frames in its last seconds, reaching back
     // further than a reader starts before the end to find it: a demuxer that seeks only by an
     // index would otherwise read the whole file to get there.

@@ -98,6 +98,7 @@ HRESULT FileReader::Impl::openAudio()
     if (FAILED(hr)) return hr;
     const SourceTrack& t = source.audioTracks[size_t(audioTrack)];
     auto reader = std::make_unique<AudioTrackReader>(audioInput, t.streamIndex, source.originMs, source.seekable);
+    if (!source.lengthEstimated) reader->setEndMs(t.endMs);
     if (FAILED(hr = reader->open())) return hr;
     if (reading.transform && FAILED(hr = reader->setOutput(reading.sampleRate, reading.channels))) return hr;
     if (audioPosition > 0.0 && FAILED(hr = reader->seek(audioPosition))) return hr;

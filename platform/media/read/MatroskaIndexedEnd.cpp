@@ -11,7 +11,10 @@ namespace qorvel::media {
 namespace {
 
 // The walk starts from the latest cue point this long before the last one, so that the key
-// frames found reach further back than a reader starts to find a stream's end.
+// frames found reach further back than a reader starts to find a stream's end. Where a track has
+// no block there, or none far enough back (sound that ends well before the pictures), it starts
+// from cue points twice as far back each time, up to the first: the walk reads the blocks' heads
+// only, where a demuxer seeking such sound reads every byte from the file's start.
 constexpr double kBeforeLastCueMs = 5000.0;
 
 }  // namespace
@@ -25,17 +28,28 @@ void readIndexedLastBlocks(FileBytes& file, const EbmlElement& segment, FileEnd&
         return;
     uint64_t latest = 0;
     for (const MatroskaCues::Point& point : cues.points) latest = std::max(latest, point.ticks);
-    const double wanted = double(latest) * lastBlocks.tickMs() - kBeforeLastCueMs;
-    const MatroskaCues::Point* from = nullptr;
-    for (const MatroskaCues::Point& point : cues.points)
-        if (double(point.ticks) * lastBlocks.tickMs() <= wanted && (!from || point.ticks >= from->ticks)) from = &point;
-    if (!from) from = &cues.points.front();
-    const FileEnd found = lastBlocks.fromIndexedCluster(segment.body + from->cluster, segment.end());
+    const MatroskaCues::Point& first = *std::min_element(
+        cues.points.begin(), cues.points.end(), [](const auto& a, const auto& b) { return a.ticks < b.ticks; });
+    FileEnd found;
+    for (double back = kBeforeLastCueMs;; back *= 2) {
+        const double wanted = double(latest) * lastBlocks.tickMs() - back;
+        const MatroskaCues::Point* from = nullptr;
+        for (const MatroskaCues::Point& point : cues.points)
+            if (double(point.ticks) * lastBlocks.tickMs() <= wanted && (!from || point.ticks >= from->ticks))
+                from = &point;
+        if (!from) from = &first;
+        const FileEnd wider = lastBlocks.fromIndexedCluster(segment.body + from->cluster, segment.end());
+        // A wider walk that fails keeps what the narrower one found.
+        if (wider.kind != FileEnd::Kind::Clean) break;
+        found = wider;
+        if (lastBlocks.reachesBack(found) || from->ticks <= first.ticks) break;
+    }
     if (found.kind != FileEnd::Kind::Clean) return;
     end.lastVideoMs = found.lastVideoMs;
     end.lastAudioMs = found.lastAudioMs;
     end.lastVideoPosition = found.lastVideoPosition;
     end.lastAudioPosition = found.lastAudioPosition;
+    end.lastAudioFrames = found.lastAudioFrames;
     end.lastKeyFrames = found.lastKeyFrames;
 }
 

@@ -56,6 +56,7 @@ struct MatroskaLastBlocks::Chain {
     double lastAudioMs = kNoTime;
     uint64_t lastVideoCluster = 0;
     uint64_t lastAudioCluster = 0;
+    int lastAudioFrames = 0;
     std::vector<FileEnd::KeyFrame> keyFrames;  // in the order of the file
 };
 
@@ -118,7 +119,13 @@ bool MatroskaLastBlocks::noteBlock(const EbmlElement& block, uint64_t cluster, u
     if (kind == kinds_.end() || kind->second == Kind::Other) return true;
     const bool video = kind->second == Kind::Video;
     double& latest = video ? chain.lastVideoMs : chain.lastAudioMs;
-    if (std::isnan(latest) || ms >= latest) (video ? chain.lastVideoCluster : chain.lastAudioCluster) = cluster;
+    if (std::isnan(latest) || ms >= latest) {
+        (video ? chain.lastVideoCluster : chain.lastAudioCluster) = cluster;
+        // A laced block holds the count of its frames, less one, after its flags.
+        uint8_t laced = 0;
+        if (!video && (head[2] & 0x06) && !file_.readAt(inner.body + uint64_t(length) + 3, &laced, 1)) return false;
+        if (!video) chain.lastAudioFrames = (head[2] & 0x06) ? laced + 1 : 1;
+    }
     keepLatest(latest, ms);
     if (!key) return true;
     for (auto k = chain.keyFrames.rbegin(); k != chain.keyFrames.rend(); ++k)
@@ -211,14 +218,13 @@ bool MatroskaLastBlocks::startsCluster(uint64_t offset)
     return first.id == ebml::kTimecode && !first.sizeUnknown && first.size >= 1 && first.size <= 8;
 }
 
-// Whether a block of each kind was seen, and a key frame of it far enough before its last.
-bool MatroskaLastBlocks::reachesBack(const Chain& chain) const
+bool MatroskaLastBlocks::reachesBack(const FileEnd& end) const
 {
     for (const auto& [number, kind] : kinds_) {
         if (kind == Kind::Other) continue;
         const bool video = kind == Kind::Video;
-        const double last = video ? chain.lastVideoMs : chain.lastAudioMs;
-        if (std::isnan(last) || std::none_of(chain.keyFrames.begin(), chain.keyFrames.end(), [&](const auto& k) {
+        const double last = video ? end.lastVideoMs : end.lastAudioMs;
+        if (std::isnan(last) || std::none_of(end.lastKeyFrames.begin(), end.lastKeyFrames.end(), [&](const auto& k) {
                 return k.video == video && k.ms <= last - kReachBackMs;
             }))
             return false;
@@ -232,6 +238,7 @@ void MatroskaLastBlocks::fill(const Chain& chain, FileEnd& end) const
     end.lastAudioMs = chain.lastAudioMs;
     end.lastVideoPosition = chain.lastVideoCluster;
     end.lastAudioPosition = chain.lastAudioCluster;
+    end.lastAudioFrames = chain.lastAudioFrames;
     end.looseLength = !std::isnan(end.lastVideoMs) || !std::isnan(end.lastAudioMs);
     if (end.looseLength) end.lastKeyFrames = chain.keyFrames;
 }
@@ -278,8 +285,8 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
             // block, as a recorder that crashed left it.
             end.endsOnLastWholeUnit = chain.cutInCluster;
             if (end.kind == FileEnd::Kind::Cut && !end.endsOnLastWholeUnit) return end;
-            if (!reachesBack(chain) && !last) break;  // what is wanted lies further back
             fill(chain, end);
+            if (!reachesBack(end) && !last) break;  // what is wanted lies further back
             return end;
         }
         if (last) return {};

@@ -28,6 +28,9 @@ public:
     // From a cluster the segment's index names, at `cluster`, through the segment's end at
     // `end`; Unknown where its elements cannot be followed there.
     FileEnd fromIndexedCluster(uint64_t cluster, uint64_t end);
+    // Whether `end` holds the last block of every track that is video or sound, and a key frame
+    // of each kind far enough before it for a reader to search that kind's end from.
+    bool reachesBack(const FileEnd& end) const;
     // The length of the segment's clock tick.
     double tickMs() const { return tickMs_; }
     // Whether the head's tracks hold track `number` as sound.
@@ -44,7 +47,6 @@ private:
     Chain follow(uint64_t from, uint64_t stop);
     bool noteBlock(const EbmlElement& block, uint64_t cluster, uint64_t clusterTime, Chain& chain);
     bool startsCluster(uint64_t offset);
-    bool reachesBack(const Chain& chain) const;
     void fill(const Chain& chain, FileEnd& end) const;
     void readTracks(const EbmlElement& tracks);
 

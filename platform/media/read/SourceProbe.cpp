@@ -39,6 +39,16 @@ constexpr double kCutTolerance = 1000.0;
 // first picture; an audio frame of unknown length counts as the longest common one.
 constexpr int kPrimingFrames = 3;
 constexpr int kUnknownFrameSamples = 1152;
+// A unit's time from the container's structures and its first frame's decoded time agree this
+// closely.
+constexpr double kUnitTolerance = 1.0;
+
+// The last unit of a stream, where the file's end names it and the stream's tail is searched
+// from it: its time from the origin and the frames it holds (0: not named).
+struct LastUnit {
+    double ms = 0.0;
+    int frames = 0;
+};
 
 bool usable(const AVStream* stream)
 {
@@ -350,9 +360,11 @@ double indexedEnd(AVStream* stream, double originMs)
 // durations (or leave the last time stamps out); decoders fill them in.
 // Counts in `restarts` how often the stream's times started again on the way. `tailFromMs`: the
 // earliest sync point known near the end (NaN: none); decoding starts no earlier, as a seek before
-// it would find no later one and could land at the file's start.
+// it would find no later one and could land at the file's start. `lastUnit`, where named: decoding
+// stops with its frames, as the demuxer would read on through the rest of the file to find no
+// more of the stream.
 HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double statedEndMs, double tailFromMs,
-                  double& endMs, int& restarts)
+                  const LastUnit& lastUnit, double& endMs, int& restarts)
 {
     AVStream* stream = input->streams[streamIndex];
     StreamDecoder decoder(input, streamIndex, originMs);
@@ -370,6 +382,7 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
     double last = -1.0, lastLength = 0.0;
     bool first = true;
     std::deque<std::pair<double, double>> sound;  // the sound's last frames: time and length
+    int ofLastUnit = 0;                           // frames decoded of the last unit
     FramePtr frame;
     for (int frames = 0; frames < kMaxTailFrames; ++frames) {
         if (FAILED(hr = decoder.next(frame))) return hr;
@@ -394,6 +407,10 @@ HRESULT decodeEnd(DemuxerInput& input, int streamIndex, double originMs, double 
         if (!video) {
             sound.emplace_back(ms, length);
             if (sound.size() > size_t(OutputClock::kMaxHeldFrames)) sound.pop_front();
+        }
+        if (lastUnit.frames > 0 && ms >= lastUnit.ms - kUnitTolerance && ++ofLastUnit >= lastUnit.frames) {
+            frame.reset();  // the whole tail, however few frames it took
+            break;
         }
     }
     restarts += decoder.timeRestarts();
@@ -454,7 +471,7 @@ void rateOverLength(AVFormatContext* context)
 // those units where its index does not reach them (the earliest of them per stream in
 // `tailFrom`): a live file has none, and most files index their pictures only.
 void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double originMs, std::vector<double>& ends,
-                  std::vector<double>& tailFrom)
+                  std::vector<double>& tailFrom, std::vector<LastUnit>& lastUnits)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -463,7 +480,13 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
                             : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
                                                          : std::numeric_limits<double>::quiet_NaN();
         if (std::isnan(last)) continue;
-        if (fileEnd.looseLength) ends[i] = last - originMs;
+        // Sound that ends well before its stated end (the segment's, which the pictures fill) is
+        // searched from its last unit: searched from the stated end, it would be decoded from
+        // its start.
+        const bool early =
+            type == AVMEDIA_TYPE_AUDIO && fileEnd.lastAudioFrames > 0 && last - originMs < ends[i] - kTailMs;
+        if (fileEnd.looseLength || early) ends[i] = last - originMs;
+        if (early) lastUnits[i] = {last - originMs, fileEnd.lastAudioFrames};
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO) && std::isnan(tailFrom[i])) tailFrom[i] = key.ms - originMs;
         double lastKey = std::numeric_limits<double>::quiet_NaN();
@@ -600,13 +623,14 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
 
     std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
     std::vector<double> tailFrom(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
+    std::vector<LastUnit> lastUnits(context->nb_streams);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         ends[i] = statedEnd(context, context->streams[i], out.originMs, fileEnd.durationIsEndTime);
         if (usable(context->streams[i]) && !fileEnd.looseLength)
             stated[i] = statedLength(context, context->streams[i], out.originMs, fileEnd.durationIsEndTime);
     }
     if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty())
-        useLastUnits(context, fileEnd, out.originMs, ends, tailFrom);
+        useLastUnits(context, fileEnd, out.originMs, ends, tailFrom, lastUnits);
     bool seekableIo = context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL);
     int restarts = 0;
     bool counted = false;
@@ -638,7 +662,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         input.setClockJoins(joins);
         for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr) && !joined; ++i) {
             if (!usable(context->streams[i]) || ends[i] <= 0.0) continue;
-            hr = decodeEnd(input, int(i), out.originMs, ends[i], tailFrom[i], ends[i], restarts);
+            hr = decodeEnd(input, int(i), out.originMs, ends[i], tailFrom[i], lastUnits[i], ends[i], restarts);
             int percent = kOpenShare + int((100 - kOpenShare) * (i + 1) / context->nb_streams);
             if (SUCCEEDED(hr) && percent > lastPercent && !progress(lastPercent = percent)) hr = E_ABORT;
         }

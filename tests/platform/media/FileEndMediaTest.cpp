@@ -7,6 +7,7 @@
 #include "platform/media/read/FileReader.h"
 #include "tests/support/FileEndFixtures.h"
 #include "tests/support/Process.h"
+#include "tests/support/SoundEndingEarly.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,27 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
         EXPECT_LT(read, size / 4) << "of " << size << " bytes";
         EXPECT_NEAR(reader.videoDuration(), spec.seconds * 1000.0, 100.0);
         EXPECT_NEAR(reader.audioDuration(), spec.seconds * 1000.0, 100.0);
+    }
+}
+
+// A Matroska file whose sound ends well before its pictures states their length, and its index
+// names pictures only: it is opened reading little of it all the same, and the sound's end found
+// is its own. The sound ends within the tail a reader searches, past it, past the stretch its last
+// blocks are first looked for in, far before, and halfway.
+TEST(FileEnd, AMatroskaWhoseSoundEndsEarlyIsOpenedReadingLittleOfIt)
+{
+    for (int early : {2, 4, 8, 30, ts::kSoundEndingEarlySeconds / 2}) {
+        const fs::path file = ts::matroskaWithSoundEndingEarly(early);
+        SCOPED_TRACE(file.filename().string());
+        const double soundEnd = ts::soundEndMs(file);
+        const auto size = int64_t(fs::file_size(file));
+        FileReader reader;
+        const int64_t before = ts::bytesReadByProcess();
+        ASSERT_EQ(reader.open(file.string(), [](int) { return true; }), S_OK);
+        const int64_t read = ts::bytesReadByProcess() - before;
+        EXPECT_LT(read, size / 5) << "of " << size << " bytes";
+        EXPECT_NEAR(reader.videoDuration(), ts::kSoundEndingEarlySeconds * 1000.0, 50.0);
+        EXPECT_NEAR(reader.audioDuration(), soundEnd, 25.0);
     }
 }
 
