@@ -1,8 +1,6 @@
 // Sources kept from a recording's middle start between key frames: they convert on one thread
 // and through the parallel pipeline, every picture that decodes from their first key frame on
 // in its place, none left out, and the sound beside them whole.
-#include "tests/support/FlashAndBeep.h"
-#include "tests/support/MediaFixtures.h"
 #include "tests/support/MidStreamFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
@@ -13,8 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,33 +29,6 @@ ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneT
         args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
     }
     return ts::runProcess(ts::builtProgram("qcconv"), args);
-}
-
-// 60 s in fragments of 1 s, a key frame every 2 s, under a steady tone.
-fs::path fragmentedMp4()
-{
-    const fs::path target = ts::testMediaDir() / "midstream-fragmented-60s.mp4";
-    // The words of ffmpeg's command, none with a space in it.
-    std::istringstream line(
-        "-f lavfi -i testsrc2=s=320x240:r=25:d=60 -f lavfi -i sine=f=440:r=48000:d=60 -c:v libx264 "
-        "-preset ultrafast -g 50 -c:a aac -movflags empty_moov+default_base_moof "
-        "-frag_duration 1000000");
-    ts::makeOnce(target, {std::istream_iterator<std::string>(line), std::istream_iterator<std::string>()});
-    return target;
-}
-
-// 30 s, dimmed, with a flash and a beep together every 2 s, written to a pipe as a live recorder writes
-// it: no index, clusters of the muxer's choice or of 1 s.
-fs::path pipedMatroska(bool secondClusters)
-{
-    const fs::path target = ts::testMediaDir() / (secondClusters ? "midstream-dim-flash-beep-30s-1s-clusters.mkv"
-                                                                 : "midstream-dim-flash-beep-30s.mkv");
-    std::vector<std::string> args = ts::flashAndBeepInputs("testsrc2=s=320x240:r=25,lutyuv=y=val*0.3", 48000);
-    args.insert(args.end(), {"-t", "30", "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"});
-    if (secondClusters) args.insert(args.end(), {"-cluster_time_limit", "1000"});
-    args.insert(args.end(), {"-f", "matroska"});
-    ts::makeOnceThroughPipe(target, args);
-    return target;
 }
 
 // How the output's pictures match the source's, the output running `lead` pictures ahead: the
@@ -97,13 +66,13 @@ struct Case {
 TEST(KeyFrameLater, AFileKeptFromARecordingsMiddleConvertsFromItsFirstKeyFrame)
 {
     ts::TempDir made;
-    const std::string mp4 = ts::readFile(fragmentedMp4());
+    const std::string mp4 = ts::readFile(ts::fragmentedMp4ToKeep());
     const std::vector<Case> cases = {
         {"fragmented MP4 from 41 s, a second before a key frame", ts::mp4FromFragment(mp4, 41.0), "mp4", true},
         {"Matroska from its first cluster after 12 s that starts between key frames",
-         ts::matroskaFromCluster(ts::readFile(pipedMatroska(false)), 12.0), "mkv", false},
-        {"Matroska of 1 s clusters from 9 s", ts::matroskaFromCluster(ts::readFile(pipedMatroska(true)), 9.0), "mkv",
-         false},
+         ts::matroskaFromCluster(ts::readFile(ts::pipedMatroskaToKeep(false)), 12.0), "mkv", false},
+        {"Matroska of 1 s clusters from 9 s", ts::matroskaFromCluster(ts::readFile(ts::pipedMatroskaToKeep(true)), 9.0),
+         "mkv", false},
     };
     for (size_t c = 0; c < cases.size(); ++c) {
         const fs::path source = made / ("kept" + std::to_string(c) + "." + cases[c].extension);

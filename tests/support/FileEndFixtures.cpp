@@ -1,5 +1,7 @@
 #include "tests/support/FileEndFixtures.h"
 
+#include "tests/support/ByteFields.h"
+
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -9,13 +11,6 @@ namespace testsupport {
 
 namespace {
 
-uint64_t bigEndian(const std::string& bytes, size_t at, int count)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | uint8_t(bytes.at(at + size_t(i)));
-    return value;
-}
-
 void putBigEndian(std::string& out, uint64_t value, int count)
 {
     for (int i = count - 1; i >= 0; --i) out += char(value >> (8 * i));
@@ -24,18 +19,6 @@ void putBigEndian(std::string& out, uint64_t value, int count)
 void putLittleEndian(std::string& out, uint64_t value, int count)
 {
     for (int i = 0; i < count; ++i) out += char(value >> (8 * i));
-}
-
-// A variable-length EBML number at `at`: its length in bytes and its value.
-uint64_t ebmlNumber(const std::string& bytes, size_t at, bool keepMarker, int& length)
-{
-    const auto first = uint8_t(bytes.at(at));
-    if (first == 0) throw std::runtime_error("not an EBML number");
-    length = 1;
-    while (!(first & (0x80 >> (length - 1)))) ++length;
-    uint64_t value = keepMarker ? first : first & (0xFF >> length);
-    for (int i = 1; i < length; ++i) value = value << 8 | uint8_t(bytes.at(at + size_t(i)));
-    return value;
 }
 
 // An element's id, where its size starts and how long that is, and where its body starts.

@@ -1,20 +1,19 @@
 #include "tests/support/MidStreamFixtures.h"
 
+#include "tests/support/ByteFields.h"
+#include "tests/support/FlashAndBeep.h"
+#include "tests/support/MediaFixtures.h"
+
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 namespace testsupport {
 
 namespace {
-
-uint64_t bigEndian(const std::string& bytes, size_t at, int count)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | uint8_t(bytes.at(at + size_t(i)));
-    return value;
-}
 
 // An EBML element: its id, where its body starts and ends (a size left unknown runs to `limit`).
 struct Element {
@@ -24,22 +23,6 @@ struct Element {
     size_t end = 0;
     bool sizeUnknown = false;
 };
-
-uint64_t ebmlNumber(const std::string& bytes, size_t at, bool keepMarker, int& length, bool& allOnes)
-{
-    const auto first = uint8_t(bytes.at(at));
-    if (first == 0) throw std::runtime_error("not an EBML number");
-    length = 1;
-    while (!(first & (0x80 >> (length - 1)))) ++length;
-    uint64_t value = keepMarker ? first : first & (0xFF >> length);
-    allOnes = value == uint64_t(0xFF >> length);
-    for (int i = 1; i < length; ++i) {
-        const auto byte = uint8_t(bytes.at(at + size_t(i)));
-        allOnes = allOnes && byte == 0xFF;
-        value = value << 8 | byte;
-    }
-    return value;
-}
 
 Element element(const std::string& bytes, size_t at, size_t limit)
 {
@@ -227,6 +210,31 @@ std::string mp4FromFragment(const std::string& bytes, double seconds)
         }
     }
     throw std::runtime_error("no fragment starts at or after the time");
+}
+
+std::filesystem::path fragmentedMp4ToKeep()
+{
+    const std::filesystem::path target = testMediaDir() / "midstream-fragmented-60s.mp4";
+    // The words of ffmpeg's command, none with a space in it.
+    std::istringstream line(
+        "-f lavfi -i testsrc2=s=320x240:r=25:d=60 -f lavfi -i sine=f=440:r=48000:d=60 -c:v libx264 "
+        "-preset ultrafast -g 50 -c:a aac -movflags empty_moov+default_base_moof "
+        "-frag_duration 1000000");
+    makeOnce(target, {std::istream_iterator<std::string>(line), std::istream_iterator<std::string>()});
+    return target;
+}
+
+std::filesystem::path pipedMatroskaToKeep(bool secondClusters)
+{
+    const std::filesystem::path target =
+        testMediaDir() /
+        (secondClusters ? "midstream-dim-flash-beep-30s-1s-clusters.mkv" : "midstream-dim-flash-beep-30s.mkv");
+    std::vector<std::string> args = flashAndBeepInputs("testsrc2=s=320x240:r=25,lutyuv=y=val*0.3", 48000);
+    args.insert(args.end(), {"-t", "30", "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"});
+    if (secondClusters) args.insert(args.end(), {"-cluster_time_limit", "1000"});
+    args.insert(args.end(), {"-f", "matroska"});
+    makeOnceThroughPipe(target, args);
+    return target;
 }
 
 }  // namespace testsupport

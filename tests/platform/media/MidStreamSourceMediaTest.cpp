@@ -4,8 +4,6 @@
 #include "tests/platform/media/MediaTestClips.h"
 
 #include "platform/media/read/ReaderOpenOptions.h"
-#include "tests/support/FlashAndBeep.h"
-#include "tests/support/MediaFixtures.h"
 #include "tests/support/MidStreamFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/TempDir.h"
@@ -13,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,33 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
-
-// 60 s in fragments of 1 s, a key frame every 2 s.
-fs::path fragmentedMp4()
-{
-    const fs::path target = ts::testMediaDir() / "midstream-fragmented-60s.mp4";
-    // The words of ffmpeg's command, none with a space in it.
-    std::istringstream line(
-        "-f lavfi -i testsrc2=s=320x240:r=25:d=60 -f lavfi -i sine=f=440:r=48000:d=60 -c:v libx264 "
-        "-preset ultrafast -g 50 -c:a aac -movflags empty_moov+default_base_moof "
-        "-frag_duration 1000000");
-    ts::makeOnce(target, {std::istream_iterator<std::string>(line), std::istream_iterator<std::string>()});
-    return target;
-}
-
-// 30 s, dimmed, with a flash and a beep together every 2 s, written to a pipe as a live recorder writes
-// it: no index, clusters of the muxer's choice or of 1 s.
-fs::path pipedMatroska(bool secondClusters)
-{
-    const fs::path target = ts::testMediaDir() / (secondClusters ? "midstream-dim-flash-beep-30s-1s-clusters.mkv"
-                                                                 : "midstream-dim-flash-beep-30s.mkv");
-    std::vector<std::string> args = ts::flashAndBeepInputs("testsrc2=s=320x240:r=25,lutyuv=y=val*0.3", 48000);
-    args.insert(args.end(), {"-t", "30", "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"});
-    if (secondClusters) args.insert(args.end(), {"-cluster_time_limit", "1000"});
-    args.insert(args.end(), {"-f", "matroska"});
-    ts::makeOnceThroughPipe(target, args);
-    return target;
-}
 
 struct Picture {
     double ms = -1.0;
@@ -80,7 +49,7 @@ void expectEveryPicture(const std::vector<Picture>& read, const ts::DecodedPictu
 TEST(MidStreamSource, ReadingFromTheStartGivesEveryPictureFromTheFirstKeyFrameOn)
 {
     ts::TempDir dir;
-    const std::string mp4 = ts::readFile(fragmentedMp4());
+    const std::string mp4 = ts::readFile(ts::fragmentedMp4ToKeep());
     struct Row {
         const char* name;
         std::string bytes;
@@ -90,8 +59,9 @@ TEST(MidStreamSource, ReadingFromTheStartGivesEveryPictureFromTheFirstKeyFrameOn
         {"fragmented MP4 from 41 s, a second before a key frame", ts::mp4FromFragment(mp4, 41.0), "mp4"},
         {"fragmented MP4 from 42 s, at a key frame", ts::mp4FromFragment(mp4, 42.0), "mp4"},
         {"Matroska from its first cluster after 12 s that starts between key frames",
-         ts::matroskaFromCluster(ts::readFile(pipedMatroska(false)), 12.0), "mkv"},
-        {"Matroska of 1 s clusters from 9 s", ts::matroskaFromCluster(ts::readFile(pipedMatroska(true)), 9.0), "mkv"},
+         ts::matroskaFromCluster(ts::readFile(ts::pipedMatroskaToKeep(false)), 12.0), "mkv"},
+        {"Matroska of 1 s clusters from 9 s", ts::matroskaFromCluster(ts::readFile(ts::pipedMatroskaToKeep(true)), 9.0),
+         "mkv"},
     };
     for (size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
