@@ -57,3 +57,34 @@ for file in "$plain" "$joined"; do
             printf "  second opening: %.4f GB read (%.2f%%) in %.2f s\n", read[2] / 1e9, 100 * read[2] / size, secs[2]
         }' <<<"$out"
 done
+
+# A broadcast kept from its middle whose first key frame lies beyond FFmpeg's first look at a
+# file (5 MB): 12 s of 1080p in 2 s groups at 30 Mbit/s, kept from just after its second key
+# frame. Its opening follows the video to that key frame; what it reads is set against the
+# bytes before it.
+far=$media/ts-far-key.ts
+if [[ ! -f $far ]]; then
+    echo "making $(basename "$far")..."
+    whole=$media/ts-far-key-whole.ts
+    ffmpeg -v error -nostdin -y \
+        -f lavfi -i "testsrc2=s=1920x1080:r=25:d=12,noise=alls=20:allf=t,drawbox=c=white:t=fill:enable='between(mod(t\,2)\,1\,1.0396)'" \
+        -f lavfi -i "aevalsrc='0.15*sin(2*PI*440*t)+0.8*sin(2*PI*1000*t)*between(mod(t\,2)\,1\,1.04)':s=48000:d=12:c=stereo" \
+        -c:v libx264 -preset ultrafast -b:v 30M -maxrate 30M -bufsize 30M -g 50 -c:a aac -f mpegts "$whole"
+    from=$(ffprobe -v error -select_streams v:0 -show_entries packet=pos,flags -of csv=p=0 "$whole" |
+        awk -F, 'NF >= 2 { if (keys == 2) { print $1; exit } if ($2 ~ /K/) keys++ }')
+    tail -c +$((from / 188 * 188 + 1)) "$whole" >"$far.tmp"
+    mv "$far.tmp" "$far"
+    rm -f "$whole"
+fi
+key=$(ffprobe -v error -select_streams v:0 -show_entries packet=pos,flags -of csv=p=0 "$far" |
+    awk -F, 'NF >= 2 && $2 ~ /K/ { print $1; exit }')
+out=$("$vfprobe" "$far" --io --twice)
+awk -v name="$(basename "$far")" -v size="$(stat -c %s "$far")" -v key="$key" '
+    /opening:/ { n++; read[n] = $3; secs[n] = $7 }
+    /^video 0:/ { video = $0 }
+    END {
+        printf "%s: %.1f MB, its first key frame %.1f MB in; %s\n", name, size / 1e6, key / 1e6, video
+        printf "  first opening:  %.1f MB read (%.2f times the bytes before the key frame) in %.2f s\n",
+            read[1] / 1e6, read[1] / key, secs[1]
+        printf "  second opening: %.1f MB read (%.2f times) in %.2f s\n", read[2] / 1e6, read[2] / key, secs[2]
+    }' <<<"$out"

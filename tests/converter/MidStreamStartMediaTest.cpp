@@ -8,6 +8,7 @@
 #include "tests/support/MidStreamFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
+#include "tests/support/Programmes.h"
 #include "tests/support/SmallConversion.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneHoles.h"
@@ -36,31 +37,6 @@ constexpr double kToneTolerance = 0.045;
 // testsrc2's pictures are 125 bright on average, a white one 235.
 constexpr double kLit = 200.0;
 constexpr double kBeep = 0.04;
-
-// A programme: a white flash and a 1 kHz beep together every 2 s over a 440 Hz tone, as a
-// broadcast is recorded, written by `output` (codecs and container) to a file or, `piped`, to
-// a pipe, as a live recorder writes it.
-fs::path programme(const std::string& name, const std::string& size, int seconds,
-                   const std::vector<std::string>& output, bool piped = false)
-{
-    const fs::path target = ts::testMediaDir() / ("programme-" + name);
-    const std::string length = std::to_string(seconds);
-    std::vector<std::string> args = {
-        "-f",
-        "lavfi",
-        "-i",
-        "testsrc2=s=" + size + ":r=25:d=" + length +
-            ",drawbox=c=white:t=fill:enable='between(mod(t\\,2)\\,1\\,1.0396)'",
-        "-f",
-        "lavfi",
-        "-i",
-        "aevalsrc='0.15*sin(2*PI*440*t)+0.8*sin(2*PI*1000*t)*between(mod(t\\,2)\\,1\\,1.04)':s=48000:d=" + length +
-            ":c=stereo"};
-    args.insert(args.end(), output.begin(), output.end());
-    if (piped) ts::makeOnceThroughPipe(target, args);
-    else ts::makeOnce(target, args);
-    return target;
-}
 
 // The file without its first `percent` per cent, cut at a packet's boundary, as `tail -c` keeps it.
 fs::path withoutHead(const fs::path& whole, int percent, const fs::path& folder)
@@ -188,8 +164,8 @@ fs::path kept(const ts::TempDir& made, const std::string& name, const std::strin
 TEST(MidStreamStart, TransportStreamsCutAnywhereConvertInStep)
 {
     ts::TempDir made;
-    const fs::path avc = programme("h264.ts", "640x360", 30, h264({"-f", "mpegts"}));
-    const fs::path mpeg2 = programme(
+    const fs::path avc = ts::programme("h264.ts", "640x360", 30, h264({"-f", "mpegts"}));
+    const fs::path mpeg2 = ts::programme(
         "mpeg2.ts", "640x360", 30,
         {"-c:v", "mpeg2video", "-q:v", "4", "-g", "25", "-bf", "2", "-c:a", "mp2", "-b:a", "192k", "-f", "mpegts"});
     const std::vector<Kept> cases = {
@@ -205,9 +181,9 @@ TEST(MidStreamStart, TransportStreamsCutAnywhereConvertInStep)
 TEST(MidStreamStart, MatroskaKeptFromAClusterConvertsInStep)
 {
     ts::TempDir made;
-    const fs::path clustered = programme("piped-1s-clusters.mkv", "640x360", 30,
-                                         h264({"-cluster_time_limit", "1000", "-f", "matroska"}), true);
-    const fs::path piped = programme("piped.mkv", "320x240", 30, h264({"-f", "matroska"}), true);
+    const fs::path clustered = ts::programme("piped-1s-clusters.mkv", "640x360", 30,
+                                             h264({"-cluster_time_limit", "1000", "-f", "matroska"}), true);
+    const fs::path piped = ts::programme("piped.mkv", "320x240", 30, h264({"-f", "matroska"}), true);
     const std::vector<Kept> cases = {
         {"Matroska of 1 s clusters from 9 s", clustered,
          kept(made, "from-9s.mkv", ts::matroskaFromCluster(ts::readFile(clustered), 9.0))},
@@ -222,10 +198,18 @@ TEST(MidStreamStart, FragmentedMp4KeptFromAFragmentConvertsInStep)
 {
     ts::TempDir made;
     const fs::path fragmented =
-        programme("fragments-1s.mp4", "320x240", 60,
-                  h264({"-movflags", "empty_moov+default_base_moof", "-frag_duration", "1000000", "-f", "mp4"}));
+        ts::programme("fragments-1s.mp4", "320x240", 60,
+                      h264({"-movflags", "empty_moov+default_base_moof", "-frag_duration", "1000000", "-f", "mp4"}));
     expectConvertedInStep({"Fragmented MP4 from 41 s", fragmented,
                            kept(made, "from-41s.mp4", ts::mp4FromFragment(ts::readFile(fragmented), 41.0))});
+}
+
+// A recording kept from its middle whose first key frame lies beyond FFmpeg's first look at the
+// file, by its bytes at a broadcast's rate or by its time with a recorder's long groups: the
+// video is found and converts as any other kept from a middle.
+TEST(MidStreamStart, AFirstKeyFrameBeyondTheFirstLookConvertsInStep)
+{
+    for (const ts::KeptRecording& r : ts::farKeyFrameRecordings()) expectConvertedInStep({r.name, r.whole, r.kept});
 }
 
 }  // namespace

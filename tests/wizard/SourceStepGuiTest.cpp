@@ -8,6 +8,7 @@
 #include "tests/platform/media/MediaTestClips.h"
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/Programmes.h"
 #include "tests/wizard/WizardWindowFixture.h"
 #include "wizard/source/SourceMessages.h"
 #include "wizard/source/SourcePaths.h"
@@ -310,6 +311,20 @@ TEST_F(SourceStep, EveryContainerFillsTheSourcePanel)
         EXPECT_FALSE(w.Pages().Source.cmbSubtitles->isEnabled()) << c.name;
         for (const auto& m : messages) EXPECT_NE(m.type, mtError) << c.name << ": " << m.text;
     }
+}
+
+// A broadcast saved from its middle at a high rate: its pictures' size comes only with its first
+// key frame, megabytes in, and shows as any other file's.
+TEST_F(SourceStep, ARecordingWhoseFirstKeyFrameLiesFarInShowsItsVideo)
+{
+    TfrmMain& w = openWindow();
+    const fs::path kept = ts::farKeyFrameRecordings().front().kept;
+    WizardStateSetup::Of(w).Source.FSourcePath = kept.string();
+    ASSERT_TRUE(w.OpenVideoFile(kept.string()));
+    EXPECT_EQ(text(w.Pages().Source.lblVideoSize), "640*360");
+    EXPECT_EQ(text(w.Pages().Source.lblVideoFrameRate), "25 frames/second");
+    EXPECT_NE(text(w.Pages().Source.lblAudioFrequency), "--");
+    for (const auto& m : messages) EXPECT_NE(m.type, mtError) << m.text;
 }
 
 // Each message comes once the wait window has gone, never in front of it.

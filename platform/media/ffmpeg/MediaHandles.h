@@ -53,6 +53,7 @@ using OutputFormatPtr = std::unique_ptr<AVFormatContext, detail::FreeWith<detail
 // A custom I/O context whose buffer came from av_malloc.
 using IoContextPtr = std::unique_ptr<AVIOContext, detail::FreeWith<detail::freeIoContext>>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, detail::FreeWithAddress<avcodec_free_context>>;
+using CodecParametersPtr = std::unique_ptr<AVCodecParameters, detail::FreeWithAddress<avcodec_parameters_free>>;
 using FramePtr = std::unique_ptr<AVFrame, detail::FreeWithAddress<av_frame_free>>;
 using PacketPtr = std::unique_ptr<AVPacket, detail::FreeWithAddress<av_packet_free>>;
 using SwsContextPtr = std::unique_ptr<SwsContext, detail::FreeWith<sws_freeContext>>;

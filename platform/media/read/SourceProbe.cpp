@@ -9,6 +9,7 @@
 #include "platform/media/read/ClockJoinFinder.h"
 #include "platform/media/read/FileEnd.h"
 #include "platform/media/read/FirstPicture.h"
+#include "platform/media/read/KeyFrameFormat.h"
 #include "platform/media/read/ProbeFindings.h"
 #include "platform/media/read/SoundStart.h"
 #include "platform/media/read/StreamBitRate.h"
@@ -201,9 +202,10 @@ HRESULT toFirstPackets(AVFormatContext* context)
 // later, as a container with an edit list (MP4) states it of the same recording. A lossless
 // codec primes nothing, so any of its sound ahead of the picture is the source's own. Where it can
 // be read again (`seekable`), that start is the one its frames keep, not its first time alone,
-// which a recorder stamping by arrival may put far before the first picture. Without video,
+// which a recorder stamping by arrival may put far before the first picture; `firstPictures`
+// holds those the look at the streams found on its way (NaN: not looked for). Without video,
 // where the container starts.
-HRESULT originOf(AVFormatContext* context, bool seekable, double& origin)
+HRESULT originOf(AVFormatContext* context, bool seekable, const std::vector<double>& firstPictures, double& origin)
 {
     double video = std::numeric_limits<double>::quiet_NaN();
     for (unsigned i = 0; i < context->nb_streams && std::isnan(video); ++i) {
@@ -213,7 +215,12 @@ HRESULT originOf(AVFormatContext* context, bool seekable, double& origin)
             continue;
         video = toMs(stream->start_time, stream->time_base);
         // A source that cannot go back to its first packets keeps its stated start.
-        if (!seekable || FAILED(toFirstPackets(context))) continue;
+        if (!seekable) continue;
+        if (i < firstPictures.size() && !std::isnan(firstPictures[i])) {
+            video = firstPictures[i];
+            continue;
+        }
+        if (FAILED(toFirstPackets(context))) continue;
         video = firstPictureMs(context, int(i));
         if (HRESULT hr = toFirstPackets(context); FAILED(hr)) return hr;
     }
@@ -327,22 +334,44 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
     return S_OK;
 }
 
+// FFmpeg's look at the streams, and a video stream's format that the look could not tell
+// followed on to its first key frame, the demuxer put back at the start.
+HRESULT lookAtStreams(AVFormatContext* context, std::vector<double>& firstPictures)
+{
+    if (int err = avformat_find_stream_info(context, nullptr); err < 0) return hresultFromAv(err);
+    HRESULT hr = followToFirstKeyFrames(context, firstPictures);
+    if (hr == S_OK) hr = toFirstPackets(context);
+    return FAILED(hr) ? hr : S_OK;
+}
+
 // Opens the source again, to read from its first packet: seeking to the first time stamp can
 // land on a later packet with the same time. The streams must come out as they were, but for
 // those after the last one read that were met only on the way to the end (an FLV's script tag).
 HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::InterruptCheck& check)
 {
     std::vector<std::pair<AVMediaType, int>> streams;
-    for (unsigned i = 0; i < streamsRead(input.get()); ++i)
-        streams.emplace_back(input->streams[i]->codecpar->codec_type, input->streams[i]->id);
+    // A format found past FFmpeg's look is not looked for again.
+    std::vector<CodecParametersPtr> formats;
+    for (unsigned i = 0; i < streamsRead(input.get()); ++i) {
+        const AVStream* stream = input->streams[i];
+        streams.emplace_back(stream->codecpar->codec_type, stream->id);
+        formats.emplace_back(avcodec_parameters_alloc());
+        if (!formats.back() || avcodec_parameters_copy(formats.back().get(), stream->codecpar) < 0)
+            return E_OUTOFMEMORY;
+    }
     input.close();
     HRESULT hr = input.open(spec, check);
     if (FAILED(hr)) return hr;
     if (int err = avformat_find_stream_info(input.get(), nullptr); err < 0) return hresultFromAv(err);
     if (input->nb_streams < streams.size()) return MEDIA_E_INVALID_DATA;
-    for (unsigned i = 0; i < streams.size(); ++i)
-        if (streams[i] != std::make_pair(input->streams[i]->codecpar->codec_type, input->streams[i]->id))
-            return MEDIA_E_INVALID_DATA;
+    for (unsigned i = 0; i < streams.size(); ++i) {
+        AVStream* stream = input->streams[i];
+        if (streams[i] != std::make_pair(stream->codecpar->codec_type, stream->id)) return MEDIA_E_INVALID_DATA;
+        const AVCodecParameters* found = formats[i].get();
+        if (formatUntold(stream) && found->codec_id == stream->codecpar->codec_id && found->width > 0 &&
+            avcodec_parameters_copy(stream->codecpar, found) < 0)
+            return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 
@@ -583,10 +612,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         return cancelled;
     };
     HRESULT hr = input.open(spec, check);
-    if (SUCCEEDED(hr)) {
-        int err = avformat_find_stream_info(input.get(), nullptr);
-        hr = err < 0 ? hresultFromAv(err) : S_OK;
-    }
+    std::vector<double> firstPictures;  // by stream, where the look found them
+    if (SUCCEEDED(hr)) hr = lookAtStreams(input.get(), firstPictures);
     if (cancelled) hr = E_ABORT;
     if (FAILED(hr)) {
         input.close();
@@ -615,7 +642,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     out.fileType = fileTypeOf(context);
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
-    hr = originOf(context, out.seekable && !known.frontToBack, out.originMs);
+    hr = originOf(context, out.seekable && !known.frontToBack, firstPictures, out.originMs);
     if (FAILED(hr)) {
         input.close();
         return hr;

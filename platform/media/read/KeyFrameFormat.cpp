@@ -1,0 +1,139 @@
+#include "platform/media/read/KeyFrameFormat.h"
+
+#include "platform/media/read/FirstPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace qorvel::media {
+
+namespace {
+
+// A decoder of one stream whose format is still untold.
+struct Follower {
+    int index = -1;
+    CodecContextPtr decoder;
+    FirstPictureWatch firstPicture;
+    bool firstPictureKnown = false;
+};
+
+// Gives `par` the picture format the decoder found, keeping what the container said of the
+// stream itself (its tag, rate and any header bytes).
+HRESULT takeFormat(AVCodecParameters* par, const AVCodecContext* decoder)
+{
+    AVCodecParameters* found = avcodec_parameters_alloc();
+    if (!found) return E_OUTOFMEMORY;
+    const int err = avcodec_parameters_from_context(found, decoder);
+    if (err >= 0) {
+        par->width = found->width;
+        par->height = found->height;
+        par->format = found->format;
+        par->sample_aspect_ratio = found->sample_aspect_ratio;
+        par->field_order = found->field_order;
+        par->color_range = found->color_range;
+        par->color_primaries = found->color_primaries;
+        par->color_trc = found->color_trc;
+        par->color_space = found->color_space;
+        par->chroma_location = found->chroma_location;
+        par->profile = found->profile;
+        par->level = found->level;
+        par->video_delay = found->video_delay;
+    }
+    avcodec_parameters_free(&found);
+    return hresultFromAv(err);
+}
+
+// Feeds one packet; S_OK once a picture came out and its format was taken, S_FALSE before.
+// A packet the decoder refuses (one that refers to pictures before the file's start) is passed
+// over, as a player passes over it.
+HRESULT feed(AVCodecParameters* par, AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame)
+{
+    const int sent = avcodec_send_packet(decoder, packet);
+    if (sent == AVERROR(ENOMEM)) return E_OUTOFMEMORY;
+    for (;;) {
+        const int got = avcodec_receive_frame(decoder, frame);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return S_FALSE;
+        if (got == AVERROR(ENOMEM)) return E_OUTOFMEMORY;
+        if (got < 0) return S_FALSE;
+        av_frame_unref(frame);
+        if (decoder->width > 0 && decoder->height > 0 && decoder->pix_fmt != AV_PIX_FMT_NONE)
+            return takeFormat(par, decoder);
+    }
+}
+
+}  // namespace
+
+bool formatUntold(const AVStream* stream)
+{
+    const AVCodecParameters* par = stream->codecpar;
+    return par->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+           (par->width <= 0 || par->height <= 0);
+}
+
+HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& firstPictures)
+{
+    firstPictures.assign(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
+    if (!context->pb || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL)) return S_FALSE;
+    std::vector<Follower> followers;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!formatUntold(stream) || !codec || stream->start_time == AV_NOPTS_VALUE) continue;
+        CodecContextPtr decoder(avcodec_alloc_context3(codec));
+        if (!decoder) return E_OUTOFMEMORY;
+        if (int err = avcodec_parameters_to_context(decoder.get(), stream->codecpar); err < 0)
+            return hresultFromAv(err);
+        // One thread: a picture and its format come out of the packet that holds it. Only the
+        // format is wanted, never the pixels.
+        decoder->thread_count = 1;
+        decoder->skip_loop_filter = AVDISCARD_ALL;
+        if (avcodec_open2(decoder.get(), codec, nullptr) < 0) continue;
+        followers.push_back({int(i), std::move(decoder), FirstPictureWatch(context, int(i))});
+    }
+    if (followers.empty()) return S_FALSE;
+
+    PacketPtr packet = makePacket();
+    FramePtr frame = makeFrame();
+    if (!packet || !frame) return E_OUTOFMEMORY;
+    // The bounds count from the file's start and its first time stamp: the packets FFmpeg's look
+    // read come first again, from its buffer.
+    double firstMs = std::numeric_limits<double>::quiet_NaN();
+    HRESULT hr = S_OK;
+    while (!followers.empty()) {
+        if (avio_tell(context->pb) > kKeyFrameSearchBytes) break;
+        const int err = av_read_frame(context, packet.get());
+        if (err == AVERROR_EOF) break;
+        if (err < 0) {
+            hr = err == AVERROR_EXIT ? E_ABORT : hresultFromAv(err);
+            break;
+        }
+        const AVStream* stream = context->streams[packet->stream_index];
+        const int64_t time = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        if (time != AV_NOPTS_VALUE) {
+            const double ms = double(time) * av_q2d(stream->time_base) * 1000.0;
+            if (std::isnan(firstMs)) firstMs = ms;
+            firstMs = std::min(firstMs, ms);
+            if (ms - firstMs > kKeyFrameSearchMs) {
+                av_packet_unref(packet.get());
+                break;
+            }
+        }
+        for (Follower& f : followers)
+            if (!f.firstPictureKnown && (f.firstPictureKnown = f.firstPicture.see(context, packet.get())))
+                firstPictures[size_t(f.index)] = f.firstPicture.ms();
+        auto follower = std::find_if(followers.begin(), followers.end(),
+                                     [&](const Follower& f) { return f.index == packet->stream_index; });
+        if (follower != followers.end()) {
+            hr = feed(context->streams[follower->index]->codecpar, follower->decoder.get(), packet.get(), frame.get());
+            if (hr == S_OK) followers.erase(follower);
+        }
+        av_packet_unref(packet.get());
+        if (FAILED(hr)) break;
+        hr = S_OK;
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+}  // namespace qorvel::media

@@ -1,0 +1,36 @@
+#pragma once
+
+// Recordings of a programme whose pictures and sound can be checked against each other after a
+// conversion: a white flash and a 1 kHz beep together every 2 s over a 440 Hz tone, and files
+// kept from such a recording's middle.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The programme, `seconds` long at 25 pictures a second, written by `output` (codecs and
+// container) to a file or, `piped`, to a pipe, as a live recorder writes it; `grain` adds noise
+// of that strength to every picture, as a camera's sensor does, so that a rate is spent. Made
+// once per build.
+std::filesystem::path programme(const std::string& name, const std::string& size, int seconds,
+                                const std::vector<std::string>& output, bool piped = false, int grain = 0);
+
+// A transport stream kept from a recording's middle: from the video packet `packetsAfter`
+// packets after the recording's first key frame on, as a recorder that joins late keeps it.
+// Made once per build, in the build's media folder.
+std::filesystem::path keptAfterFirstKeyFrame(const std::filesystem::path& whole, int packetsAfter);
+
+// Transport streams kept from a recording's middle whose first key frame lies beyond FFmpeg's
+// first look at a file (5 MB and 5 to 7 s): 2 s groups of pictures at a broadcast's 30 Mbit/s,
+// H.264 and MPEG-2, and a recorder's 250-picture group of H.264 at 3 Mbit/s, kept 9 s before
+// its second key frame.
+struct KeptRecording {
+    const char* name;
+    std::filesystem::path whole;  // the recording it was kept from
+    std::filesystem::path kept;
+};
+std::vector<KeptRecording> farKeyFrameRecordings();
+
+}  // namespace testsupport
