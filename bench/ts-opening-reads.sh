@@ -60,31 +60,33 @@ done
 
 # A broadcast kept from its middle whose first key frame lies beyond FFmpeg's first look at a
 # file (5 MB): 12 s of 1080p in 2 s groups at 30 Mbit/s, kept from just after its second key
-# frame. Its opening follows the video to that key frame; what it reads is set against the
-# bytes before it.
+# frame. Its opening follows the video to that key frame: what it reads more than the opening of
+# the whole recording (whose pictures start with a key frame) is set against the bytes before it.
+whole=$media/ts-far-key-whole.ts
 far=$media/ts-far-key.ts
 if [[ ! -f $far ]]; then
     echo "making $(basename "$far")..."
-    whole=$media/ts-far-key-whole.ts
     ffmpeg -v error -nostdin -y \
         -f lavfi -i "testsrc2=s=1920x1080:r=25:d=12,noise=alls=20:allf=t,drawbox=c=white:t=fill:enable='between(mod(t\,2)\,1\,1.0396)'" \
         -f lavfi -i "aevalsrc='0.15*sin(2*PI*440*t)+0.8*sin(2*PI*1000*t)*between(mod(t\,2)\,1\,1.04)':s=48000:d=12:c=stereo" \
         -c:v libx264 -preset ultrafast -b:v 30M -maxrate 30M -bufsize 30M -g 50 -c:a aac -f mpegts "$whole"
     from=$(ffprobe -v error -select_streams v:0 -show_entries packet=pos,flags -of csv=p=0 "$whole" |
-        awk -F, 'NF >= 2 { if (keys == 2) { print $1; exit } if ($2 ~ /K/) keys++ }')
+        awk -F, 'NF >= 2 { if (keys == 2 && !from) from = $1; if ($2 ~ /K/) keys++ } END { print from }')
     tail -c +$((from / 188 * 188 + 1)) "$whole" >"$far.tmp"
     mv "$far.tmp" "$far"
-    rm -f "$whole"
 fi
-key=$(ffprobe -v error -select_streams v:0 -show_entries packet=pos,flags -of csv=p=0 "$far" |
-    awk -F, 'NF >= 2 && $2 ~ /K/ { print $1; exit }')
-out=$("$vfprobe" "$far" --io --twice)
-awk -v name="$(basename "$far")" -v size="$(stat -c %s "$far")" -v key="$key" '
-    /opening:/ { n++; read[n] = $3; secs[n] = $7 }
-    /^video 0:/ { video = $0 }
+key=$(ffprobe -v quiet -select_streams v:0 -show_entries packet=pos,flags -of csv=p=0 "$far" |
+    awk -F, 'NF >= 2 && $2 ~ /K/ && !key { key = $1 } END { print key }')
+{
+    "$vfprobe" "$whole" --io --twice | sed 's/^/whole /'
+    "$vfprobe" "$far" --io --twice | sed 's/^/kept /'
+} 2>/dev/null | awk -v name="$(basename "$far")" -v size="$(stat -c %s "$far")" -v key="$key" '
+    /opening:/ { n++; read[n] = $4; secs[n] = $8 }
+    /^kept video 0:/ { video = substr($0, 6) }
     END {
         printf "%s: %.1f MB, its first key frame %.1f MB in; %s\n", name, size / 1e6, key / 1e6, video
-        printf "  first opening:  %.1f MB read (%.2f times the bytes before the key frame) in %.2f s\n",
-            read[1] / 1e6, read[1] / key, secs[1]
-        printf "  second opening: %.1f MB read (%.2f times) in %.2f s\n", read[2] / 1e6, read[2] / key, secs[2]
-    }' <<<"$out"
+        printf "  first opening:  %.1f MB read, the whole recording %.1f MB: %.2f times the bytes before the key frame more, in %.2f s\n",
+            read[3] / 1e6, read[1] / 1e6, (read[3] - read[1]) / key, secs[3]
+        printf "  second opening: %.1f MB read, the whole recording %.1f MB: %.2f times more, in %.2f s\n",
+            read[4] / 1e6, read[2] / 1e6, (read[4] - read[2]) / key, secs[4]
+    }'
