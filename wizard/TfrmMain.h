@@ -391,8 +391,10 @@ public:
     void EndFrameShowThread();
     void SuspendFrameShowThread();
     void ResumeFrameShowThread();
-    // Pauses the preview; with `showStill` the current frame stays as a still picture.
+    // Pauses the preview; with `showStill` the current frame stays as a still picture. Paused
+    // from playing, the cursor and the time go to the picture on show (ShowPausedPicture).
     void PausePreview(bool showStill);
+    void ShowPausedPicture();
     // Halts the preview and puts it back to the start: the source is to be read by another
     // program or by the converter.
     void StopPreview();

@@ -151,6 +151,41 @@ TEST(PreviewRules, UnitsAndTimeGuardEmptyRanges)
               "Length: 0:01:15.000\nBegin: 0:00:25.000\nEnd: 0:01:40.000");
 }
 
+// The unit a paused picture's time goes to: the first whose time is not before it, so the
+// picture at the unit's time is that picture, where the unit cut short names the one before.
+TEST(PreviewRules, TheUnitAtOrAfterATimeNamesThePictureStartingThere)
+{
+    struct Case {
+        const char* name;
+        double ms;
+        int maxValue;
+        double duration;
+        int unit;
+    } cases[] = {
+        {"25 fps, 20 s: picture 102 at 4080 ms", 4080.0, 499, 20000.0, 102},
+        {"25 fps, 20 s: picture 98 at 3920 ms", 3920.0, 499, 20000.0, 98},
+        {"29.97 fps: picture 123 at 4104.1 ms", 123 * 1001.0 / 30.0, 598, 20020.0, 123},
+        {"a unit's own time", 2000.0, 100, 4000.0, 50},
+        {"a unit's own time, divided unevenly", UnitsToTime(37, 149, 3000.0), 149, 3000.0, 37},
+        {"the start", 0.0, 149, 3000.0, 0},
+        {"the last picture, past the last unit inside the bar", 19960.0, 499, 20000.0, 499},
+        {"past the end", 25000.0, 499, 20000.0, 499},
+        {"a one-frame source", 10.0, 0, 40.0, 0},
+        {"no duration", 500.0, 100, 0.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int unit = UnitAtOrAfter(c.ms, c.maxValue, c.duration);
+        EXPECT_EQ(unit, c.unit);
+        if (c.maxValue > 0 && c.duration > 0 && c.ms <= c.duration) {
+            EXPECT_GE(UnitsToTime(unit, c.maxValue, c.duration), c.ms);
+            if (unit > 0) {
+                EXPECT_LT(UnitsToTime(unit - 1, c.maxValue, c.duration), c.ms);
+            }
+        }
+    }
+}
+
 TEST(PreviewRules, PanelLayoutTable)
 {
     struct Case {

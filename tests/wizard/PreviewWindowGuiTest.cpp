@@ -1,6 +1,7 @@
 #include "controls/TNCTMultyTrim.h"
 #include "platform/media/preview/PreviewPlayer.h"
 #include "tests/platform/media/GatedVideoSource.h"
+#include "tests/wizard/ShownPictures.h"
 #include "tests/wizard/WizardStateSetup.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
@@ -32,6 +33,10 @@
 namespace {
 
 using testsupport::kHangMs;
+using wizardtest::likestPicture;
+using wizardtest::pictureOnScreenAt;
+using wizardtest::pictureShown;
+using wizardtest::shownGrey;
 
 // 3 s at 50 frames per second: 150 frames, so the trim bar runs from 0 to 149.
 std::string clip()
@@ -70,55 +75,6 @@ bool allBlack(const QImage& image)
         for (int x = 0; x < image.width(); x += 3)
             if (qGray(image.pixel(x, y)) > 24) return false;
     return true;
-}
-
-// The picture the preview shows, cut from the bars beside it as the player centres it, in grey
-// at the size of `source`'s pictures, so the two compare.
-std::vector<uint8_t> shownGrey(const QImage& shown, double aspect, const testsupport::DecodedPictures& source)
-{
-    int w = shown.width();
-    int h = int(std::lround(w / aspect));
-    if (h > shown.height()) {
-        h = shown.height();
-        w = int(std::lround(h * aspect));
-    }
-    const QImage picture = shown.copy((shown.width() - w) / 2, (shown.height() - h) / 2, w, h)
-                               .scaled(source.width, source.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    std::vector<uint8_t> grey;
-    for (int y = 0; y < source.height; ++y)
-        for (int x = 0; x < source.width; ++x) {
-            const QRgb rgb = picture.pixel(x, y);
-            // Back in the video range of the source's luma, as ffmpeg's grey keeps it.
-            const double full = 0.299 * qRed(rgb) + 0.587 * qGreen(rgb) + 0.114 * qBlue(rgb);
-            grey.push_back(uint8_t(std::lround(16.0 + full * 219.0 / 255.0)));
-        }
-    return grey;
-}
-
-// The source's picture that `grey` is most like.
-size_t likestPicture(const testsupport::DecodedPictures& source, const std::vector<uint8_t>& grey)
-{
-    size_t best = 0;
-    for (size_t i = 1; i < source.pictures.size(); ++i)
-        if (testsupport::psnr(source.pictures[i], grey) > testsupport::psnr(source.pictures[best], grey)) best = i;
-    return best;
-}
-
-// The source's picture on screen at `ms`: the last to start by then.
-size_t pictureOnScreenAt(const testsupport::DecodedPictures& source, double ms)
-{
-    size_t shown = 0;
-    while (shown + 1 < source.times.size() && source.times[shown + 1] * 1000.0 <= ms) ++shown;
-    return shown;
-}
-
-// The source's picture on show in the preview now, once the player has done what it was asked.
-size_t pictureShown(TfrmMain& w, const testsupport::DecodedPictures& pictures, double aspect)
-{
-    EXPECT_TRUE(w.State().Preview.FPlayer->Player()->WaitIdleQueue(testsupport::kHangLimit));
-    const QImage shown = w.State().Preview.FPlayer->Player()->CurrentPicture();
-    EXPECT_FALSE(shown.isNull());
-    return shown.isNull() ? size_t(-1) : likestPicture(pictures, shownGrey(shown, aspect, pictures));
 }
 
 // A key event as the desktop hands it over: its Qt code, the modifiers held before it (the

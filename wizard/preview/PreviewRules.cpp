@@ -2,6 +2,7 @@
 
 #include "wizard/run/ConversionClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace preview {
@@ -16,6 +17,15 @@ double TimeToUnits(double ms, int maxValue, double duration)
 {
     if (duration == 0.0 || !std::isfinite(duration)) return 0.0;
     return double(maxValue) * ms / duration;
+}
+
+int UnitAtOrAfter(double ms, int maxValue, double duration)
+{
+    if (maxValue <= 0 || !std::isfinite(ms)) return 0;
+    double units = std::clamp(std::ceil(TimeToUnits(ms, maxValue, duration)), 0.0, double(maxValue));
+    // A unit's own time, divided and multiplied back, may come out a hair past the unit.
+    if (units > 0.0 && UnitsToTime(units - 1.0, maxValue, duration) >= ms) units -= 1.0;
+    return int(units);
 }
 
 double SeekTimeFor(double ms, double duration, double frameRate)

@@ -13,6 +13,9 @@ namespace preview {
 double UnitsToTime(double units, int maxValue, double duration);
 // ms -> units: max x ms / duration, not truncated.
 double TimeToUnits(double ms, int maxValue, double duration);
+// The first whole unit whose time is not before `ms`, the bar's end at most: a picture that
+// starts at `ms` shows at that unit's time unless the next one starts before it.
+int UnitAtOrAfter(double ms, int maxValue, double duration);
 
 // The time to seek to for showing `ms`: the very end of the source shows its last frame.
 double SeekTimeFor(double ms, double duration, double frameRate);

@@ -88,7 +88,24 @@ void TfrmMain::DestroyPlayer()
 void TfrmMain::PausePreview(bool)
 {
     // A paused player keeps its picture on show.
-    if (Preview.FPlayer) Preview.FPlayer->Pause();
+    if (!Preview.FPlayer) return;
+    const bool wasPlaying = Preview.FPlayer->FPlaying;
+    Preview.FPlayer->Pause();
+    if (wasPlaying) ShowPausedPicture();
+}
+
+// The play timer moved the cursor and the time up to a fifth of a second before the pause, and
+// the player has shown pictures since: the user paused on the picture on show, so the cursor
+// goes to it, to the first unit at or after its time (a unit cut short names the picture before),
+// and the time and the picture to that unit's, as a seek there leaves them. The marks taken from
+// the cursor then name the paused picture; the player reads on to the unit's time without
+// decoding again, and the picture stays unless no unit falls inside it.
+void TfrmMain::ShowPausedPicture()
+{
+    if (!Preview.FPlayer) return;
+    slPlayFile->SetValue(
+        preview::UnitAtOrAfter(Preview.FPlayer->GetPosition(), slPlayFile->MaxValue(), SourceDuration()));
+    ShowFrameAt(GetCursorTime());
 }
 
 void TfrmMain::StopPreview()
@@ -152,7 +169,7 @@ void TfrmMain::TogglePlayPause()
             Preview.FPlayState = PlayState::Paused;
             SetPlayButtonImage(0);
             // Paused before the timer stops: a tick meanwhile finds the panel no longer playing.
-            if (Preview.FPlayer) Preview.FPlayer->Pause();
+            PausePreview(true);
             PlayTimer->stop();
             Preview.FPlayingSelection = false;
             btnPlay->setToolTip(q(Texts[FIds181]));

@@ -47,9 +47,8 @@ double frameTime(IUnknown* object)
 }
 }  // namespace
 
-PreviewEngine::PreviewEngine(PreviewPlayer::Status& status, std::shared_ptr<PreviewAudioOutput> audio,
-                             PreviewPlayer::TimeSource time, Outputs outputs)
-    : status_(status), audio_(std::move(audio)), time_(std::move(time)), outputs_(std::move(outputs))
+PreviewEngine::PreviewEngine(PreviewPlayer::Status& status, PreviewPlayer::TimeSource time, Outputs outputs)
+    : status_(status), time_(std::move(time)), outputs_(std::move(outputs))
 {
 }
 
@@ -108,6 +107,7 @@ void PreviewEngine::showPending()
 {
     current_ = pending_;
     shownMs_ = pendingMs_;
+    droppedSinceShown_ = false;
     status_.position = pendingMs_;
     show(current_.get(), pendingMs_);
     pending_.reset();
@@ -272,6 +272,7 @@ void PreviewEngine::closeSource()
 void PreviewEngine::apply(const preview::Open& c)
 {
     closeSource();
+    audio_ = outputs_.audio ? outputs_.audio() : nullptr;
     std::unique_ptr<VideoSource> source;
     HRESULT hr = S_OK;
     auto noProgress = [](int) { return true; };
@@ -338,10 +339,12 @@ void PreviewEngine::apply(const preview::Play&)
     // At the end, playing again starts from the beginning.
     if (videoEnded_) seekTo(0.0);
     double from = status_.position.load();
-    // Sound is read from the picture's time on, so both start together.
-    if (hasAudio_) {
+    // Sound is read from the picture's time on, so both start together; so are the pictures when
+    // those read last do not follow the one on show.
+    if (hasAudio_ || droppedSinceShown_) {
         source_->seek(from);
         pending_.reset();
+        droppedSinceShown_ = false;
         if (current_) readNext();  // the picture on show comes again first
     }
     startClock(from);
@@ -351,9 +354,14 @@ void PreviewEngine::apply(const preview::Play&)
 void PreviewEngine::apply(const preview::Pause&)
 {
     if (!playing()) return;
-    status_.position = std::min(status_.position.load(), status_.duration.load());
+    // Paused, the position is the picture on show, the one the user paused on, even when the
+    // clock had passed it by pictures dropped to catch up.
+    status_.position = std::min(shownMs_, status_.duration.load());
     stopAudio();
     status_.state = PreviewPlayer::Paused;
+    // The reader reads on from the pictures played, so a seek into the picture on show or a little
+    // past it needs no key frame: what the owner does to name the paused picture costs nothing.
+    readOn_ = !droppedSinceShown_;
 }
 
 void PreviewEngine::apply(const preview::Seek& c)
@@ -410,8 +418,11 @@ void PreviewEngine::step()
     if (pendingMs_ > now) return;
     if (now - pendingMs_ > kDropLateness) {
         ++status_.dropped;
+        droppedSinceShown_ = true;
     } else {
         current_ = pending_;
+        shownMs_ = pendingMs_;
+        droppedSinceShown_ = false;
         show(current_.get(), pendingMs_);
     }
     status_.position = pendingMs_;

@@ -27,10 +27,11 @@ public:
         std::function<bool()> seekWaiting;
         // Takes each reader opened and answers the one to read through.
         std::function<std::unique_ptr<VideoSource>(std::unique_ptr<VideoSource>)> wrapSource;
+        // Where each source opened plays its sound; null: nowhere, the steady clock paces.
+        std::function<std::shared_ptr<PreviewAudioOutput>()> audio;
     };
 
-    PreviewEngine(PreviewPlayer::Status& status, std::shared_ptr<PreviewAudioOutput> audio,
-                  PreviewPlayer::TimeSource time, Outputs outputs);
+    PreviewEngine(PreviewPlayer::Status& status, PreviewPlayer::TimeSource time, Outputs outputs);
     ~PreviewEngine();
     PreviewEngine(const PreviewEngine&) = delete;
     PreviewEngine& operator=(const PreviewEngine&) = delete;
@@ -101,6 +102,9 @@ private:
     double shownMs_ = 0.0;
     bool readOn_ = false;
     double lastReadMs_ = 0.0;
+    // While playing: pictures were dropped since the one on show, so the position has passed it
+    // and the pictures read follow another one.
+    bool droppedSinceShown_ = false;
 
     bool audioOn_ = false;
     bool audioEnded_ = false;

@@ -38,6 +38,12 @@ void PreviewPlayer::SetSourceWrapper(SourceWrapper wrapper)
     sourceWrapper_ = std::move(wrapper);
 }
 
+void PreviewPlayer::SetAudioOutput(std::shared_ptr<PreviewAudioOutput> audio)
+{
+    std::lock_guard lock(mutex_);
+    audio_ = std::move(audio);
+}
+
 bool PreviewPlayer::seekWaiting()
 {
     std::lock_guard lock(mutex_);
@@ -116,7 +122,11 @@ void PreviewPlayer::run()
         }
         return wrapper ? wrapper(std::move(source)) : std::move(source);
     };
-    PreviewEngine engine(status_, audio_, time_, std::move(outputs));
+    outputs.audio = [this] {
+        std::lock_guard lock(mutex_);
+        return audio_;
+    };
+    PreviewEngine engine(status_, time_, std::move(outputs));
 
     for (;;) {
         std::optional<Queued> next;

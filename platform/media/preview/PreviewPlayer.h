@@ -64,6 +64,9 @@ public:
     // reader that decodes slowly on purpose, say. Set it before the Open it is for.
     using SourceWrapper = std::function<std::unique_ptr<VideoSource>(std::unique_ptr<VideoSource>)>;
     void SetSourceWrapper(SourceWrapper wrapper);
+    // Where the sound goes from the next Open on, in place of the output given at construction:
+    // a test's device that holds its sound as long as a real one does, say. Null plays none.
+    void SetAudioOutput(std::shared_ptr<PreviewAudioOutput> audio);
 
     // Each command returns a ticket that Wait() takes.
     // `knownDuration` (ms) is the length the caller's own reader found for the track; 0 lets

@@ -17,11 +17,19 @@ public:
     {
         std::lock_guard lock(mutex_);
         open_ = false;
+        let_ = 0;
     }
     void open()
     {
         std::lock_guard lock(mutex_);
         open_ = true;
+        changed_.notify_all();
+    }
+    // Lets `readers` more through the shut gate, one picture each.
+    void let(int readers)
+    {
+        std::lock_guard lock(mutex_);
+        let_ += readers;
         changed_.notify_all();
     }
     // Waits while the gate is shut; counts the arrivals.
@@ -30,7 +38,8 @@ public:
         std::unique_lock lock(mutex_);
         ++arrived_;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
+        changed_.wait(lock, [this] { return open_ || let_ > 0; });
+        if (!open_) --let_;
     }
     // Waits until `count` readers in all have come to the gate; false after `limit`.
     bool waitForArrivals(int count, std::chrono::milliseconds limit)
@@ -48,6 +57,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = true;
+    int let_ = 0;
     int arrived_ = 0;
 };
 

@@ -471,6 +471,55 @@ TEST(PreviewPlayer, PauseHoldsThePositionAndPlayGoesOn)
     EXPECT_NEAR(player.Position(), at + 200.0, kFrameMs);
 }
 
+// Paused while it drops pictures to catch up with its clock, the player stands on the picture on
+// show, not on the last one it dropped, and playing on shows that picture again and the next.
+TEST(PreviewPlayer, PausedWhileCatchingUpItStandsOnThePictureOnShowAndPlaysOnFromIt)
+{
+    testsupport::ClipSpec spec;
+    spec.seconds = 2.0;
+    spec.audioCodec = "";  // without sound, the pictures read last are played on from
+    spec.extraArgs = {"-g", "12"};
+    SteppedTime time;
+    PreviewPlayer player(nullptr, time.source());
+    auto gate = std::make_shared<testsupport::DecoderGate>();
+    player.SetSourceWrapper([gate](std::unique_ptr<qorvel::media::VideoSource> inner) {
+        return std::make_unique<testsupport::GatedVideoSource>(std::move(inner), gate);
+    });
+    std::mutex mutex;
+    std::vector<double> shown;
+    player.SetPictureSink([&](const PreviewPlayer::Picture& p) {
+        std::lock_guard lock(mutex);
+        shown.push_back(p.ms);
+    });
+    const auto shownCount = [&] {
+        std::lock_guard lock(mutex);
+        return shown.size();
+    };
+    ASSERT_TRUE(player.Wait(player.Open(testsupport::makeClip(spec).string(), 0, 0, 64, 48), kLimit));
+    ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+    ASSERT_EQ(shownCount(), 1u);  // the first picture, at 0
+
+    // A second passes at once: the picture read ahead is dropped, and the pause comes while the
+    // player reads the next, which it drops too.
+    ASSERT_TRUE(gate->waitForArrivals(2, kLimit));
+    gate->shut();
+    time.advance(1000.0);
+    ASSERT_TRUE(gate->waitForArrivals(3, kLimit));
+    const uint64_t pause = player.Pause();
+    gate->open();
+    ASSERT_TRUE(player.Wait(pause, kLimit));
+    ASSERT_GE(player.GetStats().dropped, 2);
+    ASSERT_EQ(shownCount(), 1u);
+    EXPECT_EQ(player.Position(), 0.0) << "the position is a dropped picture's, not the one on show";
+
+    ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+    time.advance(kFrameMs * 1.5);
+    ASSERT_TRUE(testsupport::waitFor([&] { return shownCount() >= 2 && player.Position() >= kFrameMs; }));
+    ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(shown, (std::vector<double>{0.0, 0.0, kFrameMs})) << "playing on starts elsewhere";
+}
+
 TEST(PreviewPlayer, TheAudioDeviceLeadsAndSwitchingTheStreamChangesTheSound)
 {
     auto audio = std::make_shared<FakeAudio>();
