@@ -1,9 +1,11 @@
 #include "tests/support/DvdFixtures.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/Process.h"
+#include "tests/support/UnknownRates.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,42 +30,55 @@ TEST(Vfprobe, PrintsTracksAndTheFramesReadAfterTheSeek)
     EXPECT_NE(r.output.find("frame 1: 1080.000 ms"), std::string::npos);
 }
 
-// The sound's rate a Matroska file states nothing of is its own, measured; where nothing can
-// tell it (a sound of a few frames beside a picture that states none either), vfprobe says so
+// An 8 s Matroska clip with AAC at 96 kbit/s, `soundArgs` added.
+std::filesystem::path matroskaClip(const std::vector<std::string>& soundArgs)
+{
+    ts::ClipSpec spec;
+    spec.container = "mkv";
+    spec.videoCodec = "libx264";
+    spec.seconds = 8.0;
+    spec.sampleRate = 48000;
+    spec.extraArgs = {"-preset", "ultrafast", "-b:a", "96k"};
+    spec.extraArgs.insert(spec.extraArgs.end(), soundArgs.begin(), soundArgs.end());
+    return ts::makeClip(spec);
+}
+
+// A stream's rate its file states nothing of is its own, measured: a Matroska's sound, the
+// picture of a recording written live or cut short. Where nothing can tell it (a sound of a few
+// frames beside a picture that states none either, a picture of a few frames), vfprobe says so
 // instead of printing a rate.
-TEST(Vfprobe, PrintsTheSoundsOwnRateOrThatItIsUnknown)
+TEST(Vfprobe, PrintsAStreamsOwnRateOrThatItIsUnknown)
 {
     struct Case {
-        const char* name;
-        std::vector<std::string> soundArgs;
-        int expected;  // bit/s; 0: unknown
+        std::string name;
+        std::filesystem::path file;
+        const char* stream;  // the line's start
+        double expected;     // bit/s; 0: unknown
+        double tolerance;    // a share of `expected`
     };
-    const Case cases[] = {
-        {"AAC at 96 kbit/s", {}, 96000},
-        {"a sound of 0.2 s", {"-af", "atrim=end=0.2"}, 0},
+    std::vector<Case> cases = {
+        {"AAC at 96 kbit/s", matroskaClip({}), "audio 0:", 96000, 0.10},
+        {"a sound of 0.2 s", matroskaClip({"-af", "atrim=end=0.2"}), "audio 0:", 0, 0},
+        {"a picture a second", ts::liveSlideshow(), "video 0:", 0, 0},
     };
+    for (const auto& recording : ts::liveRecordings())
+        cases.push_back({recording.name, recording.path, "video 0:", ts::packetsOwnRate(recording.path, true), 0.15});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ts::ClipSpec spec;
-        spec.container = "mkv";
-        spec.videoCodec = "libx264";
-        spec.seconds = 8.0;
-        spec.sampleRate = 48000;
-        spec.extraArgs = {"-preset", "ultrafast", "-b:a", "96k"};
-        spec.extraArgs.insert(spec.extraArgs.end(), c.soundArgs.begin(), c.soundArgs.end());
-        auto r = ts::runProcess(ts::builtProgram("vfprobe"), {ts::makeClip(spec).string()});
+        auto r = ts::runProcess(ts::builtProgram("vfprobe"), {c.file.string()});
         ASSERT_EQ(r.exitCode, 0) << r.errors;
-        const size_t at = r.output.find("audio 0:");
+        const size_t at = r.output.find(c.stream);
         ASSERT_NE(at, std::string::npos) << r.output;
         const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
         if (c.expected == 0) {
             EXPECT_NE(line.find("bit rate unknown"), std::string::npos) << line;
             continue;
         }
+        ASSERT_GT(c.expected, 0.0);
         const size_t unit = line.rfind(" bit/s");
         ASSERT_NE(unit, std::string::npos) << line;
         const int rate = std::stoi(line.substr(line.rfind(' ', unit - 1) + 1));
-        EXPECT_NEAR(rate, c.expected, c.expected / 10) << line;
+        EXPECT_NEAR(rate, c.expected, c.expected * c.tolerance) << line;
     }
 }
 

@@ -42,7 +42,6 @@ conversionjob::SourceFacts landscapeSource(int width = 640, int height = 360)
     s.info.durationMs = 10000;
     s.width = s.displayWidth = width;
     s.height = s.displayHeight = height;
-    s.videoBitrateBps = 2000000;
     s.audioRate = 48000;
     s.audioChannels = 2;
     return s;
@@ -152,11 +151,17 @@ void expectWithinLimits(const ConversionJob& job, const std::map<std::string, te
     EXPECT_LE(std::lround(audio.bitrate / 1000.0), std::stoi(device.at("kbps")));
 }
 
+// A source that does not tell its rate (a pipe, a file written live) gets the job a source of a
+// high rate gets: its unknown rate limits nothing.
 TEST_F(ConversionJobs, EveryDeviceAtEveryQualityMeetsItsLimitsForRoomyAndTightBudgets)
 {
     auto profiles = catalogue();
     ASSERT_EQ(profiles.size(), 33u);
     const auto limits = deviceLimits();
+    auto high = landscapeSource();
+    high.info.video->bitrate = 100000000;
+    auto unknown = landscapeSource();
+    unknown.info.video->bitrate.reset();
     // A gigabyte leaves every level its own cap; 3 MB for 10 s makes the budget decide.
     for (const int64_t bytes : {int64_t(1) << 30, int64_t(3) << 20}) {
         for (auto& profile : profiles) {
@@ -170,6 +175,18 @@ TEST_F(ConversionJobs, EveryDeviceAtEveryQualityMeetsItsLimitsForRoomyAndTightBu
                     << "refused with " << std::get<Refusal>(built).messageId;
                 ASSERT_EQ(limits.count(profile->Device), 1u);
                 expectWithinLimits(std::get<ConversionJob>(built), limits.at(profile->Device));
+
+                const auto ofHigh = conversionjob::BuildConversionJob(high, deviceSelection(*profile), {1, bytes});
+                const auto ofUnknown =
+                    conversionjob::BuildConversionJob(unknown, deviceSelection(*profile), {1, bytes});
+                ASSERT_TRUE(std::holds_alternative<ConversionJob>(ofUnknown))
+                    << "unknown rate refused with " << std::get<Refusal>(ofUnknown).messageId;
+                ASSERT_TRUE(std::holds_alternative<ConversionJob>(ofHigh));
+                const ConversionJob& job = std::get<ConversionJob>(ofUnknown);
+                EXPECT_EQ(job.video.kbps, std::get<ConversionJob>(ofHigh).video.kbps);
+                EXPECT_EQ(job.video.width, std::get<ConversionJob>(ofHigh).video.width);
+                EXPECT_EQ(job.video.height, std::get<ConversionJob>(ofHigh).video.height);
+                expectWithinLimits(job, limits.at(profile->Device));
             }
         }
     }
@@ -201,9 +218,15 @@ TEST_F(ConversionJobs, RefusalsSayWhichTextAndAShortTwoPassJobAsksFirst)
         {"a low bitrate from a poor source is no loss",
          [](auto& s, auto& src, auto& b) {
              s.selectionSeconds = 600, b.bytesPerFile = int64_t(15) << 20;
-             src.videoBitrateBps = 50000, src.info.video->bitrate = 50000;
+             src.info.video->bitrate = 50000;
          },
          0, false},
+        {"a low bitrate from a source that does not tell its rate, as from a good one",
+         [](auto& s, auto& src, auto& b) {
+             s.selectionSeconds = 600, b.bytesPerFile = int64_t(15) << 20;
+             src.info.video->bitrate.reset();
+         },
+         184, false},
         {"two passes over a short custom selection",
          [&](auto& s, auto&, auto&) { s.profile = &custom, s.kind = ProfileKind::CustomEntry; }, 78, true},
         {"agreed to one pass",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace deviceformat;
@@ -277,7 +279,7 @@ TEST(DeviceFormat, ResolutionSearchTieKeepsTheLaterRowAndSkipsEmptySizes)
     EXPECT_FALSE(SearchResolution(empty, 0, 5000, SourceVideo{0, 16, 640, 360}));
 }
 
-SourceInfo source(int64_t bitrate, int32_t aspect, int32_t w, int32_t h, double audio, int64_t ms)
+SourceInfo source(std::optional<int64_t> bitrate, int32_t aspect, int32_t w, int32_t h, double audio, int64_t ms)
 {
     SourceInfo s;
     s.video = SourceVideo{bitrate, aspect, w, h};
@@ -304,6 +306,16 @@ TEST(DeviceFormat, BySizeTakesTheBudgetButNeverMoreThanTheSource)
     r = CalcDeviceFormatBySize(*p, 1, 734003200, 0, source(500000, 16, 640, 360, 320, 0), snap.fn());
     ASSERT_TRUE(r) << "no duration divides nothing";
     EXPECT_EQ(r->videoKbps, 500);
+    // A source that does not tell its rate limits nothing: the budget decides, as for a source
+    // of a high rate, and without a duration the level.
+    r = CalcDeviceFormatBySize(*p, 1, 734003200, 5400000, source(std::nullopt, 16, 640, 360, 320, 5400000), snap.fn());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->videoKbps, 905);
+    EXPECT_EQ(r->width, 480);
+    r = CalcDeviceFormatBySize(*p, 1, 734003200, 0, source(std::nullopt, 16, 640, 360, 320, 0), snap.fn());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->videoKbps, 8000);
+    EXPECT_EQ(r->width, 640);
 }
 
 TEST(DeviceFormat, SelectionResults)
@@ -329,6 +341,15 @@ TEST(DeviceFormat, SelectionResults)
     EXPECT_EQ(own->height, 224);
     EXPECT_EQ(own->record.VBitrate, 777);
     EXPECT_EQ(plain.ResolutionIndex, 0);
+
+    // A source that does not tell its rate gets its level's rate, from a table or the profile's own.
+    const auto level = CalcDeviceFormatByQuality(*p, 2, source(std::nullopt, 4, 320, 240, 128, 60000), snap.fn());
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->videoKbps, 400);
+    const auto plainLevel =
+        CalcDeviceFormatByQuality(plain, -1, source(std::nullopt, 16, 640, 360, 0, 60000), snap.fn());
+    ASSERT_TRUE(plainLevel);
+    EXPECT_EQ(plainLevel->videoKbps, 777);
 }
 
 }  // namespace

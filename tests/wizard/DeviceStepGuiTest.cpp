@@ -9,6 +9,7 @@
 #include "settings/TfrmSavePreset.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnknownRates.h"
 #include "wizard/device/DeviceTreeDelegate.h"
 #include "wizard/ProgramForms.h"
 #include "wizard/device/UsageCounters.h"
@@ -360,36 +361,43 @@ TEST_F(DeviceStep, QualityOfAProfileWithoutLevelsStoresNothing)
     EXPECT_EQ(profile->Quality, -1);
 }
 
+// A source whose rate nothing tells (a picture every 7.5 s, written live) is estimated as one of
+// a high rate.
 TEST_F(DeviceStep, EditionEstimatesTheOutputSizeForTheChosenQuality)
 {
     testsupport::ClipSpec spec;
     spec.seconds = 60;
     spec.extraArgs = {"-b:v", "3M"};
-    const std::filesystem::path clip = testsupport::makeClip(spec);
-    for (const bool edition : {true, false}) {
-        SCOPED_TRACE(edition ? "PSP edition" : "all devices");
-        TfrmMain& w = started(edition ? std::vector<std::string>{"-md:psp"} : std::vector<std::string>{});
-        WizardStateSetup::Of(w).Source.FSourcePath = clip.string();  // as Browse leaves it
-        ASSERT_TRUE(w.OpenVideoFile(clip.string()));
-        CVideoSettings* profile = w.SelectedProfile();
-        ASSERT_TRUE(profile);
-        w.Pages().Device.udFileSize1->setValue(100);
-        // 320x240 takes the smaller PSP frame; one minute at its level's bitrate with 128 kbps sound.
-        const int expected[] = {7, 5};
-        for (int quality : {0, 1}) {
-            if (w.Pages().Device.cmbQuality->count() < 3) break;
-            w.SetComboIndexSilently(quality, w.Pages().Device.cmbQuality);
-            w.cmbQualityClick();
-            EXPECT_EQ(profile->Quality, quality);
-            EXPECT_EQ(w.Pages().Device.udFileSize1->value(), edition ? expected[quality] : 100) << quality;
-            EXPECT_EQ(profile->FileSize, edition ? expected[quality] : 100) << quality;
+    const struct {
+        const char* name;
+        std::filesystem::path clip;
+    } sources[] = {{"3 Mbit/s", testsupport::makeClip(spec)},
+                   {"a rate nothing tells", testsupport::liveSlideshow("320x240", 60)}};
+    for (const auto& [name, clip] : sources)
+        for (const bool edition : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (edition ? ", PSP edition" : ", all devices"));
+            TfrmMain& w = started(edition ? std::vector<std::string>{"-md:psp"} : std::vector<std::string>{});
+            WizardStateSetup::Of(w).Source.FSourcePath = clip.string();  // as Browse leaves it
+            ASSERT_TRUE(w.OpenVideoFile(clip.string()));
+            CVideoSettings* profile = w.SelectedProfile();
+            ASSERT_TRUE(profile);
+            w.Pages().Device.udFileSize1->setValue(100);
+            // 320x240 takes the smaller PSP frame; one minute at its level's bitrate with 128 kbps sound.
+            const int expected[] = {7, 5};
+            for (int quality : {0, 1}) {
+                if (w.Pages().Device.cmbQuality->count() < 3) break;
+                w.SetComboIndexSilently(quality, w.Pages().Device.cmbQuality);
+                w.cmbQualityClick();
+                EXPECT_EQ(profile->Quality, quality);
+                EXPECT_EQ(w.Pages().Device.udFileSize1->value(), edition ? expected[quality] : 100) << quality;
+                EXPECT_EQ(profile->FileSize, edition ? expected[quality] : 100) << quality;
+            }
+            // The box holds at most 8000 MB, and what it shows is what the profile keeps.
+            w.Pages().Device.udFileSize1->setValue(9000);
+            EXPECT_EQ(w.Pages().Device.udFileSize1->value(), 8000);
+            EXPECT_EQ(profile->FileSize, 8000);
+            window.reset();
         }
-        // The box holds at most 8000 MB, and what it shows is what the profile keeps.
-        w.Pages().Device.udFileSize1->setValue(9000);
-        EXPECT_EQ(w.Pages().Device.udFileSize1->value(), 8000);
-        EXPECT_EQ(profile->FileSize, 8000);
-        window.reset();
-    }
 }
 
 // The shipped catalogue with the PSP profile (the first element) left out and the second one's

@@ -1,6 +1,7 @@
 // Applying a catalogue profile in custom mode over an opened source: the rules that adjust the
 // profile to the source, and what the custom panel then shows.
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/UnknownRates.h"
 #include "tests/wizard/WizardStateSetup.h"
 #include "tests/wizard/FileSource.h"
 #include "tests/wizard/WizardWindowFixture.h"
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -212,17 +214,27 @@ TEST_F(PresetApplication, EverySizeOfTheCatalogueIsShownInTheFrameSizeBox)
 
 // A wide source of 25 or 29.97 frames per second at a high bitrate takes the iPhone's widest
 // row, 640*360, which the MP4 (iPod) list lacks: the box shows it and the job is made with it.
+// So does one whose rate nothing tells (written live, a picture a second), at the same bitrate;
+// the summary shows its rate as unknown.
 TEST_F(PresetApplication, TheIPhonesWideSizeIsShownAndConverted)
 {
-    for (const char* rate : {"25", "30000/1001"}) {
+    const auto highRate = [](const char* rate) {
         ts::ClipSpec spec;
         spec.width = 640;
         spec.height = 360;
         spec.frameRate = rate;
         spec.extraArgs = {"-q:v", "1"};
+        return ts::makeClip(spec);
+    };
+    const struct {
+        const char* rate;
+        std::filesystem::path clip;
+    } sources[] = {{"25", highRate("25")}, {"30000/1001", highRate("30000/1001")}, {"unknown", ts::liveSlideshow()}};
+    int proposed = 0;  // the first source's bitrate
+    for (const auto& [rate, clip] : sources) {
         TfrmMain& w = makeWindow();
         showWindow();
-        wizardtest::openFileSource(w, ts::makeClip(spec), 640, 360);
+        wizardtest::openFileSource(w, clip, 640, 360);
         WizardStateSetup::Of(w).Window.FCurrentStep = WizardStep::Parameters;
         WizardStateSetup::Of(w).Range.FSelectionDuration = 600;
         w.btnParametersModeClick(w.Pages().Device.AdvancedMode);
@@ -232,6 +244,8 @@ TEST_F(PresetApplication, TheIPhonesWideSizeIsShownAndConverted)
         ASSERT_EQ(w.State().Catalogue.FPresetSettings->Name, "Apple iPhone") << rate;
         EXPECT_EQ(w.State().Catalogue.FPresetSettings->FrameSize, "640*360") << rate;
         EXPECT_EQ(Chosen(w.Pages().Custom.cmbFrameSize), "640*360") << rate;
+        if (!proposed) proposed = w.Pages().Custom.udVideoBitrate->value();
+        EXPECT_EQ(w.Pages().Custom.udVideoBitrate->value(), proposed) << rate;
         if (const char* dir = std::getenv("CLIPRUNNER_SCREENSHOTS"); dir && std::string(rate) == "25")
             w.grab().save(QString(dir) + "/iphone-frame-size.png");
         w.btnNextClick();
@@ -239,6 +253,12 @@ TEST_F(PresetApplication, TheIPhonesWideSizeIsShownAndConverted)
         EXPECT_EQ(w.State().Output.FOutputWidth, 640) << rate;
         EXPECT_EQ(w.State().Output.FOutputHeight, 360) << rate;
         EXPECT_EQ(w.Pages().Output.lvSummary->topLevelItem(2)->text(2).toStdString(), "640*360") << rate;
+        const std::string sourceRate = w.Pages().Output.lvSummary->topLevelItem(1)->text(1).toStdString();
+        if (std::string(rate) == "unknown") {
+            EXPECT_EQ(sourceRate, "--");
+        } else {
+            EXPECT_NE(sourceRate.find("kbps"), std::string::npos) << sourceRate;
+        }
         window.reset();
     }
 }

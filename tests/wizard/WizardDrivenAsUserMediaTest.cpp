@@ -11,6 +11,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/UnknownRates.h"
 #include "tools/wizarddriver/WizardDriver.h"
 
 #include <QApplication>
@@ -428,6 +429,77 @@ TEST_F(DrivenWizard, XboxEditionWritesTheFileItsPageNames)
     ASSERT_TRUE(fs::exists(out)) << messagesText();
     EXPECT_EQ(probeValue(out, "", "format_name"), "asf");
     EXPECT_EQ(probeValue(out, "v:0", "codec_name"), "wmv2");
+}
+
+// Recordings whose picture states no rate (written live, cut short) convert for a device and in
+// a single-device edition, their rate measured and shown; one whose rate nothing tells (a
+// picture a second) shows none and converts as a source of a high rate does. With 700 MB for
+// the device the level's rate is the output's; the edition's size box is its budget.
+TEST_F(DrivenWizard, RecordingsOfUnstatedRateConvertForTheDeviceAndInAnEdition)
+{
+    std::vector<testsupport::LiveRecording> sources = testsupport::liveRecordings();
+    sources.push_back({"a picture a second", testsupport::liveSlideshow()});
+    for (const bool edition : {false, true})
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const testsupport::LiveRecording& source = sources[i];
+            SCOPED_TRACE(source.name + (edition ? " in the iPod edition" : " for the iPhone"));
+            wizarddriver::WizardProgram& p =
+                program(edition ? std::vector<std::string>{"-md:ipod"} : std::vector<std::string>{});
+            TfrmMain& w = p.window();
+            wizarddriver::WizardDriver user(w);
+            try {
+                user.start();
+                user.openSource(source.path);
+                if (edition) {
+                    user.next(WizardStep::Progress);
+                    user.waitForCompletion(300000);
+                } else {
+                    user.next(WizardStep::Parameters);
+                    user.pickDevice(QStringLiteral("Apple iPhone"));
+                    user.convertAs(QStringLiteral("iphone_%1").arg(i), 300000);
+                }
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what() << " | messages: " << messagesText();
+                continue;
+            }
+            ASSERT_FALSE(p.messages.empty());
+            EXPECT_EQ(p.messages.back().text.rfind(w.Texts[FIds192], 0), 0u) << messagesText();
+            ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+            const std::string out = w.State().Run.FOutputFiles.front();
+            ASSERT_TRUE(fs::exists(out)) << messagesText();
+            checkOutput(out, w.State().Range.FSelectionDuration, 0);
+
+            const std::string shown = w.Pages().Output.lvSummary->topLevelItem(1)->text(1).toStdString();
+            const double own = testsupport::packetsOwnRate(source.path, true);
+            const bool measurable = i + 1 < sources.size();
+            if (measurable) {
+                ASSERT_FALSE(shown.empty());
+                EXPECT_NEAR(std::stod(shown) * 1000, own, own * 0.15) << shown;
+            } else {
+                EXPECT_EQ(shown, "--");
+            }
+
+            const CVideoSettings* profile = w.SelectedProfile();
+            ASSERT_TRUE(profile);
+            const tPreset* level = profile->QualityLevel(profile->ResolutionIndex, std::max(profile->Quality, 0));
+            ASSERT_TRUE(level);
+            const int kbps = w.State().Output.FJob.video.kbps;
+            if (edition) {
+                EXPECT_GE(kbps, 100);
+                EXPECT_LE(kbps, level->VBitrate);
+                EXPECT_LE(fs::file_size(out), uintmax_t(w.State().Output.FDestinationFileMaxSize));
+            } else {
+                EXPECT_EQ(kbps, level->VBitrate);
+            }
+            // A picture that changes every frame fills what it is given; one that stays still for
+            // a second needs little of it.
+            const double written = testsupport::packetsOwnRate(out, true);
+            if (measurable) {
+                EXPECT_NEAR(written, kbps * 1000.0, kbps * 250.0);
+            } else {
+                EXPECT_GT(written, 0.0);
+            }
+        }
 }
 
 TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)

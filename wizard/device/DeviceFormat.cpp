@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace deviceformat {
 
@@ -24,7 +25,14 @@ constexpr double kEnoughBitsPerPixel = 0.16;
 uint8_t highByte(uint16_t code) { return static_cast<uint8_t>(code >> 8); }
 uint8_t lowByte(uint16_t code) { return static_cast<uint8_t>(code & 0xff); }
 
-int32_t sourceKbps(const SourceVideo& video) { return static_cast<int32_t>(video.bitrate / 1000); }
+// What a source of unknown rate counts as: more than any level gives.
+constexpr int32_t kUnlimitedKbps = std::numeric_limits<int32_t>::max();
+
+int32_t sourceKbps(const SourceVideo& video)
+{
+    return video.bitrate ? static_cast<int32_t>(std::min<int64_t>(*video.bitrate / 1000, kUnlimitedKbps))
+                         : kUnlimitedKbps;
+}
 
 void lowerToSourceAndSnap(double& a, double sourceKbps, bool ten, bool five, const SnapAudio& snap)
 {
@@ -187,7 +195,7 @@ std::optional<ResolutionChoice> SearchResolution(const CVideoSettings& profile, 
 
 namespace {
 
-DeviceFormatResult finish(CVideoSettings& profile, int quality, int32_t v, double a, const SourceVideo& video)
+DeviceFormatResult choose(CVideoSettings& profile, int quality, int32_t v, double a, const SourceVideo& video)
 {
     DeviceFormatResult result;
     result.audioKbps = a;
@@ -208,6 +216,14 @@ DeviceFormatResult finish(CVideoSettings& profile, int quality, int32_t v, doubl
         result.width = video.width;
         result.height = video.height;
     }
+    return result;
+}
+
+DeviceFormatResult finish(CVideoSettings& profile, int quality, int32_t v, double a, const SourceVideo& video)
+{
+    DeviceFormatResult result = choose(profile, quality, v, a, video);
+    // Where neither the source's rate nor the budget limits it, the level's rate is the one.
+    if (result.videoKbps == kUnlimitedKbps) result.videoKbps = result.record.VBitrate;
     return result;
 }
 

@@ -61,7 +61,9 @@ int64_t SizeReserveMegabytes(int64_t durationMs);
 
 // The opened source as the selection needs it.
 struct SourceVideo {
-    int64_t bitrate = 0;  // bit/s
+    // Bit/s; none where the source does not tell it (a pipe, a file written live): such a source
+    // limits nothing, the budget and the profile decide as for a source of a high rate.
+    std::optional<int64_t> bitrate;
     int32_t aspectX = 0;  // 16 wide, 4 standard, else either
     int32_t width = 0;
     int32_t height = 0;

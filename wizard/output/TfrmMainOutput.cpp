@@ -280,7 +280,8 @@ void TfrmMain::FillSummary()
         Source.FSourceVideoFormat->get_FrameRate(&frameRate);
         codecRead = Source.FSourceVideoFormat->get_CodecName(&videoCodec);
     }
-    set(1, numbers.Bitrate(bitrate / 1000), numbers.Bitrate(Output.FVideoBitrate));
+    // A source that does not tell its rate shows none rather than a rate of 0.
+    set(1, bitrate > 0 ? numbers.Bitrate(bitrate / 1000) : "--", numbers.Bitrate(Output.FVideoBitrate));
     set(2, lblVideoSize->text().toStdString(),
         std::to_string(Output.FOutputWidth) + "*" + std::to_string(Output.FOutputHeight));
     set(3, numbers.FrameRate(frameRate, kThreeDecimals), numbers.FrameRate(Output.FFrameRate, kThreeDecimals));

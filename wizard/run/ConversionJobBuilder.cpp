@@ -60,8 +60,14 @@ void setCodec(Formats& f, const CVideoSettings& profile, int codec, bool appleCo
     }
 }
 
-// A low bitrate is refused only where the source had more to lose.
-bool refusedForBitrate(const SourceFacts& source, int limitKbps) { return source.videoBitrateBps / 1000 > limitKbps; }
+// A low bitrate is refused only where the source had more to lose, as one that does not tell
+// its rate may have.
+bool refusedForBitrate(const SourceFacts& source, int limitKbps)
+{
+    if (!source.info.video) return false;
+    const std::optional<int64_t>& bitrate = source.info.video->bitrate;
+    return !bitrate || *bitrate / 1000 > limitKbps;
+}
 
 }  // namespace
 
@@ -83,11 +89,11 @@ SourceFacts ReadSourceFacts(IQorvelVideoFormat* video, IQorvelAudioFormat* audio
         v.aspectX = deviceformat::AspectClass(facts.displayWidth, facts.displayHeight);
         video->get_Width(&v.width);
         video->get_Height(&v.height);
-        v.bitrate = bitrate;
+        // A reader gives 0 for a rate nothing tells.
+        if (bitrate > 0) v.bitrate = bitrate;
         facts.info.video = v;
         facts.width = v.width;
         facts.height = v.height;
-        facts.videoBitrateBps = bitrate;
     }
     if (audio) {
         int32_t v = 0;

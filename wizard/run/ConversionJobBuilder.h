@@ -25,7 +25,6 @@ struct SourceFacts {
     int32_t height = 0;
     int32_t displayWidth = 0;  // the shown proportions; 0 when unknown
     int32_t displayHeight = 0;
-    int32_t videoBitrateBps = 0;
     std::optional<int> audioRate;  // none without an audio format
     std::optional<int> audioChannels;
 };

@@ -636,7 +636,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         forgetVariableRateMarker(context);
         if (out.durationIsEndTime) rateOverLength(context);
-        useSoundRates(context, out.soundRates);
+        useStreamRates(context, out.streamRates);
         input.setClockJoins(std::move(joins));
         return finishProbe(input, progress, known, out);
     }
@@ -740,8 +740,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     forgetVariableRateMarker(context);
     out.durationIsEndTime = fileEnd.durationIsEndTime;
     if (out.durationIsEndTime) rateOverLength(context);
-    out.soundRates = measureSoundRates(spec, context, check);
-    useSoundRates(context, out.soundRates);
+    out.streamRates = measureStreamRates(spec, context, check);
+    useStreamRates(context, out.streamRates);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         if (!usable(stream)) continue;

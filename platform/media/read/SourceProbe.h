@@ -24,9 +24,9 @@ struct SourceDescription {
     bool lengthEstimated = false;
     // The demuxer gives each stream's end time as its duration (MP4 fragments): see FileEnd.
     bool durationIsEndTime = false;
-    // By stream index, the rate measured of each sound stream whose container states none (0:
+    // By stream index, the rate measured of each stream whose rate is unknown otherwise (0:
     // none), kept for the next opening of the same file.
-    std::vector<int64_t> soundRates;
+    std::vector<int64_t> streamRates;
     std::vector<SourceTrack> videoTracks;
     std::vector<SourceTrack> audioTracks;
 };

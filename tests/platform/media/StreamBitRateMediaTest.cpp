@@ -1,6 +1,6 @@
 #include "tests/platform/media/MediaTestClips.h"
+#include "tests/support/UnknownRates.h"
 
-#include "platform/media/ffmpeg/MediaHandles.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
 
 #include <gtest/gtest.h>
@@ -14,35 +14,19 @@ using com::ComPtr;
 
 namespace {
 
-// The bits of the sound stream's packets, all of them, over the time from its first packet to
-// where its last one ends: the rate the stream holds, whatever its container says of it.
-double soundsOwnRate(const std::string& path)
-{
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return -1.0;
-    InputFormatPtr context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) return -1.0;
-    const int sound = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (sound < 0) return -1.0;
-    PacketPtr packet = makePacket();
-    int64_t bytes = 0, first = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE;
-    while (av_read_frame(context.get(), packet.get()) >= 0) {
-        if (packet->stream_index == sound && packet->pts != AV_NOPTS_VALUE) {
-            bytes += packet->size;
-            if (first == AV_NOPTS_VALUE) first = packet->pts;
-            end = packet->pts + packet->duration;
-        }
-        av_packet_unref(packet.get());
-    }
-    if (first == AV_NOPTS_VALUE || end <= first) return -1.0;
-    return double(bytes) * 8.0 / (double(end - first) * av_q2d(context->streams[sound]->time_base));
-}
-
 int32_t soundRateOf(IVideoFile3* file)
 {
     ComPtr<IUnknown> unknown;
     int32_t rate = -1;
     if (file->get_audioFormat(unknown.put()) == S_OK && unknown) unknown.as<IQorvelAudioFormat>()->get_Bitrate(&rate);
+    return rate;
+}
+
+int32_t pictureRateOf(IVideoFile3* file)
+{
+    ComPtr<IUnknown> unknown;
+    int32_t rate = -1;
+    if (file->get_videoFormat(unknown.put()) == S_OK && unknown) unknown.as<IQorvelVideoFormat>()->get_Bitrate(&rate);
     return rate;
 }
 
@@ -73,7 +57,7 @@ TEST(StreamBitRate, TheSoundReportsItsOwnRateInEveryContainer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = testsupport::makeClip(c.spec).string();
-        const double own = soundsOwnRate(path);
+        const double own = testsupport::packetsOwnRate(path, false);
         ASSERT_GT(own, 0.0);
         for (const char* opening : {"first opening", "second opening"}) {
             auto file = openFile(path);
@@ -92,11 +76,28 @@ TEST(StreamBitRate, ASoundTooShortToMeasureReportsNoRate)
     auto file = openFile(testsupport::makeClip(spec).string());
     ASSERT_TRUE(file);
     EXPECT_EQ(soundRateOf(file.get()), 0);
-    ComPtr<IUnknown> unknown;
-    ASSERT_EQ(file->get_videoFormat(unknown.put()), S_OK);
-    int32_t picture = 0;
-    unknown.as<IQorvelVideoFormat>()->get_Bitrate(&picture);
-    EXPECT_GT(picture, 0);
+    EXPECT_GT(pictureRateOf(file.get()), 0);
+}
+
+// Recordings written live or cut short state no rate for their picture, and no length to share
+// the file's bytes out over: the picture reports its own, measured, as the sound beside it does,
+// also to a second opening; a picture of too few frames to tell one reports none (0).
+TEST(StreamBitRate, APictureWhoseRateNothingStatesReportsItsOwn)
+{
+    for (const auto& recording : testsupport::liveRecordings()) {
+        SCOPED_TRACE(recording.name);
+        const double own = testsupport::packetsOwnRate(recording.path, true);
+        ASSERT_GT(own, 0.0);
+        for (const char* opening : {"first opening", "second opening"}) {
+            auto file = openFile(recording.path.string());
+            ASSERT_TRUE(file);
+            EXPECT_NEAR(pictureRateOf(file.get()), own, own * 0.15) << opening;
+        }
+    }
+    auto slideshow = openFile(testsupport::liveSlideshow().string());
+    ASSERT_TRUE(slideshow);
+    EXPECT_EQ(pictureRateOf(slideshow.get()), 0);
+    EXPECT_GT(soundRateOf(slideshow.get()), 0);
 }
 
 }  // namespace
