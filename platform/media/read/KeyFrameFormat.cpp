@@ -23,9 +23,9 @@ struct Follower {
 // stream itself (its tag, rate and any header bytes).
 HRESULT takeFormat(AVCodecParameters* par, const AVCodecContext* decoder)
 {
-    AVCodecParameters* found = avcodec_parameters_alloc();
+    CodecParametersPtr found(avcodec_parameters_alloc());
     if (!found) return E_OUTOFMEMORY;
-    const int err = avcodec_parameters_from_context(found, decoder);
+    const int err = avcodec_parameters_from_context(found.get(), decoder);
     if (err >= 0) {
         par->width = found->width;
         par->height = found->height;
@@ -41,7 +41,6 @@ HRESULT takeFormat(AVCodecParameters* par, const AVCodecContext* decoder)
         par->level = found->level;
         par->video_delay = found->video_delay;
     }
-    avcodec_parameters_free(&found);
     return hresultFromAv(err);
 }
 
