@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace qorvel::media {
@@ -15,8 +16,8 @@ namespace {
 struct Follower {
     int index = -1;
     CodecContextPtr decoder;
-    FirstPictureWatch firstPicture;
-    bool firstPictureKnown = false;
+    // None where the look met no time for the stream (a raw stream before its parameter sets).
+    std::optional<FirstPictureWatch> firstPicture;
 };
 
 // Gives `par` the picture format the decoder found, keeping what the container said of the
@@ -79,7 +80,7 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream* stream = context->streams[i];
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        if (!formatUntold(stream) || !codec || stream->start_time == AV_NOPTS_VALUE) continue;
+        if (!formatUntold(stream) || !codec) continue;
         CodecContextPtr decoder(avcodec_alloc_context3(codec));
         if (!decoder) return E_OUTOFMEMORY;
         if (int err = avcodec_parameters_to_context(decoder.get(), stream->codecpar); err < 0)
@@ -89,7 +90,8 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
         decoder->thread_count = 1;
         decoder->skip_loop_filter = AVDISCARD_ALL;
         if (avcodec_open2(decoder.get(), codec, nullptr) < 0) continue;
-        followers.push_back({int(i), std::move(decoder), FirstPictureWatch(context, int(i))});
+        followers.push_back({int(i), std::move(decoder), std::nullopt});
+        if (stream->start_time != AV_NOPTS_VALUE) followers.back().firstPicture.emplace(context, int(i));
     }
     if (followers.empty()) return S_FALSE;
 
@@ -120,8 +122,9 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
             }
         }
         for (Follower& f : followers)
-            if (!f.firstPictureKnown && (f.firstPictureKnown = f.firstPicture.see(context, packet.get())))
-                firstPictures[size_t(f.index)] = f.firstPicture.ms();
+            if (f.firstPicture && std::isnan(firstPictures[size_t(f.index)]) &&
+                f.firstPicture->see(context, packet.get()))
+                firstPictures[size_t(f.index)] = f.firstPicture->ms();
         auto follower = std::find_if(followers.begin(), followers.end(),
                                      [&](const Follower& f) { return f.index == packet->stream_index; });
         if (follower != followers.end()) {
