@@ -87,4 +87,15 @@ std::vector<KeptRecording> farKeyFrameRecordings()
     };
 }
 
+fs::path soundLedRecording()
+{
+    ClipSpec spec;
+    spec.seconds = 20.0;
+    spec.videoCodec = "libx264";
+    spec.sampleRate = 48000;
+    spec.container = "ts";
+    spec.extraArgs = {"-preset", "veryfast", "-g", "250", "-sc_threshold", "0"};
+    return keptAfterFirstKeyFrame(makeClip(spec), 125);
+}
+
 }  // namespace testsupport
