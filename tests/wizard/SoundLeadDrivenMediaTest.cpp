@@ -87,12 +87,14 @@ TEST_F(SoundLead, PausedInsideItTheTimeTheMarksTheOutputAndPlayingOnStayThere)
     const auto shownTime = [&] { return preview.lblFilePlayTime->text().toStdString(); };
     const auto markTime = [&](int mark) { return preview::UnitsToTime(mark, bar->MaxValue(), w.SourceDuration()); };
 
-    // Played two seconds into the lead, paused with the play button.
+    // Played two seconds into the lead, the cursor and the time shown going on with the sound,
+    // paused with the play button.
     user.click(preview.btnPlay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Position() >= 2000.0; }, kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.GetCursorTime() >= 2000.0; }, kHangMs));
     EXPECT_TRUE(player.AudioClockLeads()) << "the sound device does not pace the play";
     const double playedTo = player.Position();
     ASSERT_LT(playedTo, leadMs - 1000.0) << "the time stood still over the lead, then jumped";
+    EXPECT_NE(shownTime(), preview::PositionText(0.0)) << "the time shown stands still";
     user.click(preview.btnPlay);
     ASSERT_EQ(w.State().Preview.FPlayState, PlayState::Paused);
     const double paused = w.GetCursorTime();
