@@ -38,5 +38,9 @@ std::vector<KeptRecording> farKeyFrameRecordings();
 // stream kept from the video packet 125 after its first key frame (no key frame, about 5 s in):
 // about 5 s of sound alone before its second key frame. Made once per build.
 std::filesystem::path soundLedRecording();
+// The like as a live recorder's Matroska (written to a pipe, in clusters of 1 s) kept from its
+// first Cluster from 1 s on: 12 s at 30 pictures a second in groups of 5 s, about 4 s of sound
+// alone. Made once per build.
+std::filesystem::path soundLedMatroska();
 
 }  // namespace testsupport

@@ -65,8 +65,7 @@ TEST_F(SoundLead, PausedInsideItTheTimeTheMarksTheOutputAndPlayingOnStayThere)
     ASSERT_GT(pictures.pictures.size(), 100u);
     // The source's time runs from its earliest sound; its first decodable picture comes at the
     // lead's end.
-    const double leadMs =
-        (firstPacketSeconds(clip, "v:0", true) - firstPacketSeconds(clip, "a:0", false)) * 1000.0;
+    const double leadMs = (firstPacketSeconds(clip, "v:0", true) - firstPacketSeconds(clip, "a:0", false)) * 1000.0;
     ASSERT_GT(leadMs, 4000.0);
 
     wizarddriver::WizardProgram program(kExecutable);
