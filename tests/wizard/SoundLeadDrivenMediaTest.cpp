@@ -38,7 +38,7 @@ const fs::path kExecutable = fs::path(CLIPRUNNER_BUILD_BIN_DIR) / "Cliprunner";
 constexpr double kAspect = 320.0 / 240.0;
 constexpr double kSoundLatencyMs = 300.0;
 
-// The time of the first packet of `stream` that `take` accepts, in seconds, from ffprobe.
+// The time of `stream`'s first packet, or with `keyOnly` its first key frame's, in seconds, by ffprobe.
 double firstPacketSeconds(const fs::path& file, const std::string& stream, bool keyOnly)
 {
     const auto r = testsupport::runProcess("ffprobe", {"-v", "quiet", "-select_streams", stream, "-show_entries",
