@@ -1,6 +1,7 @@
 #include "tests/support/Programmes.h"
 
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/MidStreamFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -85,6 +86,49 @@ std::vector<KeptRecording> farKeyFrameRecordings()
         {"H.264 TS of 250-picture groups, its first key frame 9 s in", longGroup,
          keptAfterFirstKeyFrame(longGroup, 25)},
     };
+}
+
+fs::path soundLedRecording()
+{
+    ClipSpec spec;
+    spec.seconds = 20.0;
+    spec.videoCodec = "libx264";
+    spec.sampleRate = 48000;
+    spec.container = "ts";
+    spec.extraArgs = {"-preset", "veryfast", "-g", "250", "-sc_threshold", "0"};
+    return keptAfterFirstKeyFrame(makeClip(spec), 125);
+}
+
+fs::path soundLedMatroska()
+{
+    const fs::path target = testMediaDir() / "sound-led-live-kept-from-1s.mkv";
+    if (fs::exists(target)) return target;
+    const fs::path whole = testMediaDir() / "sound-led-live-12s.mkv";
+    makeOnceThroughPipe(whole, {"-f",
+                                "lavfi",
+                                "-i",
+                                "testsrc2=s=320x240:r=30:d=12",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "sine=r=48000:d=12",
+                                "-c:v",
+                                "libx264",
+                                "-preset",
+                                "ultrafast",
+                                "-g",
+                                "150",
+                                "-c:a",
+                                "aac",
+                                "-cluster_time_limit",
+                                "1000",
+                                "-f",
+                                "matroska"});
+    // Written beside and renamed, as the tests of one run share it.
+    const fs::path part = target.string() + "." + std::to_string(getpid()) + ".part";
+    writeFile(part, matroskaFromCluster(readFile(whole), 1.0));
+    fs::rename(part, target);
+    return target;
 }
 
 }  // namespace testsupport

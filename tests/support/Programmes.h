@@ -33,4 +33,14 @@ struct KeptRecording {
 };
 std::vector<KeptRecording> farKeyFrameRecordings();
 
+// A recording whose sound starts seconds before its first decodable picture: 20 s of numbered
+// 320x240 pictures at 25 a second in H.264 groups of 250 under a 440 Hz tone, as a transport
+// stream kept from the video packet 125 after its first key frame (no key frame, about 5 s in):
+// about 5 s of sound alone before its second key frame. Made once per build.
+std::filesystem::path soundLedRecording();
+// The like as a live recorder's Matroska (written to a pipe, in clusters of 1 s) kept from its
+// first Cluster from 1 s on: 12 s at 30 pictures a second in groups of 5 s, about 4 s of sound
+// alone. Made once per build.
+std::filesystem::path soundLedMatroska();
+
 }  // namespace testsupport

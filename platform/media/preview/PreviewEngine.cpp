@@ -3,6 +3,7 @@
 #include "platform/media/dvd/DvdSource.h"
 #include "platform/media/formats/CQorvelAudioData.h"
 #include "platform/media/formats/FrameScaler.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/preview/PreviewAudioOutput.h"
 #include "platform/media/read/FileReader.h"
@@ -31,6 +32,12 @@ constexpr double kTolerance = 0.01;
 // How far past the pictures read last a paused seek reads on instead of positioning the reader:
 // a seek lands half a second or more before its target, on a key frame, and decodes from there.
 constexpr double kReadOnReach = 1000.0;
+// A picture that stands for longer than this many frames is held over a stretch without
+// pictures (the sound before the first decodable picture, a gap), and the time goes on with the
+// clock while it shows; a frame or two left out keeps the time on the picture's.
+constexpr double kHeldFrames = 2.0;
+// Where a stream tells no rate, a picture longer than this counts as held.
+constexpr double kUnstatedFrameMs = 40.0;
 
 com::ComPtr<IQorvelUncompressedVideoFrame> asFrame(IUnknown* object)
 {
@@ -44,6 +51,16 @@ double frameTime(IUnknown* object)
     double ms = 0.0;
     if (auto frame = asFrame(object)) frame->get_TimeStamp(&ms);
     return ms;
+}
+
+// The length of a picture by the stream's rate; 0 where it tells none.
+double statedFrameMs(VideoSource& source)
+{
+    com::ComPtr<IUnknown> format;
+    double rate = 0.0;
+    if (source.videoFormat(format.put()) == S_OK && format)
+        if (auto video = format.as<IQorvelVideoFormat>()) video->get_FrameRate(&rate);
+    return rate > 0.0 && std::isfinite(rate) ? 1000.0 / rate : 0.0;
 }
 }  // namespace
 
@@ -111,6 +128,18 @@ void PreviewEngine::showPending()
     status_.position = pendingMs_;
     show(current_.get(), pendingMs_);
     pending_.reset();
+}
+
+bool PreviewEngine::holdingPicture() const
+{
+    return current_ && pending_ && !droppedSinceShown_ && pendingMs_ - shownMs_ > kHeldFrames * frameMs_;
+}
+
+double PreviewEngine::heldTime(double clock) const
+{
+    // Short of the next picture by more than the reader's tolerance: a range starting there
+    // starts with the picture held, as the preview shows it.
+    return std::clamp(clock, shownMs_, std::max(shownMs_, pendingMs_ - 2.0 * kTolerance));
 }
 
 void PreviewEngine::stopAudio()
@@ -312,7 +341,8 @@ void PreviewEngine::apply(const preview::Open& c)
     height_ = std::max(1, c.height);
     status_.duration = c.knownDurationMs > 0.0 ? c.knownDurationMs : source_->videoDuration();
     status_.seekable = source_->seekable();
-    frameMs_ = 40.0;
+    const double stated = statedFrameMs(*source_);
+    frameMs_ = stated > 0.0 ? stated : kUnstatedFrameMs;
     videoEnded_ = false;
     if (readNext()) {
         if (auto frame = asFrame(pending_.get())) {
@@ -323,7 +353,9 @@ void PreviewEngine::apply(const preview::Open& c)
             frame->get_Duration(&d);
             status_.videoWidth = w;
             status_.videoHeight = h;
-            if (d > 0) frameMs_ = d;
+            // The first picture lasts over whatever sound comes before it: only a shorter one
+            // tells the length of an unstated rate's pictures.
+            if (stated <= 0.0 && d > 0) frameMs_ = std::min(d, kUnstatedFrameMs);
         }
         showPending();
         readOn_ = true;
@@ -355,8 +387,9 @@ void PreviewEngine::apply(const preview::Pause&)
 {
     if (!playing()) return;
     // Paused, the position is the picture on show, the one the user paused on, even when the
-    // clock had passed it by pictures dropped to catch up.
-    status_.position = std::min(shownMs_, status_.duration.load());
+    // clock had passed it by pictures dropped to catch up; over a picture held, the time paused at.
+    const double paused = holdingPicture() ? heldTime(clockNow()) : shownMs_;
+    status_.position = std::min(paused, status_.duration.load());
     stopAudio();
     status_.state = PreviewPlayer::Paused;
     // The reader reads on from the pictures played, so a seek into the picture on show or a little
@@ -415,7 +448,10 @@ void PreviewEngine::step()
         if (outputs_.playStopped) outputs_.playStopped();
         return;
     }
-    if (pendingMs_ > now) return;
+    if (pendingMs_ > now) {
+        if (holdingPicture()) status_.position = std::min(heldTime(now), status_.duration.load());
+        return;
+    }
     if (now - pendingMs_ > kDropLateness) {
         ++status_.dropped;
         droppedSinceShown_ = true;

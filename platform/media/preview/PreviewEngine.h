@@ -61,6 +61,11 @@ private:
     bool readNext();
     // Shows the pending picture as the current one.
     void showPending();
+    // The picture on show stands for a stretch without pictures, up to the pending one: while it
+    // shows, the time is the clock's, as the sound goes on.
+    bool holdingPicture() const;
+    // The time at `clock` while a picture is held: within it, short of the next picture.
+    double heldTime(double clock) const;
     // `passing`: the picture shows even when a newer seek waits by the time it is decoded.
     void seekTo(double ms, bool passing = true);
     // A paused seek a little ahead of the pictures read last: the reader reads on to it picture

@@ -3,6 +3,7 @@
 #include "tests/platform/media/GatedVideoSource.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
+#include "tests/support/Programmes.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -518,6 +519,91 @@ TEST(PreviewPlayer, PausedWhileCatchingUpItStandsOnThePictureOnShowAndPlaysOnFro
     ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
     std::lock_guard lock(mutex);
     EXPECT_EQ(shown, (std::vector<double>{0.0, 0.0, kFrameMs})) << "playing on starts elsewhere";
+}
+
+// Over the sound that comes before the first decodable picture, the player holds that picture
+// while the time goes on with the clock, the sound device's or, without one, the steady one;
+// paused there, it stands where it was paused, and it plays on from there.
+TEST(PreviewPlayer, OverASoundOnlyLeadTheTimeGoesOnAndPauseStaysWhereItWasPaused)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        bool device;
+    };
+    const std::string ts = testsupport::soundLedRecording().string();
+    const std::string mkv = testsupport::soundLedMatroska().string();
+    // Each lead lasts 4 s or more.
+    const Case cases[] = {{"a transport stream, the sound device's clock", ts, true},
+                          {"a transport stream, the steady clock", ts, false},
+                          {"a live recorder's Matroska, the sound device's clock", mkv, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& file = c.file;
+        const bool device = c.device;
+        auto audio = std::make_shared<FakeAudio>();
+        SteppedTime time;  // with the device, it stands still: only the sound played moves the play on
+        PreviewPlayer player(device ? audio : nullptr, time.source());
+        Shown shown;
+        player.SetPictureSink([&](const PreviewPlayer::Picture& p) { shown.take(p); });
+        ASSERT_TRUE(player.Wait(player.Open(file, 0, 0, 64, 48), kLimit));
+        ASSERT_EQ(player.Position(), 0.0);
+        // The clock on by `ms`, a tenth of a second at a time, each once the player fed the sound.
+        const auto play = [&](double ms) {
+            for (double done = 0.0; done < ms; done += 100.0) {
+                if (!device) {
+                    time.advance(100.0);
+                    continue;
+                }
+                ASSERT_TRUE(testsupport::waitFor([&] { return audio->writtenMs() >= audio->PlayedMs() + 100.0; }));
+                audio->play(100.0);
+            }
+        };
+        // The time the position reaches once the player has seen the clock there.
+        const auto reaches = [&](double ms) {
+            return testsupport::waitFor([&] { return player.Position() >= ms - 1.0; }, 10s);
+        };
+
+        // Plays from the position, once the picture there has shown (the clock not yet moved on, so
+        // it is not dropped as late): the first decodable picture, stamped with the time it shows from.
+        const auto playFromHere = [&](int shownBefore) {
+            const double from = player.Position();
+            ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+            EXPECT_EQ(player.AudioClockLeads(), device);
+            ASSERT_TRUE(testsupport::waitFor([&] {
+                std::lock_guard lock(shown.mutex);
+                return shown.count > shownBefore;
+            }));
+            std::lock_guard lock(shown.mutex);
+            EXPECT_EQ(shown.lastMs, from) << "playing on starts elsewhere";
+        };
+
+        playFromHere(1);
+        play(2000.0);
+        EXPECT_TRUE(reaches(2000.0)) << "the time stands still over the lead at " << player.Position();
+        ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
+        EXPECT_NEAR(player.Position(), 2000.0, 1.0) << "paused elsewhere";
+        {
+            std::lock_guard lock(shown.mutex);
+            EXPECT_EQ(shown.count, 2) << "the first decodable picture alone shows, at the play's start";
+        }
+
+        // Paused, the time going on moves nothing; playing on goes on from the paused time, past
+        // the lead's end to the pictures after it.
+        time.advance(500.0);
+        ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
+        EXPECT_NEAR(player.Position(), 2000.0, 1.0);
+        playFromHere(2);
+        play(1000.0);
+        EXPECT_TRUE(reaches(3000.0)) << "playing on starts elsewhere: " << player.Position();
+        EXPECT_LE(player.Position(), 3000.0 + 1.0);
+        play(4000.0);
+        EXPECT_TRUE(reaches(7000.0 - kFrameMs));
+        ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
+        std::lock_guard lock(shown.mutex);
+        EXPECT_GT(shown.lastMs, 3500.0) << "no picture after the lead";
+        EXPECT_EQ(player.Position(), shown.lastMs) << "paused on pictures, the time is the picture's";
+    }
 }
 
 TEST(PreviewPlayer, TheAudioDeviceLeadsAndSwitchingTheStreamChangesTheSound)
