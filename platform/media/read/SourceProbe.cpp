@@ -260,9 +260,11 @@ HRESULT originOf(AVFormatContext* context, bool seekable, const std::vector<doub
 bool bareBetweenKeyFrames(const InputSpec& spec, const AVFormatContext* context)
 {
     if (!bareVideoSource(context) || spec.makeIo) return false;
+    InputSpec same = spec;
+    same.format = context->iformat;
     DemuxerInput first;
     PacketPtr packet = makePacket();
-    if (!packet || FAILED(first.open(spec)) || first->nb_streams != 1 || av_read_frame(first.get(), packet.get()) < 0)
+    if (!packet || FAILED(first.open(same)) || first->nb_streams != 1 || av_read_frame(first.get(), packet.get()) < 0)
         return false;
     return !(packet->flags & AV_PKT_FLAG_KEY);
 }
