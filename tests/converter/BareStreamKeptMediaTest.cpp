@@ -41,8 +41,8 @@ fs::path keptBareStream(const std::string& name, const std::string& rate, int se
     ts::makeOnce(whole, args);
     const fs::path kept = ts::testMediaDir() / ("bare-from-" + std::to_string(from) + "-" + name);
     if (fs::exists(kept)) return kept;
-    const auto packets = ts::runProcess("ffprobe", {"-v", "quiet", "-show_entries", "packet=pos", "-of", "csv=p=0",
-                                                    whole.string()});
+    const auto packets =
+        ts::runProcess("ffprobe", {"-v", "quiet", "-show_entries", "packet=pos", "-of", "csv=p=0", whole.string()});
     std::istringstream lines(packets.output);
     std::string line;
     for (int i = 0; i <= from && std::getline(lines, line);) ++i;
