@@ -256,10 +256,11 @@ HRESULT originOf(AVFormatContext* context, bool seekable, const std::vector<doub
 // stream's first header, and stamps them anew once the demuxer has met that header. Such a stream
 // is read front to back, its pictures counted from the first that decodes: their count at the
 // stream's rate is its clock. Its first packet is read by a demuxer of its own, so that `context`
-// stays where it stands.
+// stays where it stands; a source that cannot be read again (a pipe) is read front to back anyway.
 bool bareBetweenKeyFrames(const InputSpec& spec, const AVFormatContext* context)
 {
-    if (!bareVideoSource(context) || spec.makeIo) return false;
+    if (!bareVideoSource(context) || spec.makeIo || !context->pb || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL))
+        return false;
     InputSpec same = spec;
     same.format = context->iformat;
     DemuxerInput first;
