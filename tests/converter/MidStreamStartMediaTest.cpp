@@ -37,6 +37,8 @@ constexpr double kToneTolerance = 0.045;
 // testsrc2's pictures are 125 bright on average, a white one 235.
 constexpr double kLit = 200.0;
 constexpr double kBeep = 0.04;
+// One AAC frame at 48 kHz, with a margin for where the silence is measured.
+constexpr double kAacFrameMs = 25.0;
 
 // The file without its first `percent` per cent, cut at a packet's boundary, as `tail -c` keeps it.
 fs::path withoutHead(const fs::path& whole, int percent, const fs::path& folder)
@@ -210,6 +212,58 @@ TEST(MidStreamStart, FragmentedMp4KeptFromAFragmentConvertsInStep)
 TEST(MidStreamStart, AFirstKeyFrameBeyondTheFirstLookConvertsInStep)
 {
     for (const ts::KeptRecording& r : ts::farKeyFrameRecordings()) expectConvertedInStep({r.name, r.whole, r.kept});
+}
+
+// A recording kept from its middle, 7.5 s of it between key frames, and a recording whose clock is
+// an hour ahead joined on after it, as a recorder that joins late and restarts leaves them: the
+// first key frame lies past the join, inside the search for it. Both modes convert it, the sound
+// from its start, the second recording's pictures and sound in step after it, the whole as long
+// as the two together.
+TEST(MidStreamStart, AFirstKeyFramePastAJoinConvertsInStep)
+{
+    const std::vector<std::string> x264 = {"-c:v", "libx264",       "-preset", "veryfast", "-b:v",
+                                           "1M",   "-sc_threshold", "0",       "-c:a",     "aac"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), x264.begin(), x264.end());
+        return more;
+    };
+    const fs::path first = ts::programme("long-group.ts", "320x240", 8, with({"-g", "250", "-f", "mpegts"}));
+    const fs::path later = ts::programme("an-hour-later.ts", "320x240", 10,
+                                         with({"-g", "50", "-output_ts_offset", "3600", "-f", "mpegts"}));
+    const fs::path kept = ts::keptAfterFirstKeyFrame(first, 12);
+    ts::TempDir made;
+    const fs::path source = made / "kept-then-joined.ts";
+    ts::writeFile(source, ts::readFile(kept) + ts::readFile(later));
+    const std::vector<double> laterFlashes = ts::flashTimes(later.string(), kLit);
+    ASSERT_EQ(laterFlashes.size(), 5u);
+
+    double lengths[2] = {0.0, 0.0};
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(oneThread ? "one thread" : "parallel");
+        ts::TempDir dir;
+        const std::string out = ts::convertToSmallMp4(source, dir.path(), oneThread);
+        ASSERT_FALSE(out.empty());
+        const double length = lengths[oneThread] = probed(out, "", "duration");
+        EXPECT_GT(length, 17.0);
+        EXPECT_LT(length, 18.0);
+        // The later recording's flashes, each with its beep; the kept one's beeps before them.
+        const std::vector<double> flashes = ts::flashTimes(out, kLit), beeps = ts::beepTimes(out, true);
+        ASSERT_EQ(flashes.size(), laterFlashes.size());
+        for (double flash : flashes)
+            EXPECT_TRUE(std::any_of(beeps.begin(), beeps.end(),
+                                    [&](double beep) { return std::abs(beep - flash) <= kSyncTolerance; }))
+                << "no beep with the flash at " << flash << " s";
+        EXPECT_EQ(beeps.size(), flashes.size() + 4) << "the kept recording's beeps at 1, 3, 5 and 7 s";
+        // The kept recording's sound ends up to an AAC frame before its pictures: the one hole
+        // the source has, at the join, a second before the first flash.
+        const double join = flashes.front() - 1.0;
+        const ts::ToneCourse tone = ts::toneCourse(out);
+        EXPECT_NEAR(tone.startSeconds, 0.0, kToneTolerance);
+        for (const ts::ToneHole& hole : tone.holes)
+            if (hole.ms > kAacFrameMs || std::abs(hole.at - join) > kToneTolerance)
+                ADD_FAILURE() << "a hole at " << hole.at << " s of " << hole.ms << " ms, the join at " << join << " s";
+    }
+    EXPECT_NEAR(lengths[0], lengths[1], kFrame + 0.001) << "the modes differ in length";
 }
 
 }  // namespace

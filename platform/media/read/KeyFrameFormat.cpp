@@ -1,5 +1,7 @@
 #include "platform/media/read/KeyFrameFormat.h"
 
+#include "platform/media/ffmpeg/BareStream.h"
+#include "platform/media/ffmpeg/PacketTimeline.h"
 #include "platform/media/read/FirstPicture.h"
 
 #include <algorithm>
@@ -19,6 +21,47 @@ struct Follower {
     // None where the look met no time for the stream (a raw stream before its parameter sets).
     std::optional<FirstPictureWatch> firstPicture;
 };
+
+// How long the search has followed the source's streams, each on its own clock: a jump back, or
+// further ahead than recordings joined end to end jump (a recording an hour later joined on),
+// starts a new stretch that adds to those before, as the readers join such clocks. Raw time
+// stamps would end the search at such a join, however near the key frame after it. A time
+// stamped wild starts a stretch of its own that the next one leaves: it adds nothing.
+class FollowedTime {
+public:
+    explicit FollowedTime(unsigned streams) : streams_(streams) {}
+
+    // Takes a packet's time in ms; how long the stream followed furthest was followed.
+    double take(int index, double ms)
+    {
+        Stretch& s = streams_[size_t(index)];
+        if (std::isnan(s.start) || ms < s.reach - double(PacketTimeline::kCourseMs) ||
+            ms > s.reach + double(PacketTimeline::kJoinMs)) {
+            if (!std::isnan(s.start)) s.before += s.reach - s.start;
+            s.start = s.reach = ms;
+        }
+        s.reach = std::max(s.reach, ms);
+        longest_ = std::max(longest_, s.before + s.reach - s.start);
+        return longest_;
+    }
+
+private:
+    struct Stretch {
+        double start = std::numeric_limits<double>::quiet_NaN();
+        double reach = 0.0;
+        double before = 0.0;  // the stretches before this one
+    };
+    std::vector<Stretch> streams_;
+    double longest_ = 0.0;
+};
+
+// A bare stream's rate is the one its headers state: FFmpeg's look, which did not meet them,
+// took its demuxer's default.
+void takeRate(AVStream* stream, const AVCodecContext* decoder)
+{
+    if (decoder->framerate.num > 0 && decoder->framerate.den > 0)
+        stream->r_frame_rate = stream->avg_frame_rate = decoder->framerate;
+}
 
 // Gives `par` the picture format the decoder found, keeping what the container said of the
 // stream itself (its tag, rate and any header bytes).
@@ -98,9 +141,10 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
     PacketPtr packet = makePacket();
     FramePtr frame = makeFrame();
     if (!packet || !frame) return E_OUTOFMEMORY;
-    // The bounds count from the file's start and its first time stamp: the packets FFmpeg's look
+    // The bounds count from the file's start and its first time stamps: the packets FFmpeg's look
     // read come first again, from its buffer.
-    double firstMs = std::numeric_limits<double>::quiet_NaN();
+    FollowedTime followed(context->nb_streams);
+    const bool bare = bareVideoSource(context);
     HRESULT hr = S_OK;
     while (!followers.empty()) {
         if (avio_tell(context->pb) > kKeyFrameSearchBytes) break;
@@ -112,14 +156,10 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
         }
         const AVStream* stream = context->streams[packet->stream_index];
         const int64_t time = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-        if (time != AV_NOPTS_VALUE) {
-            const double ms = double(time) * av_q2d(stream->time_base) * 1000.0;
-            if (std::isnan(firstMs)) firstMs = ms;
-            firstMs = std::min(firstMs, ms);
-            if (ms - firstMs > kKeyFrameSearchMs) {
-                av_packet_unref(packet.get());
-                break;
-            }
+        if (time != AV_NOPTS_VALUE && followed.take(packet->stream_index, double(time) * av_q2d(stream->time_base) *
+                                                                              1000.0) > kKeyFrameSearchMs) {
+            av_packet_unref(packet.get());
+            break;
         }
         for (Follower& f : followers)
             if (f.firstPicture && std::isnan(firstPictures[size_t(f.index)]) &&
@@ -128,7 +168,9 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
         auto follower = std::find_if(followers.begin(), followers.end(),
                                      [&](const Follower& f) { return f.index == packet->stream_index; });
         if (follower != followers.end()) {
-            hr = feed(context->streams[follower->index]->codecpar, follower->decoder.get(), packet.get(), frame.get());
+            AVStream* followedStream = context->streams[follower->index];
+            hr = feed(followedStream->codecpar, follower->decoder.get(), packet.get(), frame.get());
+            if (hr == S_OK && bare) takeRate(followedStream, follower->decoder.get());
             if (hr == S_OK) followers.erase(follower);
         }
         av_packet_unref(packet.get());

@@ -12,7 +12,8 @@ namespace qorvel::media {
 // format, only with its first key frame (the sequence header or parameter sets come with it),
 // which can lie a whole group of pictures in: 2 s of a 1080p broadcast at 80 Mbit/s is 20 MB, and
 // a screen or game recorder's 250- to 300-picture group at 25 fps lasts 10 to 12 s. FFmpeg's look
-// stops at 5 MB or 5 to 7 s. Past either bound a stream is judged to hold no decodable picture.
+// stops at 5 MB or 5 to 7 s. Past either bound a stream is judged to hold no decodable picture;
+// the time is the one followed, across a join to a recording on another clock.
 inline constexpr int64_t kKeyFrameSearchBytes = int64_t(32) << 20;
 inline constexpr double kKeyFrameSearchMs = 15000.0;
 

@@ -1,5 +1,6 @@
 #include "platform/media/read/SourceProbe.h"
 
+#include "platform/media/ffmpeg/BareStream.h"
 #include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/ffmpeg/PacketTimeline.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace qorvel::media {
@@ -248,21 +250,46 @@ HRESULT originOf(AVFormatContext* context, bool seekable, const std::vector<doub
     return S_OK;
 }
 
+// Whether the source is a bare video stream kept from a group's middle: its first packet is no
+// key frame. Its pictures up to its first key frame never decode, and no sound leads them to be
+// held over; the parser stamps them, where it stamps them at all, at a rate it guessed before the
+// stream's first header, and stamps them anew once the demuxer has met that header. Such a stream
+// is read front to back, its pictures counted from the first that decodes: their count at the
+// stream's rate is its clock. Its first packet is read by a demuxer of its own, so that `context`
+// stays where it stands; a source that cannot be read again (a pipe) is read front to back anyway.
+bool bareBetweenKeyFrames(const InputSpec& spec, const AVFormatContext* context)
+{
+    if (!bareVideoSource(context) || spec.makeIo || !context->pb || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL))
+        return false;
+    InputSpec same = spec;
+    same.format = context->iformat;
+    DemuxerInput first;
+    PacketPtr packet = makePacket();
+    if (!packet || FAILED(first.open(same)) || first->nb_streams != 1 || av_read_frame(first.get(), packet.get()) < 0)
+        return false;
+    return !(packet->flags & AV_PKT_FLAG_KEY);
+}
+
 // Reads every packet to find where each stream really ends (NaN for one without packets), for
 // containers that only estimate it and for a source whose data seems to stop short. Audio and
 // video times are judged as their readers judge them: a damaged time stamp stretches nothing,
 // and times that start again go on counting (how often, in `restarts`). Demuxers that index as
 // they read keep the key frames found, which later seeks use. A stream whose packets carry no
 // times at all (as some old MPEG writers left them out) lasts as long as its packets count:
-// `counted` tells that one did.
+// `counted` tells that one did. `countOnly`: every stream is counted so, whatever its times.
 HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int& lastPercent, double originMs,
-                 const std::vector<double>& statedMs, const ClockJoins& joins, std::vector<double>& endMs,
-                 int& restarts, bool& counted)
+                 const std::vector<double>& statedMs, const ClockJoins& joins, bool countOnly,
+                 std::vector<double>& endMs, int& restarts, bool& counted)
 {
     AVFormatContext* context = input.get();
     PacketPtr packet = makePacket();
     if (!packet) return E_OUTOFMEMORY;
     std::vector<int64_t> ends(context->nb_streams, AV_NOPTS_VALUE), untimed(context->nb_streams, 0);
+    // A bare stream kept from its middle opens on pictures that never decode, and no sound leads
+    // them: it lasts as long as its packets from its first key frame on (`lead`: those before).
+    const bool bare = bareVideoSource(context);
+    std::vector<int64_t> lead(context->nb_streams, 0);
+    std::vector<bool> keyMet(context->nb_streams, !bare);
     std::vector<std::unique_ptr<PacketTimeline>> timelines(context->nb_streams);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -274,10 +301,11 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         if (statedMs[i] > 0.0) timelines[i]->setEnd(fromMs(statedMs[i], stream->time_base, originMs));
     }
     auto note = [&](unsigned i, const AVPacket* p) {
-        int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+        int64_t ts = countOnly ? AV_NOPTS_VALUE : p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
         int64_t duration = p->duration > 0 ? p->duration : timelines[i] ? timelines[i]->step() : 0;
         if (ts == AV_NOPTS_VALUE) {
-            untimed[i] += duration;
+            keyMet[i] = keyMet[i] || (p->flags & AV_PKT_FLAG_KEY);
+            (keyMet[i] ? untimed[i] : lead[i]) += duration;
             return;
         }
         int64_t& known = ends[i];
@@ -324,6 +352,8 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
             drain(i);
             restarts += timelines[i]->restarts();
         }
+        // A stream in which no key frame is flagged is counted whole.
+        if (!keyMet[i]) untimed[i] += lead[i];
         if (ends[i] != AV_NOPTS_VALUE) {
             endMs[i] = toMs(ends[i], context->streams[i]->time_base) - originMs;
         } else if (untimed[i] > 0) {
@@ -352,9 +382,11 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
     std::vector<std::pair<AVMediaType, int>> streams;
     // A format found past FFmpeg's look is not looked for again.
     std::vector<CodecParametersPtr> formats;
+    std::vector<std::pair<AVRational, AVRational>> rates;  // with the format: a bare stream's rate
     for (unsigned i = 0; i < streamsRead(input.get()); ++i) {
         const AVStream* stream = input->streams[i];
         streams.emplace_back(stream->codecpar->codec_type, stream->id);
+        rates.emplace_back(stream->r_frame_rate, stream->avg_frame_rate);
         formats.emplace_back(avcodec_parameters_alloc());
         if (!formats.back() || avcodec_parameters_copy(formats.back().get(), stream->codecpar) < 0)
             return E_OUTOFMEMORY;
@@ -368,9 +400,9 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
         AVStream* stream = input->streams[i];
         if (streams[i] != std::make_pair(stream->codecpar->codec_type, stream->id)) return MEDIA_E_INVALID_DATA;
         const AVCodecParameters* found = formats[i].get();
-        if (formatUntold(stream) && found->codec_id == stream->codecpar->codec_id && found->width > 0 &&
-            avcodec_parameters_copy(stream->codecpar, found) < 0)
-            return E_OUTOFMEMORY;
+        if (!formatUntold(stream) || found->codec_id != stream->codecpar->codec_id || found->width <= 0) continue;
+        if (avcodec_parameters_copy(stream->codecpar, found) < 0) return E_OUTOFMEMORY;
+        std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
     }
     return S_OK;
 }
@@ -641,6 +673,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         return finishProbe(input, progress, known, out);
     }
     out.fileType = fileTypeOf(context);
+    const bool countPictures = bareBetweenKeyFrames(spec, context);
+    if (countPictures) out.fileType = VideoFileType::SingleThreadOnly;
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
     hr = originOf(context, out.seekable && !known.frontToBack, firstPictures, out.originMs);
     if (FAILED(hr)) {
@@ -701,11 +735,11 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
             (restarts > 0 || unstated(context, ends) || stopsShort(context, ends, stated, true)) &&
             SUCCEEDED(hr = reopen(spec, input, check))) {
             context = input.get();
-            hr = scanEnds(input, progress, lastPercent, out.originMs, ends, joins, found, restarts, counted);
+            hr = scanEnds(input, progress, lastPercent, out.originMs, ends, joins, false, found, restarts, counted);
         }
     } else if (seekableIo) {
         // No time stamps to seek by: read it all once, front to back, as it will be converted.
-        hr = scanEnds(input, progress, lastPercent, out.originMs, ends, joins, found, restarts, counted);
+        hr = scanEnds(input, progress, lastPercent, out.originMs, ends, joins, countPictures, found, restarts, counted);
     }
     if (SUCCEEDED(hr) && !found.empty()) {
         // What reading the whole file measured beats any estimate.

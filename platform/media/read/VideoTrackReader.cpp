@@ -1,5 +1,6 @@
 #include "platform/media/read/VideoTrackReader.h"
 
+#include "platform/media/ffmpeg/BareStream.h"
 #include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
@@ -28,7 +29,12 @@ constexpr double kLead = 500.0;
 
 VideoTrackReader::VideoTrackReader(DemuxerInput& input, int streamIndex, double originMs, double frameRate,
                                    double endMs, bool seekable)
-    : decoder_(input, streamIndex, originMs), nominalDuration_(1000.0 / frameRate), endMs_(endMs), seekable_(seekable)
+    : decoder_(input, streamIndex, originMs),
+      nominalDuration_(1000.0 / frameRate),
+      endMs_(endMs),
+      seekable_(seekable),
+      // Read front to back, a bare stream's count of pictures is its clock (SourceProbe).
+      countPictures_(!seekable && bareVideoSource(input.get()))
 {
 }
 
@@ -126,7 +132,7 @@ HRESULT VideoTrackReader::fill()
             ended_ = true;
             break;
         }
-        double ms = decoder_.frameMs(frame.get());
+        double ms = countPictures_ ? std::numeric_limits<double>::quiet_NaN() : decoder_.frameMs(frame.get());
         if (std::isnan(ms)) ms = lastMs_ < 0 ? target_ : lastMs_ + nominalDuration_;
         if (checkLanding_) {
             if (decoder_.landedLate(ms, hr)) {

@@ -49,6 +49,7 @@ private:
     double endMs_;
     double holdUntil_ = 0.0;
     bool seekable_;
+    bool countPictures_;
     bool startAtShown_ = false;
     int width_ = 0;
     int height_ = 0;
