@@ -46,6 +46,7 @@ struct Rate {
     const char* name;
     const char* frameRate;
     double outputRate;  // 0: the iPod Classic's own 29.97 fps; else set in custom mode
+    bool endByKey;      // the end mark set with F6 rather than its button
 };
 void PrintTo(const Rate& rate, std::ostream* os) { *os << rate.name; }
 
@@ -63,7 +64,7 @@ TEST_P(PausedPicture, IsTheOneTheTimeTheMarksAndTheOutputName)
     // units are a little longer than the pictures, so a mark's offset into its picture grows
     // along the bar, and over less than half of it the end mark lies less than half a picture
     // further into its picture than the begin mark into its own.
-    spec.seconds = 20.0;
+    spec.seconds = 30.0;
     spec.sampleRate = 48000;
     const fs::path clip = testsupport::makeClip(spec);
     const auto pictures = testsupport::decodePictures(clip.string(), 80, 60);
@@ -103,16 +104,22 @@ TEST_P(PausedPicture, IsTheOneTheTimeTheMarksAndTheOutputName)
     struct Edge {
         const char* name;
         QToolButton* setButton;
+        Qt::Key setKey;  // pressed instead of the button where not 0
         Qt::Key goKey;
         bool begin;
     };
-    // The edge set at the paused picture with its button, then shown with its key.
+    // The edge set at the paused picture with its button or key, then shown with its key.
     const auto markPausedPicture = [&](const Edge& edge, size_t paused) {
         SCOPED_TRACE(edge.name);
         const auto* selection = bar->Selections().GetSelection(0);
         ASSERT_NE(selection, nullptr);
         const auto mark = [&] { return edge.begin ? selection->Begin() : selection->End(); };
-        user.click(edge.setButton);
+        if (edge.setKey) {
+            bar->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(bar, edge.setKey);
+        } else {
+            user.click(edge.setButton);
+        }
         EXPECT_EQ(mark(), bar->Value());
         EXPECT_EQ(pictureOnScreenAt(pictures, markTime(mark())), paused) << "the mark names another picture";
         EXPECT_EQ(pictureShown(w, pictures, kAspect), paused);
@@ -126,7 +133,7 @@ TEST_P(PausedPicture, IsTheOneTheTimeTheMarksAndTheOutputName)
     user.click(preview.btnPlay);
     const size_t first = pauseAfter(2000.0);
     expectCursorOn(first);
-    markPausedPicture({"begin", preview.btnBeginSelectionToCursor, Qt::Key_F3, true}, first);
+    markPausedPicture({"begin", preview.btnBeginSelectionToCursor, Qt::Key(0), Qt::Key_F3, true}, first);
 
     // Playing on shows the paused picture again first, then the next: each picture is let
     // through the reader's gate once the one before it showed.
@@ -151,7 +158,9 @@ TEST_P(PausedPicture, IsTheOneTheTimeTheMarksAndTheOutputName)
     user.click(preview.btnPlay);
     const size_t last = pauseAfter(w.GetCursorTime() + 300.0);
     expectCursorOn(last);
-    markPausedPicture({"end", preview.btnEndSelectionToCursor, Qt::Key_F4, false}, last);
+    markPausedPicture(
+        {"end", preview.btnEndSelectionToCursor, GetParam().endByKey ? Qt::Key_F6 : Qt::Key(0), Qt::Key_F4, false},
+        last);
 
     try {
         user.next(WizardStep::Parameters);
@@ -179,15 +188,20 @@ TEST_P(PausedPicture, IsTheOneTheTimeTheMarksAndTheOutputName)
     ASSERT_LT(last + 1, pictures.times.size());
     const double begin = markTime(selection->Begin());
     const double end = pictures.times[last + 1] * 1000.0;
+    SCOPED_TRACE("marks " + std::to_string(begin - pictures.times[first] * 1000.0) + " ms into picture " +
+                 std::to_string(first) + " and " +
+                 std::to_string(markTime(selection->End()) - pictures.times[last] * 1000.0) + " ms into " +
+                 std::to_string(last));
     EXPECT_NEAR(w.State().Output.FJob.endMs, end, 0.5) << "the range ends elsewhere";
     const double frameMs = 1000.0 / w.State().Output.FFrameRate;
     EXPECT_EQ(output.pictures.size(), size_t(std::floor((end - begin) / frameMs + 0.5))) << "the output's length";
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, PausedPicture,
-                         ::testing::Values(Rate{"fps25_to_29_97", "25", 0.0},
-                                           Rate{"fps29_97_to_29_97", "30000/1001", 0.0},
-                                           Rate{"fps25_to_25", "25", 25.0}, Rate{"fps29_97_to_25", "30000/1001", 25.0}),
+                         ::testing::Values(Rate{"fps25_to_29_97", "25", 0.0, false},
+                                           Rate{"fps29_97_to_29_97", "30000/1001", 0.0, false},
+                                           Rate{"fps25_to_25", "25", 25.0, true},
+                                           Rate{"fps29_97_to_25", "30000/1001", 25.0, true}),
                          [](const ::testing::TestParamInfo<Rate>& rate) { return std::string(rate.param.name); });
 
 }  // namespace
