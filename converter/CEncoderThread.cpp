@@ -141,6 +141,11 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     // start, however soon the next one follows, unless that one leaves within the range's
     // first millisecond (OutputClock::opensOutput), as the one-thread writer decides it.
     const bool opensRange = start <= Config.RangeBegin;
+    // The slice that ends the range ends it with the picture on screen at its end, however late
+    // that one starts: a picture followed in time by one the range holds whole gives up the
+    // last frame to it (OutputClock::closesOutput), unless that frame is also the range's first,
+    // as the one-thread writer decides it.
+    const bool closesRange = !open && start + length + FrameMs >= Config.RangeEnd;
     int32_t failure = ConverterError::SliceFailed;
     bool ok = SUCCEEDED(reader->Seek(start));
     if (!ok) failure = ConverterError::VideoReadFailed;
@@ -149,6 +154,9 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     // The last picture read while none has filled a frame of the range: the one shown if none
     // of the range's pictures does, so that a range never loses its only picture.
     com::ComPtr<IUnknown> unshown;
+    // A picture that would have filled the range's last frame had no later one started in time.
+    com::ComPtr<IUnknown> closing;
+    double closingMs = 0.0;
     auto nextOutput = [&] { return double(made) * FrameMs; };
     // Slices are cut by time: once reading meets a join of recordings the source's times hid,
     // a time no longer names one place, and this slice goes on to the range's end.
@@ -210,14 +218,30 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         const bool opens = opensRange && made == 0 && media::OutputClock::opensOutput(shownUntil, FrameMs);
         const int64_t wanted = opens ? std::max<int64_t>(shows, 1) : shows;
         if (opensRange && made == 0 && wanted == 0) unshown = frame;
-        while (made < wanted && encode(frame.get())) {
+        // A picture held back for the last frame keeps it unless this one closes the range.
+        if (closing && !media::OutputClock::closesOutput(std::min(t + d, Config.RangeEnd) - t, closingMs, FrameMs)) {
+            encode(closing.get());
+            closing.reset();
+        }
+        const bool followed = closesRange && Config.RangeEnd - (t + d) > media::OutputClock::kOpeningMs;
+        const auto lastOfRange = [&] { return made > 0 && double(made + 1) * FrameMs >= until - kEndMargin; };
+        const int64_t madeBefore = made;
+        while (made < wanted && !(followed && lastOfRange()) && encode(frame.get())) {
+        }
+        if (made < wanted && followed && lastOfRange()) {
+            closing = frame;
+            closingMs = d;
+        } else if (made > madeBefore) {
+            closing.reset();
         }
         if (made > 0) unshown.reset();
         // An open slice's length is an estimate: 10000 only once its part is complete.
         if (length > 0.0) SetProgress(int32_t(std::clamp(shownUntil * 10000.0 / length, 0.0, open ? 9999.0 : 10000.0)));
     }
     if (ok && made == 0 && unshown) encode(unshown.get());
+    if (ok && closing) encode(closing.get());
     unshown.reset();
+    closing.reset();
     // Also when stopped: the part then ends cleanly where the encoder got to, and a stopped
     // conversion can still append it.
     if (ok) ok = SUCCEEDED(encoder->EndEncode()) && Drain(encoder, part, start);

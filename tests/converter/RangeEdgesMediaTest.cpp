@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -145,6 +146,52 @@ TEST(RangeEdges, PicturesOfARangeStartingBetweenThemKeepTheirTimesAgainstTheSoun
             EXPECT_NEAR(heard[i], at, kBeepTolerance) << "beep " << i;
             EXPECT_NEAR(seen[i], heard[i], kFrame) << "flash " << i;
         }
+    }
+}
+
+// The source's picture that `grey` is most like.
+size_t likestPicture(const ts::DecodedPictures& source, const std::vector<uint8_t>& grey)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < source.pictures.size(); ++i)
+        if (ts::psnr(source.pictures[i], grey) > ts::psnr(source.pictures[best], grey)) best = i;
+    return best;
+}
+
+// A range that ends where a picture ends ends with that picture, also where the output's frames
+// are longer than the source's pictures and none of them has its middle in that picture.
+TEST(RangeEdges, ARangeEndingWhereAPictureEndsEndsWithItAtALowerRate)
+{
+    ts::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.frameRate = "30000/1001";
+    spec.seconds = 3.0;
+    const fs::path source = ts::makeClip(spec);
+    const ts::DecodedPictures pictures = ts::decodePictures(source.string());
+    constexpr double kBegin = 1010.0;  // 9 ms into picture 30
+    constexpr double kFrameMs = 40.0;
+    // The first picture half a second on that no output frame's middle falls in.
+    const auto middleIn = [&](size_t i) {
+        const double from = pictures.times[i] * 1000.0 - kBegin, to = pictures.times[i + 1] * 1000.0 - kBegin;
+        return std::floor(to / kFrameMs - 0.5) >= std::ceil(from / kFrameMs - 0.5);
+    };
+    size_t last = 45;
+    while (last + 1 < pictures.times.size() && middleIn(last)) ++last;
+    ASSERT_LT(last + 1, pictures.times.size());
+    const double end = std::floor(pictures.times[last + 1] * 1e6) / 1000.0;
+    char endText[32];
+    std::snprintf(endText, sizeof endText, "%.3f", end);
+    for (bool oneThread : {true, false}) {
+        SCOPED_TRACE(modeName(oneThread) + ", to the end of picture " + std::to_string(last) + " at " + endText);
+        ts::TempDir dir;
+        const std::string out =
+            ts::convertToSmallMp4(source, dir.path(), oneThread, {"--fps", "25", "--begin", "1010", "--end", endText});
+        const ts::DecodedPictures output = ts::decodePictures(out);
+        ASSERT_FALSE(output.pictures.empty());
+        EXPECT_EQ(likestPicture(pictures, output.pictures.front()), 30u);
+        EXPECT_EQ(likestPicture(pictures, output.pictures.back()), last) << "the range's last picture";
+        EXPECT_EQ(output.pictures.size(), size_t(std::floor((end - kBegin) / kFrameMs + 0.5))) << "whole frames";
     }
 }
 

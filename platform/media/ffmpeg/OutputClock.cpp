@@ -42,6 +42,11 @@ int64_t OutputClock::framesShown(double untilMs, double frameMs)
 
 bool OutputClock::opensOutput(double untilMs, double frameMs) { return untilMs > kOpeningMs + kTieFrames * frameMs; }
 
+bool OutputClock::closesOutput(double sinceMs, double beforeMs, double frameMs)
+{
+    return opensOutput(sinceMs, frameMs) && sinceMs + kOpeningMs >= beforeMs;
+}
+
 double OutputClock::picturesEnd(double videoEndMs, double soundEndMs, double nominalMs)
 {
     return std::isfinite(soundEndMs) && soundEndMs > videoEndMs + nominalMs ? soundEndMs : videoEndMs;

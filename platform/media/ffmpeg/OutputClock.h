@@ -64,6 +64,13 @@ public:
     // The one before it then gets no frame, as the rule gives it.
     static bool opensOutput(double untilMs, double frameMs);
     static constexpr double kOpeningMs = 1.0;
+    // Whether a range's last picture, showing `sinceMs` of it up to its end, takes the output's
+    // last frame from the one before it, which shows `beforeMs`, though no frame's middle lies
+    // in it (an output of a lower rate than the source's). It does when the range holds it as
+    // whole as the one before: a range that ends where a picture ends ends with that picture,
+    // as the first picture opens the output, whatever the two rates. One the range's end cuts
+    // short, or one starting within kOpeningMs of it, leaves the frame where the middles put it.
+    static bool closesOutput(double sinceMs, double beforeMs, double frameMs);
     // Where a stream's pictures end: the last one is held while the sound goes on, unless the
     // sound outlasts it by less than a picture (an encoder's padding at its end).
     static double picturesEnd(double videoEndMs, double soundEndMs, double nominalMs);

@@ -1,5 +1,6 @@
 #include "platform/media/write/OutputSession.h"
 
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/formats/CQorvelVideoFormat.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/FrameInterfaces.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace qorvel::media {
 
@@ -208,31 +210,67 @@ HRESULT OutputSession::writeRaw(IUnknown* frame)
     raw->get_Duration(&duration);
     const int64_t first = pacer_->emitted();
     const int64_t count = pacer_->framesFor(timeStamp, duration);
+    const double before = std::exchange(previousMs_, duration);
     if (count == 0) {
         if (first == 0) unshown_ = com::ComPtr<IUnknown>(frame);
+        else if (OutputClock::closesOutput(duration, before, pacer_->frameMs()))
+            closing_ = com::ComPtr<IUnknown>(frame);
         return S_OK;
     }
     unshown_.reset();
-    return encodeRaw(frame, first, count);
+    closing_.reset();
+    if (HRESULT hr = encodeHeld(); FAILED(hr)) return hr;
+    com::ComPtr<IUnknown> picture;
+    if (HRESULT hr = fit(frame, picture); FAILED(hr)) {
+        pacer_->takeBack(count);
+        return hr;
+    }
+    // The last frame waits for the next picture that fills one: should none come, a picture
+    // given after it may take it (close).
+    HRESULT hr = encodeFitted(picture.get(), first, count - 1);
+    if (FAILED(hr)) return hr;
+    held_ = std::move(picture);
+    heldIndex_ = first + count - 1;
+    return S_OK;
 }
 
-HRESULT OutputSession::encodeRaw(IUnknown* frame, int64_t first, int64_t count)
+HRESULT OutputSession::encodeHeld()
+{
+    if (!held_) return S_OK;
+    const com::ComPtr<IUnknown> picture = std::move(held_);
+    return encodeFitted(picture.get(), heldIndex_, 1);
+}
+
+HRESULT OutputSession::fit(IUnknown* frame, com::ComPtr<IUnknown>& picture)
 {
     com::ComPtr<IUnknown> fitted;
     HRESULT hr = transform_->TransformFrame(frame, fitted.put());
-    auto picture = fitted.as<IQorvelUncompressedVideoFrame>();
-    if (FAILED(hr) || !picture) {
-        pacer_->takeBack(count);
-        return FAILED(hr) ? hr : E_UNEXPECTED;
-    }
+    if (FAILED(hr) || !fitted.as<IQorvelUncompressedVideoFrame>()) return FAILED(hr) ? hr : E_UNEXPECTED;
+    picture = std::move(fitted);
+    return S_OK;
+}
+
+HRESULT OutputSession::encodeFitted(IUnknown* fitted, int64_t first, int64_t count)
+{
+    auto picture = com::ComPtr<IUnknown>(fitted).as<IQorvelUncompressedVideoFrame>();
     const AVRational timeBase = videoEncoder_.context()->time_base;
     const int index = videoStream_->index;
     PacketSink sink = [&](AVPacket* p) { return writePacket(p, index, timeBase); };
     for (int64_t i = 0; i < count; ++i) {
-        hr = fail(videoEncoder_.encode(picture.get(), first + i, sink));
+        HRESULT hr = fail(videoEncoder_.encode(picture.get(), first + i, sink));
         if (FAILED(hr)) return hr;
     }
     return S_OK;
+}
+
+HRESULT OutputSession::encodeRaw(IUnknown* frame, int64_t first, int64_t count)
+{
+    com::ComPtr<IUnknown> picture;
+    if (HRESULT hr = fit(frame, picture); FAILED(hr)) {
+        pacer_->takeBack(count);
+        return hr;
+    }
+    return encodeFitted(picture.get(), first, count);
 }
 
 HRESULT OutputSession::writeCompressed(IUnknown* frame)
@@ -330,6 +368,15 @@ HRESULT OutputSession::close()
         if (const int64_t count = pacer_->framesAtEnd()) hr = fail(encodeRaw(unshown_.get(), 0, count));
         unshown_.reset();
     }
+    // The output's last frame shows its last picture, unless that frame is also its first,
+    // which the first picture keeps.
+    if (hasVideo_ && !compressed_ && SUCCEEDED(hr) && held_ && closing_ && heldIndex_ > 0) {
+        com::ComPtr<IUnknown> picture;
+        if (SUCCEEDED(fit(closing_.get(), picture))) held_ = std::move(picture);
+    }
+    closing_.reset();
+    if (hasVideo_ && !compressed_ && SUCCEEDED(hr)) hr = fail(encodeHeld());
+    held_.reset();
     if (hasVideo_ && !compressed_ && SUCCEEDED(hr)) {
         const AVRational timeBase = videoEncoder_.context()->time_base;
         const int index = videoStream_->index;

@@ -60,6 +60,9 @@ private:
     HRESULT writeRaw(IUnknown* frame);
     // Fits `frame` to the video size and encodes it as output frames `first` on, `count` of them.
     HRESULT encodeRaw(IUnknown* frame, int64_t first, int64_t count);
+    HRESULT fit(IUnknown* frame, com::ComPtr<IUnknown>& picture);
+    HRESULT encodeFitted(IUnknown* picture, int64_t first, int64_t count);
+    HRESULT encodeHeld();
     HRESULT writeCompressed(IUnknown* frame);
     HRESULT writePacket(AVPacket* packet, int streamIndex, AVRational timeBase);
     // With a video track, encoded audio waits here until the video has reached its time, so
@@ -82,6 +85,12 @@ private:
     // The last raw frame given while none has filled an output frame: the one shown if none
     // ever does.
     com::ComPtr<IUnknown> unshown_;
+    // The output's latest frame, fitted, not encoded yet, and its number; and a picture given
+    // after it that filled no frame, which takes that frame if the output ends there.
+    com::ComPtr<IUnknown> held_;
+    int64_t heldIndex_ = 0;
+    com::ComPtr<IUnknown> closing_;
+    double previousMs_ = 0.0;  // how long the picture given before showed
     std::optional<CompressedFrameClock> clock_;
     PacketPtr packet_;
     std::deque<PacketPtr> heldAudio_;
