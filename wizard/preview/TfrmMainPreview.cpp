@@ -95,11 +95,12 @@ void TfrmMain::PausePreview(bool)
 }
 
 // The play timer moved the cursor and the time up to a fifth of a second before the pause, and
-// the player has shown pictures since: the user paused on the picture on show, so the cursor
-// goes to it, to the first unit at or after its time (a unit cut short names the picture before),
-// and the time and the picture to that unit's, as a seek there leaves them. The marks taken from
-// the cursor then name the paused picture; the player reads on to the unit's time without
-// decoding again, and the picture stays unless no unit falls inside it.
+// the player has shown pictures since: the user paused on the picture on show, or over a picture
+// held where none follow it soon (the sound before the first) on the time the player paused at.
+// The cursor goes to the first unit at or after that time (a unit cut short names the picture
+// before), and the time and the picture to that unit's, as a seek there leaves them. The marks
+// taken from the cursor then name the paused picture; the player reads on to the unit's time
+// without decoding again, and the picture stays unless no unit falls inside it.
 void TfrmMain::ShowPausedPicture()
 {
     if (!Preview.FPlayer) return;

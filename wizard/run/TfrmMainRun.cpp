@@ -10,10 +10,10 @@
 #include "controls/TNCTMultyTrim.h"
 #include "platform/com/ClassTable.h"
 #include "platform/media/components/MediaClasses.h"
-#include "platform/media/interfaces/FrameInterfaces.h"
 #include "platform/media/interfaces/TransformInterfaces.h"
 #include "settings/CVideoSettings.h"
 #include "wizard/custom/BitrateMath.h"
+#include "wizard/run/MarkedRangeEnd.h"
 #include "wizard/run/ConversionJobBuilder.h"
 #include "wizard/run/ConverterJobSetup.h"
 #include "wizard/device/DeviceCatalogue.h"
@@ -53,31 +53,6 @@ std::string fileNamePart(const std::string& path) { return std::filesystem::path
 constexpr int kCustomEntry = 255;
 
 int64_t truncated(double value) { return std::isfinite(value) ? static_cast<int64_t>(value) : 0; }
-
-// Where the picture on screen at `ms` ends: an end mark names that picture, and the engine's
-// range ends before its end, so the range goes on to where the picture ends. A seek starts
-// with the first picture at or after its target, or with the one on screen there (a reader
-// opened to start there, a sparse source): the one at `ms` ends where a later one starts, or
-// lasts its own length. The source's position is left as it was.
-double PictureEndAt(IVideoFile3* source, double ms, double sourceDuration)
-{
-    // A picture that starts this close after the mark is the one it names.
-    constexpr double kTieMs = 0.01;
-    if (!source || !(ms < sourceDuration)) return sourceDuration;
-    double current = 0.0;
-    source->get_videoCurrentTime(&current);
-    com::ComPtr<IUnknown> frame;
-    const bool read = SUCCEEDED(source->Seek(ms)) && SUCCEEDED(source->ReadVideo(frame.put()));
-    source->Seek(current);
-    auto data = frame.as<IDiravuRarazData>();
-    // Past the last picture's start there is none to read: the last one shows to the end.
-    if (!read || !data) return read ? sourceDuration : ms;
-    double start = 0.0, duration = 0.0;
-    data->get_TimeStamp(&start);
-    data->get_Duration(&duration);
-    const double end = start > ms + kTieMs ? start : start + duration;
-    return std::isfinite(end) && end > ms ? std::min(end, sourceDuration) : ms;
-}
 
 }  // namespace
 
@@ -183,10 +158,11 @@ bool TfrmMain::BuildConverterSettings()
     const int maxValue = slPlayFile->MaxValue();
     if (range && maxValue > 0) {
         selection.beginMs = double(range->Begin()) * durationOfSource / maxValue;
-        selection.endMs = range->End() < maxValue
-                              ? PictureEndAt(Source.FSource.get(), double(range->End()) * durationOfSource / maxValue,
-                                             durationOfSource)
-                              : durationOfSource;
+        selection.endMs =
+            range->End() < maxValue
+                ? markedrange::PictureEndAt(Source.FSource.get(), double(range->End()) * durationOfSource / maxValue,
+                                            durationOfSource, Source.FSourceFrameRate)
+                : durationOfSource;
     } else {
         // An unseekable source, or a bar without a selection, converts the whole source.
         selection.beginMs = 0;
