@@ -76,7 +76,8 @@ std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, con
             // halves instead, which a rate that changes much over the file needs.
             double share = high.ms > low.ms ? (target - low.ms) / (high.ms - low.ms) : 0.5;
             if (step % 2) share = 0.5;
-            const auto middle = low.position + uint64_t(double(high.position - low.position) * std::clamp(share, 0.02, 0.98));
+            const auto middle =
+                low.position + uint64_t(double(high.position - low.position) * std::clamp(share, 0.02, 0.98));
             MatroskaCluster at;
             if (!blocks.clusterFrom(middle, std::min(kClusterReach, high.position - middle), at.position, at.ms) ||
                 at.ms > target) {

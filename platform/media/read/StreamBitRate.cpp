@@ -45,10 +45,11 @@ struct Measure {
     std::vector<std::pair<int64_t, int>> taken;  // time and bytes of each packet read
 };
 
-// What the windows of one stream held.
+// What the windows of one stream held: each window's rate counts alike, as each stands for an
+// equal stretch of the stream, however long the bytes it was given let it run.
 struct Tally {
-    int64_t bytes = 0;
-    double seconds = 0.0;
+    double rates = 0.0;  // the sum of the windows' bits per second
+    int windows = 0;
     int packets = 0;
 };
 
@@ -90,19 +91,21 @@ bool take(Measure& m, const AVPacket* packet, AVRational timeBase, double second
     return false;
 }
 
-// Adds what `m` took to `tally`: the bytes shown from its start to its end, and that time.
+// Adds what `m` took to `tally`: the bytes shown from its start to its end over that time.
 void count(const Measure& m, AVRational timeBase, Tally& tally)
 {
     if (m.first == AV_NOPTS_VALUE) return;
     // Cut short, the measure ends where the latest packet starts: its bytes last beyond.
     const int64_t end = m.end != AV_NOPTS_VALUE ? m.end : m.latest;
     if (end <= m.first) return;
+    int64_t bytes = 0;
     for (const auto& [time, size] : m.taken)
         if (time >= m.first && time < end) {
-            tally.bytes += size;
+            bytes += size;
             ++tally.packets;
         }
-    tally.seconds += double(end - m.first) * av_q2d(timeBase);
+    tally.rates += double(bytes) * 8.0 / (double(end - m.first) * av_q2d(timeBase));
+    ++tally.windows;
 }
 
 int windowsOver(double lengthMs)
@@ -179,7 +182,9 @@ std::vector<Tally> readWindows(const InputSpec& spec, const AVFormatContext* pro
             left += window[i].wanted;
         }
         const int64_t windowFrom = context->pb->bytes_read;
-        const int64_t budget = std::min(kMaxBytes / windows, from + kMaxBytes - windowFrom);
+        // What a window leaves of its share is the later ones': a stretch of pictures of a high
+        // rate may need more.
+        const int64_t budget = (from + kMaxBytes - windowFrom) / (windows - w);
         const double seconds = windows > 1 ? kWindowSeconds : kMeasureSeconds;
         while (left > 0 && context->pb->bytes_read - windowFrom < budget && av_read_frame(context, packet.get()) >= 0) {
             const unsigned index = unsigned(packet->stream_index);
@@ -230,8 +235,8 @@ std::vector<int64_t> measureStreamRates(const InputSpec& spec, AVFormatContext* 
     if (seekable(probed) && std::any_of(measures.begin(), measures.end(), [](const Measure& m) { return m.wanted; })) {
         const std::vector<Tally> tallies = readWindows(spec, probed, measures, spanMs, interrupt);
         for (size_t i = 0; i < tallies.size(); ++i)
-            if (measures[i].wanted && tallies[i].packets >= kMinPackets && tallies[i].seconds > 0.0)
-                rates[i] = std::llround(double(tallies[i].bytes) * 8.0 / tallies[i].seconds);
+            if (measures[i].wanted && tallies[i].packets >= kMinPackets && tallies[i].windows > 0)
+                rates[i] = std::llround(tallies[i].rates / tallies[i].windows);
     }
     if (shared >= 0) {
         double others = 0.0;
