@@ -382,10 +382,9 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
         const int64_t before = ts::bytesReadByProcess();
         ASSERT_EQ(reader.open(stopped.string(), [](int) { return true; }), S_OK);
         const int64_t read = ts::bytesReadByProcess() - before;
-        // A stopped recording's picture states no rate, nor does its length leave one: its start
-        // is read once more to measure it, 4 MB at most and the frame and buffer that end them.
-        const int64_t rateMeasure = spec.container == "ts" ? int64_t(9) << 19 : 0;
-        EXPECT_LT(read, size / 4 + rateMeasure) << "of " << size << " bytes";
+        // A stopped recording's picture states no rate, nor does the container's length leave
+        // one: it takes what the file's bytes leave over the length found, which reads nothing more.
+        EXPECT_LT(read, size / 4) << "of " << size << " bytes";
         EXPECT_NEAR(reader.videoDuration(), spec.seconds * 1000.0, 100.0);
         EXPECT_NEAR(reader.audioDuration(), spec.seconds * 1000.0, 100.0);
     }
