@@ -44,9 +44,9 @@ std::filesystem::path matroskaClip(const std::vector<std::string>& soundArgs)
 }
 
 // A stream's rate its file states nothing of is its own, measured: a Matroska's sound, the
-// picture of a recording written live or cut short, over the whole of it where it opens quietly. Where nothing can tell
-// it (a sound of a few frames beside a picture that states none either, a picture of a few frames), vfprobe says so
-// instead of printing a rate.
+// picture of a recording written live or cut short, over the whole of it where it opens quietly.
+// Where nothing can tell it (a sound of a few frames beside a picture that states none either, a
+// picture of a few frames), vfprobe says so instead of printing a rate.
 TEST(Vfprobe, PrintsAStreamsOwnRateOrThatItIsUnknown)
 {
     struct Case {
