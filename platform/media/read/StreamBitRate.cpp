@@ -114,19 +114,26 @@ int windowsOver(double lengthMs)
                           : 1;
 }
 
-// Sends the demuxer of a Matroska file written live, which has no index, straight to the
-// clusters at `targetsMs` and at the end, instead of reading on to them from the start.
-bool placeClusters(const InputSpec& spec, AVFormatContext* context, AVStream* stream, std::vector<double> targetsMs,
-                   double endMs)
+// Sends the demuxer of a Matroska file written live, which has no index, straight to clusters
+// near `targetsMs` instead of reading on to them from the start, and moves each target to its
+// cluster's time: a demuxer sent to a time within a cluster reads on to it. A window that starts
+// a little before its place, within a quarter of the spacing, stands for its stretch as well,
+// and finding one costs fewer steps. One more is placed at the end, where the last window's
+// demuxer would read on to the next key frame.
+bool placeClusters(const InputSpec& spec, AVFormatContext* context, AVStream* stream, std::vector<double>& targetsMs,
+                   double endMs, double spacingMs)
 {
     if (spec.makeIo || !std::strstr(context->iformat->name, "matroska")) return false;
-    targetsMs.push_back(endMs);
-    const std::vector<MatroskaCluster> clusters =
-        matroskaClustersBefore(spec.url, targetsMs, endMs, kWindowSeconds * 500.0);
-    for (const MatroskaCluster& cluster : clusters)
-        av_add_index_entry(stream, int64_t(cluster.position),
-                           std::llround(cluster.ms / 1000.0 / av_q2d(stream->time_base)), 0, 0, 0);
-    return !clusters.empty();
+    std::vector<double> places = targetsMs;
+    places.push_back(endMs);
+    const std::vector<MatroskaCluster> clusters = matroskaClustersBefore(spec.url, places, endMs, spacingMs / 4.0);
+    if (clusters.size() != places.size()) return false;
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        av_add_index_entry(stream, int64_t(clusters[i].position),
+                           std::llround(clusters[i].ms / 1000.0 / av_q2d(stream->time_base)), 0, 0, 0);
+        if (i < targetsMs.size()) targetsMs[i] = clusters[i].ms;
+    }
+    return true;
 }
 
 // Reads the streams `measures` wants in windows spread over their first `lengthMs` (one window
@@ -165,7 +172,8 @@ std::vector<Tally> readWindows(const InputSpec& spec, const AVFormatContext* pro
     const double startMs = probed->start_time != AV_NOPTS_VALUE ? double(probed->start_time) / 1000.0 : 0.0;
     std::vector<double> targetsMs;
     for (int w = 0; w < windows && windows > 1; ++w) targetsMs.push_back(startMs + (w + 0.5) / windows * lengthMs);
-    const bool placed = windows > 1 && placeClusters(spec, context, seekBy, targetsMs, startMs + lengthMs);
+    const bool placed =
+        windows > 1 && placeClusters(spec, context, seekBy, targetsMs, startMs + lengthMs, lengthMs / windows);
     for (int w = 0; w < windows; ++w) {
         stopAt = context->pb->bytes_read + kMaxBytes;
         if (windows > 1) {
