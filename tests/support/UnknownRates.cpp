@@ -55,6 +55,46 @@ std::vector<LiveRecording> liveRecordings()
     return {{"WebM written live", webm}, {"Matroska written live", mkv}, {"Matroska cut short", crashed}};
 }
 
+std::vector<LiveRecording> quietOpenings()
+{
+    // The still picture is one frame held; the motion, noise over a moving pattern, so that
+    // it holds many times the still's bytes.
+    const std::vector<std::string> motion = {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=30:d=4,noise=alls=6:allf=t"};
+    const std::vector<std::string> groups = {"-g", "60"};
+
+    std::vector<std::string> still = {"-f", "lavfi", "-i",
+                                      "testsrc2=s=640x360:r=30:d=0.04,loop=loop=119:size=1:start=0,setpts=N/30/TB"};
+    still.insert(still.end(), motion.begin(), motion.end());
+    std::vector<std::string> h264 = {
+        "-f",  "lavfi", "-i", "sine=r=48000:d=8", "-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0[v]", "-map",
+        "[v]", "-map",  "2:a"};
+    h264.insert(h264.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-c:a", "aac", "-f", "matroska"});
+    h264.insert(h264.end(), groups.begin(), groups.end());
+    const fs::path mkv = testMediaDir() / "live_still_then_motion_h264_aac_8s.mkv";
+    makeLive(mkv, still, h264);
+
+    std::vector<std::string> black = {"-f", "lavfi", "-i", "color=black:s=640x360:r=30:d=4"};
+    black.insert(black.end(), motion.begin(), motion.end());
+    black.insert(black.end(),
+                 {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=mono:d=4", "-f", "lavfi", "-i", "sine=r=48000:d=4"});
+    std::vector<std::string> vp9 = {
+        "-filter_complex", "[0:v][2:a][1:v][3:a]concat=n=2:v=1:a=1[v][a]", "-map", "[v]", "-map", "[a]"};
+    vp9.insert(vp9.end(), {"-c:v", "libvpx-vp9", "-b:v", "1M", "-deadline", "realtime", "-cpu-used", "8"});
+    vp9.insert(vp9.end(), {"-c:a", "libopus", "-f", "webm"});
+    vp9.insert(vp9.end(), groups.begin(), groups.end());
+    const fs::path webm = testMediaDir() / "live_black_then_motion_vp9_opus_8s.webm";
+    makeLive(webm, black, vp9);
+    return {{"Matroska opening on a still picture", mkv}, {"WebM opening on black and silence", webm}};
+}
+
+fs::path copiedIntoMp4(const fs::path& file)
+{
+    fs::path target = file;
+    target.replace_extension(".copy.mp4");
+    makeOnce(target, {"-i", file.string(), "-c", "copy"});
+    return target;
+}
+
 fs::path liveSlideshow(const std::string& size, int seconds)
 {
     const fs::path target =

@@ -20,6 +20,17 @@ struct LiveRecording {
 // them, and that Matroska cut at 70 % of its bytes, as a recorder stopped abruptly leaves it.
 std::vector<LiveRecording> liveRecordings();
 
+// Recordings written to a pipe that open quietly, as screen and browser recorders' often do,
+// made once per build, 8 s of 640x360 at 30 fps in groups of 2 s: a Matroska of H.264 and AAC
+// opening on 4 s of a still picture, and a WebM of VP9 and Opus opening on 4 s of black and
+// silence; then pictures that change every frame and a tone. Their first seconds hold a
+// fraction of their rates.
+std::vector<LiveRecording> quietOpenings();
+
+// The streams of `file` copied into an MP4 beside it, made once: a container that states their
+// rates.
+std::filesystem::path copiedIntoMp4(const std::filesystem::path& file);
+
 // A Matroska written to a pipe whose picture has too few frames to tell a rate: 8 pictures of
 // `size` ("640x360") over `seconds`, with a tone in stereo. Made once per build.
 std::filesystem::path liveSlideshow(const std::string& size = "640x360", int seconds = 8);

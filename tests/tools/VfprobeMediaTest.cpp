@@ -44,9 +44,9 @@ std::filesystem::path matroskaClip(const std::vector<std::string>& soundArgs)
 }
 
 // A stream's rate its file states nothing of is its own, measured: a Matroska's sound, the
-// picture of a recording written live or cut short. Where nothing can tell it (a sound of a few
-// frames beside a picture that states none either, a picture of a few frames), vfprobe says so
-// instead of printing a rate.
+// picture of a recording written live or cut short, over the whole of it where it opens quietly.
+// Where nothing can tell it (a sound of a few frames beside a picture that states none either, a
+// picture of a few frames), vfprobe says so instead of printing a rate.
 TEST(Vfprobe, PrintsAStreamsOwnRateOrThatItIsUnknown)
 {
     struct Case {
@@ -63,6 +63,12 @@ TEST(Vfprobe, PrintsAStreamsOwnRateOrThatItIsUnknown)
     };
     for (const auto& recording : ts::liveRecordings())
         cases.push_back({recording.name, recording.path, "video 0:", ts::packetsOwnRate(recording.path, true), 0.15});
+    // Recordings that open on a still picture, or on black and silence: the rates of the whole.
+    for (const auto& recording : ts::quietOpenings()) {
+        cases.push_back({recording.name, recording.path, "video 0:", ts::packetsOwnRate(recording.path, true), 0.15});
+        cases.push_back({recording.name + ", its sound", recording.path,
+                         "audio 0:", ts::packetsOwnRate(recording.path, false), 0.15});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = ts::runProcess(ts::builtProgram("vfprobe"), {c.file.string()});

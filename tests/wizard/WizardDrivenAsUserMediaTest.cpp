@@ -502,6 +502,45 @@ TEST_F(DrivenWizard, RecordingsOfUnstatedRateConvertForTheDeviceAndInAnEdition)
         }
 }
 
+// Recordings written live that open on a still picture, or on black and silence, convert for a
+// device as the same streams copied into an MP4 (which states their rates) do: the size and rate
+// chosen stand on the rate of the whole, not of the first seconds.
+TEST_F(DrivenWizard, RecordingsOpeningQuietlyGetWhatTheirStreamsInAnMp4Get)
+{
+    struct Chosen {
+        int width = 0, height = 0, kbps = 0;
+    };
+    int converted = 0;
+    auto convert = [&](const fs::path& source) {
+        wizarddriver::WizardProgram& p = program();
+        TfrmMain& w = p.window();
+        wizarddriver::WizardDriver user(w);
+        user.start();
+        user.openSource(source);
+        user.next(WizardStep::Parameters);
+        user.pickDevice(QStringLiteral("Apple iPhone"));
+        user.convertAs(QStringLiteral("quiet_%1").arg(converted++), 300000);
+        EXPECT_EQ(p.messages.back().text.rfind(w.Texts[FIds192], 0), 0u) << messagesText();
+        EXPECT_EQ(w.State().Run.FOutputFiles.size(), 1u) << messagesText();
+        if (w.State().Run.FOutputFiles.size() == 1)
+            checkOutput(w.State().Run.FOutputFiles.front(), w.State().Range.FSelectionDuration, 0);
+        const auto& video = w.State().Output.FJob.video;
+        return Chosen{video.width, video.height, video.kbps};
+    };
+    for (const testsupport::LiveRecording& source : testsupport::quietOpenings()) {
+        SCOPED_TRACE(source.name);
+        try {
+            const Chosen live = convert(source.path);
+            const Chosen copied = convert(testsupport::copiedIntoMp4(source.path));
+            EXPECT_EQ(live.width, copied.width);
+            EXPECT_EQ(live.height, copied.height);
+            EXPECT_EQ(live.kbps, copied.kbps);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what() << " | messages: " << messagesText();
+        }
+    }
+}
+
 TEST_P(WizardDrivenAsUser, ConvertsAVideoFileForTheDevice)
 {
     const UserJob& job = GetParam();

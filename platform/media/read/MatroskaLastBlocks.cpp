@@ -205,7 +205,7 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
     return chain;
 }
 
-bool MatroskaLastBlocks::startsCluster(uint64_t offset)
+bool MatroskaLastBlocks::startsCluster(uint64_t offset, uint64_t* time)
 {
     // A cluster's time comes first, after a checksum where its writer adds one.
     EbmlElement cluster, first;
@@ -215,7 +215,37 @@ bool MatroskaLastBlocks::startsCluster(uint64_t offset)
     if (first.id == ebml::kCrc32 && !first.sizeUnknown && first.size == 4 &&
         !readEbmlElement(file_, first.end(), first))
         return false;
-    return first.id == ebml::kTimecode && !first.sizeUnknown && first.size >= 1 && first.size <= 8;
+    if (first.id != ebml::kTimecode || first.sizeUnknown || first.size < 1 || first.size > 8) return false;
+    return !time || readEbmlUnsigned(file_, first, *time);
+}
+
+bool MatroskaLastBlocks::clusterFrom(uint64_t from, uint64_t reach, uint64_t& position, double& ms)
+{
+    using Stop = Chain::Stop;
+    if (kinds_.empty()) return false;
+    const uint64_t stop = std::min(file_.size(), from + reach);
+    std::vector<uint8_t> bytes;
+    // Looked through in growing steps: the clusters of a recording written live lie close together.
+    for (uint64_t at = from, step = kFirstLook / 8; at < stop; at += step, step = std::min(step * 2, kFirstLook * 4)) {
+        const uint64_t end = std::min(stop, at + step);
+        // With the few bytes after, that an id begun inside ends in.
+        bytes.resize(size_t(std::min<uint64_t>(file_.size(), end + sizeof kClusterId - 1) - at));
+        if (!file_.readAt(at, bytes.data(), bytes.size())) return false;
+        for (auto p = bytes.begin();; ++p) {
+            p = std::search(p, bytes.end(), std::begin(kClusterId), std::end(kClusterId));
+            if (p == bytes.end() || uint64_t(p - bytes.begin()) >= end - at) break;
+            const uint64_t candidate = at + uint64_t(p - bytes.begin());
+            uint64_t time = 0;
+            if (!startsCluster(candidate, &time)) continue;
+            // Bytes that only look like a cluster's head do not go on as a run of elements.
+            const Chain chain = follow(candidate, std::min(file_.size(), candidate + kFirstLook));
+            if (chain.clusters < 2 && chain.stop != Stop::End && chain.stop != Stop::Cut) continue;
+            position = candidate;
+            ms = double(time) * tickMs_;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MatroskaLastBlocks::reachesBack(const FileEnd& end) const

@@ -31,6 +31,10 @@ public:
     // Whether `end` holds the last block of every track that is video or sound, and a key frame
     // of each kind far enough before it for a reader to search that kind's end from.
     bool reachesBack(const FileEnd& end) const;
+    // The first cluster that starts at or after `from`, searched for through `reach` bytes and
+    // trusted as the search for the last ones trusts one: its position, and its time in ms of
+    // the segment's clock. False where none is found there.
+    bool clusterFrom(uint64_t from, uint64_t reach, uint64_t& position, double& ms);
     // The length of the segment's clock tick.
     double tickMs() const { return tickMs_; }
     // Whether the head's tracks hold track `number` as sound.
@@ -46,7 +50,7 @@ private:
 
     Chain follow(uint64_t from, uint64_t stop);
     bool noteBlock(const EbmlElement& block, uint64_t cluster, uint64_t clusterTime, Chain& chain);
-    bool startsCluster(uint64_t offset);
+    bool startsCluster(uint64_t offset, uint64_t* time = nullptr);
     void fill(const Chain& chain, FileEnd& end) const;
     void readTracks(const EbmlElement& tracks);
 

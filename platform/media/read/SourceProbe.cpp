@@ -774,7 +774,12 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     forgetVariableRateMarker(context);
     out.durationIsEndTime = fileEnd.durationIsEndTime;
     if (out.durationIsEndTime) rateOverLength(context);
-    out.streamRates = measureStreamRates(spec, context, check);
+    // Where the streams were found to end: what the file's bytes stand for where its container
+    // states no rates.
+    std::vector<double> streamEnds(context->nb_streams, 0.0);
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (usable(context->streams[i])) streamEnds[i] = ends[i];
+    out.streamRates = measureStreamRates(spec, context, streamEnds, check);
     useStreamRates(context, out.streamRates);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];

@@ -373,21 +373,42 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
     ts::ClipSpec ordinary = minutes;
     ordinary.container = "mkv";
     ordinary.audioCodec = "aac";
+    struct Recording {
+        fs::path file;
+        double seconds;
+    };
+    std::vector<Recording> recordings;
     for (ts::ClipSpec spec : {minutes, dense, ordinary}) {
         spec.channels = 1;
-        const fs::path stopped = spec.container == "ts" ? stoppedRecording(spec) : ts::makeClip(spec);
+        recordings.push_back({spec.container == "ts" ? stoppedRecording(spec) : ts::makeClip(spec), spec.seconds});
+    }
+    // Minutes whose sound states no rate either, stopped: the sound is measured in windows spread
+    // over them, which the search for clusters reaches without reading what lies between.
+    const fs::path piped = ts::testMediaDir() / "live_96x64_300s_h264_aac.mkv";
+    ts::makeOnceThroughPipe(piped, {"-f",   "lavfi",   "-i",      "testsrc2=s=96x64:r=10:d=300",
+                                    "-f",   "lavfi",   "-i",      "sine=r=44100:d=300",
+                                    "-c:v", "libx264", "-preset", "ultrafast",
+                                    "-g",   "50",      "-c:a",    "aac",
+                                    "-ac",  "1",       "-f",      "matroska"});
+    const fs::path pipedStopped = ts::testMediaDir() / ("stopped-" + piped.filename().string());
+    if (!fs::exists(pipedStopped)) {
+        const fs::path partial = pipedStopped.string() + ".part" + std::to_string(::getpid());
+        ts::writeFile(partial, ts::matroskaOfUnknownSizes(ts::readFile(piped)));
+        fs::rename(partial, pipedStopped);
+    }
+    recordings.push_back({pipedStopped, minutes.seconds});
+    for (const auto& [stopped, seconds] : recordings) {
         SCOPED_TRACE(stopped.filename().string());
         const auto size = int64_t(fs::file_size(stopped));
         FileReader reader;
         const int64_t before = ts::bytesReadByProcess();
         ASSERT_EQ(reader.open(stopped.string(), [](int) { return true; }), S_OK);
         const int64_t read = ts::bytesReadByProcess() - before;
-        // A stopped recording's picture states no rate, nor does its length leave one: its start
-        // is read once more to measure it, 4 MB at most and the frame and buffer that end them.
-        const int64_t rateMeasure = spec.container == "ts" ? int64_t(9) << 19 : 0;
-        EXPECT_LT(read, size / 4 + rateMeasure) << "of " << size << " bytes";
-        EXPECT_NEAR(reader.videoDuration(), spec.seconds * 1000.0, 100.0);
-        EXPECT_NEAR(reader.audioDuration(), spec.seconds * 1000.0, 100.0);
+        // A stopped recording's picture states no rate, nor does the container's length leave
+        // one: it takes what the file's bytes leave over the length found, which reads nothing more.
+        EXPECT_LT(read, size / 4) << "of " << size << " bytes";
+        EXPECT_NEAR(reader.videoDuration(), seconds * 1000.0, 100.0);
+        EXPECT_NEAR(reader.audioDuration(), seconds * 1000.0, 100.0);
     }
 }
 

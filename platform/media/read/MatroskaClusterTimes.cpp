@@ -1,0 +1,95 @@
+#include "platform/media/read/MatroskaClusterTimes.h"
+
+#include "platform/media/read/EbmlElements.h"
+#include "platform/media/read/FileBytes.h"
+#include "platform/media/read/MatroskaLastBlocks.h"
+
+#include <algorithm>
+
+namespace qorvel::media {
+
+namespace {
+
+constexpr uint64_t kCues = 0x1C53BB6B;
+constexpr uint64_t kSeekHead = 0x114D9B74;
+constexpr uint64_t kSeek = 0x4DBB;
+constexpr uint64_t kSeekId = 0x53AB;
+constexpr int kMaxHeadElements = 1 << 12;
+// How far past a place a cluster is looked for: a recorder writes one every few seconds.
+constexpr uint64_t kClusterReach = 1 << 20;
+// Places closer together than this are not told apart: a demuxer reads on through as much.
+constexpr uint64_t kLeastStep = 64 << 10;
+constexpr int kMaxSteps = 24;
+
+// Whether the segment's head names its index: a Cues element there, or one its seek head points to.
+bool namesIndex(FileBytes& file, const EbmlElement& element)
+{
+    if (element.id == kCues) return true;
+    if (element.id != kSeekHead) return false;
+    bool named = false;
+    eachEbmlChild(file, element, 256, [&](const EbmlElement& seek) {
+        if (seek.id != kSeek) return;
+        eachEbmlChild(file, seek, 8, [&](const EbmlElement& field) {
+            uint8_t id[4];
+            if (field.id == kSeekId && field.size == 4 && file.readAt(field.body, id, 4))
+                named = named || bigEndian(id, 4) == kCues;
+        });
+    });
+    return named;
+}
+
+}  // namespace
+
+std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, const std::vector<double>& targetsMs,
+                                                    double endMs, double slackMs)
+{
+    FileBytes file(path);
+    EbmlElement header, segment;
+    if (!file.isOpen() || !readEbmlElement(file, 0, header) || header.id != ebml::kHeader || header.sizeUnknown ||
+        !readEbmlElement(file, header.end(), segment) || segment.id != ebml::kSegment)
+        return {};
+    const uint64_t segmentEnd = segment.sizeUnknown ? file.size() : std::min(file.size(), segment.end());
+    MatroskaLastBlocks blocks(file);
+    uint64_t first = 0;
+    uint64_t offset = segment.body;
+    for (int elements = 0; elements < kMaxHeadElements && offset < segmentEnd && first == 0; ++elements) {
+        EbmlElement element;
+        if (!readEbmlElement(file, offset, element) || !isSegmentChild(element.id)) return {};
+        if (element.id == ebml::kCluster) {
+            first = offset;
+            break;
+        }
+        if (element.sizeUnknown || namesIndex(file, element)) return {};
+        blocks.readHead(element);
+        offset = element.end();
+    }
+    MatroskaCluster earliest;
+    if (first == 0 || !blocks.clusterFrom(first, kClusterReach, earliest.position, earliest.ms)) return {};
+    std::vector<MatroskaCluster> found;
+    MatroskaCluster best = earliest;
+    for (const double target : targetsMs) {
+        // The targets ascend: each one's search starts from the cluster found for the one before.
+        MatroskaCluster low = best, high{segmentEnd, std::max(endMs, target)};
+        for (int step = 0; step < kMaxSteps && high.position - low.position > kLeastStep && target - best.ms > slackMs;
+             ++step) {
+            // Where the time says the target lies, as a steady rate puts it; every other step
+            // halves instead, which a rate that changes much over the file needs.
+            double share = high.ms > low.ms ? (target - low.ms) / (high.ms - low.ms) : 0.5;
+            if (step % 2) share = 0.5;
+            const auto middle =
+                low.position + uint64_t(double(high.position - low.position) * std::clamp(share, 0.02, 0.98));
+            MatroskaCluster at;
+            if (!blocks.clusterFrom(middle, std::min(kClusterReach, high.position - middle), at.position, at.ms) ||
+                at.ms > target) {
+                high = {middle, at.ms > target ? at.ms : high.ms};
+                continue;
+            }
+            if (at.ms >= best.ms) best = at;
+            low = {std::max(middle, at.position), at.ms};
+        }
+        found.push_back(best);
+    }
+    return found;
+}
+
+}  // namespace qorvel::media
