@@ -29,7 +29,8 @@ double PictureEndAt(IVideoFile3* source, double ms, double sourceDuration, doubl
     double start = 0.0, duration = 0.0;
     data->get_TimeStamp(&start);
     data->get_Duration(&duration);
-    if (start <= ms + kTieMs && duration > 2.0 * frameMs) return std::min(std::max(ms, start + frameMs), sourceDuration);
+    if (start <= ms + kTieMs && duration > 2.0 * frameMs)
+        return std::min(std::max(ms, start + frameMs), sourceDuration);
     const double end = start > ms + kTieMs ? start : start + duration;
     return std::isfinite(end) && end > ms ? std::min(end, sourceDuration) : ms;
 }
