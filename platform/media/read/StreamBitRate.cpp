@@ -51,6 +51,7 @@ struct Tally {
     double rates = 0.0;  // the sum of the windows' bits per second
     int windows = 0;
     int packets = 0;
+    int64_t reach = AV_NOPTS_VALUE;  // where the windows counted so far reach
 };
 
 bool seekable(const AVFormatContext* context) { return context->pb && (context->pb->seekable & AVIO_SEEKABLE_NORMAL); }
@@ -99,11 +100,14 @@ void count(const Measure& m, AVRational timeBase, Tally& tally)
     const int64_t end = m.end != AV_NOPTS_VALUE ? m.end : m.latest;
     if (end <= m.first) return;
     int64_t bytes = 0;
+    // A window whose seek went back into one counted already (a group of pictures longer than
+    // the windows' spacing) holds packets that tell no more of how many there are.
     for (const auto& [time, size] : m.taken)
         if (time >= m.first && time < end) {
             bytes += size;
-            ++tally.packets;
+            tally.packets += tally.reach == AV_NOPTS_VALUE || time >= tally.reach;
         }
+    tally.reach = tally.reach == AV_NOPTS_VALUE ? end : std::max(tally.reach, end);
     tally.rates += double(bytes) * 8.0 / (double(end - m.first) * av_q2d(timeBase));
     ++tally.windows;
 }
