@@ -15,11 +15,11 @@ namespace qorvel::converter {
 namespace {
 
 // AddPart and Stop wake the thread; the time limit only guards against a missed wake.
-constexpr auto kIdleWait = std::chrono::milliseconds(1000);
+constexpr auto kMergeIdleWait = std::chrono::milliseconds(1000);
 // While a part is appended, audio is read once the video is this far ahead of it.
-constexpr double kAudioLag = 40.0;
+constexpr double kMergeAudioLag = 40.0;
 // Audio and container overhead assumed on top of the audio bit rate when splitting by size.
-constexpr double kSplitOverhead = 0x6000;
+constexpr double kMergeSplitOverhead = 0x6000;
 // A file is topped up with audio to within this of its video before it is closed.
 constexpr double kAudioFinish = 0.5;
 // Audio encoded ahead while waiting for a part, per step.
@@ -31,9 +31,6 @@ double timeStampOf(IUnknown* frame)
     if (auto data = com::ComPtr<IUnknown>(frame).as<IDiravuRarazData>()) data->get_TimeStamp(&t);
     return t;
 }
-
-// A block the writer refuses as malformed is skipped; any other failure ends the conversion.
-bool writeFailed(HRESULT hr) { return FAILED(hr) && hr != E_INVALIDARG; }
 
 }  // namespace
 
@@ -145,7 +142,7 @@ bool CMergeThread::TakePart(CTempPartFile& part, int number)
             if (!CatchUpAudio(std::min(ahead, Audio + kAudioStep))) return false;
             continue;
         }
-        WaitForWake(kIdleWait);
+        WaitForWake(kMergeIdleWait);
     }
     if (path.empty()) return false;
     if (part.Open(path, false, true)) return true;
@@ -256,7 +253,7 @@ void CMergeThread::Merge()
                 ? PartEnds[size_t(number)] - (number > 0 ? PartEnds[size_t(number) - 1] : Settings.BeginTime)
                 : 0.0;
         if (SplitMode && fileHasPart &&
-            (AudioBitrate + kSplitOverhead) * ((Video + partMs) * 1.01 / 1000.0) * 0.125 + written + partSize >
+            (AudioBitrate + kMergeSplitOverhead) * ((Video + partMs) * 1.01 / 1000.0) * 0.125 + written + partSize >
                 Settings.MaxSize) {
             // The file is full: it gets its audio up to its video's end and is completed.
             if (!CatchUpAudio(Video - kAudioFinish)) break;
@@ -294,7 +291,7 @@ void CMergeThread::Merge()
             }
             DestinationHasPicture = DestinationHasPicture || SUCCEEDED(wrote);
             Writer->get_videoCurrentTime(&Video);
-            if (Video > Audio + kAudioLag && !(ok = CatchUpAudio(Video))) break;
+            if (Video > Audio + kMergeAudioLag && !(ok = CatchUpAudio(Video))) break;
             if (span > 0.0) SetProgress(int32_t(std::clamp((base + Video) * 10000.0 / span, 0.0, 10000.0)));
             frame = std::move(following);
             more = further;

@@ -35,10 +35,6 @@ void cutAt(IUnknown* frame, double end, double timeStamp, double& duration)
     if (SUCCEEDED(frame->QueryInterface(IDiravuRarazData::iid, item.putVoid())) && item) item->set_Duration(duration);
 }
 
-// A frame or block the writer refuses as malformed is skipped; any other failure (a full disk,
-// a vanished folder, a broken encoder) ends the conversion.
-bool writeFailed(HRESULT hr) { return FAILED(hr) && hr != E_INVALIDARG; }
-
 }  // namespace
 
 COneThreadConvert::COneThreadConvert(ProcessorMask mask) : CThreadConvert(mask) {}

@@ -20,7 +20,7 @@ namespace {
 
 // Below this the source has no usable video; a range must start this far before its end.
 constexpr double kMinimumDuration = 0.001;
-constexpr double kEndMargin = 100.0;
+constexpr double kRangeEndMargin = 100.0;
 // Audio and container overhead assumed on top of the two streams when splitting by size.
 constexpr int32_t kSplitOverhead = 0x6000;
 // Frame times and the duration a container declares may disagree by a frame or two; a source
@@ -133,7 +133,7 @@ bool CThreadConvert::OpenSource(com::ComPtr<IVideoFile3>& reader, double& durati
         SetError(error);
         return false;
     }
-    if (duration - kEndMargin < Settings.BeginTime) {
+    if (duration - kRangeEndMargin < Settings.BeginTime) {
         SetError(ConverterError::BeginBeyondSource);
         return false;
     }
@@ -245,7 +245,7 @@ int32_t CThreadConvert::DurationError(double duration)
 {
     if (!(duration >= kMinimumDuration)) return ConverterError::NoVideoDuration;
     // A range keeps this margin from the end, so no range at all fits into less.
-    if (duration < kEndMargin) return ConverterError::SourceTooShort;
+    if (duration < kRangeEndMargin) return ConverterError::SourceTooShort;
     return ConverterError::None;
 }
 

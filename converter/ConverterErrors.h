@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/com/HResult.h"
+
 #include <cstdint>
 
 // The codes a worker leaves in its error field and the converter reports in OnError and
@@ -38,5 +40,9 @@ namespace qorvel::converter {
 
 // What a code means, in a developer's words (for logs and tools); "unknown error" for others.
 const char* ConverterErrorText(int32_t code);
+
+// A frame or block the writer refuses as malformed is skipped; any other failure (a full disk,
+// a vanished folder, a broken encoder) ends the conversion.
+inline bool writeFailed(HRESULT hr) { return FAILED(hr) && hr != E_INVALIDARG; }
 
 }  // namespace qorvel::converter

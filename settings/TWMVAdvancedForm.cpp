@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kWmvCodecType = 0;
 
-void storeItem(const QComboBox* list, int32_t& field)
+void storeIndex(const QComboBox* list, int32_t& field)
 {
     if (list->currentIndex() >= 0) field = list->currentIndex();
 }
@@ -128,13 +128,13 @@ bool TWMVAdvancedForm::SaveToSettings(CVideoSettings& target)
     if (!FSettings) return false;
     tWMVSettings& w = FSettings->WMV;
     w.BufferWindow = spBufferWindow->value();
-    storeItem(cmbColorSpace, w.ColorSpace);
+    storeIndex(cmbColorSpace, w.ColorSpace);
     w.KeyInterval = spKeyInterval->value();
     w.IsVBR = gbVBR->isChecked() ? 1 : 0;
     w.MaxBitrate = spMaxBitrate->value();
     w.MaxBuffer = wmvrules::StoredMaxBuffer(chbMaxBuffer->isChecked(), spMaxBuffer->value());
     w.Quality = spVBRQuality->value();
-    storeItem(cmbVBRType, w.Mode);
+    storeIndex(cmbVBRType, w.Mode);
     target.Assign(*FSettings, false);
     return true;
 }

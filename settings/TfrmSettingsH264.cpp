@@ -39,9 +39,9 @@ constexpr int32_t kH264CodecType = 8;
 constexpr int kBitrateMaximum = 5000;
 constexpr int kQuantizerMaximum = 51;
 constexpr int kFirstVisiblePage = 1;
-constexpr int16_t kOn = -1;
+constexpr int16_t kFlagOn = -1;
 
-constexpr BuiltInText kTexts[] = {
+constexpr BuiltInText kH264Texts[] = {
     {"IDS_200", {"Bitrate (kbps)"}},
     {"IDS_201", {"Average bitrate (kbps)"}},
     {"IDS_202", {"Quantizer"}},
@@ -99,7 +99,7 @@ constexpr Binding<QComboBox, int32_t> kLists[] = {
     {&TfrmSettingsH264::cmbMEMethod, &tH264Settings::MEMethod, true},
 };
 
-int16_t flagOf(bool checked) { return checked ? kOn : 0; }
+int16_t flagOf(bool checked) { return checked ? kFlagOn : 0; }
 
 QGroupBox* group(QWidget* parent, const char* name, const char* caption)
 {
@@ -116,7 +116,7 @@ void addRow(QFormLayout* form, const char* labelName, const char* caption, QWidg
 }  // namespace
 
 TfrmSettingsH264::TfrmSettingsH264(QWidget* owner)
-    : QDialog(owner), Lang("TfrmSettingsH264", LanguageData ? &LanguageData->LangDispatcher : nullptr, kTexts)
+    : QDialog(owner), Lang("TfrmSettingsH264", LanguageData ? &LanguageData->LangDispatcher : nullptr, kH264Texts)
 {
     PrepareDialog(this, "TfrmSettingsH264", "Settings");
     InitH264Defaults(FH264);

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTBoundlessSliderSkinData(Self& d, const Keys& k)
 {
     k.rect("ThumbRect", d.ThumbRect);
     k.point("ThumbLT", d.ThumbLT);
@@ -25,11 +25,11 @@ TNCTBoundlessSliderSkinData::TNCTBoundlessSliderSkinData(std::string name) : Tsp
 void TNCTBoundlessSliderSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTBoundlessSliderSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTBoundlessSliderSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTBoundlessSliderSkinData(*this, SkinSectionWriter(file, IDName));
 }

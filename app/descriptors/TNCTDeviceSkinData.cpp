@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTDeviceSkinData(Self& d, const Keys& k)
 {
     k.rect("DeviceRect", d.DeviceRect);
     k.rect("ScreenRect", d.ScreenRect);
@@ -24,11 +24,11 @@ TNCTDeviceSkinData::TNCTDeviceSkinData(std::string name) : TspDataSkinCustomCont
 void TNCTDeviceSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTDeviceSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTDeviceSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTDeviceSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTDiskInfoSkinData(Self& d, const Keys& k)
 {
     k.string("fontname", d.FontName, "Arial");
     k.integer("fontheight", d.FontHeight, 14);
@@ -35,11 +35,11 @@ TNCTDiskInfoSkinData::TNCTDiskInfoSkinData(std::string name) : TspDataSkinCustom
 void TNCTDiskInfoSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTDiskInfoSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTDiskInfoSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTDiskInfoSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTDiskInfoViewSkinData(Self& d, const Keys& k)
 {
     k.rect("FreeRect", d.FreeRect);
     k.rect("UsedRect", d.UsedRect);
@@ -21,11 +21,11 @@ TNCTDiskInfoViewSkinData::TNCTDiskInfoViewSkinData(std::string name) : TspDataSk
 void TNCTDiskInfoViewSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTDiskInfoViewSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTDiskInfoViewSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTDiskInfoViewSkinData(*this, SkinSectionWriter(file, IDName));
 }

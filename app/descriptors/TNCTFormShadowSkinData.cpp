@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTFormShadowSkinData(Self& d, const Keys& k)
 {
     k.integer("FormImageIndex", d.FormImageIndex, -1);
     k.integer("LeftSpacing", d.LeftSpacing);
@@ -24,11 +24,11 @@ TNCTFormShadowSkinData::TNCTFormShadowSkinData(std::string name) : TspDataSkinCu
 void TNCTFormShadowSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTFormShadowSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTFormShadowSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTFormShadowSkinData(*this, SkinSectionWriter(file, IDName));
 }

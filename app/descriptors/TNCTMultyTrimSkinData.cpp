@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTMultyTrimSkinData(Self& d, const Keys& k)
 {
     k.rect("SmallButtonRect", d.SmallButtonRect);
     k.rect("ActiveSmallButtonRect", d.ActiveSmallButtonRect);
@@ -54,11 +54,11 @@ TNCTMultyTrimSkinData::TNCTMultyTrimSkinData(std::string name) : TspDataSkinTrac
 void TNCTMultyTrimSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinTrackBarControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTMultyTrimSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTMultyTrimSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinTrackBarControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTMultyTrimSkinData(*this, SkinSectionWriter(file, IDName));
 }

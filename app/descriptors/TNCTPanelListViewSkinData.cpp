@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTPanelListViewSkinData(Self& d, const Keys& k)
 {
     k.string("SkinHeaderName", d.SkinHeaderName, "resizebutton");
     k.string("SkinCheckBoxName", d.SkinCheckBoxName, "checkbox");
@@ -29,11 +29,11 @@ TNCTPanelListViewSkinData::TNCTPanelListViewSkinData(std::string name) : TspData
 void TNCTPanelListViewSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTPanelListViewSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTPanelListViewSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTPanelListViewSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTRelationTVSkinData(Self& d, const Keys& k)
 {
     k.rect("LeftRect", d.LeftRect);
     k.rect("LeftClRect", d.LeftClRect);
@@ -45,11 +45,11 @@ TNCTRelationTVSkinData::TNCTRelationTVSkinData(std::string name) : TspDataSkinCu
 void TNCTRelationTVSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTRelationTVSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTRelationTVSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTRelationTVSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTStoryBoardSkinData(Self& d, const Keys& k)
 {
     k.rect("EmptyTransImage", d.EmptyTransImage);
     k.rect("FrameRect", d.FrameRect);
@@ -65,11 +65,11 @@ TNCTStoryBoardSkinData::TNCTStoryBoardSkinData(std::string name) : TspDataSkinCu
 void TNCTStoryBoardSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTStoryBoardSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTStoryBoardSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTStoryBoardSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTThumbnailBrowserData(Self& d, const Keys& k)
 {
     k.rect("PTItemRect", d.PTItemRect);
     k.point("PTLTIPoint", d.PTLTIPoint);
@@ -79,11 +79,11 @@ TNCTThumbnailBrowserData::TNCTThumbnailBrowserData(std::string name) : TspDataSk
 void TNCTThumbnailBrowserData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTThumbnailBrowserData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTThumbnailBrowserData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTThumbnailBrowserData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTTraffGraphicSkinData(Self& d, const Keys& k)
 {
     k.string("FontName", d.FontName, "Arial");
     k.styles("FontStyle", d.FontStyle);
@@ -27,11 +27,11 @@ TNCTTraffGraphicSkinData::TNCTTraffGraphicSkinData(std::string name) : TspDataSk
 void TNCTTraffGraphicSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTTraffGraphicSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTTraffGraphicSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTTraffGraphicSkinData(*this, SkinSectionWriter(file, IDName));
 }

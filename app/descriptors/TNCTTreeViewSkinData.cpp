@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTNCTTreeViewSkinData(Self& d, const Keys& k)
 {
     k.string("SkinHeaderName", d.SkinHeaderName, "resizebutton");
     k.string("SkinVScrollName", d.SkinVScrollName, "vscrollbar");
@@ -42,11 +42,11 @@ TNCTTreeViewSkinData::TNCTTreeViewSkinData(std::string name) : TspDataSkinTreeVi
 void TNCTTreeViewSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinTreeView::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTNCTTreeViewSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TNCTTreeViewSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinTreeView::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTNCTTreeViewSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelAudioSelectionSkinData(Self& d, const Keys& k)
 {
     k.rect("LeftOpenRect", d.LeftOpenRect);
     k.rect("LeftOpenClientRect", d.LeftOpenClientRect);
@@ -47,12 +47,12 @@ TQorvelAudioSelectionSkinData::TQorvelAudioSelectionSkinData(std::string name)
 void TQorvelAudioSelectionSkinData::LoadFromFile(const IniText& file)
 {
     TQorvelSelectionSkinData::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelAudioSelectionSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelAudioSelectionSkinData::SaveToFile(IniText& file) const
 {
     if (!CheckDataCorrect()) return;
     TQorvelSelectionSkinData::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelAudioSelectionSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelEnvelopeSkinData(Self& d, const Keys& k)
 {
     k.color("LineColor", d.LineColor);
     k.color("DisabledLineColor", d.DisabledLineColor);
@@ -25,11 +25,11 @@ TQorvelEnvelopeSkinData::TQorvelEnvelopeSkinData(std::string name) : TspDataSkin
 void TQorvelEnvelopeSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelEnvelopeSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelEnvelopeSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelEnvelopeSkinData(*this, SkinSectionWriter(file, IDName));
 }

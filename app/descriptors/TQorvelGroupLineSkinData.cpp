@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelGroupLineSkinData(Self& d, const Keys& k)
 {
     k.rect("HeaderRect", d.HeaderRect);
     k.rect("HeaderSelectedRect", d.HeaderSelectedRect);
@@ -26,12 +26,12 @@ TQorvelGroupLineSkinData::TQorvelGroupLineSkinData(std::string name) : TQorvelSe
 void TQorvelGroupLineSkinData::LoadFromFile(const IniText& file)
 {
     TQorvelSelectionSkinData::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelGroupLineSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelGroupLineSkinData::SaveToFile(IniText& file) const
 {
     if (!CheckDataCorrect()) return;
     TQorvelSelectionSkinData::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelGroupLineSkinData(*this, SkinSectionWriter(file, IDName));
 }

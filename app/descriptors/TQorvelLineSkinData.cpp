@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelLineSkinData(Self& d, const Keys& k)
 {
     k.rect("HeaderRect", d.HeaderRect);
     k.rect("HeaderClientRect", d.HeaderClientRect);
@@ -40,12 +40,12 @@ TQorvelLineSkinData::TQorvelLineSkinData(std::string name) : TQorvelSelectionSki
 void TQorvelLineSkinData::LoadFromFile(const IniText& file)
 {
     TQorvelSelectionSkinData::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelLineSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelLineSkinData::SaveToFile(IniText& file) const
 {
     if (!CheckDataCorrect()) return;
     TQorvelSelectionSkinData::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelLineSkinData(*this, SkinSectionWriter(file, IDName));
 }

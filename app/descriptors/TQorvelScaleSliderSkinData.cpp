@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelScaleSliderSkinData(Self& d, const Keys& k)
 {
     k.rect("SelectAreaRect", d.SelectAreaRect);
     k.rect("ClSARect", d.ClSARect);
@@ -31,11 +31,11 @@ TQorvelScaleSliderSkinData::TQorvelScaleSliderSkinData(std::string name) : TspDa
 void TQorvelScaleSliderSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelScaleSliderSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelScaleSliderSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelScaleSliderSkinData(*this, SkinSectionWriter(file, IDName));
 }

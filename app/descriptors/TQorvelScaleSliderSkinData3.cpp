@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelScaleSliderSkinData3(Self& d, const Keys& k)
 {
     k.rect("SelectAreaRect", d.SelectAreaRect);
     k.rect("ClSARect", d.ClSARect);
@@ -51,11 +51,11 @@ TQorvelScaleSliderSkinData3::TQorvelScaleSliderSkinData3(std::string name) : Tsp
 void TQorvelScaleSliderSkinData3::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelScaleSliderSkinData3(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelScaleSliderSkinData3::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelScaleSliderSkinData3(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelSelectionSkinData(Self& d, const Keys& k)
 {
     k.rect("ActivedRect", d.ActivedRect);
     k.rect("DisabledRect", d.DisabledRect);
@@ -24,12 +24,12 @@ TQorvelSelectionSkinData::TQorvelSelectionSkinData(std::string name) : TspDataSk
 void TQorvelSelectionSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelSelectionSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelSelectionSkinData::SaveToFile(IniText& file) const
 {
     if (!CheckDataCorrect()) return;
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelSelectionSkinData(*this, SkinSectionWriter(file, IDName));
 }

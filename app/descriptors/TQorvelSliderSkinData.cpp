@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelSliderSkinData(Self& d, const Keys& k)
 {
     k.integer("MaskButtonPicture", d.MaskButtonPicture, -1);
     k.rect("LeftTrackFrame", d.LeftTrackFrame);
@@ -28,11 +28,11 @@ TQorvelSliderSkinData::TQorvelSliderSkinData(std::string name) : TspDataSkinCust
 void TQorvelSliderSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelSliderSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelSliderSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelSliderSkinData(*this, SkinSectionWriter(file, IDName));
 }

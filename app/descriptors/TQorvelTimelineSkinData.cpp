@@ -8,7 +8,7 @@ using namespace qorvel::skin;
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTQorvelTimelineSkinData(Self& d, const Keys& k)
 {
     k.color("CursorColor", d.CursorColor);
     k.color("MoveCursorColor", d.MoveCursorColor);
@@ -26,11 +26,11 @@ TQorvelTimelineSkinData::TQorvelTimelineSkinData(std::string name) : TspDataSkin
 void TQorvelTimelineSkinData::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTQorvelTimelineSkinData(*this, SkinSectionReader(file, IDName));
 }
 
 void TQorvelTimelineSkinData::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTQorvelTimelineSkinData(*this, SkinSectionWriter(file, IDName));
 }

@@ -8,7 +8,7 @@ namespace qorvel::skin {
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTspDataSkinControl(Self& d, const Keys& k)
 {
     k.integer("pictureindex", d.PictureIndex, -1);
     k.integer("maskpictureindex", d.MaskPictureIndex, -1);
@@ -22,12 +22,15 @@ TspDataSkinControl::TspDataSkinControl(std::string name) : IDName(std::move(name
 
 TspDataSkinControl::~TspDataSkinControl() = default;
 
-void TspDataSkinControl::LoadFromFile(const IniText& file) { ownKeys(*this, SkinSectionReader(file, IDName)); }
+void TspDataSkinControl::LoadFromFile(const IniText& file)
+{
+    keysOfTspDataSkinControl(*this, SkinSectionReader(file, IDName));
+}
 
 void TspDataSkinControl::SaveToFile(IniText& file) const
 {
     file.eraseSection(IDName);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTspDataSkinControl(*this, SkinSectionWriter(file, IDName));
 }
 
 }  // namespace qorvel::skin

@@ -8,7 +8,7 @@ namespace qorvel::skin {
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTspDataSkinCustomControl(Self& d, const Keys& k)
 {
     k.point("lefttoppoint", d.LTPoint);
     k.point("righttoppoint", d.RTPoint);
@@ -30,13 +30,13 @@ TspDataSkinCustomControl::TspDataSkinCustomControl(std::string name) : TspDataSk
 void TspDataSkinCustomControl::LoadFromFile(const IniText& file)
 {
     TspDataSkinControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTspDataSkinCustomControl(*this, SkinSectionReader(file, IDName));
 }
 
 void TspDataSkinCustomControl::SaveToFile(IniText& file) const
 {
     TspDataSkinControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTspDataSkinCustomControl(*this, SkinSectionWriter(file, IDName));
 }
 
 }  // namespace qorvel::skin

@@ -8,7 +8,7 @@ namespace qorvel::skin {
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTspDataSkinTrackBarControl(Self& d, const Keys& k)
 {
     k.rect("activeskinrect", d.ActiveSkinRect);
     k.rect("disableSkinRect", d.DisableSkinRect);
@@ -28,13 +28,13 @@ TspDataSkinTrackBarControl::TspDataSkinTrackBarControl(std::string name) : TspDa
 void TspDataSkinTrackBarControl::LoadFromFile(const IniText& file)
 {
     TspDataSkinCustomControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTspDataSkinTrackBarControl(*this, SkinSectionReader(file, IDName));
 }
 
 void TspDataSkinTrackBarControl::SaveToFile(IniText& file) const
 {
     TspDataSkinCustomControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTspDataSkinTrackBarControl(*this, SkinSectionWriter(file, IDName));
 }
 
 }  // namespace qorvel::skin

@@ -8,7 +8,7 @@ namespace qorvel::skin {
 namespace {
 
 template <class Self, class Keys>
-void ownKeys(Self& d, const Keys& k)
+void keysOfTspDataSkinTreeView(Self& d, const Keys& k)
 {
     k.string("fontname", d.FontName, "Arial");
     k.integer("fontheight", d.FontHeight, 14);
@@ -24,13 +24,13 @@ TspDataSkinTreeView::TspDataSkinTreeView(std::string name) : TspDataSkinControl(
 void TspDataSkinTreeView::LoadFromFile(const IniText& file)
 {
     TspDataSkinControl::LoadFromFile(file);
-    ownKeys(*this, SkinSectionReader(file, IDName));
+    keysOfTspDataSkinTreeView(*this, SkinSectionReader(file, IDName));
 }
 
 void TspDataSkinTreeView::SaveToFile(IniText& file) const
 {
     TspDataSkinControl::SaveToFile(file);
-    ownKeys(*this, SkinSectionWriter(file, IDName));
+    keysOfTspDataSkinTreeView(*this, SkinSectionWriter(file, IDName));
 }
 
 }  // namespace qorvel::skin

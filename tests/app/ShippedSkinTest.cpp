@@ -10,7 +10,7 @@
 
 using namespace qorvel::skin;
 
-namespace {
+namespace shipped_skin_test {
 
 const std::filesystem::path kSkinFile = std::filesystem::path(CLIPRUNNER_BUILD_BIN_DIR) / "skin" / "skin.ini";
 
@@ -184,4 +184,4 @@ TEST(ShippedSkin, TheTrimBarLookHasItsPicturesAndTransparentColour)
     EXPECT_FALSE(skin.FindCtrl<TspDataSkinKeptControl>("checkbox")->ReadRect("checkimagerect").isEmpty());
 }
 
-}  // namespace
+}  // namespace shipped_skin_test

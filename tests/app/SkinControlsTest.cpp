@@ -9,7 +9,7 @@
 
 using namespace qorvel::skin;
 
-namespace {
+namespace skin_controls_test {
 
 std::vector<std::pair<std::string, std::string>> namesAndTypes(const TspSkinData& skin)
 {
@@ -123,4 +123,4 @@ TEST(SkinControls, WritingReplacesTheWholeOldList)
     EXPECT_EQ(keys, (std::vector<std::string>{"count=3", "0=x:edit", "1=y:multytrim", "2=z:formshadow"}));
 }
 
-}  // namespace
+}  // namespace skin_controls_test

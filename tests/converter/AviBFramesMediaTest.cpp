@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace avi_bframes_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -126,4 +126,4 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, AviBFrames, ::testing::ValuesIn(everyCase())
                                     (testCase.param.oneThread ? "OneThread" : "Parallel");
                          });
 
-}  // namespace
+}  // namespace avi_bframes_media_test

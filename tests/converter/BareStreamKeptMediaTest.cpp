@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace bare_stream_kept_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -123,4 +123,4 @@ TEST(BareStreamKept, StartsWithItsFirstDecodablePictureAndLastsAsItsPictures)
     }
 }
 
-}  // namespace
+}  // namespace bare_stream_kept_media_test

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-namespace {
+namespace cone_thread_convert_test {
 
 using namespace std::chrono_literals;
 using convertertest::FakeMedia;
@@ -390,4 +390,4 @@ TEST(COneThreadConvert, NoSubpictureForAFileSource)
         << "no crop unless enabled";
 }
 
-}  // namespace
+}  // namespace cone_thread_convert_test

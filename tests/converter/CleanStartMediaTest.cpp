@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace clean_start_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -138,4 +138,4 @@ TEST(CleanStart, ASyncPointThatIsNoCleanStartIsPassedBy)
          {"4:4:4 with an I picture that is no IDR marked as sync", pictureI444, i444 + 0.6, "320x180"}});
 }
 
-}  // namespace
+}  // namespace clean_start_media_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cut_and_damaged_source_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -273,4 +273,4 @@ TEST(CutAndDamagedSource, DamagedOrRestartingTimesConvertWhatTheSourceShows)
     }
 }
 
-}  // namespace
+}  // namespace cut_and_damaged_source_media_test

@@ -17,7 +17,7 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace damaged_source_media_test {
 
 using namespace qorvel::converter;
 using writertest::Audio;
@@ -112,4 +112,4 @@ TEST(DamagedSource, ADvdLosingSectorsMidTitleEndsWithAnError)
     }
 }
 
-}  // namespace
+}  // namespace damaged_source_media_test

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace destination_is_source_test {
 
 using namespace qorvel::converter;
 namespace fs = std::filesystem;
@@ -142,4 +142,4 @@ TEST(DestinationIsSource, OtherDestinationsAreNotRefused)
     EXPECT_EQ(contents(source), kSourceBytes);
 }
 
-}  // namespace
+}  // namespace destination_is_source_test

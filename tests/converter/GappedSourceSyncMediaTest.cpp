@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gapped_source_sync_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -177,4 +177,4 @@ INSTANTIATE_TEST_SUITE_P(EverySource, GappedSourceSync, ::testing::ValuesIn(ever
                                     (testCase.param.oneThread ? "OneThread" : "Parallel");
                          });
 
-}  // namespace
+}  // namespace gapped_source_sync_media_test

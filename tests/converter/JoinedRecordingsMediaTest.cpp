@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace joined_recordings_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -336,4 +336,4 @@ TEST(JoinedRecordings, PicturesHalfwayBetweenOutputFramesShowOnce)
     }
 }
 
-}  // namespace
+}  // namespace joined_recordings_media_test

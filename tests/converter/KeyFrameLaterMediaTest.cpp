@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace key_frame_later_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -99,4 +99,4 @@ TEST(KeyFrameLater, AFileKeptFromARecordingsMiddleConvertsFromItsFirstKeyFrame)
     }
 }
 
-}  // namespace
+}  // namespace key_frame_later_media_test

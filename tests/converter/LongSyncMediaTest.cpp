@@ -17,7 +17,7 @@
 #include <cmath>
 #include <filesystem>
 
-namespace {
+namespace long_sync_media_test {
 
 namespace ts = testsupport;
 
@@ -126,4 +126,4 @@ INSTANTIATE_TEST_SUITE_P(EveryContainer, LongSync, ::testing::ValuesIn(everyCase
                              return name + (testCase.param.oneThread ? "OneThread" : "Parallel");
                          });
 
-}  // namespace
+}  // namespace long_sync_media_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace luma_range_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -65,4 +65,4 @@ TEST(LumaRange, OutputsHoldWhatFfmpegConvertsTheSourceTo)
     }
 }
 
-}  // namespace
+}  // namespace luma_range_media_test

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <thread>
 
-namespace {
+namespace manager_pipeline_threads_test {
 
 using namespace std::chrono_literals;
 using convertertest::FakeMedia;
@@ -218,4 +218,4 @@ TEST(ManagerPipeline, AStopEndsTheRunPromptlyWhateverTheWorkersAreDoing)
     }
 }
 
-}  // namespace
+}  // namespace manager_pipeline_threads_test

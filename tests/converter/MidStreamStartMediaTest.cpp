@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace mid_stream_start_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -266,4 +266,4 @@ TEST(MidStreamStart, AFirstKeyFramePastAJoinConvertsInStep)
     EXPECT_NEAR(lengths[0], lengths[1], kFrame + 0.001) << "the modes differ in length";
 }
 
-}  // namespace
+}  // namespace mid_stream_start_media_test

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <utility>
 
-namespace {
+namespace parallel_pipeline_failures_media_test {
 
 using namespace qorvel::converter;
 using writertest::Audio;
@@ -155,4 +155,4 @@ TEST(ParallelPipelineFailures, DurationIsTheChosenDvdTitles)
     EXPECT_EQ(testsupport::decodeErrors(run.output()), "");
 }
 
-}  // namespace
+}  // namespace parallel_pipeline_failures_media_test

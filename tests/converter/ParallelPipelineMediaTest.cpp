@@ -18,7 +18,7 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace parallel_pipeline_media_test {
 
 using namespace qorvel::converter;
 using convertertest::EncoderGate;
@@ -325,4 +325,4 @@ TEST(ParallelPipeline, StopBeforeTheFirstPartLeavesWhatWasEncodedInSync)
     }
 }
 
-}  // namespace
+}  // namespace parallel_pipeline_media_test

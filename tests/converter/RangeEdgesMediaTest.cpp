@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace range_edges_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -395,4 +395,4 @@ TEST(RangeEdges, ARangeDeepInAMatroskaReadsAboutWhatItReadsInAnMp4)
     }
 }
 
-}  // namespace
+}  // namespace range_edges_media_test

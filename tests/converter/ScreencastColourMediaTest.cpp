@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace screencast_colour_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -60,4 +60,4 @@ TEST(ScreencastColour, EveryPictureShowsTheSourcesColours)
     }
 }
 
-}  // namespace
+}  // namespace screencast_colour_media_test

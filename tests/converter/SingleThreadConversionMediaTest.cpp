@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
-namespace {
+namespace single_thread_conversion_media_test {
 
 namespace ts = testsupport;
 
@@ -455,4 +455,4 @@ TEST(SingleThreadConversion, AStopInTheMiddleLeavesAPlayableFile)
     expectPlayable(out, o, seconds, 0.01);
 }
 
-}  // namespace
+}  // namespace single_thread_conversion_media_test

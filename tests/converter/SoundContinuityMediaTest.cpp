@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace sound_continuity_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -361,4 +361,4 @@ INSTANTIATE_TEST_SUITE_P(EverySource, SoundContinuity, ::testing::ValuesIn(every
                                     (testCase.param.oneThread ? "OneThread" : "Parallel");
                          });
 
-}  // namespace
+}  // namespace sound_continuity_media_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sound_ending_early_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -91,4 +91,4 @@ TEST(SoundEndingEarly, ARangeReadsAboutWhatItReadsInAnMp4AndComesOutTheSame)
     }
 }
 
-}  // namespace
+}  // namespace sound_ending_early_media_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace source_end_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -410,4 +410,4 @@ TEST(SourceEnd, AnMp4FollowedByBytesThatStartLikeABoxConvertsWhole)
     runCases(cases);
 }
 
-}  // namespace
+}  // namespace source_end_media_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace source_times_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -272,4 +272,4 @@ TEST(SourceTimes, ClocksJoinOnlyWhereEveryStreamJumps)
     for (const Case& c : cases) expectWhole(c);
 }
 
-}  // namespace
+}  // namespace source_times_media_test

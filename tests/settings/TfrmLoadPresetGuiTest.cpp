@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace tfrm_load_preset_gui_test {
 
 namespace fs = std::filesystem;
 
@@ -102,4 +102,4 @@ TEST(TfrmLoadPreset, RemoveDeletesTheListedFilesOnly)
     EXPECT_EQ(dialog.GetSelectedSettings(-1)->Name, "Three") << "rows and profiles stay paired";
 }
 
-}  // namespace
+}  // namespace tfrm_load_preset_gui_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace user_preset_list_test {
 
 namespace fs = std::filesystem;
 
@@ -99,4 +99,4 @@ TEST(UserPresetList, RemoveTakesALinkNotItsTarget)
     EXPECT_TRUE(fs::exists(dir / "target" / "kept.xml"));
 }
 
-}  // namespace
+}  // namespace user_preset_list_test

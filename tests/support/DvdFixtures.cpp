@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // spumux reads the stream on standard input and writes it to standard output.
 void runSpumux(const fs::path& xml, const fs::path& in, const fs::path& out)
 {
@@ -73,7 +71,7 @@ fs::path makeDvdFolder(const DvdSpec& spec)
     for (size_t t = 0; t < spec.titleSeconds.size(); ++t) {
         const double seconds = spec.titleSeconds[t];
         fs::path mpg = work / ("title" + std::to_string(t + 1) + ".mpg");
-        std::string video = std::string("testsrc2=size=720x576:rate=25,drawtext=fontfile=") + kFont +
+        std::string video = std::string("testsrc2=size=720x576:rate=25,drawtext=fontfile=") + kFixtureFont +
                             ":text=%{n}:fontsize=60:fontcolor=white:box=1:boxcolor=black:x=20:y=20";
         makeOnce(mpg, {"-f",      "lavfi",
                        "-i",      video,

@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 std::string specKey(const ClipSpec& s)
 {
     std::ostringstream key;
@@ -87,7 +85,7 @@ fs::path makeClip(const ClipSpec& spec)
     if (!spec.videoCodec.empty()) {
         std::ostringstream video;
         video << "testsrc2=size=" << spec.width << 'x' << spec.height << ":rate=" << spec.frameRate
-              << ",drawtext=fontfile=" << kFont << ":text=%{n}:fontsize=" << std::max(12, spec.height / 6)
+              << ",drawtext=fontfile=" << kFixtureFont << ":text=%{n}:fontsize=" << std::max(12, spec.height / 6)
               << ":fontcolor=white:box=1:boxcolor=black:x=8:y=8";
         args.insert(args.end(), {"-f", "lavfi", "-i", video.str()});
     }

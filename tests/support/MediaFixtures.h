@@ -6,6 +6,9 @@
 
 namespace testsupport {
 
+// The font the fixtures draw their frame numbers with.
+constexpr const char* kFixtureFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 // A short generated clip: testsrc2 with the frame number drawn on it, and a sine tone.
 struct ClipSpec {
     int width = 320;

@@ -20,7 +20,7 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace conversion_job_test {
 
 namespace media = qorvel::media;
 using conversionjob::ProfileKind;
@@ -339,4 +339,4 @@ TEST(ConversionJobFormats, TheContainerPicksTheEncoderAndSettingsMadeForAnotherA
     }
 }
 
-}  // namespace
+}  // namespace conversion_job_test

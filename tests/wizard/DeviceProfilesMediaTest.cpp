@@ -29,7 +29,7 @@
 #include <tuple>
 #include <sstream>
 
-namespace {
+namespace device_profiles_media_test {
 
 // Structural similarity of a device's output to the source, at a small common size.
 constexpr double kSimilarityFloor = 0.8;
@@ -392,4 +392,4 @@ TEST_P(EachOutputKind, MeetsItsDeviceLimitsAndKeepsThePictures)
 INSTANTIATE_TEST_SUITE_P(Catalogue, EachOutputKind, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<OutputKind>& kind) { return std::string(kind.param.name); });
 
-}  // namespace
+}  // namespace device_profiles_media_test

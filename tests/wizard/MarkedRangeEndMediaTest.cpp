@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace marked_range_end_media_test {
 
 namespace fs = std::filesystem;
 
@@ -74,4 +74,4 @@ TEST(MarkedRangeEnd, OverTheSoundBeforeTheFirstPictureTheMarkStands)
     }
 }
 
-}  // namespace
+}  // namespace marked_range_end_media_test

@@ -30,7 +30,7 @@
 #include <ostream>
 #include <string>
 
-namespace {
+namespace paused_picture_driven_media_test {
 
 namespace fs = std::filesystem;
 using testsupport::kHangMs;
@@ -204,4 +204,4 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, PausedPicture,
                                            Rate{"fps29_97_to_25", "30000/1001", 25.0, true}),
                          [](const ::testing::TestParamInfo<Rate>& rate) { return std::string(rate.param.name); });
 
-}  // namespace
+}  // namespace paused_picture_driven_media_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace portrait_driven_media_test {
 
 namespace fs = std::filesystem;
 using testsupport::probeValue;
@@ -111,4 +111,4 @@ TEST_F(PortraitThroughTheWizard, KeepsItsShapeBetweenBordersInEachDevicesFrame)
     }
 }
 
-}  // namespace
+}  // namespace portrait_driven_media_test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace preview_panel_gui_test {
 
 using qorvel::media::CVideoFile3;
 
@@ -155,9 +155,9 @@ TEST(PreviewPanel, PlayStopReachesTheHandlerOnTheGuiThread)
     EXPECT_EQ(stops, 1);
 }
 
-}  // namespace
+}  // namespace preview_panel_gui_test
 
-namespace {
+namespace preview_panel_gui_test {
 
 TEST(PreviewPanel, FollowsATitleChosenOnTheSourceAfterTheOpen)
 {
@@ -182,4 +182,4 @@ TEST(PreviewPanel, FollowsATitleChosenOnTheSourceAfterTheOpen)
     EXPECT_NEAR(panel.GetPosition(), second - 500, 40.0);
 }
 
-}  // namespace
+}  // namespace preview_panel_gui_test

@@ -30,7 +30,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace preview_window_gui_test {
 
 using testsupport::kHangMs;
 using wizardtest::likestPicture;
@@ -565,9 +565,9 @@ TEST_F(PreviewWindow, ADropOpensOnlyTheFirstFileAndTheSameFileAgainDoesNothing)
     EXPECT_EQ(w.Pages().Source.txtSourcePath->text(), second);
 }
 
-}  // namespace
+}  // namespace preview_window_gui_test
 
-namespace {
+namespace preview_window_gui_test {
 
 TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
 {
@@ -595,4 +595,4 @@ TEST_F(PreviewWindow, WithoutASelectionOrARangeTheHandlersDoNothing)
         << w.Pages().Preview.lblFilePlayTime->text().toStdString();
 }
 
-}  // namespace
+}  // namespace preview_window_gui_test

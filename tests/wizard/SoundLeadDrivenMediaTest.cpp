@@ -27,7 +27,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace sound_lead_driven_media_test {
 
 namespace fs = std::filesystem;
 using testsupport::kHangMs;
@@ -153,4 +153,4 @@ TEST_F(SoundLead, PausedInsideItTheTimeTheMarksTheOutputAndPlayingOnStayThere)
     EXPECT_LT(sound.startSeconds, 0.05) << "the output's sound starts late";
 }
 
-}  // namespace
+}  // namespace sound_lead_driven_media_test

@@ -27,7 +27,7 @@
 // The window's texts by the names it gives them.
 using enum WizardTexts::Id;
 
-namespace {
+namespace stop_and_hand_over_driven_media_test {
 
 namespace fs = std::filesystem;
 
@@ -177,4 +177,4 @@ TEST_F(DrivenRunEnd, EditionOffersToDeleteOnlyWhatTheServiceWasGiven)
     }
 }
 
-}  // namespace
+}  // namespace stop_and_hand_over_driven_media_test

@@ -32,7 +32,7 @@
 // The window's texts by the names it gives them.
 using enum WizardTexts::Id;
 
-namespace {
+namespace wizard_driven_as_user_media_test {
 
 namespace fs = std::filesystem;
 using testsupport::probeValue;
@@ -611,4 +611,4 @@ INSTANTIATE_TEST_SUITE_P(
             "dvd_player", QStringLiteral("DivX DVD Player"), QStringLiteral(".avi"), {"avi", "", "mpeg4", {}, "mp3"}}),
     [](const ::testing::TestParamInfo<UserJob>& job) { return std::string(job.param.name); });
 
-}  // namespace
+}  // namespace wizard_driven_as_user_media_test

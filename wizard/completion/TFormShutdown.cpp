@@ -10,6 +10,7 @@
 #include "wizard/completion/ResultFiles.h"
 #include "wizard/run/RunProgress.h"
 #include "wizard/completion/SiblingPrograms.h"
+#include "wizard/QtText.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -65,8 +66,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, int left)
     button->setGeometry(left, kButtonTop, 80, 23);
     return button;
 }
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "wizard/completion/ResultFiles.h"
 #include "wizard/completion/SiblingPrograms.h"
 #include "wizard/completion/TFormShutdown.h"
+#include "wizard/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,12 +31,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 int TfrmMain::WriteOntoKind() const
 {

@@ -25,6 +25,7 @@
 #include "wizard/run/TCQorvelSimpleConverter.h"
 #include "wizard/run/Thumbnails.h"
 #include "wizard/device/UsageCounters.h"
+#include "wizard/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,8 +45,6 @@
 #include <filesystem>
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string fileNamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 

@@ -14,12 +14,12 @@ constexpr double kNearMs = 5000.0;
 // Jumps remembered per stream: a stream meets a join's other streams within a few of its own.
 constexpr size_t kMaxJumps = 8;
 // MPEG's clocks count 2^33 ticks of 90 kHz and then start again from 0.
-constexpr double kWrapMs = 8589934592.0 / 90.0;
+constexpr double kClockWrapMs = 8589934592.0 / 90.0;
 
 double apart(double a, double b)
 {
-    const double d = std::fmod(std::abs(a - b), kWrapMs);
-    return std::min(d, kWrapMs - d);
+    const double d = std::fmod(std::abs(a - b), kClockWrapMs);
+    return std::min(d, kClockWrapMs - d);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 constexpr double kMaxLeadingSilenceMs = 60000.0;
 constexpr int kMaxChannels = 8;
 // Seeks land this far before the target, for codecs that need a frame or two to settle.
-constexpr double kLead = 200.0;
+constexpr double kSoundLead = 200.0;
 // Index entries enough to tell how a stream's times count.
 constexpr int kCountingEntries = 8;
 // A seek this far past the sound's end finds none of it.
@@ -114,7 +114,7 @@ HRESULT AudioTrackReader::seek(double ms)
         flushed_ = ended_ = true;
         return S_OK;
     }
-    return decoder_.seekBefore(ms, kLead);
+    return decoder_.seekBefore(ms, kSoundLead);
 }
 
 HRESULT AudioTrackReader::fillTo(int64_t samples)

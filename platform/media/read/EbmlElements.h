@@ -23,6 +23,11 @@ constexpr uint64_t kBlockGroup = 0xA0;
 constexpr uint64_t kBlock = 0xA1;
 constexpr uint64_t kCrc32 = 0xBF;
 constexpr uint64_t kVoid = 0xEC;
+constexpr uint64_t kSeekHead = 0x114D9B74;
+constexpr uint64_t kSeek = 0x4DBB;
+constexpr uint64_t kSeekId = 0x53AB;
+constexpr uint64_t kSeekPosition = 0x53AC;
+constexpr uint64_t kCues = 0x1C53BB6B;
 // An id of 4 bytes and a size of 8.
 constexpr uint64_t kLongestHead = 12;
 

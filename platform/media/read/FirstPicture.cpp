@@ -1,16 +1,11 @@
 #include "platform/media/read/FirstPicture.h"
 
 #include "platform/media/ffmpeg/OutputClock.h"
+#include "platform/media/ffmpeg/StreamTime.h"
 
 #include <algorithm>
 
 namespace qorvel::media {
-
-namespace {
-
-double toMs(int64_t time, AVRational base) { return double(time) * av_q2d(base) * 1000.0; }
-
-}  // namespace
 
 FirstPictureWatch::FirstPictureWatch(const AVFormatContext* context, int index)
     : index_(index), stated_(toMs(context->streams[index]->start_time, context->streams[index]->time_base))

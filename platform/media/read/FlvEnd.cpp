@@ -15,13 +15,13 @@ constexpr uint8_t kScriptTag = 18;
 constexpr uint64_t kTagHead = 11;
 constexpr uint64_t kBackPointer = 4;
 
-uint8_t typeOf(const uint8_t* head) { return head[0] & 0x1F; }
+uint8_t tagType(const uint8_t* head) { return head[0] & 0x1F; }
 
 // Whether the first `count` bytes (up to a head's 11) can start a tag: no reserved bit, a type
 // of sound, picture or script, and stream id 0.
 bool startsTag(const uint8_t* head, uint64_t count)
 {
-    const uint8_t type = typeOf(head);
+    const uint8_t type = tagType(head);
     if (count == 0 || (head[0] & 0xC0) != 0 || (type != kAudioTag && type != kVideoTag && type != kScriptTag))
         return false;
     for (uint64_t i = 8; i < std::min(count, kTagHead); ++i)
@@ -127,7 +127,7 @@ FileEnd flvEnd(FileBytes& file)
     constexpr int kMaxTags = 512;
     for (int tags = 0; tags < kMaxTags; ++tags) {
         if (!file.readAt(last, head, kTagHead)) return end;
-        const uint8_t type = typeOf(head);
+        const uint8_t type = tagType(head);
         const double ms = double(bigEndian(head + 4, 3) | uint64_t(head[7]) << 24);
         double& latest = type == kVideoTag ? end.lastVideoMs : end.lastAudioMs;
         if (type != kScriptTag) latest = std::isnan(latest) ? ms : std::max(latest, ms);

@@ -8,7 +8,7 @@ namespace qorvel::media {
 
 namespace {
 
-std::string_view typeOf(const uint8_t* head) { return {reinterpret_cast<const char*>(head + 4), 4}; }
+std::string_view boxType(const uint8_t* head) { return {reinterpret_cast<const char*>(head + 4), 4}; }
 
 // The boxes an MP4, QuickTime or 3GP file can start with.
 bool isFirstBox(std::string_view type)
@@ -40,7 +40,7 @@ bool isTopLevelBox(std::string_view type)
 FileEnd isoBoxEnd(FileBytes& file)
 {
     uint8_t head[16];
-    if (!file.readAt(0, head, 8) || !isFirstBox(typeOf(head))) return {};
+    if (!file.readAt(0, head, 8) || !isFirstBox(boxType(head))) return {};
     constexpr int kMaxBoxes = 1 << 16;
     IsoSampleReach reach(file);
     bool movie = false;  // a whole movie box was read; the demuxer reads no other
@@ -56,7 +56,7 @@ FileEnd isoBoxEnd(FileBytes& file)
     for (int boxes = 0; boxes < kMaxBoxes; ++boxes) {
         if (offset == file.size()) return judged(placesPastEnd());
         if (!file.readAt(offset, head, 8)) return {};  // fewer bytes than a box head: left to the demuxer
-        const std::string_view type = typeOf(head);
+        const std::string_view type = boxType(head);
         const bool known = isTopLevelBox(type);
         uint64_t size = bigEndian(head, 4);
         if (size == 1) {

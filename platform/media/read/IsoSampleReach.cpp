@@ -90,7 +90,7 @@ bool readBox(FileBytes& file, uint64_t at, uint64_t limit, IsoBox& box)
 // true. False where the boxes run past their parent or `visit` answered false. A few bytes too
 // few for a box at the end are a terminator some writers add.
 template <typename Visit>
-bool eachChild(FileBytes& file, const IsoBox& parent, uint64_t skip, Visit visit)
+bool eachBoxChild(FileBytes& file, const IsoBox& parent, uint64_t skip, Visit visit)
 {
     if (parent.bodySize() < skip) return false;
     int children = 0;
@@ -107,14 +107,14 @@ bool eachChild(FileBytes& file, const IsoBox& parent, uint64_t skip, Visit visit
 bool findChild(FileBytes& file, const IsoBox& parent, uint32_t type, IsoBox& out, bool& followed)
 {
     bool found = false;
-    followed = eachChild(file, parent, 0,
-                         [&](const IsoBox& child) {
-                             if (child.type == type && !found) {
-                                 out = child;
-                                 found = true;
-                             }
-                             return true;
-                         }) &&
+    followed = eachBoxChild(file, parent, 0,
+                            [&](const IsoBox& child) {
+                                if (child.type == type && !found) {
+                                    out = child;
+                                    found = true;
+                                }
+                                return true;
+                            }) &&
                followed;
     return found;
 }
@@ -124,13 +124,13 @@ bool findChild(FileBytes& file, const IsoBox& parent, uint32_t type, IsoBox& out
 bool namesOnlyThisFile(FileBytes& file, const IsoBox& references, bool& followed)
 {
     bool only = true;
-    followed = eachChild(file, references, 8,
-                         [&](const IsoBox& entry) {
-                             uint8_t flags[4];
-                             if (entry.bodySize() < 4 || !file.readAt(entry.body, flags, 4)) return false;
-                             only = only && (flags[3] & 1);
-                             return true;
-                         }) &&
+    followed = eachBoxChild(file, references, 8,
+                            [&](const IsoBox& entry) {
+                                uint8_t flags[4];
+                                if (entry.bodySize() < 4 || !file.readAt(entry.body, flags, 4)) return false;
+                                only = only && (flags[3] & 1);
+                                return true;
+                            }) &&
                followed;
     return only;
 }
@@ -168,10 +168,10 @@ void IsoSampleReach::addMovie(uint64_t offset, uint64_t size)
         followed_ = false;
         return;
     }
-    const bool walked = eachChild(file_, movie, 0, [&](const IsoBox& child) {
+    const bool walked = eachBoxChild(file_, movie, 0, [&](const IsoBox& child) {
         if (child.type == fourcc("trak")) addTrack(child);
         if (child.type != fourcc("mvex")) return true;
-        return eachChild(file_, child, 0, [&](const IsoBox& extends) {
+        return eachBoxChild(file_, child, 0, [&](const IsoBox& extends) {
             uint8_t body[20];
             if (extends.type != fourcc("trex")) return true;
             if (extends.bodySize() < sizeof body || !file_.readAt(extends.body, body, sizeof body)) return false;
@@ -200,7 +200,7 @@ void IsoSampleReach::addTrack(const IsoBox& track)
 bool IsoSampleReach::placeChunks(const IsoBox& table)
 {
     std::optional<IsoBox> sizes, runs, offsets;
-    if (!eachChild(file_, table, 0, [&](const IsoBox& child) {
+    if (!eachBoxChild(file_, table, 0, [&](const IsoBox& child) {
             if (child.type == fourcc("stsz") || child.type == fourcc("stz2")) sizes = child;
             if (child.type == fourcc("stsc")) runs = child;
             if (child.type == fourcc("stco") || child.type == fourcc("co64")) offsets = child;
@@ -263,7 +263,7 @@ void IsoSampleReach::addFragment(uint64_t offset, uint64_t size)
     }
     // Without a base offset of its own, a track fragment's data follows the one before it.
     uint64_t previousEnd = fragment.offset;
-    const bool walked = eachChild(file_, fragment, 0, [&](const IsoBox& track) {
+    const bool walked = eachBoxChild(file_, fragment, 0, [&](const IsoBox& track) {
         if (track.type != fourcc("traf")) return true;
         IsoBox header;
         if (!findChild(file_, track, fourcc("tfhd"), header, followed_)) return false;
@@ -289,7 +289,7 @@ void IsoSampleReach::addFragment(uint64_t offset, uint64_t size)
             if (known != defaultSizes_.end()) defaultSize = known->second;
         }
         uint64_t dataEnd = *base;
-        const bool runs = eachChild(file_, track, 0, [&](const IsoBox& run) {
+        const bool runs = eachBoxChild(file_, track, 0, [&](const IsoBox& run) {
             if (run.type != fourcc("trun")) return true;
             uint8_t head[12];
             if (run.bodySize() < 8 || !file_.readAt(run.body, head, 8)) return false;

@@ -10,11 +10,7 @@ namespace qorvel::media {
 
 namespace {
 
-constexpr uint64_t kCues = 0x1C53BB6B;
-constexpr uint64_t kSeekHead = 0x114D9B74;
-constexpr uint64_t kSeek = 0x4DBB;
-constexpr uint64_t kSeekId = 0x53AB;
-constexpr int kMaxHeadElements = 1 << 12;
+constexpr int kMaxSegmentHeadElements = 1 << 12;
 // How far past a place a cluster is looked for: a recorder writes one every few seconds.
 constexpr uint64_t kClusterReach = 1 << 20;
 // Places closer together than this are not told apart: a demuxer reads on through as much.
@@ -24,15 +20,15 @@ constexpr int kMaxSteps = 24;
 // Whether the segment's head names its index: a Cues element there, or one its seek head points to.
 bool namesIndex(FileBytes& file, const EbmlElement& element)
 {
-    if (element.id == kCues) return true;
-    if (element.id != kSeekHead) return false;
+    if (element.id == ebml::kCues) return true;
+    if (element.id != ebml::kSeekHead) return false;
     bool named = false;
     eachEbmlChild(file, element, 256, [&](const EbmlElement& seek) {
-        if (seek.id != kSeek) return;
+        if (seek.id != ebml::kSeek) return;
         eachEbmlChild(file, seek, 8, [&](const EbmlElement& field) {
             uint8_t id[4];
-            if (field.id == kSeekId && field.size == 4 && file.readAt(field.body, id, 4))
-                named = named || bigEndian(id, 4) == kCues;
+            if (field.id == ebml::kSeekId && field.size == 4 && file.readAt(field.body, id, 4))
+                named = named || bigEndian(id, 4) == ebml::kCues;
         });
     });
     return named;
@@ -52,7 +48,7 @@ std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, con
     MatroskaLastBlocks blocks(file);
     uint64_t first = 0;
     uint64_t offset = segment.body;
-    for (int elements = 0; elements < kMaxHeadElements && offset < segmentEnd && first == 0; ++elements) {
+    for (int elements = 0; elements < kMaxSegmentHeadElements && offset < segmentEnd && first == 0; ++elements) {
         EbmlElement element;
         if (!readEbmlElement(file, offset, element) || !isSegmentChild(element.id)) return {};
         if (element.id == ebml::kCluster) {

@@ -4,11 +4,6 @@ namespace qorvel::media {
 
 namespace {
 
-constexpr uint64_t kSeekHead = 0x114D9B74;
-constexpr uint64_t kSeek = 0x4DBB;
-constexpr uint64_t kSeekId = 0x53AB;
-constexpr uint64_t kSeekPosition = 0x53AC;
-constexpr uint64_t kCues = 0x1C53BB6B;
 constexpr uint64_t kCuePoint = 0xBB;
 constexpr uint64_t kCueTime = 0xB3;
 constexpr uint64_t kCueTrackPositions = 0xB7;
@@ -33,19 +28,19 @@ uint64_t findCues(FileBytes& file, const EbmlElement& segment, const std::functi
             firstCluster = at;
             break;
         }
-        if (element.id == kCues) cues = at;
-        if (element.id == kSeekHead && cues == 0) {
+        if (element.id == ebml::kCues) cues = at;
+        if (element.id == ebml::kSeekHead && cues == 0) {
             eachEbmlChild(file, element, kMaxHeadElements, [&](const EbmlElement& seek) {
-                if (seek.id != kSeek) return;
+                if (seek.id != ebml::kSeek) return;
                 uint64_t id = 0, position = 0;
                 bool positioned = false;
                 eachEbmlChild(file, seek, kMaxHeadElements, [&](const EbmlElement& field) {
                     uint8_t bytes[4];
-                    if (field.id == kSeekId && field.size == 4 && file.readAt(field.body, bytes, 4))
+                    if (field.id == ebml::kSeekId && field.size == 4 && file.readAt(field.body, bytes, 4))
                         id = bigEndian(bytes, 4);
-                    if (field.id == kSeekPosition) positioned = readEbmlUnsigned(file, field, position);
+                    if (field.id == ebml::kSeekPosition) positioned = readEbmlUnsigned(file, field, position);
                 });
-                if (id == kCues && positioned && position < segment.size) cues = segment.body + position;
+                if (id == ebml::kCues && positioned && position < segment.size) cues = segment.body + position;
             });
         }
         head(element);
@@ -62,7 +57,7 @@ bool readMatroskaCues(FileBytes& file, const EbmlElement& segment, const std::fu
     out = {};
     const uint64_t cuesAt = findCues(file, segment, head, out.firstCluster);
     EbmlElement cues;
-    if (cuesAt == 0 || !readEbmlElement(file, cuesAt, cues) || cues.id != kCues || cues.sizeUnknown ||
+    if (cuesAt == 0 || !readEbmlElement(file, cuesAt, cues) || cues.id != ebml::kCues || cues.sizeUnknown ||
         cues.size > segment.end() - cues.body)
         return false;
     eachEbmlChild(file, cues, kMaxCuePoints, [&](const EbmlElement& point) {

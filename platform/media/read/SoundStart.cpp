@@ -1,6 +1,7 @@
 #include "platform/media/read/SoundStart.h"
 
 #include "platform/media/ffmpeg/OutputClock.h"
+#include "platform/media/ffmpeg/StreamTime.h"
 
 #include <cmath>
 #include <limits>
@@ -12,8 +13,6 @@ namespace {
 
 // Times a time base's rounding apart.
 constexpr double kSameTimeMs = 1.0;
-
-double toMs(int64_t time, AVRational base) { return double(time) * av_q2d(base) * 1000.0; }
 
 double packetMs(const AVPacket* packet, AVRational base)
 {

@@ -4,6 +4,7 @@
 #include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/ffmpeg/PacketTimeline.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
+#include "platform/media/ffmpeg/StreamTime.h"
 #include "platform/media/formats/StreamFormats.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
@@ -111,7 +112,6 @@ int32_t fileTypeOf(AVFormatContext* context)
     return VideoFileType::Other;
 }
 
-double toMs(int64_t timestamp, AVRational timeBase) { return double(timestamp) * av_q2d(timeBase) * 1000.0; }
 int64_t fromMs(double ms, AVRational timeBase, double originMs)
 {
     return std::llround((ms + originMs) / 1000.0 / av_q2d(timeBase));

@@ -25,7 +25,7 @@ using com::ComPtr;
 namespace fs = std::filesystem;
 namespace ts = testsupport;
 
-namespace {
+namespace dvd_video_file_media_test {
 
 constexpr double kFrameMs = 40.0;  // the fixture is PAL
 constexpr int32_t kEnglish = 'e' << 8 | 'n';
@@ -499,8 +499,6 @@ TEST(DvdVideoFile, DvdInterfaceOutlivesTheClosedFile)
     EXPECT_EQ(file->GetInternalInterface(inner.put()), MEDIA_E_NOT_OPEN) << "only a failed open leaves it";
 }
 
-}  // namespace
-
 TEST(DvdVideoFile, PiecesWithTheirOwnClocksPlayAsOneTitle)
 {
     ts::DvdSpec spec;
@@ -597,3 +595,5 @@ TEST(DvdVideoFile, TheTitlesVideoDecoderSharesTheProcessorsWithOtherReaders)
     }
     EXPECT_EQ(DecoderThreadShare::open(), before) << "and gives it back when the file closes";
 }
+
+}  // namespace dvd_video_file_media_test

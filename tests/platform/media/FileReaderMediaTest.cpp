@@ -20,7 +20,7 @@ using namespace qorvel::media;
 using namespace mediatest;
 using com::ComPtr;
 
-namespace {
+namespace file_reader_media_test {
 
 constexpr double kFrameMs = 40.0;
 
@@ -498,4 +498,4 @@ TEST(FileReader, ASecondOpeningOfAnUnchangedFileTakesTheFirstLook)
     EXPECT_DOUBLE_EQ(changed.video, first.video);
 }
 
-}  // namespace
+}  // namespace file_reader_media_test

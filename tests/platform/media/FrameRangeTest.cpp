@@ -10,7 +10,7 @@ extern "C" {
 
 using namespace qorvel::media;
 
-namespace {
+namespace frame_range_test {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
@@ -83,4 +83,4 @@ TEST(FrameRange, FullRangePicturesComeOutInLimitedRange)
     }
 }
 
-}  // namespace
+}  // namespace frame_range_test

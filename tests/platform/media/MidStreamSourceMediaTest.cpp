@@ -17,7 +17,7 @@
 using namespace qorvel::media;
 using namespace mediatest;
 
-namespace {
+namespace mid_stream_source_media_test {
 
 namespace fs = std::filesystem;
 namespace ts = testsupport;
@@ -98,4 +98,4 @@ TEST(MidStreamSource, ReadingFromTheStartGivesEveryPictureFromTheFirstKeyFrameOn
     }
 }
 
-}  // namespace
+}  // namespace mid_stream_source_media_test

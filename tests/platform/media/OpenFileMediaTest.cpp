@@ -12,7 +12,7 @@ using namespace qorvel::media;
 using namespace mediatest;
 using com::ComPtr;
 
-namespace {
+namespace open_file_media_test {
 
 // Records the progress events; `onEvent` may cancel or call back into the file.
 class ProgressSink final : public com::ComObject<IVideoFileEvents> {
@@ -192,4 +192,4 @@ TEST(OpenFile, BrokenDvdStructureFails)
     EXPECT_TRUE(FAILED(file->OpenFile(AnsiToBstr((dir / "VIDEO_TS" / "VIDEO_TS.IFO").string()))));
 }
 
-}  // namespace
+}  // namespace open_file_media_test

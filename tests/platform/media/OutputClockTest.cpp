@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace output_clock_test {
 
 using namespace qorvel::media;
 
@@ -270,4 +270,4 @@ TEST(OutputClock, APictureEndingAtAFramesMiddleKeepsThatFrame)
         EXPECT_EQ(OutputClock::framesShown(c.untilMs, c.frameMs), c.expected) << c.untilMs << " / " << c.frameMs;
 }
 
-}  // namespace
+}  // namespace output_clock_test

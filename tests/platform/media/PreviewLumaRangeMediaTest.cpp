@@ -14,7 +14,7 @@
 
 using qorvel::media::PreviewPlayer;
 
-namespace {
+namespace preview_luma_range_media_test {
 
 namespace ts = testsupport;
 
@@ -86,4 +86,4 @@ TEST(PreviewLumaRange, TheFirstPictureShowsWhatFfmpegShows)
     }
 }
 
-}  // namespace
+}  // namespace preview_luma_range_media_test

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using qorvel::media::PreviewAudioOutput;
 using qorvel::media::PreviewPlayer;
 
-namespace {
+namespace preview_player_media_test {
 
 // The player answers within this unless it hangs.
 constexpr auto kLimit = testsupport::kHangLimit;
@@ -645,9 +645,9 @@ TEST(PreviewPlayer, WithoutASoundDeviceTheSteadyClockPaces)
     EXPECT_EQ(player.GetStats().dropped, 0);
 }
 
-}  // namespace
+}  // namespace preview_player_media_test
 
-namespace {
+namespace preview_player_media_test {
 
 // A device that takes the sound and never plays it.
 class StuckAudio : public PreviewAudioOutput {
@@ -680,4 +680,4 @@ TEST(PreviewPlayer, ASoundDeviceThatPlaysNothingDoesNotFreezeThePicture)
     }));
 }
 
-}  // namespace
+}  // namespace preview_player_media_test

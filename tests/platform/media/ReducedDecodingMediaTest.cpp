@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace reduced_decoding_media_test {
 
 using namespace qorvel;
 using namespace qorvel::media;
@@ -145,4 +145,4 @@ TEST(ReducedDecoding, AReaderTakesAKnownEndOnlyForItsOwnSource)
     EXPECT_NEAR(other.videoDuration(), 2000.0, 1.0);
 }
 
-}  // namespace
+}  // namespace reduced_decoding_media_test

@@ -10,7 +10,7 @@
 using namespace qorvel::media;
 using com::ComPtr;
 
-namespace {
+namespace video_file_state_test {
 
 ComPtr<IVideoFile3> newVideoFile()
 {
@@ -86,4 +86,4 @@ TEST(VideoFileState, NullOutPointersAreRefused)
     EXPECT_EQ(file->GetInternalInterface(nullptr), E_POINTER);
 }
 
-}  // namespace
+}  // namespace video_file_state_test
