@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,16 @@ namespace fs = std::filesystem;
 namespace ts = testsupport;
 
 constexpr double kPsnrFloor = 28.0;
-// The pictures a stream opening inside an open group leaves out after its first key frame (an
-// MPEG-2 I picture's B pictures, which refer to the group before), which a count of its packets
-// cannot tell.
-constexpr double kPictureLeeway = 2.0;
 
 // A bare stream of `seconds` of testsrc2 at 320x240 and `rate`, written by `codec` (encoder and
-// muxer options), kept from its picture `from` on (counted from 0) as `tail -c` keeps it from
-// that picture's first byte. Made once per build.
-fs::path keptBareStream(const std::string& name, const std::string& rate, int seconds,
-                        const std::vector<std::string>& codec, int from)
+// muxer options), whole and kept from its picture `from` on (counted from 0) as `tail -c` keeps
+// it from that picture's first byte. Made once per build.
+struct KeptStream {
+    fs::path whole;
+    fs::path kept;
+};
+KeptStream keptBareStream(const std::string& name, const std::string& rate, int seconds,
+                          const std::vector<std::string>& codec, int from)
 {
     const fs::path whole = ts::testMediaDir() / ("bare-" + name);
     std::vector<std::string> args = {"-f", "lavfi", "-i",
@@ -40,7 +41,7 @@ fs::path keptBareStream(const std::string& name, const std::string& rate, int se
     args.insert(args.end(), codec.begin(), codec.end());
     ts::makeOnce(whole, args);
     const fs::path kept = ts::testMediaDir() / ("bare-from-" + std::to_string(from) + "-" + name);
-    if (fs::exists(kept)) return kept;
+    if (fs::exists(kept)) return {whole, kept};
     const auto packets =
         ts::runProcess("ffprobe", {"-v", "quiet", "-show_entries", "packet=pos", "-of", "csv=p=0", whole.string()});
     std::istringstream lines(packets.output);
@@ -51,7 +52,30 @@ fs::path keptBareStream(const std::string& name, const std::string& rate, int se
     const fs::path part = kept.string() + "." + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
     ts::writeFile(part, ts::readFile(whole).substr(at));
     fs::rename(part, kept);
-    return kept;
+    return {whole, kept};
+}
+
+// The pictures the kept stream holds whole: FFmpeg's decoder gives them from the first key
+// picture it shows on (before it, an HEVC decoder shows what it makes of pictures whose
+// references were cut away), and they are the whole stream's last ones.
+ts::DecodedPictures cleanPictures(const KeptStream& stream)
+{
+    const auto keys = ts::runProcess(
+        "ffprobe", {"-v", "quiet", "-show_entries", "frame=key_frame", "-of", "csv=p=0", stream.kept.string()});
+    std::istringstream lines(keys.output);
+    size_t shown = 0, first = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || (line[0] != '0' && line[0] != '1')) continue;  // a frame's side data
+        if (line[0] == '1' && first == 0) first = shown + 1;
+        ++shown;
+    }
+    ts::DecodedPictures pictures = ts::decodePictures(stream.whole.string());
+    const size_t clean = first > 0 ? shown - (first - 1) : 0;
+    if (clean > pictures.pictures.size()) throw std::runtime_error("the kept stream shows more than the whole");
+    const auto from = std::ptrdiff_t(pictures.pictures.size() - clean);
+    pictures.pictures.erase(pictures.pictures.begin(), pictures.pictures.begin() + from);
+    pictures.times.erase(pictures.times.begin(), pictures.times.begin() + from);
+    return pictures;
 }
 
 // The opening's length in ms, as vfprobe reports it.
@@ -65,7 +89,7 @@ double openingsLengthMs(const fs::path& source)
 
 struct Case {
     const char* name;
-    fs::path source;
+    KeptStream source;
     double fps;
 };
 
@@ -75,6 +99,11 @@ TEST(BareStreamKept, StartsWithItsFirstDecodablePictureAndLastsAsItsPictures)
     auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
+    };
+    auto hevc = [](const std::string& params) {
+        return std::vector<std::string>{"-c:v",      "libx265",      "-preset",
+                                        "ultrafast", "-x265-params", params + ":scenecut=0:log-level=error",
+                                        "-f",        "hevc"};
     };
     const std::vector<Case> cases = {
         {"raw H.264 kept 60 pictures before its first IDR",
@@ -93,6 +122,17 @@ TEST(BareStreamKept, StartsWithItsFirstDecodablePictureAndLastsAsItsPictures)
          keptBareStream("g50.m2v", "25", 6,
                         {"-c:v", "mpeg2video", "-b:v", "2M", "-g", "50", "-bf", "2", "-f", "mpeg2video"}, 3),
          25.0},
+        // FFmpeg's look reaches the first key frame: its decoder would show the pictures before it
+        // made from missing references, and after it the RASL pictures of an open group.
+        {"raw HEVC, open groups of 24 with 8 B-frames, kept from its 2nd picture",
+         keptBareStream("open24.hevc", "25", 3, hevc("keyint=24:min-keyint=24:bframes=8:rc-lookahead=10"), 1), 25.0},
+        {"raw HEVC, IDR groups of 50 with 3 B-frames, kept from its 11th picture",
+         keptBareStream("idr50.hevc", "25", 4, hevc("keyint=50:min-keyint=50:bframes=3:open-gop=0"), 10), 25.0},
+        // FFmpeg's look guesses 12.5 fps before the sequence header.
+        {"raw MPEG-2 kept from its 2nd picture",
+         keptBareStream("g50.m2v", "25", 6,
+                        {"-c:v", "mpeg2video", "-b:v", "2M", "-g", "50", "-bf", "2", "-f", "mpeg2video"}, 1),
+         25.0},
         {"raw MPEG-2 at 29.97 kept from its 20th picture",
          keptBareStream("g45-ntsc.m2v", "30000/1001", 6,
                         {"-c:v", "mpeg2video", "-b:v", "2M", "-g", "45", "-bf", "2", "-f", "mpeg2video"}, 20),
@@ -100,22 +140,22 @@ TEST(BareStreamKept, StartsWithItsFirstDecodablePictureAndLastsAsItsPictures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // What the stream shows: its decodable pictures, one after the other at its rate.
-        ts::DecodedPictures pictures = ts::decodePictures(c.source.string());
+        // What the stream shows: its clean pictures, one after the other at its rate, each once.
+        ts::DecodedPictures pictures = cleanPictures(c.source);
         for (size_t i = 0; i < pictures.times.size(); ++i) pictures.times[i] = double(i) / c.fps;
         const double frameMs = 1000.0 / c.fps;
         const double lengthMs = double(pictures.pictures.size()) * frameMs;
-        EXPECT_NEAR(openingsLengthMs(c.source), lengthMs, kPictureLeeway * frameMs + 1.0) << "the opening's length";
+        EXPECT_NEAR(openingsLengthMs(c.source.kept), lengthMs, frameMs / 2) << "the opening's length";
         for (bool oneThread : {true, false}) {
             SCOPED_TRACE(oneThread ? "one thread" : "parallel");
             ts::TempDir dir;
             const std::string out =
-                ts::convertToSmallMp4(c.source, dir.path(), oneThread, {"--fps", std::to_string(c.fps)});
+                ts::convertToSmallMp4(c.source.kept, dir.path(), oneThread, {"--fps", std::to_string(c.fps)});
             if (out.empty()) continue;
             const double seconds = std::stod(ts::probeValue(out, "v:0", "duration"));
-            EXPECT_NEAR(seconds * 1000.0, lengthMs, kPictureLeeway * frameMs + 1.0) << "the output's length";
+            EXPECT_NEAR(seconds * 1000.0, lengthMs, frameMs / 2) << "the output's length";
             const ts::DecodedPictures shown = ts::decodePictures(out);
-            EXPECT_NEAR(double(shown.pictures.size()), double(pictures.pictures.size()), kPictureLeeway);
+            EXPECT_EQ(shown.pictures.size(), pictures.pictures.size());
             const std::vector<size_t> misplaced = ts::misplacedPictures(pictures, shown, c.fps, kPsnrFloor);
             EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " pictures not the source's at their time, the first "
                                            << (misplaced.empty() ? 0 : misplaced.front());

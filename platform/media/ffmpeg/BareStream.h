@@ -11,4 +11,22 @@ namespace qorvel::media {
 // its middle opens on pictures that cannot be decoded, each counted as some 20 to 80 ms.
 bool bareVideoSource(const AVFormatContext* context);
 
+// Which packets of a bare stream give a picture, read in order from its first packet as its
+// decoder takes them: none before its first key frame, as the reader feeds none of those to
+// the decoder; after that one, none of the leading pictures that refer to pictures before it,
+// which FFmpeg's decoders drop: an HEVC CRA picture's RASL pictures up to the next key frame,
+// an MPEG I picture's B pictures before the next reference in a group not closed.
+class BarePictures {
+public:
+    explicit BarePictures(AVCodecID codec) : codec_(codec) {}
+
+    bool decodes(const AVPacket* packet);
+    bool keyMet() const { return keyMet_; }
+
+private:
+    AVCodecID codec_;
+    bool keyMet_ = false;
+    bool skipLeading_ = false;  // the leading pictures met now refer to what is not there
+};
+
 }  // namespace qorvel::media

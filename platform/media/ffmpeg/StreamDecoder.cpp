@@ -244,6 +244,11 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             packet = nullptr;
             return S_OK;
         }
+        if (awaitKey_ && !(packet_->flags & AV_PKT_FLAG_KEY)) {
+            av_packet_unref(packet_.get());
+            continue;
+        }
+        awaitKey_ = false;
         if (!shown && watch_.following())
             if (HRESULT hr = watchOwn(); FAILED(hr)) return hr;
         if (chunkCount_) chunkTimes_.take(stream_, packet_.get());
@@ -279,6 +284,7 @@ void StreamDecoder::flush()
     ahead_.clear();
     unjudged_.reset();
     aheadEnd_ = 0;
+    awaitKey_ = keyFirst_;
 }
 
 HRESULT StreamDecoder::seekBefore(double ms, double leadMs)

@@ -55,6 +55,10 @@ public:
     HRESULT seekEarlier(double ms);
     // FFmpeg decoded `frame` from damaged data or without all its references.
     static bool broken(const AVFrame* frame);
+    // From now on, and after each seek, the packets before the next key frame are not decoded:
+    // a bare stream kept from a group's middle, whose decoder would give the pictures before its
+    // first key frame as it guesses them, from pictures cut away.
+    void startAtKeyFrame() { keyFirst_ = awaitKey_ = true; }
 
     AVStream* stream() const { return stream_; }
     AVCodecContext* codec() const { return codec_.get(); }
@@ -115,6 +119,8 @@ private:
     double target_ = 0.0;
     double lead_ = 0.0;
     bool awaitLanding_ = false;
+    bool keyFirst_ = false;
+    bool awaitKey_ = false;
     double landingMs_ = 0.0;
     int64_t landingTs_ = AV_NOPTS_VALUE;  // the landing's time stamp, in the stream's time base
     bool landedOnKey_ = false;            // the packet landed on is a key frame

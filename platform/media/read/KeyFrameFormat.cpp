@@ -20,7 +20,18 @@ struct Follower {
     CodecContextPtr decoder;
     // None where the look met no time for the stream (a raw stream before its parameter sets).
     std::optional<FirstPictureWatch> firstPicture;
+    // Followed for its rate alone: FFmpeg told its format.
+    bool rateOnly = false;
 };
+
+// A bare MPEG video stream kept from after a sequence header: FFmpeg's look guesses its rate
+// from packets stamped at its demuxer's default rate before the next one, and takes that guess
+// where it met the header's rate too late.
+bool rateGuessed(const AVFormatContext* context, const AVStream* stream)
+{
+    const AVCodecID codec = stream->codecpar->codec_id;
+    return bareVideoSource(context) && (codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO);
+}
 
 // How long the search has followed the source's streams, each on its own clock: a jump back, or
 // further ahead than recordings joined end to end jump (a recording an hour later joined on),
@@ -88,7 +99,8 @@ HRESULT takeFormat(AVCodecParameters* par, const AVCodecContext* decoder)
     return hresultFromAv(err);
 }
 
-// Feeds one packet; S_OK once a picture came out and its format was taken, S_FALSE before.
+// Feeds one packet; S_OK once a picture came out and its format was taken (into `par`, unless
+// null), S_FALSE before.
 // A packet the decoder refuses (one that refers to pictures before the file's start) is passed
 // over, as a player passes over it.
 HRESULT feed(AVCodecParameters* par, AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame)
@@ -102,7 +114,7 @@ HRESULT feed(AVCodecParameters* par, AVCodecContext* decoder, const AVPacket* pa
         if (got < 0) return S_FALSE;
         av_frame_unref(frame);
         if (decoder->width > 0 && decoder->height > 0 && decoder->pix_fmt != AV_PIX_FMT_NONE)
-            return takeFormat(par, decoder);
+            return par ? takeFormat(par, decoder) : S_OK;
     }
 }
 
@@ -123,7 +135,8 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream* stream = context->streams[i];
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        if (!formatUntold(stream) || !codec) continue;
+        const bool rateOnly = !formatUntold(stream) && rateGuessed(context, stream);
+        if ((!formatUntold(stream) && !rateOnly) || !codec) continue;
         CodecContextPtr decoder(avcodec_alloc_context3(codec));
         if (!decoder) return E_OUTOFMEMORY;
         if (int err = avcodec_parameters_to_context(decoder.get(), stream->codecpar); err < 0)
@@ -133,8 +146,8 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
         decoder->thread_count = 1;
         decoder->skip_loop_filter = AVDISCARD_ALL;
         if (avcodec_open2(decoder.get(), codec, nullptr) < 0) continue;
-        followers.push_back({int(i), std::move(decoder), std::nullopt});
-        if (stream->start_time != AV_NOPTS_VALUE) followers.back().firstPicture.emplace(context, int(i));
+        followers.push_back({int(i), std::move(decoder), std::nullopt, rateOnly});
+        if (stream->start_time != AV_NOPTS_VALUE && !rateOnly) followers.back().firstPicture.emplace(context, int(i));
     }
     if (followers.empty()) return S_FALSE;
 
@@ -169,7 +182,8 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
                                      [&](const Follower& f) { return f.index == packet->stream_index; });
         if (follower != followers.end()) {
             AVStream* followedStream = context->streams[follower->index];
-            hr = feed(followedStream->codecpar, follower->decoder.get(), packet.get(), frame.get());
+            hr = feed(follower->rateOnly ? nullptr : followedStream->codecpar, follower->decoder.get(), packet.get(),
+                      frame.get());
             if (hr == S_OK && bare) takeRate(followedStream, follower->decoder.get());
             if (hr == S_OK) followers.erase(follower);
         }

@@ -21,6 +21,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -286,10 +287,10 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
     if (!packet) return E_OUTOFMEMORY;
     std::vector<int64_t> ends(context->nb_streams, AV_NOPTS_VALUE), untimed(context->nb_streams, 0);
     // A bare stream kept from its middle opens on pictures that never decode, and no sound leads
-    // them: it lasts as long as its packets from its first key frame on (`lead`: those before).
-    const bool bare = bareVideoSource(context);
+    // them: it lasts as long as the packets that give its pictures (`lead`: those that do not).
+    std::optional<BarePictures> bare;
+    if (bareVideoSource(context)) bare.emplace(context->streams[0]->codecpar->codec_id);
     std::vector<int64_t> lead(context->nb_streams, 0);
-    std::vector<bool> keyMet(context->nb_streams, !bare);
     std::vector<std::unique_ptr<PacketTimeline>> timelines(context->nb_streams);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -304,8 +305,7 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         int64_t ts = countOnly ? AV_NOPTS_VALUE : p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
         int64_t duration = p->duration > 0 ? p->duration : timelines[i] ? timelines[i]->step() : 0;
         if (ts == AV_NOPTS_VALUE) {
-            keyMet[i] = keyMet[i] || (p->flags & AV_PKT_FLAG_KEY);
-            (keyMet[i] ? untimed[i] : lead[i]) += duration;
+            (!bare || bare->decodes(p) ? untimed[i] : lead[i]) += duration;
             return;
         }
         int64_t& known = ends[i];
@@ -353,7 +353,7 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
             restarts += timelines[i]->restarts();
         }
         // A stream in which no key frame is flagged is counted whole.
-        if (!keyMet[i]) untimed[i] += lead[i];
+        if (bare && !bare->keyMet()) untimed[i] += lead[i];
         if (ends[i] != AV_NOPTS_VALUE) {
             endMs[i] = toMs(ends[i], context->streams[i]->time_base) - originMs;
         } else if (untimed[i] > 0) {
@@ -400,7 +400,10 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
         AVStream* stream = input->streams[i];
         if (streams[i] != std::make_pair(stream->codecpar->codec_type, stream->id)) return MEDIA_E_INVALID_DATA;
         const AVCodecParameters* found = formats[i].get();
-        if (!formatUntold(stream) || found->codec_id != stream->codecpar->codec_id || found->width <= 0) continue;
+        if (found->codec_id != stream->codecpar->codec_id) continue;
+        // A bare stream's rate may be its headers' where FFmpeg's look guessed another.
+        if (bareVideoSource(input.get())) std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
+        if (!formatUntold(stream) || found->width <= 0) continue;
         if (avcodec_parameters_copy(stream->codecpar, found) < 0) return E_OUTOFMEMORY;
         std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
     }

@@ -43,6 +43,7 @@ HRESULT VideoTrackReader::open(const DecoderShortcuts& shortcuts)
     HRESULT hr = decoder_.open(shortcuts);
     if (FAILED(hr)) return hr;
     decoder_.setEndMs(endMs_);
+    if (countPictures_) decoder_.startAtKeyFrame();
     scaler_.setQuarterTurns(quarterTurns(decoder_.stream()));
     scaler_.setStatedRange(decoder_.stream()->codecpar->color_range, decoder_.stream()->codecpar->codec_id);
     position_ = std::max(0.0, decoder_.startMs());
