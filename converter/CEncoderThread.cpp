@@ -141,11 +141,13 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     // start, however soon the next one follows, unless that one leaves within the range's
     // first millisecond (OutputClock::opensOutput), as the one-thread writer decides it.
     const bool opensRange = start <= Config.RangeBegin;
-    // The slice that ends the range ends it with the picture on screen at its end, however late
-    // that one starts: a picture followed in time by one the range holds whole gives up the
-    // last frame to it (OutputClock::closesOutput), unless that frame is also the range's first,
-    // as the one-thread writer decides it.
-    const bool closesRange = !open && start + length + FrameMs >= Config.RangeEnd;
+    // The slice that ends the range (at its end mark, or at the source's end as its times tell
+    // it) ends it with the picture on screen there, however late that one starts: a picture
+    // followed in time by one the range holds whole gives up the last frame to it
+    // (OutputClock::closesOutput), unless that frame is also the range's first, as the
+    // one-thread writer decides it.
+    const double closesAt = std::min(Config.RangeEnd, Config.TimesEnd);
+    const bool closesRange = !open && start + length + FrameMs >= closesAt;
     int32_t failure = ConverterError::SliceFailed;
     bool ok = SUCCEEDED(reader->Seek(start));
     if (!ok) failure = ConverterError::VideoReadFailed;
@@ -219,11 +221,11 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         const int64_t wanted = opens ? std::max<int64_t>(shows, 1) : shows;
         if (opensRange && made == 0 && wanted == 0) unshown = frame;
         // A picture held back for the last frame keeps it unless this one closes the range.
-        if (closing && !media::OutputClock::closesOutput(std::min(t + d, Config.RangeEnd) - t, closingMs, FrameMs)) {
+        if (closing && !media::OutputClock::closesOutput(std::min(t + d, closesAt) - t, closingMs, FrameMs)) {
             encode(closing.get());
             closing.reset();
         }
-        const bool followed = closesRange && Config.RangeEnd - (t + d) > media::OutputClock::kOpeningMs;
+        const bool followed = closesRange && closesAt - (t + d) > media::OutputClock::kOpeningMs;
         const auto lastOfRange = [&] { return made > 0 && double(made + 1) * FrameMs >= until - kEndMargin; };
         const int64_t madeBefore = made;
         while (made < wanted && !(followed && lastOfRange()) && encode(frame.get())) {

@@ -41,6 +41,9 @@ public:
         double RangeBegin = 0.0;
         // Source ms where the range ends; infinity: where reading the source ends.
         double RangeEnd = std::numeric_limits<double>::infinity();
+        // Where the source's times end a range that runs on to where reading it ends: its last
+        // picture takes the last frame there, as one ending at an end mark does.
+        double TimesEnd = std::numeric_limits<double>::infinity();
     };
 
     explicit CEncoderThread(Setup setup, ProcessorMask mask = {});

@@ -244,6 +244,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, double rangeEnd, const
         setup.ReaderOptions = ReaderOptions;
         setup.RangeBegin = Settings.BeginTime;
         setup.RangeEnd = rangeEnd;
+        setup.TimesEnd = plan.Slices().empty() ? rangeEnd : plan.Slices().back().End;
         setup.VideoTrackNumber = Settings.VideoTrackNumber;
         setup.DVDSubPictureStreamIndex = Settings.DVDSubPictureStreamIndex;
         setup.CropRect = CropRectangle::Normalize(CropRect);

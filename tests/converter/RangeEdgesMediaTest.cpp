@@ -159,7 +159,8 @@ size_t likestPicture(const ts::DecodedPictures& source, const std::vector<uint8_
 }
 
 // A range that ends where a picture ends ends with that picture, also where the output's frames
-// are longer than the source's pictures and none of them has its middle in that picture.
+// are longer than the source's pictures and none of them has its middle in that picture, and
+// also where that picture is the source's last, the range running to its end.
 TEST(RangeEdges, ARangeEndingWhereAPictureEndsEndsWithItAtALowerRate)
 {
     ts::ClipSpec spec;
@@ -169,29 +170,48 @@ TEST(RangeEdges, ARangeEndingWhereAPictureEndsEndsWithItAtALowerRate)
     spec.seconds = 3.0;
     const fs::path source = ts::makeClip(spec);
     const ts::DecodedPictures pictures = ts::decodePictures(source.string());
-    constexpr double kBegin = 1010.0;  // 9 ms into picture 30
     constexpr double kFrameMs = 40.0;
-    // The first picture half a second on that no output frame's middle falls in.
-    const auto middleIn = [&](size_t i) {
-        const double from = pictures.times[i] * 1000.0 - kBegin, to = pictures.times[i + 1] * 1000.0 - kBegin;
-        return std::floor(to / kFrameMs - 0.5) >= std::ceil(from / kFrameMs - 0.5);
+    // Where the source ends, as the window's job names it with the end handle at the bar's end.
+    const double sourceEnd = std::floor(probed(source.string(), "") * 1e6) / 1000.0;
+    const size_t count = pictures.times.size();
+    const auto pictureEnd = [&](size_t i) { return i + 1 < count ? pictures.times[i + 1] * 1000.0 : sourceEnd; };
+    struct Range {
+        double begin;  // ms, in picture 30
+        // Else to the end of the first picture from 45 on that no output frame's middle falls in.
+        bool toSourceEnd;
+        const char* name;
     };
-    size_t last = 45;
-    while (last + 1 < pictures.times.size() && middleIn(last)) ++last;
-    ASSERT_LT(last + 1, pictures.times.size());
-    const double end = std::floor(pictures.times[last + 1] * 1e6) / 1000.0;
-    char endText[32];
-    std::snprintf(endText, sizeof endText, "%.3f", end);
-    for (bool oneThread : {true, false}) {
-        SCOPED_TRACE(modeName(oneThread) + ", to the end of picture " + std::to_string(last) + " at " + endText);
-        ts::TempDir dir;
-        const std::string out =
-            ts::convertToSmallMp4(source, dir.path(), oneThread, {"--fps", "25", "--begin", "1010", "--end", endText});
-        const ts::DecodedPictures output = ts::decodePictures(out);
-        ASSERT_FALSE(output.pictures.empty());
-        EXPECT_EQ(likestPicture(pictures, output.pictures.front()), 30u);
-        EXPECT_EQ(likestPicture(pictures, output.pictures.back()), last) << "the range's last picture";
-        EXPECT_EQ(output.pictures.size(), size_t(std::floor((end - kBegin) / kFrameMs + 0.5))) << "whole frames";
+    const std::vector<Range> ranges = {
+        {1010.0, false, "9 ms into picture 30, to a picture's end inside the source"},
+        {1026.0, true, "25 ms into picture 30, to the source's end"},
+    };
+    for (const Range& r : ranges) {
+        const auto middleIn = [&](size_t i) {
+            const double from = pictures.times[i] * 1000.0 - r.begin, to = pictureEnd(i) - r.begin;
+            return std::floor(to / kFrameMs - 0.5) >= std::ceil(from / kFrameMs - 0.5);
+        };
+        size_t last = r.toSourceEnd ? count - 1 : 45;
+        while (!r.toSourceEnd && last + 1 < count && middleIn(last)) ++last;
+        if (!r.toSourceEnd) {
+            ASSERT_LT(last + 1, count);
+        }
+        ASSERT_FALSE(middleIn(last)) << r.name;
+        const double end = r.toSourceEnd ? sourceEnd : std::floor(pictures.times[last + 1] * 1e6) / 1000.0;
+        char beginText[32], endText[32];
+        std::snprintf(beginText, sizeof beginText, "%.0f", r.begin);
+        std::snprintf(endText, sizeof endText, "%.3f", end);
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + ", " + modeName(oneThread) + ", to the end of picture " +
+                         std::to_string(last) + " at " + endText);
+            ts::TempDir dir;
+            const std::string out = ts::convertToSmallMp4(source, dir.path(), oneThread,
+                                                          {"--fps", "25", "--begin", beginText, "--end", endText});
+            const ts::DecodedPictures output = ts::decodePictures(out);
+            ASSERT_FALSE(output.pictures.empty());
+            EXPECT_EQ(likestPicture(pictures, output.pictures.front()), 30u);
+            EXPECT_EQ(likestPicture(pictures, output.pictures.back()), last) << "the range's last picture";
+            EXPECT_EQ(output.pictures.size(), size_t(std::floor((end - r.begin) / kFrameMs + 0.5))) << "whole frames";
+        }
     }
 }
 
