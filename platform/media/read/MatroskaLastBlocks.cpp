@@ -21,8 +21,8 @@ constexpr uint8_t kClusterId[4] = {0x1F, 0x43, 0xB6, 0x75};
 constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
 // Key frames closer together than this add nothing.
 constexpr double kKeyFrameSpacingMs = 500.0;
-// Where the last clusters hold no key frame reaching back so far, earlier ones are looked for by
-// time, reaching back twice as far each time up to the longest group of pictures searched for:
+// Where the last clusters hold no key frame of a kind, earlier ones are looked for by time,
+// reaching back twice as far each time up to the longest group of pictures searched for:
 // a high rate puts a group's key frame further back in bytes than a window of the file's last
 // bytes could reach, and reading them all would read a group twice. The cluster nearest a place
 // is looked for this far past it.

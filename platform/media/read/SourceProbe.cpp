@@ -529,6 +529,13 @@ void rateOverLength(AVFormatContext* context)
     mend(context->bit_rate, context->start_time, context->duration);
 }
 
+double lastUnitMs(const FileEnd& fileEnd, AVMediaType type)
+{
+    return type == AVMEDIA_TYPE_VIDEO   ? fileEnd.lastVideoMs
+           : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
+                                        : std::numeric_limits<double>::quiet_NaN();
+}
+
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
 // from the last units the file holds instead. They are decoded from the key frames found before
 // those units where its index does not reach them (the earliest of them per stream in
@@ -539,9 +546,7 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
-        const double last = type == AVMEDIA_TYPE_VIDEO   ? fileEnd.lastVideoMs
-                            : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
-                                                         : std::numeric_limits<double>::quiet_NaN();
+        const double last = lastUnitMs(fileEnd, type);
         if (std::isnan(last)) continue;
         // Sound that ends well before its stated end (the segment's, which the pictures fill) is
         // searched from its last unit: searched from the stated end, it would be decoded from
@@ -575,9 +580,7 @@ void indexLastUnits(AVFormatContext* context, const FileEnd& fileEnd)
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
-        const double last = type == AVMEDIA_TYPE_VIDEO   ? fileEnd.lastVideoMs
-                            : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
-                                                         : std::numeric_limits<double>::quiet_NaN();
+        const double last = lastUnitMs(fileEnd, type);
         if (std::isnan(last)) continue;
         double lastKey = std::numeric_limits<double>::quiet_NaN();
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
