@@ -28,10 +28,12 @@ fs::path matroskaWithSoundEndingEarly(int secondsEarly)
     return early;
 }
 
-double soundEndMs(const fs::path& file)
+double soundEndMs(const fs::path& file) { return packetsEndMs(file, "a:0"); }
+
+double packetsEndMs(const fs::path& file, const std::string& stream)
 {
     const ProcessResult probe =
-        runProcess("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+        runProcess("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries",
                                "packet=pts_time,duration_time", "-of", "csv=p=0", file.string()});
     double end = 0.0;
     std::istringstream lines(probe.output);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace testsupport {
 
@@ -17,5 +18,7 @@ std::filesystem::path matroskaWithSoundEndingEarly(int secondsEarly);
 // Where the sound of `file` ends (ms), from the time its first picture starts, as its packets
 // say.
 double soundEndMs(const std::filesystem::path& file);
+// Where the packets of `stream` ("v:0", "a:0") end (ms), from the time the first picture starts.
+double packetsEndMs(const std::filesystem::path& file, const std::string& stream);
 
 }  // namespace testsupport

@@ -46,6 +46,9 @@ struct FileEnd {
         double ms = 0.0;        // in ms of the container's clock
     };
     std::vector<KeyFrame> lastKeyFrames;
+    // The container has no index: a stream none of those key frames belongs to cannot be
+    // searched near its end without reading all before it, and ends with its last unit.
+    bool unindexed = false;
 };
 
 // Reads the few structures that tell where the file at `path` ends (AVI, MP4 and QuickTime,

@@ -16,6 +16,9 @@ constexpr uint64_t kClusterReach = 1 << 20;
 // Places closer together than this are not told apart: a demuxer reads on through as much.
 constexpr uint64_t kLeastStep = 64 << 10;
 constexpr int kMaxSteps = 24;
+// Clusters that state their size are walked from one to the next this far first, reading their
+// heads only: a high rate's clusters lie megabytes apart, further than a search finds one.
+constexpr int kMaxWalk = 64;
 
 // Whether the segment's head names its index: a Cues element there, or one its seek head points to.
 bool namesIndex(FileBytes& file, const EbmlElement& element)
@@ -65,8 +68,16 @@ std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, con
     MatroskaCluster best = earliest;
     for (const double target : targetsMs) {
         // The targets ascend: each one's search starts from the cluster found for the one before.
+        bool passed = false;
+        for (int walked = 0; walked < kMaxWalk && !passed && target - best.ms > slackMs; ++walked) {
+            MatroskaCluster next = best;
+            if (!blocks.nextCluster(next.position, next.ms)) break;
+            passed = next.ms > target;
+            if (!passed) best = next;
+        }
         MatroskaCluster low = best, high{segmentEnd, std::max(endMs, target)};
-        for (int step = 0; step < kMaxSteps && high.position - low.position > kLeastStep && target - best.ms > slackMs;
+        for (int step = 0;
+             step < kMaxSteps && !passed && high.position - low.position > kLeastStep && target - best.ms > slackMs;
              ++step) {
             // Where the time says the target lies, as a steady rate puts it; every other step
             // halves instead, which a rate that changes much over the file needs.

@@ -19,11 +19,16 @@ constexpr int kMaxElements = 1 << 18;
 constexpr size_t kMaxStarts = 16;
 constexpr uint8_t kClusterId[4] = {0x1F, 0x43, 0xB6, 0x75};
 constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
-// The key frames found reach this far back from each kind's last block, a little beyond where a
-// reader starts to find a stream's end (3 s before it); closer together than this they add
-// nothing.
-constexpr double kReachBackMs = 4000.0;
+// Key frames closer together than this add nothing.
 constexpr double kKeyFrameSpacingMs = 500.0;
+// Where the last clusters hold no key frame of a kind, earlier ones are looked for by time,
+// reaching back twice as far each time up to the longest group of pictures searched for:
+// a high rate puts a group's key frame further back in bytes than a window of the file's last
+// bytes could reach, and reading them all would read a group twice. The cluster nearest a place
+// is looked for this far past it.
+constexpr double kFirstReachBackMs = 2 * MatroskaLastBlocks::kReachBackMs;
+constexpr double kLongestGroupMs = 128000.0;
+constexpr uint64_t kClusterReach = 8 << 20;
 constexpr uint64_t kReferenceBlock = 0xFB;
 
 template <typename Visit>
@@ -49,6 +54,7 @@ struct MatroskaLastBlocks::Chain {
         Damaged,   // at what cannot be followed
     };
     Stop stop = Stop::Damaged;
+    uint64_t from = 0;
     // Cut in a cluster: a block its writer did not finish.
     bool cutInCluster = false;
     int clusters = 0;
@@ -141,6 +147,7 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
 {
     using Stop = Chain::Stop;
     Chain chain;
+    chain.from = from;
     bool inCluster = false;
     std::optional<uint64_t> clusterEnd;  // none: a cluster without a size, ended by the next one
     bool clusterCut = false;             // one whose stated size runs past the file's end
@@ -248,15 +255,26 @@ bool MatroskaLastBlocks::clusterFrom(uint64_t from, uint64_t reach, uint64_t& po
     return false;
 }
 
-bool MatroskaLastBlocks::reachesBack(const FileEnd& end) const
+bool MatroskaLastBlocks::nextCluster(uint64_t& position, double& ms)
+{
+    EbmlElement cluster;
+    uint64_t time = 0;
+    if (!readEbmlElement(file_, position, cluster) || cluster.id != ebml::kCluster || cluster.sizeUnknown ||
+        !startsCluster(cluster.end(), &time))
+        return false;
+    position = cluster.end();
+    ms = double(time) * tickMs_;
+    return true;
+}
+
+bool MatroskaLastBlocks::reachesBack(const FileEnd& end, double backMs) const
 {
     for (const auto& [number, kind] : kinds_) {
         if (kind == Kind::Other) continue;
         const bool video = kind == Kind::Video;
         const double last = video ? end.lastVideoMs : end.lastAudioMs;
-        if (std::isnan(last) || std::none_of(end.lastKeyFrames.begin(), end.lastKeyFrames.end(), [&](const auto& k) {
-                return k.video == video && k.ms <= last - kReachBackMs;
-            }))
+        if (std::isnan(last) || std::none_of(end.lastKeyFrames.begin(), end.lastKeyFrames.end(),
+                                             [&](const auto& k) { return k.video == video && k.ms <= last - backMs; }))
             return false;
     }
     return true;
@@ -282,7 +300,7 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
 {
     using Stop = Chain::Stop;
     if (kinds_.empty() || first > file_.size()) return {};
-    const uint64_t reach = std::min(farthest_, file_.size() - first);
+    uint64_t reach = std::min(farthest_, file_.size() - first);
     std::vector<uint8_t> tail;
     std::vector<uint64_t> starts;  // in the order of the file
     uint64_t from = file_.size();
@@ -316,10 +334,48 @@ FileEnd MatroskaLastBlocks::fromClusters(uint64_t first)
             end.endsOnLastWholeUnit = chain.cutInCluster;
             if (end.kind == FileEnd::Kind::Cut && !end.endsOnLastWholeUnit) return end;
             fill(chain, end);
-            if (!reachesBack(end) && !last) break;  // what is wanted lies further back
+            end.unindexed = true;
+            if (reachesBack(end)) return end;
+            // A kind without any key frame in a window this wide is searched for by time; where
+            // each has one, a wider window may reach further back.
+            const bool keyless = !reachesBack(end, 0.0);
+            if (keyless && start != first && (last || look >= kLeastReach)) reachBack(first, chain, end);
+            else if (!last) break;
             return end;
         }
+        // Where a writer's clusters are too large for two of them to lie in the window, one cut
+        // short is only trusted once the window reaches the one before.
+        if (last && from != first && !starts.empty() && reach < std::min(kMostReach, file_.size() - first)) {
+            reach = std::min(kMostReach, file_.size() - first);
+            continue;
+        }
         if (last) return {};
+    }
+}
+
+void MatroskaLastBlocks::reachBack(uint64_t first, Chain chain, FileEnd& end)
+{
+    uint64_t firstTicks = 0;
+    if (!startsCluster(first, &firstTicks)) return;
+    const double firstMs = double(firstTicks) * tickMs_;
+    double lastMs = kNoTime;
+    keepLatest(lastMs, chain.lastVideoMs);
+    keepLatest(lastMs, chain.lastAudioMs);
+    if (!(lastMs > firstMs)) return;
+    const double bytesPerMs = double(file_.size() - first) / (lastMs - firstMs);
+    for (double backMs = kFirstReachBackMs; backMs <= kLongestGroupMs && chain.from > first; backMs *= 2) {
+        // The place the file's mean rate puts that time at, or its first cluster.
+        const double ms = std::max(lastMs - backMs, firstMs);
+        const uint64_t at = first + std::min(uint64_t((ms - firstMs) * bytesPerMs), chain.from - first);
+        uint64_t cluster = first;
+        double clusterMs = firstMs;
+        if (at > first && !clusterFrom(at, std::min(kClusterReach, chain.from - at), cluster, clusterMs)) continue;
+        // A run that does not end as the later one does went astray.
+        const Chain earlier = follow(cluster, file_.size());
+        if (earlier.stop != chain.stop || earlier.cutInCluster != chain.cutInCluster) return;
+        chain = earlier;
+        fill(chain, end);
+        if (reachesBack(end)) return;
     }
 }
 

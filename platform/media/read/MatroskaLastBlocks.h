@@ -29,12 +29,17 @@ public:
     // `end`; Unknown where its elements cannot be followed there.
     FileEnd fromIndexedCluster(uint64_t cluster, uint64_t end);
     // Whether `end` holds the last block of every track that is video or sound, and a key frame
-    // of each kind far enough before it for a reader to search that kind's end from.
-    bool reachesBack(const FileEnd& end) const;
+    // of each kind `backMs` or more before it: by default, a little beyond where a reader starts
+    // to find a stream's end (3 s before it), far enough to search that end from.
+    static constexpr double kReachBackMs = 4000.0;
+    bool reachesBack(const FileEnd& end, double backMs = kReachBackMs) const;
     // The first cluster that starts at or after `from`, searched for through `reach` bytes and
     // trusted as the search for the last ones trusts one: its position, and its time in ms of
     // the segment's clock. False where none is found there.
     bool clusterFrom(uint64_t from, uint64_t reach, uint64_t& position, double& ms);
+    // The cluster after the one at `position`, where that one states its size: its position and
+    // time in ms of the segment's clock, read from its head. False where none follows so.
+    bool nextCluster(uint64_t& position, double& ms);
     // The length of the segment's clock tick.
     double tickMs() const { return tickMs_; }
     // Whether the head's tracks hold track `number` as sound.
@@ -52,6 +57,7 @@ private:
     bool noteBlock(const EbmlElement& block, uint64_t cluster, uint64_t clusterTime, Chain& chain);
     bool startsCluster(uint64_t offset, uint64_t* time = nullptr);
     void fill(const Chain& chain, FileEnd& end) const;
+    void reachBack(uint64_t first, Chain chain, FileEnd& end);
     void readTracks(const EbmlElement& tracks);
 
     FileBytes& file_;

@@ -53,6 +53,8 @@ constexpr double kUnitTolerance = 1.0;
 struct LastUnit {
     double ms = 0.0;
     int frames = 0;
+    // No key frame to search the tail from was found: the stream ends with its last unit.
+    bool ends = false;
 };
 
 bool usable(const AVStream* stream)
@@ -530,6 +532,13 @@ void rateOverLength(AVFormatContext* context)
     mend(context->bit_rate, context->start_time, context->duration);
 }
 
+double lastUnitMs(const FileEnd& fileEnd, AVMediaType type)
+{
+    return type == AVMEDIA_TYPE_VIDEO   ? fileEnd.lastVideoMs
+           : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
+                                        : std::numeric_limits<double>::quiet_NaN();
+}
+
 // Where a container keeps its length only as loose metadata, its streams' tails are searched
 // from the last units the file holds instead. They are decoded from the key frames found before
 // those units where its index does not reach them (the earliest of them per stream in
@@ -540,9 +549,7 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
-        const double last = type == AVMEDIA_TYPE_VIDEO   ? fileEnd.lastVideoMs
-                            : type == AVMEDIA_TYPE_AUDIO ? fileEnd.lastAudioMs
-                                                         : std::numeric_limits<double>::quiet_NaN();
+        const double last = lastUnitMs(fileEnd, type);
         if (std::isnan(last)) continue;
         // Sound that ends well before its stated end (the segment's, which the pictures fill) is
         // searched from its last unit: searched from the stated end, it would be decoded from
@@ -551,8 +558,33 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
             type == AVMEDIA_TYPE_AUDIO && fileEnd.lastAudioFrames > 0 && last - originMs < ends[i] - kTailMs;
         if (fileEnd.looseLength || early) ends[i] = last - originMs;
         if (early) lastUnits[i] = {last - originMs, fileEnd.lastAudioFrames};
+        const bool video = type == AVMEDIA_TYPE_VIDEO;
+        if (fileEnd.unindexed && std::none_of(fileEnd.lastKeyFrames.begin(), fileEnd.lastKeyFrames.end(),
+                                              [&](const FileEnd::KeyFrame& key) { return key.video == video; })) {
+            // A demuxer without an index would read the whole file to reach the tail.
+            const int samples = stream->codecpar->frame_size > 0 ? stream->codecpar->frame_size : kUnknownFrameSamples;
+            const double length = video ? 1000.0 / streamFrameRate(context, stream)
+                                        : std::max(fileEnd.lastAudioFrames, 1) * samples * 1000.0 /
+                                              std::max(stream->codecpar->sample_rate, 1);
+            ends[i] = last - originMs + length;
+            lastUnits[i] = {last - originMs, 0, true};
+        }
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO) && std::isnan(tailFrom[i])) tailFrom[i] = key.ms - originMs;
+    }
+}
+
+// The last units' key frames, and the last unit, in each stream's index, before any seek: a
+// demuxer that reads on from its index's last entry to learn whether a later sync point follows
+// (Matroska's) would otherwise read a whole group of pictures on a seek to the start, and the
+// tail once more on every seek into it.
+void indexLastUnits(AVFormatContext* context, const FileEnd& fileEnd)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        const double last = lastUnitMs(fileEnd, type);
+        if (std::isnan(last)) continue;
         double lastKey = std::numeric_limits<double>::quiet_NaN();
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO)) {
@@ -560,9 +592,7 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
                                    AVINDEX_KEYFRAME);
                 lastKey = key.ms;
             }
-        // The last unit, as an entry that is no sync point: a demuxer that reads on from its
-        // index's last entry to learn whether a later sync point follows (Matroska's) reads the
-        // tail once more on every seek into it, and none follows.
+        // The last unit, as an entry that is no sync point: none follows it.
         const uint64_t lastAt = type == AVMEDIA_TYPE_VIDEO ? fileEnd.lastVideoPosition : fileEnd.lastAudioPosition;
         if (lastAt > 0 && last > lastKey)
             av_add_index_entry(stream, int64_t(lastAt), fromMs(last, stream->time_base, 0.0), 0, 0, 0);
@@ -679,6 +709,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     const bool countPictures = bareBetweenKeyFrames(spec, context);
     if (countPictures) out.fileType = VideoFileType::SingleThreadOnly;
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
+    if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty()) indexLastUnits(context, fileEnd);
     hr = originOf(context, out.seekable && !known.frontToBack, firstPictures, out.originMs);
     if (FAILED(hr)) {
         input.close();
@@ -725,7 +756,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
         input.setClockJoins(joins);
         for (unsigned i = 0; i < context->nb_streams && SUCCEEDED(hr) && !joined; ++i) {
-            if (!usable(context->streams[i]) || ends[i] <= 0.0) continue;
+            if (!usable(context->streams[i]) || ends[i] <= 0.0 || lastUnits[i].ends) continue;
             hr = decodeEnd(input, int(i), out.originMs, ends[i], tailFrom[i], lastUnits[i], ends[i], restarts);
             int percent = kOpenShare + int((100 - kOpenShare) * (i + 1) / context->nb_streams);
             if (SUCCEEDED(hr) && percent > lastPercent && !progress(lastPercent = percent)) hr = E_ABORT;

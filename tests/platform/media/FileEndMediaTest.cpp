@@ -375,12 +375,18 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
     ordinary.audioCodec = "aac";
     struct Recording {
         fs::path file;
-        double seconds;
+        double videoMs;
+        double audioMs;
+        // The same streams with an index, where the file is mostly its last groups of pictures: a
+        // reader decodes those whatever it knows of the file, and the search for the end may add
+        // only a little to that.
+        fs::path indexed = {};
     };
     std::vector<Recording> recordings;
     for (ts::ClipSpec spec : {minutes, dense, ordinary}) {
         spec.channels = 1;
-        recordings.push_back({spec.container == "ts" ? stoppedRecording(spec) : ts::makeClip(spec), spec.seconds});
+        recordings.push_back({spec.container == "ts" ? stoppedRecording(spec) : ts::makeClip(spec),
+                              spec.seconds * 1000.0, spec.seconds * 1000.0});
     }
     // Minutes whose sound states no rate either, stopped: the sound is measured in windows spread
     // over them, which the search for clusters reaches without reading what lies between.
@@ -396,19 +402,47 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
         ts::writeFile(partial, ts::matroskaOfUnknownSizes(ts::readFile(piped)));
         fs::rename(partial, pipedStopped);
     }
-    recordings.push_back({pipedStopped, minutes.seconds});
-    for (const auto& [stopped, seconds] : recordings) {
+    recordings.push_back({pipedStopped, minutes.seconds * 1000.0, minutes.seconds * 1000.0});
+    // A camcorder's rate with 10 s groups of pictures, written to a pipe, and as a killed writer
+    // leaves it: its last key frame lies further back from its end than the bytes the search for
+    // its last clusters reads.
+    const fs::path dense10s = ts::testMediaDir() / "live_320x240_25s_noise_g100_h264_aac.mkv";
+    ts::makeOnceThroughPipe(dense10s,
+                            {"-f",       "lavfi",   "-i",      "testsrc2=s=320x240:r=10:d=25,noise=alls=40:allf=t",
+                             "-f",       "lavfi",   "-i",      "sine=r=48000:d=25",
+                             "-c:v",     "libx264", "-preset", "ultrafast",
+                             "-qp",      "8",       "-g",      "100",
+                             "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                             "-ac",      "1",       "-f",      "matroska"});
+    const fs::path dense10sIndexed = ts::testMediaDir() / ("indexed-" + dense10s.filename().string());
+    ts::makeOnce(dense10sIndexed, {"-i", dense10s.string(), "-c", "copy"});
+    const fs::path dense10sKilled = ts::testMediaDir() / ("killed-" + dense10s.filename().string());
+    if (!fs::exists(dense10sKilled)) {
+        const fs::path partial = dense10sKilled.string() + ".part" + std::to_string(::getpid());
+        ts::writeFile(partial, ts::matroskaCrashedInLastCluster(ts::readFile(dense10sIndexed), true));
+        fs::rename(partial, dense10sKilled);
+    }
+    for (const fs::path& file : {dense10s, dense10sKilled})
+        recordings.push_back({file, ts::packetsEndMs(file, "v:0"), ts::soundEndMs(file), dense10sIndexed});
+    auto opening = [](const fs::path& file, FileReader& reader) {
+        const int64_t before = ts::bytesReadByProcess();
+        EXPECT_EQ(reader.open(file.string(), [](int) { return true; }), S_OK);
+        return ts::bytesReadByProcess() - before;
+    };
+    // Once only: an opening of the same file recalls what the first found.
+    FileReader withIndex;
+    const int64_t readWithIndex = opening(dense10sIndexed, withIndex);
+    for (const auto& [stopped, videoMs, audioMs, indexed] : recordings) {
         SCOPED_TRACE(stopped.filename().string());
         const auto size = int64_t(fs::file_size(stopped));
         FileReader reader;
-        const int64_t before = ts::bytesReadByProcess();
-        ASSERT_EQ(reader.open(stopped.string(), [](int) { return true; }), S_OK);
-        const int64_t read = ts::bytesReadByProcess() - before;
+        const int64_t read = opening(stopped, reader);
         // A stopped recording's picture states no rate, nor does the container's length leave
         // one: it takes what the file's bytes leave over the length found, which reads nothing more.
-        EXPECT_LT(read, size / 4) << "of " << size << " bytes";
-        EXPECT_NEAR(reader.videoDuration(), seconds * 1000.0, 100.0);
-        EXPECT_NEAR(reader.audioDuration(), seconds * 1000.0, 100.0);
+        if (indexed.empty()) EXPECT_LT(read, size / 4) << "of " << size << " bytes";
+        else EXPECT_LT(read, readWithIndex + size / 4) << "of " << size << " bytes, with an index " << readWithIndex;
+        EXPECT_NEAR(reader.videoDuration(), videoMs, 100.0);
+        EXPECT_NEAR(reader.audioDuration(), audioMs, 100.0);
     }
 }
 
