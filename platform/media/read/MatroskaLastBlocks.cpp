@@ -28,7 +28,7 @@ constexpr double kKeyFrameSpacingMs = 500.0;
 // is looked for this far past it.
 constexpr double kFirstReachBackMs = 2 * MatroskaLastBlocks::kReachBackMs;
 constexpr double kLongestGroupMs = 128000.0;
-constexpr uint64_t kClusterReach = 8 << 20;
+constexpr uint64_t kNearestClusterReach = 8 << 20;
 constexpr uint64_t kReferenceBlock = 0xFB;
 
 template <typename Visit>
@@ -369,7 +369,7 @@ void MatroskaLastBlocks::reachBack(uint64_t first, Chain chain, FileEnd& end)
         const uint64_t at = first + std::min(uint64_t((ms - firstMs) * bytesPerMs), chain.from - first);
         uint64_t cluster = first;
         double clusterMs = firstMs;
-        if (at > first && !clusterFrom(at, std::min(kClusterReach, chain.from - at), cluster, clusterMs)) continue;
+        if (at > first && !clusterFrom(at, std::min(kNearestClusterReach, chain.from - at), cluster, clusterMs)) continue;
         // A run that does not end as the later one does went astray.
         const Chain earlier = follow(cluster, file_.size());
         if (earlier.stop != chain.stop || earlier.cutInCluster != chain.cutInCluster) return;
