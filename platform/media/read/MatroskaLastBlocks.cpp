@@ -369,7 +369,8 @@ void MatroskaLastBlocks::reachBack(uint64_t first, Chain chain, FileEnd& end)
         const uint64_t at = first + std::min(uint64_t((ms - firstMs) * bytesPerMs), chain.from - first);
         uint64_t cluster = first;
         double clusterMs = firstMs;
-        if (at > first && !clusterFrom(at, std::min(kNearestClusterReach, chain.from - at), cluster, clusterMs)) continue;
+        if (at > first && !clusterFrom(at, std::min(kNearestClusterReach, chain.from - at), cluster, clusterMs))
+            continue;
         // A run that does not end as the later one does went astray.
         const Chain earlier = follow(cluster, file_.size());
         if (earlier.stop != chain.stop || earlier.cutInCluster != chain.cutInCluster) return;
