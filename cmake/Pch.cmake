@@ -6,7 +6,8 @@
 # Every file still includes what it uses; -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON checks that.
 set(CLIPRUNNER_WIDGETS_PCH <QApplication> <QCheckBox> <QComboBox> <QDialog> <QFrame> <QImage> <QLabel>
     <QLineEdit> <QPainter> <QPushButton> <QSpinBox> <QString> <QTimer> <QTreeWidget> <QWidget>)
-# Below five such files, building the header (18 s of CPU) costs more than it saves.
+# Below five such files (or batches of them), building the header (18 s of CPU) costs more than it
+# saves.
 set(CLIPRUNNER_WIDGETS_PCH_MIN_FILES 5)
 
 # Whether FILE, or a header of ours it includes, includes a Qt Widgets header; the result goes to
@@ -53,6 +54,14 @@ function(cliprunner_widgets_pch target)
     endif()
   endforeach()
   list(LENGTH users count)
+  # Compiled in batches, the header is loaded once a batch: what it saves goes by batches.
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+  if(unity AND batch GREATER 0)
+    math(EXPR count "(${count} + ${batch} - 1) / ${batch}")
+  elseif(unity)
+    set(count 1)
+  endif()
   if(count LESS CLIPRUNNER_WIDGETS_PCH_MIN_FILES)
     return()
   endif()
