@@ -592,9 +592,11 @@ void indexLastUnits(AVFormatContext* context, const FileEnd& fileEnd)
                                    AVINDEX_KEYFRAME);
                 lastKey = key.ms;
             }
-        // The last unit, as an entry that is no sync point: none follows it.
+        // The last unit, as an entry that is no sync point: none follows it. Where no key frame
+        // was found near the end, it is all that keeps a seek to the first one from reading on
+        // through the file for a second.
         const uint64_t lastAt = type == AVMEDIA_TYPE_VIDEO ? fileEnd.lastVideoPosition : fileEnd.lastAudioPosition;
-        if (lastAt > 0 && last > lastKey)
+        if (lastAt > 0 && !(last <= lastKey))
             av_add_index_entry(stream, int64_t(lastAt), fromMs(last, stream->time_base, 0.0), 0, 0, 0);
     }
 }

@@ -381,6 +381,8 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
         // reader decodes those whatever it knows of the file, and the search for the end may add
         // only a little to that.
         fs::path indexed = {};
+        // The share of the file the opening may read, where no index is compared.
+        double share = 0.25;
     };
     std::vector<Recording> recordings;
     for (ts::ClipSpec spec : {minutes, dense, ordinary}) {
@@ -406,14 +408,20 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
     // A camcorder's rate with 10 s groups of pictures, written to a pipe, and as a killed writer
     // leaves it: its last key frame lies further back from its end than the bytes the search for
     // its last clusters reads.
-    const fs::path dense10s = ts::testMediaDir() / "live_320x240_25s_noise_g100_h264_aac.mkv";
-    ts::makeOnceThroughPipe(dense10s,
-                            {"-f",       "lavfi",   "-i",      "testsrc2=s=320x240:r=10:d=25,noise=alls=40:allf=t",
-                             "-f",       "lavfi",   "-i",      "sine=r=48000:d=25",
-                             "-c:v",     "libx264", "-preset", "ultrafast",
-                             "-qp",      "8",       "-g",      "100",
-                             "-pix_fmt", "yuv420p", "-c:a",    "aac",
-                             "-ac",      "1",       "-f",      "matroska"});
+    auto noiseThroughPipe = [](const std::string& name, const std::string& pictures, const std::string& seconds,
+                               const std::string& group) {
+        const fs::path file = ts::testMediaDir() / name;
+        ts::makeOnceThroughPipe(
+            file, {"-f",       "lavfi",   "-i",      "testsrc2=" + pictures + ":d=" + seconds + ",noise=alls=40:allf=t",
+                   "-f",       "lavfi",   "-i",      "sine=r=48000:d=" + seconds,
+                   "-c:v",     "libx264", "-preset", "ultrafast",
+                   "-qp",      "8",       "-g",      group,
+                   "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                   "-ac",      "1",       "-f",      "matroska"});
+        return file;
+    };
+    const fs::path dense10s =
+        noiseThroughPipe("live_320x240_25s_noise_g100_h264_aac.mkv", "s=320x240:r=10", "25", "100");
     const fs::path dense10sIndexed = ts::testMediaDir() / ("indexed-" + dense10s.filename().string());
     ts::makeOnce(dense10sIndexed, {"-i", dense10s.string(), "-c", "copy"});
     const fs::path dense10sKilled = ts::testMediaDir() / ("killed-" + dense10s.filename().string());
@@ -424,6 +432,11 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
     }
     for (const fs::path& file : {dense10s, dense10sKilled})
         recordings.push_back({file, ts::packetsEndMs(file, "v:0"), ts::soundEndMs(file), dense10sIndexed});
+    // One group of pictures longer than the search for the last key frame reaches back: its end is
+    // its last blocks', and no seek reads on through the file for a key frame after the first.
+    const fs::path oneGroup =
+        noiseThroughPipe("live_160x120_135s_noise_one_group_h264_aac.mkv", "s=160x120:r=5", "135", "100000");
+    recordings.push_back({oneGroup, ts::packetsEndMs(oneGroup, "v:0"), ts::soundEndMs(oneGroup), {}, 0.5});
     auto opening = [](const fs::path& file, FileReader& reader) {
         const int64_t before = ts::bytesReadByProcess();
         EXPECT_EQ(reader.open(file.string(), [](int) { return true; }), S_OK);
@@ -432,14 +445,14 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
     // Once only: an opening of the same file recalls what the first found.
     FileReader withIndex;
     const int64_t readWithIndex = opening(dense10sIndexed, withIndex);
-    for (const auto& [stopped, videoMs, audioMs, indexed] : recordings) {
+    for (const auto& [stopped, videoMs, audioMs, indexed, share] : recordings) {
         SCOPED_TRACE(stopped.filename().string());
         const auto size = int64_t(fs::file_size(stopped));
         FileReader reader;
         const int64_t read = opening(stopped, reader);
         // A stopped recording's picture states no rate, nor does the container's length leave
         // one: it takes what the file's bytes leave over the length found, which reads nothing more.
-        if (indexed.empty()) EXPECT_LT(read, size / 4) << "of " << size << " bytes";
+        if (indexed.empty()) EXPECT_LT(read, int64_t(double(size) * share)) << "of " << size << " bytes";
         else EXPECT_LT(read, readWithIndex + size / 4) << "of " << size << " bytes, with an index " << readWithIndex;
         EXPECT_NEAR(reader.videoDuration(), videoMs, 100.0);
         EXPECT_NEAR(reader.audioDuration(), audioMs, 100.0);
