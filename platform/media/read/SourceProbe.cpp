@@ -398,16 +398,16 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
     if (FAILED(hr)) return hr;
     if (int err = avformat_find_stream_info(input.get(), nullptr); err < 0) return hresultFromAv(err);
     if (input->nb_streams < streams.size()) return MEDIA_E_INVALID_DATA;
+    const bool bare = bareVideoSource(input.get());
     for (unsigned i = 0; i < streams.size(); ++i) {
         AVStream* stream = input->streams[i];
         if (streams[i] != std::make_pair(stream->codecpar->codec_type, stream->id)) return MEDIA_E_INVALID_DATA;
         const AVCodecParameters* found = formats[i].get();
         if (found->codec_id != stream->codecpar->codec_id) continue;
+        const bool untold = formatUntold(stream) && found->width > 0;
+        if (untold && avcodec_parameters_copy(stream->codecpar, found) < 0) return E_OUTOFMEMORY;
         // A bare stream's rate may be its headers' where FFmpeg's look guessed another.
-        if (bareVideoSource(input.get())) std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
-        if (!formatUntold(stream) || found->width <= 0) continue;
-        if (avcodec_parameters_copy(stream->codecpar, found) < 0) return E_OUTOFMEMORY;
-        std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
+        if (untold || bare) std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
     }
     return S_OK;
 }
