@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,17 @@ double probed(const fs::path& file, const std::string& stream, const std::string
     return std::stod(ts::probeValue(file.string(), stream, entry));
 }
 
-// The time of the first picture ffmpeg decodes from the file's start, on the file's clock.
+// The time of the first key picture ffmpeg decodes from the file's start, on the file's clock:
+// before it, an HEVC decoder shows what it makes of pictures whose references were cut away.
 double firstPictureTime(const fs::path& file)
 {
     const auto r =
         ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-read_intervals", "%+10", "-show_entries",
-                                   "frame=best_effort_timestamp_time", "-of", "csv=p=0", file.string()});
-    return std::stod(r.output.substr(0, r.output.find('\n')));
+                                   "frame=key_frame,best_effort_timestamp_time", "-of", "csv=p=0", file.string()});
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("1,", 0) == 0) return std::stod(line.substr(2));
+    throw std::runtime_error("no key picture in the first 10 s of " + file.string());
 }
 
 // Where the file's last packet ends, on its clock: a file written to a pipe states no length.
@@ -186,11 +191,29 @@ TEST(MidStreamStart, MatroskaKeptFromAClusterConvertsInStep)
     const fs::path clustered = ts::programme("piped-1s-clusters.mkv", "640x360", 30,
                                              h264({"-cluster_time_limit", "1000", "-f", "matroska"}), true);
     const fs::path piped = ts::programme("piped.mkv", "320x240", 30, h264({"-f", "matroska"}), true);
+    // Encoders' defaults, B-frames included, where FFmpeg's look at the streams ends before the
+    // first key frame.
+    const std::vector<std::string> oneSecond = {"-c:a", "aac", "-cluster_time_limit", "1000", "-f", "matroska"};
+    auto encoded = [&](std::vector<std::string> video) {
+        video.insert(video.end(), oneSecond.begin(), oneSecond.end());
+        return video;
+    };
+    const fs::path bFrames = ts::programme("piped-bframes.mkv", "320x240", 30,
+                                           encoded({"-c:v", "libx264", "-preset", "veryfast", "-g", "50"}), true);
+    const fs::path hevc =
+        ts::programme("piped-hevc-open-groups.mkv", "320x240", 20,
+                      encoded({"-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+                               "keyint=50:min-keyint=50:bframes=3:open-gop=1:scenecut=0:log-level=error"}),
+                      true);
     const std::vector<Kept> cases = {
         {"Matroska of 1 s clusters from 9 s", clustered,
          kept(made, "from-9s.mkv", ts::matroskaFromCluster(ts::readFile(clustered), 9.0))},
         {"Matroska of the muxer's own clusters from 12 s", piped,
          kept(made, "from-12s.mkv", ts::matroskaFromCluster(ts::readFile(piped), 12.0))},
+        {"H.264 with B-frames from 9 s", bFrames,
+         kept(made, "bframes-from-9s.mkv", ts::matroskaFromCluster(ts::readFile(bFrames), 9.0))},
+        {"HEVC in open groups with B-frames from 5 s", hevc,
+         kept(made, "hevc-from-5s.mkv", ts::matroskaFromCluster(ts::readFile(hevc), 5.0))},
     };
     for (const Kept& k : cases) expectConvertedInStep(k);
 }

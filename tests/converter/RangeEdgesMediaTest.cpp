@@ -4,8 +4,10 @@
 // pictures, its sound with its last picture, and an output at a very low frame rate keeps all
 // of its sound. Each case is converted by qcconv on one thread and through the parallel
 // pipeline.
+#include "tests/support/FileEndFixtures.h"
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/MidStreamFixtures.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/SmallConversion.h"
@@ -357,10 +359,12 @@ TEST(RangeEdges, ARangeStartsOnThePictureItsMillisecondNames)
     }
 }
 
-// A range deep in an ordinary Matroska file, whose index names its pictures' key frames only,
-// reads about what the same streams in an MP4 read, where reading its sound from the file's
-// start would read most of it; its pictures and its sound are the source's there, the sound
-// whole and in step with the pictures.
+// A range deep in a Matroska file reads about what the same streams in an MP4 read: in an
+// ordinary one, whose index names its pictures' key frames only, where reading its sound from the
+// file's start would read most of it; in one written live or left by a killed writer, which
+// names no index, where the demuxer would read everything before the range to find its key
+// frames; and in a live one kept from a cluster between key frames. Its pictures and its sound
+// are the source's there, the sound whole and in step with the pictures.
 TEST(RangeEdges, ARangeDeepInAMatroskaReadsAboutWhatItReadsInAnMp4)
 {
     // A minute at a steady 2 Mbit/s, so that the bytes read are the source's more than the
@@ -375,43 +379,69 @@ TEST(RangeEdges, ARangeDeepInAMatroskaReadsAboutWhatItReadsInAnMp4)
     ts::makeOnce(matroska, args);
     const fs::path mp4 = ts::testMediaDir() / "ranges-deep-2M.mp4";
     ts::makeOnce(mp4, {"-i", matroska.string(), "-c", "copy"});
+    const fs::path live = ts::testMediaDir() / "ranges-deep-2M-live.mkv";
+    ts::makeOnceThroughPipe(live, with(args, {"-f", "matroska"}));
+    const fs::path killed = ts::writeOnce(ts::testMediaDir() / "ranges-deep-2M-killed.mkv",
+                                          ts::matroskaCrashedInLastCluster(ts::readFile(matroska), true));
+    const fs::path kept = ts::writeOnce(ts::testMediaDir() / "ranges-deep-2M-live-from-9s.mkv",
+                                        ts::matroskaFromCluster(ts::readFile(live), 9.0));
     // The sound's first 21 ms are its encoder's priming: the range's times count from the first
-    // picture.
+    // picture. The kept file's count from its sound's start, which leads its first key frame.
     const ts::DecodedPictures pictures = ts::decodePictures(matroska.string());
+    struct Row {
+        const char* name;
+        fs::path file;
+        double startsAt;  // s: where the file's time 0 lies on the whole recording's
+    };
+    const std::vector<Row> rows = {
+        {"ordinary", matroska, 0.0},
+        {"written live", live, 0.0},
+        {"left by a killed writer", killed, 0.0},
+        {"written live, kept from a cluster between key frames", kept,
+         std::stod(ts::probeValue(kept, "a:0", "start_time")) - std::stod(ts::probeValue(live, "v:0", "start_time"))},
+    };
     // 2 s from 89 % of the way, a flash and its beep half a second in; each output frame's
     // middle halfway between two of the source's pictures.
     constexpr int kBegin = 53520, kEnd = 55520;
     const double range = (kEnd - kBegin) / 1000.0;
     for (bool oneThread : {true, false}) {
-        SCOPED_TRACE(modeName(oneThread));
-        auto convert = [&](const fs::path& file, const ts::TempDir& dir, int64_t& bytes) {
+        auto convert = [&](const fs::path& file, int begin, const ts::TempDir& dir, int64_t& bytes) {
             const int64_t before = ts::bytesReadByProcess();
             const std::string out = ts::convertToSmallMp4(
                 file, dir.path(), oneThread,
-                {"--fps", "25", "--begin", std::to_string(kBegin), "--end", std::to_string(kEnd)});
+                {"--fps", "25", "--begin", std::to_string(begin), "--end", std::to_string(begin + kEnd - kBegin)});
             bytes = ts::bytesReadByProcess() - before;  // qcconv's, once it has ended
             return out;
         };
-        ts::TempDir dir, mp4Dir;
-        int64_t read = 0, mp4Read = 0;
-        const std::string out = convert(matroska, dir, read);
-        convert(mp4, mp4Dir, mp4Read);
-        EXPECT_LT(read, 2 * mp4Read) << "the MP4's range read " << mp4Read << " bytes";
+        ts::TempDir mp4Dir;
+        int64_t mp4Read = 0;
+        convert(mp4, kBegin, mp4Dir, mp4Read);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + modeName(oneThread));
+            // The same place in the recording, to the file's millisecond.
+            const int begin = int(std::lround(kBegin - row.startsAt * 1000.0));
+            const double beginOnWhole = row.startsAt + begin / 1000.0;
+            ts::TempDir dir;
+            int64_t read = 0;
+            const std::string out = convert(row.file, begin, dir, read);
+            ASSERT_FALSE(out.empty());
+            EXPECT_LT(read, 2 * mp4Read) << "the MP4's range read " << mp4Read << " bytes";
 
-        const ts::PictureMatch match = ts::compareShownPictures(pictures, out, kBegin / 1000.0);
-        EXPECT_GE(match.compared, 49);
-        EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
-        const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
-        EXPECT_EQ(seen.size(), 1u);
-        EXPECT_EQ(heard.size(), 1u);
-        if (seen.size() == 1 && heard.size() == 1) {
-            EXPECT_NEAR(seen[0], 54.0 - kBegin / 1000.0, kFrame);
-            EXPECT_NEAR(heard[0], seen[0], kBeepTolerance) << "the sound in step with the pictures";
+            const ts::PictureMatch match = ts::compareShownPictures(pictures, out, beginOnWhole);
+            EXPECT_GE(match.compared, 49);
+            EXPECT_GE(match.worstPsnr, kPsnrFloor) << "at " << match.worstAt << " s of the output";
+            const auto seen = ts::flashTimes(out), heard = ts::beepTimes(out);
+            EXPECT_EQ(seen.size(), 1u);
+            EXPECT_EQ(heard.size(), 1u);
+            if (seen.size() == 1 && heard.size() == 1) {
+                EXPECT_NEAR(seen[0], 54.0 - beginOnWhole, kFrame);
+                EXPECT_NEAR(heard[0], seen[0], kBeepTolerance) << "the sound in step with the pictures";
+            }
+            const ts::ToneCourse tone = ts::toneCourse(out);
+            EXPECT_NEAR(tone.startSeconds, 0.0, 0.005);
+            EXPECT_NEAR(tone.endSeconds, range, 0.03);
+            EXPECT_TRUE(tone.holes.empty()) << "a hole at " << tone.holes.front().at << " s";
         }
-        const ts::ToneCourse tone = ts::toneCourse(out);
-        EXPECT_NEAR(tone.startSeconds, 0.0, 0.005);
-        EXPECT_NEAR(tone.endSeconds, range, 0.03);
-        EXPECT_TRUE(tone.holes.empty()) << "a hole at " << tone.holes.front().at << " s";
     }
 }
 

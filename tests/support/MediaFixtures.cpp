@@ -69,10 +69,17 @@ void makeOnceThroughPipe(const fs::path& target, const std::vector<std::string>&
     args.push_back("-");
     auto r = runProcess("ffmpeg", args);
     if (r.exitCode != 0) throw std::runtime_error("ffmpeg could not make " + target.string() + ": " + r.errors);
+    writeOnce(target, r.output);
+}
+
+fs::path writeOnce(const fs::path& target, const std::string& bytes)
+{
+    if (fs::exists(target)) return target;
     fs::path partial = target;
     partial += ".part" + std::to_string(::getpid()) + target.extension().string();
-    writeFile(partial, r.output);
+    writeFile(partial, bytes);
     fs::rename(partial, target);
+    return target;
 }
 
 fs::path makeClip(const ClipSpec& spec)

@@ -40,5 +40,8 @@ void makeOnce(const std::filesystem::path& target, const std::vector<std::string
 // As makeOnce, but ffmpeg writes to a pipe, as a live recorder writes (`ffmpegArgs` name the
 // format with -f): a muxer that cannot go back leaves out what it would write last at the start.
 void makeOnceThroughPipe(const std::filesystem::path& target, const std::vector<std::string>& ffmpegArgs);
+// `bytes` (made of another fixture's) as the file `target`, unless it is there already: made once
+// per build, as the tests of one run share it. Returns `target`.
+std::filesystem::path writeOnce(const std::filesystem::path& target, const std::string& bytes);
 
 }  // namespace testsupport

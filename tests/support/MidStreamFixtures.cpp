@@ -224,13 +224,14 @@ std::filesystem::path fragmentedMp4ToKeep()
     return target;
 }
 
-std::filesystem::path pipedMatroskaToKeep(bool secondClusters)
+std::filesystem::path pipedMatroskaToKeep(bool secondClusters, bool bFrames)
 {
-    const std::filesystem::path target =
-        testMediaDir() /
-        (secondClusters ? "midstream-dim-flash-beep-30s-1s-clusters.mkv" : "midstream-dim-flash-beep-30s.mkv");
+    const std::string name = std::string("midstream-dim-flash-beep-30s") + (secondClusters ? "-1s-clusters" : "") +
+                             (bFrames ? "-bframes" : "") + ".mkv";
+    const std::filesystem::path target = testMediaDir() / name;
     std::vector<std::string> args = flashAndBeepInputs("testsrc2=s=320x240:r=25,lutyuv=y=val*0.3", 48000);
-    args.insert(args.end(), {"-t", "30", "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac"});
+    args.insert(args.end(), {"-t", "30", "-c:v", "libx264", "-preset", bFrames ? "veryfast" : "ultrafast", "-g", "50",
+                             "-c:a", "aac"});
     if (secondClusters) args.insert(args.end(), {"-cluster_time_limit", "1000"});
     args.insert(args.end(), {"-f", "matroska"});
     makeOnceThroughPipe(target, args);

@@ -19,8 +19,9 @@ std::string mp4FromFragment(const std::string& bytes, double seconds);
 // The streams such files are kept from, made once per build: 60 s of a fragmented MP4 in
 // fragments of 1 s, a key frame every 2 s, under a steady tone; 30 s of a dimmed picture with a
 // flash and a beep together every 2 s, written to a pipe as a live recorder writes it (no index),
-// in clusters of the muxer's choice or (`secondClusters`) of 1 s.
+// in clusters of the muxer's choice or (`secondClusters`) of 1 s, by x264's fastest preset or
+// (`bFrames`) by one with its default three B-frames.
 std::filesystem::path fragmentedMp4ToKeep();
-std::filesystem::path pipedMatroskaToKeep(bool secondClusters);
+std::filesystem::path pipedMatroskaToKeep(bool secondClusters, bool bFrames = false);
 
 }  // namespace testsupport

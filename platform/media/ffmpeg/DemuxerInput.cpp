@@ -51,6 +51,7 @@ void DemuxerInput::close()
     context_.reset();
     io_.reset();
     joins_ = {};
+    prepare_ = {};
     path_.clear();
 }
 

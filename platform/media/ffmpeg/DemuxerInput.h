@@ -44,6 +44,14 @@ public:
     // Where the source's clock jumps, for every stream decoded from this demuxer (PacketTimeline).
     const ClockJoins& clockJoins() const { return joins_; }
     void setClockJoins(ClockJoins joins) { joins_ = std::move(joins); }
+    // Called before a seek of stream `index` to `timestamp` (in its time base): a container
+    // without an index of its own puts where the demuxer is to land in the stream's index there.
+    using SeekPreparation = std::function<void(AVFormatContext*, int index, int64_t timestamp)>;
+    void setSeekPreparation(SeekPreparation prepare) { prepare_ = std::move(prepare); }
+    void prepareSeek(int index, int64_t timestamp)
+    {
+        if (prepare_ && context_) prepare_(context_.get(), index, timestamp);
+    }
     // The file read, by its path; empty where the bytes come from elsewhere.
     const std::string& path() const { return path_; }
 
@@ -55,6 +63,7 @@ private:
     IoContextPtr io_;                 // outlives the context that reads through it
     InputFormatPtr context_;
     ClockJoins joins_;
+    SeekPreparation prepare_;
     std::string path_;
 };
 

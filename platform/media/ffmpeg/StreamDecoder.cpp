@@ -305,6 +305,7 @@ HRESULT StreamDecoder::seekStage()
         landed_ = stage_;
         switch (stage_) {
             case Stage::Time:
+                input_.prepareSeek(stream_->index, fromMs(target_ - lead_));
                 err = av_seek_frame(input_.get(), stream_->index, fromMs(target_ - lead_), AVSEEK_FLAG_BACKWARD);
                 if (err < 0) stage_ = Stage::StreamStart;
                 break;
@@ -317,6 +318,7 @@ HRESULT StreamDecoder::seekStage()
                 if (err < 0) stage_ = Stage::FirstByte;
                 break;
             case Stage::KeyBefore:
+                input_.prepareSeek(stream_->index, keyLandedTs_ - 1);
                 err = av_seek_frame(input_.get(), stream_->index, keyLandedTs_ - 1, AVSEEK_FLAG_BACKWARD);
                 if (err < 0) {
                     // No key frame before the one landed on: that one is the stream's first.

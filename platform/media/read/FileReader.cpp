@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "platform/media/read/AudioTrackReader.h"
+#include "platform/media/read/MatroskaSeekIndex.h"
 #include "platform/media/read/MatroskaSoundIndex.h"
 #include "platform/media/read/ReaderOpenOptions.h"
 #include "platform/media/read/SourceFileChecks.h"
@@ -88,6 +89,7 @@ HRESULT FileReader::Impl::openAudioInput()
     audioInput.setClockJoins(videoInput.clockJoins());
     if (FAILED(hr = matchStreams(videoInput.get(), audioInput.get()))) return hr;
     indexMatroskaSound(audioInput);
+    if (source.seekable) MatroskaSeekIndex::useFor(audioInput, source.endOnClockMs());
     return S_OK;
 }
 

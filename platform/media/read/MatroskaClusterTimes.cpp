@@ -1,8 +1,6 @@
 #include "platform/media/read/MatroskaClusterTimes.h"
 
 #include "platform/media/read/EbmlElements.h"
-#include "platform/media/read/FileBytes.h"
-#include "platform/media/read/MatroskaLastBlocks.h"
 
 #include <algorithm>
 
@@ -20,62 +18,72 @@ constexpr int kMaxSteps = 24;
 // heads only: a high rate's clusters lie megabytes apart, further than a search finds one.
 constexpr int kMaxWalk = 64;
 
-// Whether the segment's head names its index: a Cues element there, or one its seek head points to.
-bool namesIndex(FileBytes& file, const EbmlElement& element)
+// Whether the segment's head names its index: a Cues element there, or one its seek head points
+// to. A writer killed before it wrote the index may have named it already: a place past the
+// file's end, or one that holds no index, names none.
+bool namesIndex(FileBytes& file, uint64_t segmentBody, const EbmlElement& element)
 {
     if (element.id == ebml::kCues) return true;
     if (element.id != ebml::kSeekHead) return false;
     bool named = false;
     eachEbmlChild(file, element, 256, [&](const EbmlElement& seek) {
         if (seek.id != ebml::kSeek) return;
+        uint64_t id = 0, position = 0;
+        bool positioned = false;
         eachEbmlChild(file, seek, 8, [&](const EbmlElement& field) {
-            uint8_t id[4];
-            if (field.id == ebml::kSeekId && field.size == 4 && file.readAt(field.body, id, 4))
-                named = named || bigEndian(id, 4) == ebml::kCues;
+            uint8_t bytes[4];
+            if (field.id == ebml::kSeekId && field.size == 4 && file.readAt(field.body, bytes, 4))
+                id = bigEndian(bytes, 4);
+            if (field.id == ebml::kSeekPosition) positioned = readEbmlUnsigned(file, field, position);
         });
+        EbmlElement cues;
+        named = named || (id == ebml::kCues && positioned && position < file.size() - segmentBody &&
+                          readEbmlElement(file, segmentBody + position, cues) && cues.id == ebml::kCues);
     });
     return named;
 }
 
 }  // namespace
 
-std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, const std::vector<double>& targetsMs,
-                                                    double endMs, double slackMs)
+MatroskaClusterTimes::MatroskaClusterTimes(const std::string& path) : file_(path), blocks_(file_)
 {
-    FileBytes file(path);
     EbmlElement header, segment;
-    if (!file.isOpen() || !readEbmlElement(file, 0, header) || header.id != ebml::kHeader || header.sizeUnknown ||
-        !readEbmlElement(file, header.end(), segment) || segment.id != ebml::kSegment)
-        return {};
-    const uint64_t segmentEnd = segment.sizeUnknown ? file.size() : std::min(file.size(), segment.end());
-    MatroskaLastBlocks blocks(file);
+    if (!file_.isOpen() || !readEbmlElement(file_, 0, header) || header.id != ebml::kHeader || header.sizeUnknown ||
+        !readEbmlElement(file_, header.end(), segment) || segment.id != ebml::kSegment)
+        return;
+    segmentEnd_ = segment.sizeUnknown ? file_.size() : std::min(file_.size(), segment.end());
     uint64_t first = 0;
     uint64_t offset = segment.body;
-    for (int elements = 0; elements < kMaxSegmentHeadElements && offset < segmentEnd && first == 0; ++elements) {
+    for (int elements = 0; elements < kMaxSegmentHeadElements && offset < segmentEnd_ && first == 0; ++elements) {
         EbmlElement element;
-        if (!readEbmlElement(file, offset, element) || !isSegmentChild(element.id)) return {};
+        if (!readEbmlElement(file_, offset, element) || !isSegmentChild(element.id)) return;
         if (element.id == ebml::kCluster) {
             first = offset;
             break;
         }
-        if (element.sizeUnknown || namesIndex(file, element)) return {};
-        blocks.readHead(element);
+        if (element.sizeUnknown || namesIndex(file_, segment.body, element)) return;
+        blocks_.readHead(element);
         offset = element.end();
     }
-    MatroskaCluster earliest;
-    if (first == 0 || !blocks.clusterFrom(first, kClusterReach, earliest.position, earliest.ms)) return {};
+    found_ = first != 0 && blocks_.clusterFrom(first, kClusterReach, first_.position, first_.ms);
+}
+
+std::vector<MatroskaCluster> MatroskaClusterTimes::before(const std::vector<double>& targetsMs, double endMs,
+                                                          double slackMs)
+{
+    if (!found_) return {};
     std::vector<MatroskaCluster> found;
-    MatroskaCluster best = earliest;
+    MatroskaCluster best = first_;
     for (const double target : targetsMs) {
         // The targets ascend: each one's search starts from the cluster found for the one before.
         bool passed = false;
         for (int walked = 0; walked < kMaxWalk && !passed && target - best.ms > slackMs; ++walked) {
             MatroskaCluster next = best;
-            if (!blocks.nextCluster(next.position, next.ms)) break;
+            if (!blocks_.nextCluster(next.position, next.ms)) break;
             passed = next.ms > target;
             if (!passed) best = next;
         }
-        MatroskaCluster low = best, high{segmentEnd, std::max(endMs, target)};
+        MatroskaCluster low = best, high{segmentEnd_, std::max(endMs, target)};
         for (int step = 0;
              step < kMaxSteps && !passed && high.position - low.position > kLeastStep && target - best.ms > slackMs;
              ++step) {
@@ -86,7 +94,7 @@ std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, con
             const auto middle =
                 low.position + uint64_t(double(high.position - low.position) * std::clamp(share, 0.02, 0.98));
             MatroskaCluster at;
-            if (!blocks.clusterFrom(middle, std::min(kClusterReach, high.position - middle), at.position, at.ms) ||
+            if (!blocks_.clusterFrom(middle, std::min(kClusterReach, high.position - middle), at.position, at.ms) ||
                 at.ms > target) {
                 high = {middle, at.ms > target ? at.ms : high.ms};
                 continue;
@@ -97,6 +105,12 @@ std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, con
         found.push_back(best);
     }
     return found;
+}
+
+std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, const std::vector<double>& targetsMs,
+                                                    double endMs, double slackMs)
+{
+    return MatroskaClusterTimes(path).before(targetsMs, endMs, slackMs);
 }
 
 }  // namespace qorvel::media

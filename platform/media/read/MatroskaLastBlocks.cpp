@@ -27,7 +27,6 @@ constexpr double kKeyFrameSpacingMs = 500.0;
 // bytes could reach, and reading them all would read a group twice. The cluster nearest a place
 // is looked for this far past it.
 constexpr double kFirstReachBackMs = 2 * MatroskaLastBlocks::kReachBackMs;
-constexpr double kLongestGroupMs = 128000.0;
 constexpr uint64_t kNearestClusterReach = 8 << 20;
 constexpr uint64_t kReferenceBlock = 0xFB;
 
@@ -143,7 +142,7 @@ bool MatroskaLastBlocks::noteBlock(const EbmlElement& block, uint64_t cluster, u
     return true;
 }
 
-MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t stop)
+MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t stop, double untilMs)
 {
     using Stop = Chain::Stop;
     Chain chain;
@@ -198,6 +197,11 @@ MatroskaLastBlocks::Chain MatroskaLastBlocks::follow(uint64_t from, uint64_t sto
         if (element.id == ebml::kTimecode && child) {
             uint64_t time = 0;
             if (!readEbmlUnsigned(file_, element, time)) return chain;
+            if (double(time) * tickMs_ > untilMs) {
+                --chain.clusters;  // not followed
+                chain.stop = Stop::End;
+                return chain;
+            }
             clusterTime = time;
             clusterTimed = true;
         } else if (child && (element.id == ebml::kSimpleBlock || element.id == ebml::kBlockGroup)) {
@@ -265,6 +269,13 @@ bool MatroskaLastBlocks::nextCluster(uint64_t& position, double& ms)
     position = cluster.end();
     ms = double(time) * tickMs_;
     return true;
+}
+
+std::vector<FileEnd::KeyFrame> MatroskaLastBlocks::keyFramesUntil(uint64_t cluster, double untilMs)
+{
+    if (kinds_.empty() || !startsCluster(cluster)) return {};
+    // Where the clusters cannot be followed as far, the key frames met before are still theirs.
+    return follow(cluster, file_.size(), untilMs).keyFrames;
 }
 
 bool MatroskaLastBlocks::reachesBack(const FileEnd& end, double backMs) const

@@ -5,6 +5,7 @@
 #include "platform/media/read/FileEnd.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     // of each kind `backMs` or more before it: by default, a little beyond where a reader starts
     // to find a stream's end (3 s before it), far enough to search that end from.
     static constexpr double kReachBackMs = 4000.0;
+    // The longest group of pictures a key frame is searched back for.
+    static constexpr double kLongestGroupMs = 128000.0;
     bool reachesBack(const FileEnd& end, double backMs = kReachBackMs) const;
     // The first cluster that starts at or after `from`, searched for through `reach` bytes and
     // trusted as the search for the last ones trusts one: its position, and its time in ms of
@@ -40,6 +43,11 @@ public:
     // The cluster after the one at `position`, where that one states its size: its position and
     // time in ms of the segment's clock, read from its head. False where none follows so.
     bool nextCluster(uint64_t& position, double& ms);
+    // The key frames of the clusters from the one at `cluster` up to the first that starts after
+    // `untilMs` (in ms of the segment's clock), or as far as they can be followed, in the order
+    // of the file; every sound block counts as one, and of frames of a kind closer together than
+    // half a second the first stands for the rest.
+    std::vector<FileEnd::KeyFrame> keyFramesUntil(uint64_t cluster, double untilMs);
     // The length of the segment's clock tick.
     double tickMs() const { return tickMs_; }
     // Whether the head's tracks hold track `number` as sound.
@@ -53,7 +61,9 @@ private:
     enum class Kind { Other, Video, Audio };
     struct Chain;
 
-    Chain follow(uint64_t from, uint64_t stop);
+    // From the element at `from` up to the byte `stop`, or to the first cluster that starts after
+    // `untilMs`.
+    Chain follow(uint64_t from, uint64_t stop, double untilMs = std::numeric_limits<double>::infinity());
     bool noteBlock(const EbmlElement& block, uint64_t cluster, uint64_t clusterTime, Chain& chain);
     bool startsCluster(uint64_t offset, uint64_t* time = nullptr);
     void fill(const Chain& chain, FileEnd& end) const;

@@ -3,7 +3,9 @@
 #include "platform/media/ffmpeg/ClockJoins.h"
 #include "platform/media/read/SourceProbe.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qorvel::media {
 
@@ -12,8 +14,18 @@ namespace qorvel::media {
 // instead of reading the file's tail, or its joins, again. A file whose size or modification
 // time changed since is looked at anew.
 struct ProbeFindings {
+    // An entry the look put into a stream's index that its demuxer does not find before it reads
+    // there: the next opening puts it there too, before its first seek.
+    struct IndexEntry {
+        int stream = 0;
+        int64_t position = 0;
+        int64_t timestamp = 0;
+        int flags = 0;
+    };
+
     SourceDescription source;
     ClockJoins joins;
+    std::vector<IndexEntry> indexEntries;
 
     static void keep(const std::string& path, const ProbeFindings& findings);
     // False when the file was not looked at, or changed since.

@@ -12,6 +12,7 @@
 #include "platform/media/read/FileEnd.h"
 #include "platform/media/read/FirstPicture.h"
 #include "platform/media/read/KeyFrameFormat.h"
+#include "platform/media/read/MatroskaSeekIndex.h"
 #include "platform/media/read/ProbeFindings.h"
 #include "platform/media/read/SoundStart.h"
 #include "platform/media/read/StreamBitRate.h"
@@ -577,9 +578,15 @@ void useLastUnits(AVFormatContext* context, const FileEnd& fileEnd, double origi
 // The last units' key frames, and the last unit, in each stream's index, before any seek: a
 // demuxer that reads on from its index's last entry to learn whether a later sync point follows
 // (Matroska's) would otherwise read a whole group of pictures on a seek to the start, and the
-// tail once more on every seek into it.
-void indexLastUnits(AVFormatContext* context, const FileEnd& fileEnd)
+// tail once more on every seek into it. The entries put in, for the next opening.
+std::vector<ProbeFindings::IndexEntry> indexLastUnits(AVFormatContext* context, const FileEnd& fileEnd)
 {
+    std::vector<ProbeFindings::IndexEntry> added;
+    auto add = [&](AVStream* stream, uint64_t position, double ms, int flags) {
+        const int64_t timestamp = fromMs(ms, stream->time_base, 0.0);
+        if (av_add_index_entry(stream, int64_t(position), timestamp, 0, 0, flags) >= 0)
+            added.push_back({stream->index, int64_t(position), timestamp, flags});
+    };
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
@@ -588,17 +595,16 @@ void indexLastUnits(AVFormatContext* context, const FileEnd& fileEnd)
         double lastKey = std::numeric_limits<double>::quiet_NaN();
         for (const FileEnd::KeyFrame& key : fileEnd.lastKeyFrames)
             if (key.video == (type == AVMEDIA_TYPE_VIDEO)) {
-                av_add_index_entry(stream, int64_t(key.position), fromMs(key.ms, stream->time_base, 0.0), 0, 0,
-                                   AVINDEX_KEYFRAME);
+                add(stream, key.position, key.ms, AVINDEX_KEYFRAME);
                 lastKey = key.ms;
             }
         // The last unit, as an entry that is no sync point: none follows it. Where no key frame
         // was found near the end, it is all that keeps a seek to the first one from reading on
         // through the file for a second.
         const uint64_t lastAt = type == AVMEDIA_TYPE_VIDEO ? fileEnd.lastVideoPosition : fileEnd.lastAudioPosition;
-        if (lastAt > 0 && !(last <= lastKey))
-            av_add_index_entry(stream, int64_t(lastAt), fromMs(last, stream->time_base, 0.0), 0, 0, 0);
+        if (lastAt > 0 && !(last <= lastKey)) add(stream, lastAt, last, 0);
     }
+    return added;
 }
 
 // Where recordings joined end to end meet, in a container that marks its clock's jumps; with
@@ -624,18 +630,24 @@ HRESULT lookForJoins(DemuxerInput& input, double originMs, JoinedSource& out)
 
 // The source as an earlier full look at the same unchanged file found it, its streams as they
 // are now. False when there was none.
-bool recallFindings(const InputSpec& spec, AVFormatContext* context, SourceDescription& out, ClockJoins& joins)
+bool recallFindings(const InputSpec& spec, AVFormatContext* context, ProbeFindings& kept)
 {
-    ProbeFindings kept;
     if (spec.makeIo || !ProbeFindings::recall(spec.url, kept)) return false;
     for (const std::vector<SourceTrack>* tracks : {&kept.source.videoTracks, &kept.source.audioTracks})
         for (const SourceTrack& track : *tracks)
             if (track.streamIndex < 0 || unsigned(track.streamIndex) >= context->nb_streams ||
                 !usable(context->streams[track.streamIndex]))
                 return false;
-    out = kept.source;
-    joins = kept.joins;
+    for (const ProbeFindings::IndexEntry& entry : kept.indexEntries)
+        if (entry.stream < 0 || unsigned(entry.stream) >= context->nb_streams) return false;
     return true;
+}
+
+// Where each stream of a Matroska file without an index starts, which its demuxer cannot know
+// before its first seek: before any entry at its end goes in.
+void indexStarts(const DemuxerInput& input)
+{
+    if (const auto clusters = MatroskaSeekIndex::open(input)) clusters->indexStarts(input.get());
 }
 
 // The last step of every opening: an end told by an earlier reader, and the progress at its end.
@@ -645,6 +657,7 @@ HRESULT finishProbe(DemuxerInput& input, const VideoSource::Progress& progress, 
     if (known.videoTrack >= 0 && known.ms > 0.0 && size_t(known.videoTrack) < out.videoTracks.size())
         out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
     input.setInterruptCheck({});
+    if (out.seekable) MatroskaSeekIndex::useFor(input, out.endOnClockMs());
     if (!progress(100)) {
         input.close();
         return E_ABORT;
@@ -694,7 +707,12 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
     ClockJoins joins;
-    if (recallFindings(spec, context, out, joins)) {
+    if (ProbeFindings kept; recallFindings(spec, context, kept)) {
+        out = kept.source;
+        joins = std::move(kept.joins);
+        indexStarts(input);
+        for (const ProbeFindings::IndexEntry& entry : kept.indexEntries)
+            av_add_index_entry(context->streams[entry.stream], entry.position, entry.timestamp, 0, 0, entry.flags);
         // A source read front to back is where its first packet is, just opened.
         hr = out.seekable ? rewind(context) : S_OK;
         if (FAILED(hr)) {
@@ -711,7 +729,9 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     const bool countPictures = bareBetweenKeyFrames(spec, context);
     if (countPictures) out.fileType = VideoFileType::SingleThreadOnly;
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
-    if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty()) indexLastUnits(context, fileEnd);
+    indexStarts(input);
+    std::vector<ProbeFindings::IndexEntry> indexed;
+    if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty()) indexed = indexLastUnits(context, fileEnd);
     hr = originOf(context, out.seekable && !known.frontToBack, firstPictures, out.originMs);
     if (FAILED(hr)) {
         input.close();
@@ -831,7 +851,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         }
     }
     // A full look is handed to the next opening of the same file.
-    if (read && !endKnown && !spec.statedEnds && !spec.makeIo) ProbeFindings::keep(spec.url, {out, joins});
+    if (read && !endKnown && !spec.statedEnds && !spec.makeIo) ProbeFindings::keep(spec.url, {out, joins, indexed});
     return finishProbe(input, progress, known, out);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/media/ffmpeg/DemuxerInput.h"
 #include "platform/media/read/VideoSource.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qorvel::media {
@@ -29,6 +30,15 @@ struct SourceDescription {
     std::vector<int64_t> streamRates;
     std::vector<SourceTrack> videoTracks;
     std::vector<SourceTrack> audioTracks;
+
+    // Where the last track ends, in ms of the container's clock.
+    double endOnClockMs() const
+    {
+        double end = 0.0;
+        for (const std::vector<SourceTrack>* tracks : {&videoTracks, &audioTracks})
+            for (const SourceTrack& track : *tracks) end = std::max(end, track.endMs);
+        return originMs + end;
+    }
 };
 
 // The end of one video track, known from an earlier probe of the same source.

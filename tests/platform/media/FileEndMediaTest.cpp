@@ -442,20 +442,32 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
         EXPECT_EQ(reader.open(file.string(), [](int) { return true; }), S_OK);
         return ts::bytesReadByProcess() - before;
     };
-    // Once only: an opening of the same file recalls what the first found.
-    FileReader withIndex;
+    // Once only: an opening of the same file recalls what the first found, as a conversion's
+    // after the window's does, and reads little: its first key frame, after 10 s of pictures,
+    // lies beyond what the look at the streams reads.
+    FileReader withIndex, withIndexAgain;
     const int64_t readWithIndex = opening(dense10sIndexed, withIndex);
+    const int64_t againWithIndex = opening(dense10sIndexed, withIndexAgain);
     for (const auto& [stopped, videoMs, audioMs, indexed, share] : recordings) {
         SCOPED_TRACE(stopped.filename().string());
         const auto size = int64_t(fs::file_size(stopped));
-        FileReader reader;
+        FileReader reader, again;
         const int64_t read = opening(stopped, reader);
+        const int64_t readAgain = opening(stopped, again);
         // A stopped recording's picture states no rate, nor does the container's length leave
         // one: it takes what the file's bytes leave over the length found, which reads nothing more.
-        if (indexed.empty()) EXPECT_LT(read, int64_t(double(size) * share)) << "of " << size << " bytes";
-        else EXPECT_LT(read, readWithIndex + size / 4) << "of " << size << " bytes, with an index " << readWithIndex;
-        EXPECT_NEAR(reader.videoDuration(), videoMs, 100.0);
-        EXPECT_NEAR(reader.audioDuration(), audioMs, 100.0);
+        if (indexed.empty()) {
+            EXPECT_LT(read, int64_t(double(size) * share)) << "of " << size << " bytes";
+        } else {
+            EXPECT_LT(read, readWithIndex + size / 4) << "of " << size << " bytes, with an index " << readWithIndex;
+            EXPECT_LT(readAgain, againWithIndex + size / 16)
+                << "opened again, of " << size << " bytes, with an index " << againWithIndex;
+        }
+        EXPECT_LE(readAgain, read) << "opened again";
+        for (const FileReader* opened : {&reader, &again}) {
+            EXPECT_NEAR(opened->videoDuration(), videoMs, 100.0);
+            EXPECT_NEAR(opened->audioDuration(), audioMs, 100.0);
+        }
     }
 }
 

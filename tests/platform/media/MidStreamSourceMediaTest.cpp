@@ -62,6 +62,10 @@ TEST(MidStreamSource, ReadingFromTheStartGivesEveryPictureFromTheFirstKeyFrameOn
          ts::matroskaFromCluster(ts::readFile(ts::pipedMatroskaToKeep(false)), 12.0), "mkv"},
         {"Matroska of 1 s clusters from 9 s", ts::matroskaFromCluster(ts::readFile(ts::pipedMatroskaToKeep(true)), 9.0),
          "mkv"},
+        // FFmpeg's look at the streams ends before the first key frame, which the demuxer's own
+        // index then leaves out.
+        {"Matroska with B-frames, of 1 s clusters, from 9 s",
+         ts::matroskaFromCluster(ts::readFile(ts::pipedMatroskaToKeep(true, true)), 9.0), "mkv"},
     };
     for (size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
