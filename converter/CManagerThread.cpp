@@ -158,8 +158,11 @@ void CManagerThread::Convert()
     // A range running to the source's end ends where reading it does: a join of recordings the
     // opening did not meet makes the source longer than its times said.
     const bool toEnd = !(Settings.EndTime >= 0.0 && Settings.EndTime < duration);
+    // A source read front to back gets one encoder, which takes the slices in turn as its reader
+    // reads on: another encoder's reader would decode all that comes before its slices again.
+    const int readers = ReaderOptions.frontToBack ? 1 : int(plan.Slices().size());
     if (!CreateWorkers(plan, toEnd ? std::numeric_limits<double>::infinity() : Settings.EndTime,
-                       PlanWorkers(int(plan.Slices().size()), width, height), spare.valid() ? spare.get() : nullptr))
+                       PlanWorkers(readers, width, height), spare.valid() ? spare.get() : nullptr))
         return;
     if (RunSlices(plan)) SetProgress(10000);
 }

@@ -5,9 +5,11 @@
 #include "platform/media/read/FirstPicture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace qorvel::media {
@@ -22,15 +24,20 @@ struct Follower {
     std::optional<FirstPictureWatch> firstPicture;
     // Followed for its rate alone: FFmpeg told its format.
     bool rateOnly = false;
+    // A raw MPEG-4 Part 2 stream's: the times of its first pictures from its first key frame on.
+    // The decoder makes pictures of what comes before it too, stamped at the demuxer's guess.
+    std::optional<std::vector<int64_t>> pictureTimes;
+    bool keyMet = false;
 };
 
-// A bare MPEG video stream kept from after a sequence header: FFmpeg's look guesses its rate
-// from packets stamped at its demuxer's default rate before the next one, and takes that guess
-// where it met the header's rate too late.
-bool rateGuessed(const AVFormatContext* context, const AVStream* stream)
+// How many pictures of a raw MPEG-4 Part 2 stream tell its rate: the shortest step between them
+// is one picture's, though the decoder leaves out the B pictures after its first key frame.
+constexpr size_t kTimedPictures = 4;
+
+bool rawMpeg4(const AVFormatContext* context, const AVStream* stream)
 {
-    const AVCodecID codec = stream->codecpar->codec_id;
-    return bareVideoSource(context) && (codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO);
+    return context->iformat && std::string_view(context->iformat->name) == "m4v" && context->nb_streams == 1 &&
+           stream->codecpar->codec_id == AV_CODEC_ID_MPEG4;
 }
 
 // How long the search has followed the source's streams, each on its own clock: a jump back, or
@@ -72,6 +79,22 @@ void takeRate(AVStream* stream, const AVCodecContext* decoder)
 {
     if (decoder->framerate.num > 0 && decoder->framerate.den > 0)
         stream->r_frame_rate = stream->avg_frame_rate = decoder->framerate;
+}
+
+// A raw MPEG-4 Part 2 stream's rate: its VOL header states the clock its pictures are timed on
+// (the decoder's rate is that clock over its fixed step, or over 1 where the rate is not fixed);
+// the shortest step between the pictures' times, whole ticks of that clock, is one picture's.
+void takeTimedRate(AVStream* stream, const AVCodecContext* decoder, std::vector<int64_t> times)
+{
+    std::sort(times.begin(), times.end());
+    int64_t step = 0;
+    for (size_t i = 1; i < times.size(); ++i)
+        if (times[i] > times[i - 1] && (step == 0 || times[i] - times[i - 1] < step)) step = times[i] - times[i - 1];
+    const int ticks = decoder->framerate.num;
+    const int64_t increments = ticks > 0 ? std::llround(double(step) * av_q2d(stream->time_base) * ticks) : 0;
+    AVRational rate{0, 1};
+    if (increments <= 0 || !av_reduce(&rate.num, &rate.den, ticks, increments, INT_MAX)) return;
+    stream->r_frame_rate = stream->avg_frame_rate = rate;
 }
 
 // Gives `par` the picture format the decoder found, keeping what the container said of the
@@ -118,7 +141,29 @@ HRESULT feed(AVCodecParameters* par, AVCodecContext* decoder, const AVPacket* pa
     }
 }
 
+// Feeds one packet to a decoder followed for its pictures' times, and adds the time of each
+// picture that comes out.
+HRESULT feedTimes(AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame, std::vector<int64_t>& times)
+{
+    if (avcodec_send_packet(decoder, packet) == AVERROR(ENOMEM)) return E_OUTOFMEMORY;
+    for (;;) {
+        const int got = avcodec_receive_frame(decoder, frame);
+        if (got == AVERROR(ENOMEM)) return E_OUTOFMEMORY;
+        if (got < 0) return S_OK;
+        const int64_t time = frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
+        if (time != AV_NOPTS_VALUE) times.push_back(time);
+        av_frame_unref(frame);
+    }
+}
+
 }  // namespace
+
+bool rateGuessed(const AVFormatContext* context, const AVStream* stream)
+{
+    const AVCodecID codec = stream->codecpar->codec_id;
+    return rawMpeg4(context, stream) ||
+           (bareVideoSource(context) && (codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO));
+}
 
 bool formatUntold(const AVStream* stream)
 {
@@ -146,7 +191,8 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
         decoder->thread_count = 1;
         decoder->skip_loop_filter = AVDISCARD_ALL;
         if (avcodec_open2(decoder.get(), codec, nullptr) < 0) continue;
-        followers.push_back({int(i), std::move(decoder), std::nullopt, rateOnly});
+        followers.push_back({int(i), std::move(decoder), std::nullopt, rateOnly, std::nullopt, false});
+        if (rateOnly && rawMpeg4(context, stream)) followers.back().pictureTimes.emplace();
         if (stream->start_time != AV_NOPTS_VALUE && !rateOnly) followers.back().firstPicture.emplace(context, int(i));
     }
     if (followers.empty()) return S_FALSE;
@@ -180,7 +226,15 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
                 firstPictures[size_t(f.index)] = f.firstPicture->ms();
         auto follower = std::find_if(followers.begin(), followers.end(),
                                      [&](const Follower& f) { return f.index == packet->stream_index; });
-        if (follower != followers.end()) {
+        if (follower != followers.end() && follower->pictureTimes) {
+            std::vector<int64_t>& times = *follower->pictureTimes;
+            follower->keyMet = follower->keyMet || (packet->flags & AV_PKT_FLAG_KEY);
+            if (follower->keyMet) hr = feedTimes(follower->decoder.get(), packet.get(), frame.get(), times);
+            if (times.size() >= kTimedPictures) {
+                takeTimedRate(context->streams[follower->index], follower->decoder.get(), times);
+                followers.erase(follower);
+            }
+        } else if (follower != followers.end()) {
             AVStream* followedStream = context->streams[follower->index];
             hr = feed(follower->rateOnly ? nullptr : followedStream->codecpar, follower->decoder.get(), packet.get(),
                       frame.get());

@@ -26,6 +26,12 @@ inline constexpr double kKeyFrameSearchMs = 15000.0;
 // index (NaN for the others). A cancel through the context's interrupt answers E_ABORT.
 HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& firstPictures);
 
+// Whether FFmpeg's look guesses the rate of `stream` where its headers state another: a bare MPEG
+// video stream kept from after a sequence header, or a raw MPEG-4 Part 2 stream kept from after a
+// VOL header, whose packets before the next one the demuxer stamps at its default rate. Such a
+// stream is followed to its pictures for the rate its headers give it.
+bool rateGuessed(const AVFormatContext* context, const AVStream* stream);
+
 // Whether `stream` is a video stream whose picture format is still unknown.
 bool formatUntold(const AVStream* stream);
 

@@ -408,7 +408,8 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
         const bool untold = formatUntold(stream) && found->width > 0;
         if (untold && avcodec_parameters_copy(stream->codecpar, found) < 0) return E_OUTOFMEMORY;
         // A bare stream's rate may be its headers' where FFmpeg's look guessed another.
-        if (untold || bare) std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
+        if (untold || bare || rateGuessed(input.get(), stream))
+            std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
     }
     return S_OK;
 }

@@ -82,7 +82,8 @@ HRESULT VideoTrackReader::seek(double ms)
     lastMs_ = -1.0;
     position_ = ms;
     checkLanding_ = true;
-    HRESULT hr = decoder_.seekBefore(ms, kLead);
+    // Counted pictures are counted again from the stream's start: their times name no packet.
+    HRESULT hr = decoder_.seekBefore(countPictures_ ? 0.0 : ms, kLead);
     beginLanding();
     return hr;
 }
@@ -134,7 +135,9 @@ HRESULT VideoTrackReader::fill()
             break;
         }
         double ms = countPictures_ ? std::numeric_limits<double>::quiet_NaN() : decoder_.frameMs(frame.get());
-        if (std::isnan(ms)) ms = lastMs_ < 0 ? target_ : lastMs_ + nominalDuration_;
+        // Counted pictures start the stream's clock with its first: decoded on towards a target
+        // (a range's begin), those before it are dropped as any stream's are.
+        if (std::isnan(ms)) ms = lastMs_ >= 0 ? lastMs_ + nominalDuration_ : countPictures_ ? 0.0 : target_;
         if (checkLanding_) {
             if (decoder_.landedLate(ms, hr)) {
                 if (FAILED(hr)) return hr;
