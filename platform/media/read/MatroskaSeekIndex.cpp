@@ -59,7 +59,8 @@ void MatroskaSeekIndex::reach(AVFormatContext* context, int index, int64_t times
     const double ms = toMs(timestamp, stream->time_base);
     if (!(ms > clusters_->first().ms)) return;
     std::vector<std::pair<double, double>>& known = known_[index];
-    if (std::any_of(known.begin(), known.end(), [&](const auto& span) { return span.first <= ms && ms <= span.second; }))
+    if (std::any_of(known.begin(), known.end(),
+                    [&](const auto& span) { return span.first <= ms && ms <= span.second; }))
         return;
     if (const int held = av_index_search_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD); held >= 0) {
         const AVIndexEntry* entry = avformat_index_get_entry(stream, held);
