@@ -89,7 +89,8 @@ HRESULT FileReader::Impl::openAudioInput()
     audioInput.setClockJoins(videoInput.clockJoins());
     if (FAILED(hr = matchStreams(videoInput.get(), audioInput.get()))) return hr;
     indexMatroskaSound(audioInput);
-    if (source.seekable) MatroskaSeekIndex::useFor(audioInput, source.endOnClockMs());
+    if (source.seekable)
+        MatroskaSeekIndex::useFor(audioInput, MatroskaSeekIndex::open(audioInput), source.endOnClockMs());
     return S_OK;
 }
 

@@ -84,12 +84,11 @@ void MatroskaSeekIndex::reach(AVFormatContext* context, int index, int64_t times
     }
 }
 
-void MatroskaSeekIndex::useFor(DemuxerInput& input, double endMs)
+void MatroskaSeekIndex::useFor(DemuxerInput& input, std::shared_ptr<MatroskaSeekIndex> index, double endMs)
 {
-    const std::shared_ptr<MatroskaSeekIndex> index = open(input);
-    if (!index) return;
+    if (!index || !input) return;
     index->indexStarts(input.get());
-    input.setSeekPreparation([index, endMs](AVFormatContext* c, int stream, int64_t timestamp) {
+    input.setSeekPreparation([index = std::move(index), endMs](AVFormatContext* c, int stream, int64_t timestamp) {
         index->reach(c, stream, timestamp, endMs);
     });
 }

@@ -29,9 +29,9 @@ public:
     // about `endMs` of the segment's clock.
     void reach(AVFormatContext* context, int index, int64_t timestamp, double endMs);
 
-    // `input`'s streams' starts indexed, and each of its seeks prepared: nothing for another
-    // file.
-    static void useFor(DemuxerInput& input, double endMs);
+    // `input`'s streams' starts indexed, and each of its seeks prepared by `index` (null, as
+    // open() gives it for another file: nothing).
+    static void useFor(DemuxerInput& input, std::shared_ptr<MatroskaSeekIndex> index, double endMs);
 
 private:
     explicit MatroskaSeekIndex(std::unique_ptr<MatroskaClusterTimes> clusters);

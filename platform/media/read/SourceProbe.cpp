@@ -644,21 +644,14 @@ bool recallFindings(const InputSpec& spec, AVFormatContext* context, ProbeFindin
     return true;
 }
 
-// Where each stream of a Matroska file without an index starts, which its demuxer cannot know
-// before its first seek: before any entry at its end goes in.
-void indexStarts(const DemuxerInput& input)
-{
-    if (const auto clusters = MatroskaSeekIndex::open(input)) clusters->indexStarts(input.get());
-}
-
 // The last step of every opening: an end told by an earlier reader, and the progress at its end.
 HRESULT finishProbe(DemuxerInput& input, const VideoSource::Progress& progress, const KnownEnd& known,
-                    SourceDescription& out)
+                    SourceDescription& out, std::shared_ptr<MatroskaSeekIndex> seekIndex)
 {
     if (known.videoTrack >= 0 && known.ms > 0.0 && size_t(known.videoTrack) < out.videoTracks.size())
         out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
     input.setInterruptCheck({});
-    if (out.seekable) MatroskaSeekIndex::useFor(input, out.endOnClockMs());
+    if (out.seekable) MatroskaSeekIndex::useFor(input, std::move(seekIndex), out.endOnClockMs());
     if (!progress(100)) {
         input.close();
         return E_ABORT;
@@ -707,11 +700,14 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         return MEDIA_E_NO_STREAMS;
     }
     const bool endKnown = known.videoTrack >= 0 && known.ms > 0.0;
+    // Where each stream of a Matroska file without an index starts, which its demuxer cannot know
+    // before its first seek, goes into the index before any entry at its end.
+    const std::shared_ptr<MatroskaSeekIndex> seekIndex = MatroskaSeekIndex::open(input);
     ClockJoins joins;
     if (ProbeFindings kept; recallFindings(spec, context, kept)) {
         out = kept.source;
         joins = std::move(kept.joins);
-        indexStarts(input);
+        if (seekIndex) seekIndex->indexStarts(context);
         for (const ProbeFindings::IndexEntry& entry : kept.indexEntries)
             av_add_index_entry(context->streams[entry.stream], entry.position, entry.timestamp, 0, 0, entry.flags);
         // A source read front to back is where its first packet is, just opened.
@@ -724,13 +720,13 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         if (out.durationIsEndTime) rateOverLength(context);
         useStreamRates(context, out.streamRates);
         input.setClockJoins(std::move(joins));
-        return finishProbe(input, progress, known, out);
+        return finishProbe(input, progress, known, out, seekIndex);
     }
     out.fileType = fileTypeOf(context);
     const bool countPictures = bareBetweenKeyFrames(spec, context);
     if (countPictures) out.fileType = VideoFileType::SingleThreadOnly;
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
-    indexStarts(input);
+    if (seekIndex) seekIndex->indexStarts(context);
     std::vector<ProbeFindings::IndexEntry> indexed;
     if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty()) indexed = indexLastUnits(context, fileEnd);
     hr = originOf(context, out.seekable && !known.frontToBack, firstPictures, out.originMs);
@@ -853,7 +849,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     // A full look is handed to the next opening of the same file.
     if (read && !endKnown && !spec.statedEnds && !spec.makeIo) ProbeFindings::keep(spec.url, {out, joins, indexed});
-    return finishProbe(input, progress, known, out);
+    return finishProbe(input, progress, known, out, seekIndex);
 }
 
 HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)
