@@ -3,6 +3,7 @@
 #include "converter/CTempPartFile.h"
 #include "converter/CThreadConvert.h"
 #include "converter/CancellableOpen.h"
+#include "converter/RangeOpening.h"
 #include "converter/ConverterErrors.h"
 #include "converter/SlicePlan.h"
 #include "platform/com/Bstr.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace qorvel::converter {
@@ -139,8 +141,13 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     // picture just at a middle goes where the one-thread writer puts it (OutputClock). The
     // range's first frame is the exception: it shows the picture on screen at the range's
     // start, however soon the next one follows, unless that one leaves within the range's
-    // first millisecond (OutputClock::opensOutput), as the one-thread writer decides it.
+    // first millisecond (OutputClock::opensOutput), as the one-thread writer decides it; the
+    // pictures after it then go as much later as the range's start says (RangeOpening), in
+    // every slice alike.
     const bool opensRange = start <= Config.RangeBegin;
+    RangeOpening opening = opensRange
+                               ? RangeOpening(start, FrameMs)
+                               : RangeOpening::after(std::isnan(Config.OpeningLag) ? LearnedLag : Config.OpeningLag);
     // The slice that ends the range (at its end mark, or at the source's end as its times tell
     // it) ends it with the picture on screen there, however late that one starts: a picture
     // followed in time by one the range holds whole gives up the last frame to it
@@ -212,6 +219,8 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         raw->get_TimeStamp(&t);
         raw->get_Duration(&d);
         if (!(d > 0.0)) d = FrameMs;
+        t = opening.place(t, d);
+        if (opensRange && opening.decided()) LearnedLag = opening.lag();
         // From the range's end on, with none of its pictures shown: the last of them shows.
         if (unshown && t >= Config.RangeEnd) break;
         const double shownUntil = t + d - start;

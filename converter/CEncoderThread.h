@@ -44,6 +44,10 @@ public:
         // Where the source's times end a range that runs on to where reading it ends: its last
         // picture takes the last frame there, as one ending at an end mark does.
         double TimesEnd = std::numeric_limits<double>::infinity();
+        // How much later than their times the range's pictures after its first one go
+        // (RangeOpening), as found at the range's start; not a number: the slice that opens the
+        // range finds it, for the slices this encoder takes after it.
+        double OpeningLag = std::numeric_limits<double>::quiet_NaN();
     };
 
     explicit CEncoderThread(Setup setup, ProcessorMask mask = {});
@@ -74,6 +78,7 @@ private:
 
     Setup Config;
     double FrameMs = 40.0;
+    double LearnedLag = 0.0;  // what the slice that opened the range found, unless Config states it
 
     // Written by the manager before it sets Assigned; read here only after seeing it set.
     std::string PartPath;

@@ -7,6 +7,7 @@
 #include "converter/CancellableOpen.h"
 #include "converter/ConverterErrors.h"
 #include "converter/DestinationChecks.h"
+#include "converter/RangeOpening.h"
 #include "converter/SlicePlan.h"
 #include "converter/SliceSequencer.h"
 #include "platform/com/Bstr.h"
@@ -15,6 +16,7 @@
 #include "platform/media/dvd/DvdSource.h"
 #include "platform/media/ffmpeg/DecoderThreadShare.h"
 #include "platform/media/interfaces/FormatInterfaces.h"
+#include "platform/media/interfaces/FrameInterfaces.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 
 #include <algorithm>
@@ -161,10 +163,28 @@ void CManagerThread::Convert()
     // A source read front to back gets one encoder, which takes the slices in turn as its reader
     // reads on: another encoder's reader would decode all that comes before its slices again.
     const int readers = ReaderOptions.frontToBack ? 1 : int(plan.Slices().size());
-    if (!CreateWorkers(plan, toEnd ? std::numeric_limits<double>::infinity() : Settings.EndTime,
+    // Slices after the first place their pictures as the range's start moved them; one encoder
+    // taking every slice in turn learns that from the first.
+    const double lag = readers > 1 ? OpeningLag(1000.0 / frameRate) : std::numeric_limits<double>::quiet_NaN();
+    if (!CreateWorkers(plan, toEnd ? std::numeric_limits<double>::infinity() : Settings.EndTime, lag,
                        PlanWorkers(readers, width, height), spare.valid() ? spare.get() : nullptr))
         return;
     if (RunSlices(plan)) SetProgress(10000);
+}
+
+double CManagerThread::OpeningLag(double frameMs) const
+{
+    RangeOpening opening(Settings.BeginTime, frameMs);
+    if (!ProbeReader || FAILED(ProbeReader->Seek(Settings.BeginTime))) return 0.0;
+    while (!opening.decided()) {
+        com::ComPtr<IUnknown> frame;
+        if (FAILED(ProbeReader->ReadVideo(frame.put())) || !frame) return 0.0;
+        auto raw = frame.as<IQorvelUncompressedVideoFrame>();
+        double t = 0.0, d = 0.0;
+        if (!raw || FAILED(raw->get_TimeStamp(&t)) || FAILED(raw->get_Duration(&d))) return 0.0;
+        opening.place(t, d);
+    }
+    return opening.lag();
 }
 
 com::ComPtr<IVideoFile3> CManagerThread::OpenReader() const
@@ -232,7 +252,7 @@ WorkerPlan CManagerThread::PlanWorkers(int slices, int width, int height) const
     return WorkerPlan::For(GetAffinityMask().Count(), slices, width, height, outputWidth, outputHeight);
 }
 
-bool CManagerThread::CreateWorkers(const SlicePlan& plan, double rangeEnd, const WorkerPlan& workers,
+bool CManagerThread::CreateWorkers(const SlicePlan& plan, double rangeEnd, double openingLag, const WorkerPlan& workers,
                                    com::ComPtr<IVideoFile3> spare)
 {
     for (int i = 0; i < workers.Encoders; ++i) {
@@ -248,6 +268,7 @@ bool CManagerThread::CreateWorkers(const SlicePlan& plan, double rangeEnd, const
         setup.RangeBegin = Settings.BeginTime;
         setup.RangeEnd = rangeEnd;
         setup.TimesEnd = plan.Slices().empty() ? rangeEnd : plan.Slices().back().End;
+        setup.OpeningLag = openingLag;
         setup.VideoTrackNumber = Settings.VideoTrackNumber;
         setup.DVDSubPictureStreamIndex = Settings.DVDSubPictureStreamIndex;
         setup.CropRect = CropRectangle::Normalize(CropRect);

@@ -62,8 +62,12 @@ private:
     // A reader of the source opened by this thread; none when that fails (the encoder given
     // none opens its own and reports why it cannot).
     com::ComPtr<IVideoFile3> OpenReader() const;
-    // `rangeEnd`: source ms where the range ends, infinity where reading the source ends.
-    bool CreateWorkers(const SlicePlan& plan, double rangeEnd, const WorkerPlan& workers,
+    // How much later than their times the range's pictures after its first go (RangeOpening),
+    // read at the range's start by the probe's reader, for output frames of `frameMs`.
+    double OpeningLag(double frameMs) const;
+    // `rangeEnd`: source ms where the range ends, infinity where reading the source ends;
+    // `openingLag`: as OpeningLag found it, not a number where the first slice finds it.
+    bool CreateWorkers(const SlicePlan& plan, double rangeEnd, double openingLag, const WorkerPlan& workers,
                        com::ComPtr<IVideoFile3> spare);
     // Hands out slices, passes finished parts on and tracks progress until every part is
     // merged; false when stopped or failed.

@@ -1,6 +1,9 @@
 #include "converter/COneThreadConvert.h"
 
 #include "converter/ConverterErrors.h"
+#include "converter/RangeOpening.h"
+#include "converter/SlicePlan.h"
+#include "platform/media/interfaces/FormatInterfaces.h"
 #include "platform/media/interfaces/FrameInterfaces.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 
@@ -23,6 +26,21 @@ void timesOf(IUnknown* data, double& timeStamp, double& duration)
     if (FAILED(data->QueryInterface(IDiravuRarazData::iid, item.putVoid())) || !item) return;
     item->get_TimeStamp(&timeStamp);
     item->get_Duration(&duration);
+}
+
+// Where a frame goes on the output's timeline, when that is not its own time.
+void placeAt(IUnknown* frame, double timeStamp)
+{
+    com::ComPtr<IDiravuRarazData> item;
+    if (SUCCEEDED(frame->QueryInterface(IDiravuRarazData::iid, item.putVoid())) && item) item->set_TimeStamp(timeStamp);
+}
+
+// The length of the output's frames, as the parallel pipeline takes it.
+double outputFrameMs(IUnknown* format)
+{
+    double rate = 0.0;
+    if (auto video = com::ComPtr<IUnknown>(format).as<IQorvelVideoFormat>()) video->get_FrameRate(&rate);
+    return 1000.0 / SlicePlan::UsableFrameRate(rate);
 }
 
 // A picture shown across the range's end (one held over a pause in the pictures) lasts only to
@@ -92,6 +110,8 @@ void COneThreadConvert::Convert()
     reader->get_audioTracksCount(&audioTracks);
     bool audioEnded = audioTracks <= 0 || Settings.AudioStream == -1;
     DestinationIndex = 0;
+    // The pictures after the range's first go as the parallel pipeline places them.
+    RangeOpening opening(Settings.BeginTime, outputFrameMs(Settings.VideoFormat.get()));
 
     while (IsRunning()) {
         if (!videoEnded) {
@@ -113,6 +133,12 @@ void COneThreadConvert::Convert()
                 double t = 0.0, d = 0.0;
                 timesOf(frame.get(), t, d);
                 reached = std::max(reached, t + d - Settings.BeginTime);
+                const bool deciding = !opening.decided();
+                const double placed = opening.place(t, d);
+                // The output's time between the first picture and the next moved one is the
+                // first one's, as far as the sound is concerned.
+                if (deciding && opening.decided()) video = std::min(video + opening.lag(), end - Settings.BeginTime);
+                if (placed != t) placeAt(frame.get(), t = placed);
                 if (before(t)) {
                     cutAt(frame.get(), end, t, d);
                     video += d;

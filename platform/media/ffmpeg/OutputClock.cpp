@@ -42,6 +42,13 @@ int64_t OutputClock::framesShown(double untilMs, double frameMs)
 
 bool OutputClock::opensOutput(double untilMs, double frameMs) { return untilMs > kOpeningMs + kTieFrames * frameMs; }
 
+double OutputClock::openingLag(double openingMs, double nextMs, double nextEndMs, double frameMs)
+{
+    const bool tookTheFrame = opensOutput(openingMs, frameMs) && framesShown(openingMs, frameMs) == 0;
+    const bool displaced = framesShown(nextMs, frameMs) == 0 && nextEndMs - nextMs + kOpeningMs >= frameMs;
+    return tookTheFrame && displaced && std::isfinite(nextMs) ? frameMs - std::max(nextMs, 0.0) : 0.0;
+}
+
 bool OutputClock::closesOutput(double sinceMs, double beforeMs, double frameMs)
 {
     return opensOutput(sinceMs, frameMs) && sinceMs + kOpeningMs >= beforeMs;

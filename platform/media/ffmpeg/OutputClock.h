@@ -64,6 +64,14 @@ public:
     // The one before it then gets no frame, as the rule gives it.
     static bool opensOutput(double untilMs, double frameMs);
     static constexpr double kOpeningMs = 1.0;
+    // How much later than their own times the pictures after such a first picture go, when it
+    // ends `openingMs` after the start and the next one, from `nextMs` to `nextEndMs`, would
+    // have shown at the first frame's middle. Where the source's pictures last an output frame
+    // or longer (within kOpeningMs), that one then starts the second frame and every picture
+    // after it moves as far, so the first one takes no frame from it; a range starting in a
+    // picture's second half shows each picture once where the two rates are equal. Where they
+    // are shorter the output drops pictures anyway, and the middles choose them: 0.
+    static double openingLag(double openingMs, double nextMs, double nextEndMs, double frameMs);
     // Whether a range's last picture, showing `sinceMs` of it up to its end, takes the output's
     // last frame from the one before it, which shows `beforeMs`, though no frame's middle lies
     // in it (an output of a lower rate than the source's). It does when the range holds it as
