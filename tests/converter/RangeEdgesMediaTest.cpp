@@ -217,6 +217,68 @@ TEST(RangeEdges, ARangeEndingWhereAPictureEndsEndsWithItAtALowerRate)
     }
 }
 
+// A range starting in a picture's second half, at the source's own rate: the output starts with
+// that picture, the one on screen at the range's start, and shows each picture after it once, as
+// long as the range, in both modes; split into two files, whose parts the parallel mode makes in
+// slices of a second, every slice's start keeps that order too.
+TEST(RangeEdges, ARangeStartingLateInAPictureShowsEveryPictureOnce)
+{
+    ts::ClipSpec mp4;
+    mp4.width = 160;
+    mp4.height = 120;
+    mp4.seconds = 8.0;
+    mp4.videoCodec = "libx264";
+    ts::ClipSpec raw = mp4;
+    raw.frameRate = "30000/1001";
+    raw.seconds = 5.0;
+    raw.audioCodec.clear();
+    raw.container = "h264";
+    struct Range {
+        const char* name;
+        ts::ClipSpec spec;
+        const char* fps;
+        int begin, end;  // ms
+        bool split;      // into two files, the first of about a second
+    };
+    const std::vector<Range> ranges = {
+        {"MP4 at 25 fps, 10 ms before a picture", mp4, "25", 3990, 5990, false},
+        {"MP4 at 25 fps, 19 ms before a picture", mp4, "25", 3981, 5990, false},
+        {"raw H.264 at 29.97 fps, 2 ms into a picture", raw, "29.97", 2000, 4000, false},
+        {"raw H.264 at 29.97 fps, 18 ms into a picture", raw, "29.97", 2020, 3520, false},
+        {"MP4 at 25 fps, 10 ms before a picture, split in two", mp4, "25", 3990, 7990, true},
+    };
+    for (const Range& r : ranges) {
+        const fs::path source = ts::makeClip(r.spec);
+        const ts::DecodedPictures pictures = ts::decodePictures(source.string());
+        size_t shown = 0;  // the picture on screen at the range's start
+        while (shown + 1 < pictures.times.size() && pictures.times[shown + 1] * 1000.0 <= r.begin) ++shown;
+        const double frameMs = 1000.0 / std::atof(r.fps);
+        const size_t frames = size_t(std::floor((r.end - r.begin) / frameMs + 0.5));
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + ", " + modeName(oneThread));
+            ts::TempDir dir;
+            const fs::path second = dir.path() / "second.mp4";
+            std::vector<std::string> options = {
+                "--fps", r.fps, "--begin", std::to_string(r.begin), "--end", std::to_string(r.end)};
+            if (r.split) options.insert(options.end(), {"--dest", second.string(), "--max-size", "40"});
+            const std::string out = ts::convertToSmallMp4(source, dir.path(), oneThread, options);
+            if (out.empty()) continue;
+            ts::DecodedPictures output = ts::decodePictures(out);
+            if (r.split) {
+                const ts::DecodedPictures after = ts::decodePictures(second.string());
+                EXPECT_FALSE(after.pictures.empty()) << "nothing in the second file";
+                output.pictures.insert(output.pictures.end(), after.pictures.begin(), after.pictures.end());
+            }
+            EXPECT_EQ(output.pictures.size(), frames) << "the range's length";
+            std::vector<size_t> numbers;
+            for (const auto& picture : output.pictures) numbers.push_back(likestPicture(pictures, picture));
+            std::vector<size_t> expected(numbers.size());
+            for (size_t i = 0; i < expected.size(); ++i) expected[i] = shown + i;
+            EXPECT_EQ(numbers, expected);
+        }
+    }
+}
+
 // The longest stretch (s) of silence inside the sound of `file`, and where its sound ends.
 struct SoundSpan {
     double longestQuiet = 0.0;

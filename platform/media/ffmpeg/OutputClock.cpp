@@ -46,7 +46,10 @@ double OutputClock::openingLag(double openingMs, double nextMs, double nextEndMs
 {
     const bool tookTheFrame = opensOutput(openingMs, frameMs) && framesShown(openingMs, frameMs) == 0;
     const bool displaced = framesShown(nextMs, frameMs) == 0 && nextEndMs - nextMs + kOpeningMs >= frameMs;
-    return tookTheFrame && displaced && std::isfinite(nextMs) ? frameMs - std::max(nextMs, 0.0) : 0.0;
+    // Ending with the second frame, it keeps it whatever the rounding of its times; starting it,
+    // it moves no further than a picture of the output's own length would.
+    const double lag = std::min(frameMs - std::max(nextMs, 0.0), 2.0 * frameMs - nextEndMs);
+    return tookTheFrame && displaced && std::isfinite(lag) && lag > 0.0 ? lag : 0.0;
 }
 
 bool OutputClock::closesOutput(double sinceMs, double beforeMs, double frameMs)

@@ -67,10 +67,12 @@ public:
     // How much later than their own times the pictures after such a first picture go, when it
     // ends `openingMs` after the start and the next one, from `nextMs` to `nextEndMs`, would
     // have shown at the first frame's middle. Where the source's pictures last an output frame
-    // or longer (within kOpeningMs), that one then starts the second frame and every picture
-    // after it moves as far, so the first one takes no frame from it; a range starting in a
-    // picture's second half shows each picture once where the two rates are equal. Where they
-    // are shorter the output drops pictures anyway, and the middles choose them: 0.
+    // or longer (within kOpeningMs), that one then moves to end with the second frame, or to
+    // start it where it lasts less, and every picture after it moves as far, so the first one
+    // takes no frame from it: a range starting in a picture's second half shows each picture
+    // once where the two rates are equal, and one that keeps the second frame anyway (a much
+    // lower source rate) moves nothing. Where they are shorter the output drops pictures anyway,
+    // and the middles choose them: 0.
     static double openingLag(double openingMs, double nextMs, double nextEndMs, double frameMs);
     // Whether a range's last picture, showing `sinceMs` of it up to its end, takes the output's
     // last frame from the one before it, which shows `beforeMs`, though no frame's middle lies

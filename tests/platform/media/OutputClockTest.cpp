@@ -270,4 +270,39 @@ TEST(OutputClock, APictureEndingAtAFramesMiddleKeepsThatFrame)
         EXPECT_EQ(OutputClock::framesShown(c.untilMs, c.frameMs), c.expected) << c.untilMs << " / " << c.frameMs;
 }
 
+// A range's first picture takes the first frame though it ends before that frame's middle; the
+// picture after it, which that middle would have shown, then moves to end with the second frame
+// (to start it, where it lasts less), and every later one moves as far, where the source's
+// pictures last an output frame (a millisecond short of one included) or longer. Where they are
+// shorter, or the next one keeps the second frame anyway, or the first picture keeps the first
+// frame by its middle, or ends within the first millisecond, nothing moves.
+TEST(OutputClock, PicturesAfterAFirstOneEndingBeforeTheFirstMiddleMoveToTheNextFrame)
+{
+    const double ntsc = 1000.0 * 1001 / 30000;
+    struct Case {
+        const char* name;
+        double openingMs, nextMs, nextEndMs, frameMs;
+        double expected;
+    };
+    const Case cases[] = {
+        {"25 fps, 10 ms of the first", 10.0, 10.0, 50.0, 40.0, 30.0},
+        {"25 fps, 19 ms of the first", 19.0, 19.0, 59.0, 40.0, 21.0},
+        {"29.97 fps, 1.9 ms of the first", 1.9, 1.9, 1.9 + ntsc, ntsc, ntsc - 1.9},
+        {"29.97 fps in milliseconds, a 33 ms picture next", 8.0, 8.0, 41.0, ntsc, ntsc - 8.0},
+        {"24 fps to 25", 5.0, 5.0, 5.0 + 1000.0 / 24, 40.0, 75.0 - 1000.0 / 24},
+        {"25 fps to 29.97", 10.0, 10.0, 50.0, ntsc, 2 * ntsc - 50.0},
+        {"12.5 fps to 25: the next one keeps the second frame", 10.0, 10.0, 90.0, 40.0, 0.0},
+        {"25 fps to 50: the next one keeps the second frame", 6.0, 6.0, 46.0, 20.0, 0.0},
+        {"25 fps, the first ending at the first middle", 20.0, 20.0, 60.0, 40.0, 0.0},
+        {"25 fps, the first ending after it", 30.0, 30.0, 70.0, 40.0, 0.0},
+        {"25 fps, the first within the first millisecond", 0.5, 0.5, 40.5, 40.0, 0.0},
+        {"29.97 to 25", 8.4, 8.4, 8.4 + ntsc, 40.0, 0.0},
+        {"50 fps to 25", 10.0, 10.0, 30.0, 40.0, 0.0},
+        {"25 fps, the next one after the first middle", 5.0, 40.0, 80.0, 40.0, 0.0},
+        {"no next picture's time", 10.0, std::nan(""), std::nan(""), 40.0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(OutputClock::openingLag(c.openingMs, c.nextMs, c.nextEndMs, c.frameMs), c.expected, 1e-9) << c.name;
+}
+
 }  // namespace output_clock_test
