@@ -233,25 +233,44 @@ TEST(RangeEdges, ARangeStartingLateInAPictureShowsEveryPictureOnce)
     raw.seconds = 5.0;
     raw.audioCodec.clear();
     raw.container = "h264";
+    ts::ClipSpec recording = mp4;
+    recording.seconds = 10.0;
+    recording.container = "ts";
+    recording.extraArgs = {"-g", "50"};
+    const fs::path whole = ts::makeClip(recording);
+    // A recording joined in its middle: its times count from the first packet kept, off the
+    // pictures' grid.
+    const std::string bytes = ts::readFile(whole);
+    const fs::path cut = ts::writeOnce(ts::testMediaDir() / "ranges-recording-from-37-percent.ts",
+                                       bytes.substr(bytes.size() * 37 / 100 / 188 * 188));
+    const double cutFrom = std::atof(ts::probeValue(cut.string(), "", "start_time").c_str()) -
+                           std::atof(ts::probeValue(whole.string(), "v:0", "start_time").c_str());
+    // 30 ms into the first picture from 3 s of the cut on.
+    const int cutBegin = int(std::lround((std::ceil((cutFrom + 3.0) / 0.04) * 0.04 - cutFrom) * 1000.0)) + 30;
     struct Range {
         const char* name;
-        ts::ClipSpec spec;
+        fs::path source;
         const char* fps;
         int begin, end;  // ms
         bool split;      // into two files, the first of about a second
+        fs::path whole;  // the pictures' source decoded from its start, and where the range's time 0 lies in it
+        double wholeFrom;
     };
+    const fs::path mp4File = ts::makeClip(mp4), rawFile = ts::makeClip(raw);
     const std::vector<Range> ranges = {
-        {"MP4 at 25 fps, 10 ms before a picture", mp4, "25", 3990, 5990, false},
-        {"MP4 at 25 fps, 19 ms before a picture", mp4, "25", 3981, 5990, false},
-        {"raw H.264 at 29.97 fps, 2 ms into a picture", raw, "29.97", 2000, 4000, false},
-        {"raw H.264 at 29.97 fps, 18 ms into a picture", raw, "29.97", 2020, 3520, false},
-        {"MP4 at 25 fps, 10 ms before a picture, split in two", mp4, "25", 3990, 7990, true},
+        {"MP4 at 25 fps, 10 ms before a picture", mp4File, "25", 3990, 5990, false, mp4File, 0.0},
+        {"MP4 at 25 fps, 19 ms before a picture", mp4File, "25", 3981, 5990, false, mp4File, 0.0},
+        {"raw H.264 at 29.97 fps, 2 ms into a picture", rawFile, "29.97", 2000, 4000, false, rawFile, 0.0},
+        {"raw H.264 at 29.97 fps, 18 ms into a picture", rawFile, "29.97", 2020, 3520, false, rawFile, 0.0},
+        {"MPEG-TS cut in its middle, 10 ms before a picture", cut, "25", cutBegin, cutBegin + 2000, false, whole,
+         cutFrom},
+        {"MP4 at 25 fps, 10 ms before a picture, split in two", mp4File, "25", 3990, 7990, true, mp4File, 0.0},
     };
     for (const Range& r : ranges) {
-        const fs::path source = ts::makeClip(r.spec);
-        const ts::DecodedPictures pictures = ts::decodePictures(source.string());
+        const ts::DecodedPictures pictures = ts::decodePictures(r.whole.string());
         size_t shown = 0;  // the picture on screen at the range's start
-        while (shown + 1 < pictures.times.size() && pictures.times[shown + 1] * 1000.0 <= r.begin) ++shown;
+        while (shown + 1 < pictures.times.size() && pictures.times[shown + 1] <= r.wholeFrom + r.begin / 1000.0 + 1e-6)
+            ++shown;
         const double frameMs = 1000.0 / std::atof(r.fps);
         const size_t frames = size_t(std::floor((r.end - r.begin) / frameMs + 0.5));
         for (bool oneThread : {true, false}) {
@@ -261,7 +280,7 @@ TEST(RangeEdges, ARangeStartingLateInAPictureShowsEveryPictureOnce)
             std::vector<std::string> options = {
                 "--fps", r.fps, "--begin", std::to_string(r.begin), "--end", std::to_string(r.end)};
             if (r.split) options.insert(options.end(), {"--dest", second.string(), "--max-size", "40"});
-            const std::string out = ts::convertToSmallMp4(source, dir.path(), oneThread, options);
+            const std::string out = ts::convertToSmallMp4(r.source, dir.path(), oneThread, options);
             if (out.empty()) continue;
             ts::DecodedPictures output = ts::decodePictures(out);
             if (r.split) {
