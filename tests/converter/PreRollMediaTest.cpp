@@ -100,7 +100,7 @@ double soundEnd(const fs::path& file)
 // programme's clock: the picture on screen at the begin first, none of the pre-roll's, then
 // each later one at its time; the flashes and beeps in between, and the tone to its end.
 struct Expected {
-    double from = 0.0;  // the begin, on the whole's clock
+    double from = 0.0;     // the begin, on the whole's clock
     double toneEnd = 0.0;  // on the output's clock
     ts::DecodedPictures pictures;
     std::vector<double> flashes;
@@ -178,9 +178,9 @@ TEST(PreRoll, ARangeInsideAMatroskaPreRollCutCountsFromItsTimeZero)
     const Shape& shape = shapes()[1];
     const fs::path cut = preRollCut(shape);
     constexpr double kBegin = 0.7, kEnd = 2.9;
-    expectPreRollHidden(cut, expected(wholeOf(shape), cut, kBegin, kEnd - kBegin), kEnd - kBegin,
-                        {"--begin", std::to_string(std::lround(kBegin * 1000)), "--end",
-                         std::to_string(std::lround(kEnd * 1000))});
+    expectPreRollHidden(
+        cut, expected(wholeOf(shape), cut, kBegin, kEnd - kBegin), kEnd - kBegin,
+        {"--begin", std::to_string(std::lround(kBegin * 1000)), "--end", std::to_string(std::lround(kEnd * 1000))});
 }
 
 }  // namespace pre_roll_media_test
