@@ -110,15 +110,17 @@ struct Expected {
 Expected expected(const fs::path& whole, const fs::path& cut, double begin, double length)
 {
     Expected e;
-    e.from = kCutAt + begin;
-    e.toneEnd = std::min(length, soundEnd(cut) - begin);
-    const ts::DecodedPictures decoded = ts::decodePictures(whole.string());
+    // The programme's pictures start a little after its sound (the muxer shifts the AAC priming
+    // to 0): the cut's output starts, as the whole's does, with its first picture after its time 0.
     const double first = probed(whole, "v:0", "start_time");
+    e.from = kCutAt + first + begin;
+    e.toneEnd = std::min(length, soundEnd(cut) - first - begin);
+    const ts::DecodedPictures decoded = ts::decodePictures(whole.string());
     e.pictures = {decoded.width, decoded.height, decoded.samples, {}, {}};
     size_t shown = decoded.times.size();
     for (size_t i = 0; i < decoded.times.size(); ++i) {
         const double at = first + decoded.times[i];
-        if (at < kCutAt - 0.001) continue;
+        if (at < e.from - begin - 0.001) continue;
         if (shown == decoded.times.size() || at <= e.from + 0.001) shown = i;
     }
     for (size_t i = shown; i < decoded.times.size(); ++i) {

@@ -22,7 +22,7 @@ constexpr int kMostHeadsRead = 1 << 16;
 
 // The time (in ticks from its cluster's) of a SimpleBlock or of a BlockGroup's Block, and the
 // byte FFmpeg places its packets at.
-bool preRollBlockHead(FileBytes& file, const EbmlElement& element, int16_t& relative, uint64_t& frames)
+bool preRollBlockHead(FileBytes& file, const EbmlElement& element, uint64_t& track, int16_t& relative, uint64_t& frames)
 {
     EbmlElement block = element;
     if (element.id == ebml::kBlockGroup) {
@@ -35,7 +35,6 @@ bool preRollBlockHead(FileBytes& file, const EbmlElement& element, int16_t& rela
         });
         if (!found) return false;
     }
-    uint64_t track = 0;
     int length = 0;
     uint8_t head[2];
     if (!readEbmlNumber(file, block.body, track, length) || block.size < uint64_t(length) + 3 ||
@@ -73,13 +72,16 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
                 if (!timed || clusterTime >= kFurthestBackTicks) break;
             } else if (element.id == ebml::kSimpleBlock || element.id == ebml::kBlockGroup) {
                 int16_t relative = 0;
-                uint64_t frames = 0;
-                if (!timed || !preRollBlockHead(file, element, relative, frames)) break;
+                uint64_t track = 0, frames = 0;
+                if (!timed || !preRollBlockHead(file, element, track, relative, frames)) break;
                 const auto ticks = int64_t(clusterTime) + relative;
                 if (ticks < 0) {
                     found->blocks_[int64_t(frames)] = double(ticks) * tickMs;
                     past = 0;
                 } else {
+                    const double ms = double(ticks) * tickMs;
+                    const auto start = found->starts_.try_emplace(track, ms).first;
+                    start->second = std::min(start->second, ms);
                     ++past;
                 }
             }
@@ -96,6 +98,16 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
             continue;
         }
         if (element.sizeUnknown) break;
+        if (element.id == ebml::kTracks) {
+            eachEbmlChild(file, element, 64, [&](const EbmlElement& entry) {
+                if (entry.id != ebml::kTrackEntry) return;
+                uint64_t number = 0;
+                eachEbmlChild(file, entry, 64, [&](const EbmlElement& field) {
+                    if (field.id == ebml::kTrackNumber) readEbmlUnsigned(file, field, number);
+                });
+                found->tracks_.push_back(number);
+            });
+        }
         if (element.id == ebml::kInfo) {
             eachEbmlChild(file, element, 64, [&](const EbmlElement& child) {
                 uint64_t scale = 0;
@@ -131,14 +143,18 @@ void MatroskaPreRoll::restore(const AVFormatContext* context, AVPacket* packet) 
 void MatroskaPreRoll::useFor(DemuxerInput& input, std::shared_ptr<const MatroskaPreRoll> preRoll)
 {
     if (!preRoll || !input) return;
-    // FFmpeg starts each stream with the first time it met, maybe a picture shown later than others
-    // decoded after it: what is shown starts at 0, as an edit list's does.
+    // FFmpeg starts each stream with the first time it met, guessed for the untimed blocks: what
+    // is shown starts with the stream's first block at or after 0 (0 where none was seen).
     AVFormatContext* context = input.get();
     context->start_time = 0;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) stream->start_time = 0;
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
+        const auto start = preRoll->tracks_.size() == context->nb_streams ? preRoll->starts_.find(preRoll->tracks_[i])
+                                                                          : preRoll->starts_.end();
+        const double ms = start == preRoll->starts_.end() ? 0.0 : start->second;
+        stream->start_time = std::llround(ms / 1000.0 / av_q2d(stream->time_base));
     }
     input.setPacketRepair(
         [preRoll = std::move(preRoll)](const AVFormatContext* c, AVPacket* packet) { preRoll->restore(c, packet); });

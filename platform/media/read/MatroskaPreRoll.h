@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace qorvel::media {
 
@@ -32,6 +33,11 @@ private:
     // The times (in ms of the segment's clock) of the blocks before 0, by the byte FFmpeg gives
     // as their packets' position (the block's frames).
     std::map<int64_t, double> blocks_;
+    // By track number, the time of its first block at or after 0, in ms: where the stream starts
+    // to show, as the file states it (a picture may start a little after its sound).
+    std::map<uint64_t, double> starts_;
+    // The tracks' numbers in the order of their entries, which FFmpeg gives its streams.
+    std::vector<uint64_t> tracks_;
 };
 
 }  // namespace qorvel::media
