@@ -52,6 +52,7 @@ void DemuxerInput::close()
     io_.reset();
     joins_ = {};
     prepare_ = {};
+    repair_ = {};
     path_.clear();
 }
 

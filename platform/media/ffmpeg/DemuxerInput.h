@@ -52,6 +52,14 @@ public:
     {
         if (prepare_ && context_) prepare_(context_.get(), index, timestamp);
     }
+    // Called on every packet read for decoding or measuring: gives it what the container stores of
+    // it and FFmpeg's demuxer leaves out (a time it cannot read).
+    using PacketRepair = std::function<void(const AVFormatContext*, AVPacket*)>;
+    void setPacketRepair(PacketRepair repair) { repair_ = std::move(repair); }
+    void repair(AVPacket* packet) const
+    {
+        if (repair_ && context_) repair_(context_.get(), packet);
+    }
     // The file read, by its path; empty where the bytes come from elsewhere.
     const std::string& path() const { return path_; }
 
@@ -64,6 +72,7 @@ private:
     InputFormatPtr context_;
     ClockJoins joins_;
     SeekPreparation prepare_;
+    PacketRepair repair_;
     std::string path_;
 };
 

@@ -137,6 +137,7 @@ int StreamDecoder::demux(AVPacket* into)
         if (err == AVERROR_EOF && ++endsOfFile_ < kMaxEndsOfFile) continue;
         if (err != AVERROR_EOF) endsOfFile_ = 0;
         if (err < 0) return err;
+        input_.repair(into);
         if (into->stream_index == stream_->index) return 0;
         watch(into);
         av_packet_unref(into);

@@ -5,6 +5,7 @@
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/interfaces/VideoFileInterfaces.h"
 #include "platform/media/read/AudioTrackReader.h"
+#include "platform/media/read/MatroskaPreRoll.h"
 #include "platform/media/read/MatroskaSeekIndex.h"
 #include "platform/media/read/MatroskaSoundIndex.h"
 #include "platform/media/read/ReaderOpenOptions.h"
@@ -89,6 +90,7 @@ HRESULT FileReader::Impl::openAudioInput()
     audioInput.setClockJoins(videoInput.clockJoins());
     if (FAILED(hr = matchStreams(videoInput.get(), audioInput.get()))) return hr;
     indexMatroskaSound(audioInput);
+    MatroskaPreRoll::useFor(audioInput);
     if (source.seekable)
         MatroskaSeekIndex::useFor(audioInput, MatroskaSeekIndex::open(audioInput), source.endOnClockMs());
     return S_OK;

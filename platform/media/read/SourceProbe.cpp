@@ -12,6 +12,7 @@
 #include "platform/media/read/FileEnd.h"
 #include "platform/media/read/FirstPicture.h"
 #include "platform/media/read/KeyFrameFormat.h"
+#include "platform/media/read/MatroskaPreRoll.h"
 #include "platform/media/read/MatroskaSeekIndex.h"
 #include "platform/media/read/ProbeFindings.h"
 #include "platform/media/read/SoundStart.h"
@@ -325,6 +326,7 @@ HRESULT scanEnds(DemuxerInput& input, const VideoSource::Progress& progress, int
         int err = av_read_frame(context, packet.get());
         if (err == AVERROR_EXIT) return E_ABORT;
         if (err < 0) break;
+        input.repair(packet.get());
         const auto i = unsigned(packet->stream_index);
         if (i >= timelines.size()) {
             // A stream found on the way (an FLV's script tag) holds nothing read here.
@@ -646,12 +648,14 @@ bool recallFindings(const InputSpec& spec, AVFormatContext* context, ProbeFindin
 
 // The last step of every opening: an end told by an earlier reader, and the progress at its end.
 HRESULT finishProbe(DemuxerInput& input, const VideoSource::Progress& progress, const KnownEnd& known,
-                    SourceDescription& out, std::shared_ptr<MatroskaSeekIndex> seekIndex)
+                    SourceDescription& out, std::shared_ptr<MatroskaSeekIndex> seekIndex,
+                    std::shared_ptr<const MatroskaPreRoll> preRoll)
 {
     if (known.videoTrack >= 0 && known.ms > 0.0 && size_t(known.videoTrack) < out.videoTracks.size())
         out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
     input.setInterruptCheck({});
     if (out.seekable) MatroskaSeekIndex::useFor(input, std::move(seekIndex), out.endOnClockMs());
+    MatroskaPreRoll::useFor(input, std::move(preRoll));
     if (!progress(100)) {
         input.close();
         return E_ABORT;
@@ -703,6 +707,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     // Where each stream of a Matroska file without an index starts, which its demuxer cannot know
     // before its first seek, goes into the index before any entry at its end.
     const std::shared_ptr<MatroskaSeekIndex> seekIndex = MatroskaSeekIndex::open(input);
+    const std::shared_ptr<const MatroskaPreRoll> preRoll = MatroskaPreRoll::find(input);
     ClockJoins joins;
     if (ProbeFindings kept; recallFindings(spec, context, kept)) {
         out = kept.source;
@@ -720,12 +725,18 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         if (out.durationIsEndTime) rateOverLength(context);
         useStreamRates(context, out.streamRates);
         input.setClockJoins(std::move(joins));
-        return finishProbe(input, progress, known, out, seekIndex);
+        return finishProbe(input, progress, known, out, seekIndex, preRoll);
     }
     out.fileType = fileTypeOf(context);
     const bool countPictures = bareBetweenKeyFrames(spec, context);
     if (countPictures) out.fileType = VideoFileType::SingleThreadOnly;
     out.seekable = out.fileType != VideoFileType::SingleThreadOnly;
+    if (preRoll) {
+        // No seek lands on a pre-roll: it is read from the opening on, front to back.
+        out.fileType = VideoFileType::SingleThreadOnly;
+        out.seekable = false;
+        MatroskaPreRoll::useFor(input, preRoll);
+    }
     if (seekIndex) seekIndex->indexStarts(context);
     std::vector<ProbeFindings::IndexEntry> indexed;
     if (fileEnd.looseLength || !fileEnd.lastKeyFrames.empty()) indexed = indexLastUnits(context, fileEnd);
@@ -811,7 +822,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     if (SUCCEEDED(hr) && read) {
         // Seeking to the first time stamp could land on a later packet with the same time.
-        hr = restarts > 0 || counted || joined ? reopen(spec, input, check) : rewind(input.get());
+        hr = restarts > 0 || counted || joined || preRoll ? reopen(spec, input, check) : rewind(input.get());
         context = input.get();
         input.setClockJoins(joins);
     }
@@ -849,7 +860,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     }
     // A full look is handed to the next opening of the same file.
     if (read && !endKnown && !spec.statedEnds && !spec.makeIo) ProbeFindings::keep(spec.url, {out, joins, indexed});
-    return finishProbe(input, progress, known, out, seekIndex);
+    return finishProbe(input, progress, known, out, seekIndex, preRoll);
 }
 
 HRESULT matchStreams(AVFormatContext* probed, AVFormatContext* other)

@@ -1,0 +1,165 @@
+#include "platform/media/read/MatroskaPreRoll.h"
+
+#include "platform/media/read/EbmlElements.h"
+#include "platform/media/read/FileBytes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace qorvel::media {
+
+namespace {
+
+// A block's time is its cluster's plus at most this many ticks back: no block of a cluster
+// whose own time lies further on can be before 0.
+constexpr uint64_t kFurthestBackTicks = 32768;
+// A writer stores the pre-roll first; after it, only the pictures a decoder reorders come back
+// before 0 (B-frames shown before the first picture at 0). This many blocks at 0 or later in a
+// row end the search.
+constexpr int kBlocksPast = 64;
+constexpr int kMostHeadsRead = 1 << 16;
+
+// The time (in ticks from its cluster's) of a SimpleBlock or of a BlockGroup's Block, and the
+// byte FFmpeg places its packets at.
+bool preRollBlockHead(FileBytes& file, const EbmlElement& element, uint64_t& track, int16_t& relative, uint64_t& frames)
+{
+    EbmlElement block = element;
+    if (element.id == ebml::kBlockGroup) {
+        bool found = false;
+        eachEbmlChild(file, element, 64, [&](const EbmlElement& child) {
+            if (child.id == ebml::kBlock && !found) {
+                block = child;
+                found = true;
+            }
+        });
+        if (!found) return false;
+    }
+    int length = 0;
+    uint8_t head[2];
+    if (!readEbmlNumber(file, block.body, track, length) || block.size < uint64_t(length) + 3 ||
+        !file.readAt(block.body + uint64_t(length), head, 2))
+        return false;
+    relative = int16_t(uint16_t(head[0] << 8 | head[1]));
+    frames = block.body;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput& input)
+{
+    if (!input || input.path().empty() || std::string_view(input->iformat->name).find("matroska") != 0) return nullptr;
+    FileBytes file(input.path());
+    EbmlElement header, segment;
+    if (!file.isOpen() || !readEbmlElement(file, 0, header) || header.id != ebml::kHeader || header.sizeUnknown ||
+        !readEbmlElement(file, header.end(), segment) || segment.id != ebml::kSegment)
+        return nullptr;
+    const uint64_t end = segment.sizeUnknown ? file.size() : std::min(file.size(), segment.end());
+    std::shared_ptr<MatroskaPreRoll> found(new MatroskaPreRoll);
+    double tickMs = 1.0;
+    bool inCluster = false, timed = false;
+    uint64_t clusterEnd = 0, clusterTime = 0;
+    int past = 0;
+    uint64_t at = segment.body;
+    for (int elements = 0; at < end && elements < kMostHeadsRead && past < kBlocksPast; ++elements) {
+        EbmlElement element;
+        if (!readEbmlElement(file, at, element)) break;
+        if (inCluster && at >= clusterEnd) inCluster = false;
+        if (inCluster && isClusterChild(element.id) && !element.sizeUnknown) {
+            if (element.id == ebml::kTimecode) {
+                timed = readEbmlUnsigned(file, element, clusterTime);
+                if (!timed || clusterTime >= kFurthestBackTicks) break;
+            } else if (element.id == ebml::kSimpleBlock || element.id == ebml::kBlockGroup) {
+                int16_t relative = 0;
+                uint64_t track = 0, frames = 0;
+                if (!timed || !preRollBlockHead(file, element, track, relative, frames)) break;
+                const auto ticks = int64_t(clusterTime) + relative;
+                if (ticks < 0) {
+                    found->blocks_[int64_t(frames)] = double(ticks) * tickMs;
+                    past = 0;
+                } else {
+                    const double ms = double(ticks) * tickMs;
+                    const auto start = found->starts_.try_emplace(track, ms).first;
+                    start->second = std::min(start->second, ms);
+                    ++past;
+                }
+            }
+            at = element.end();
+            continue;
+        }
+        if (!isSegmentChild(element.id)) break;
+        if (element.id == ebml::kCluster) {
+            // A cluster written live states no size: the next cluster ends it.
+            inCluster = true;
+            timed = false;
+            clusterEnd = element.sizeUnknown ? end : element.end();
+            at = element.body;
+            continue;
+        }
+        if (element.sizeUnknown) break;
+        if (element.id == ebml::kTracks) {
+            eachEbmlChild(file, element, 64, [&](const EbmlElement& entry) {
+                if (entry.id != ebml::kTrackEntry) return;
+                uint64_t number = 0;
+                eachEbmlChild(file, entry, 64, [&](const EbmlElement& field) {
+                    if (field.id == ebml::kTrackNumber) readEbmlUnsigned(file, field, number);
+                });
+                found->tracks_.push_back(number);
+            });
+        }
+        if (element.id == ebml::kInfo) {
+            eachEbmlChild(file, element, 64, [&](const EbmlElement& child) {
+                uint64_t scale = 0;
+                if (child.id == ebml::kTimecodeScale && readEbmlUnsigned(file, child, scale) && scale > 0)
+                    tickMs = double(scale) / 1e6;
+            });
+        }
+        inCluster = false;
+        at = element.end();
+    }
+    if (found->blocks_.empty()) return nullptr;
+    return found;
+}
+
+void MatroskaPreRoll::restore(const AVFormatContext* context, AVPacket* packet) const
+{
+    if (packet->stream_index < 0 || unsigned(packet->stream_index) >= context->nb_streams) return;
+    const AVStream* stream = context->streams[packet->stream_index];
+    if (const auto block = blocks_.find(packet->pos); block != blocks_.end()) {
+        const int64_t pts = std::llround(block->second / 1000.0 / av_q2d(stream->time_base));
+        packet->pts = pts;
+        const bool video = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        // Matroska stores no decoding times; a sound's are its times.
+        packet->dts = video ? AV_NOPTS_VALUE : pts;
+        // Decoded for the pictures after it and not shown, as an MP4 edit list's pre-roll is.
+        if (video) packet->flags |= AV_PKT_FLAG_DISCARD;
+        return;
+    }
+    if (packet->dts != AV_NOPTS_VALUE && packet->pts != AV_NOPTS_VALUE && packet->dts > packet->pts)
+        packet->dts = AV_NOPTS_VALUE;
+}
+
+void MatroskaPreRoll::useFor(DemuxerInput& input, std::shared_ptr<const MatroskaPreRoll> preRoll)
+{
+    if (!preRoll || !input) return;
+    // FFmpeg starts each stream with the first time it met, guessed for the untimed blocks: what
+    // is shown starts with the stream's first block at or after 0 (0 where none was seen).
+    AVFormatContext* context = input.get();
+    context->start_time = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
+        const auto start = preRoll->tracks_.size() == context->nb_streams ? preRoll->starts_.find(preRoll->tracks_[i])
+                                                                          : preRoll->starts_.end();
+        const double ms = start == preRoll->starts_.end() ? 0.0 : start->second;
+        stream->start_time = std::llround(ms / 1000.0 / av_q2d(stream->time_base));
+    }
+    input.setPacketRepair(
+        [preRoll = std::move(preRoll)](const AVFormatContext* c, AVPacket* packet) { preRoll->restore(c, packet); });
+}
+
+void MatroskaPreRoll::useFor(DemuxerInput& input) { useFor(input, find(input)); }
+
+}  // namespace qorvel::media
