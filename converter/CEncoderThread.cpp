@@ -168,16 +168,21 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
     double closingMs = 0.0;
     auto nextOutput = [&] { return double(made) * FrameMs; };
     // Slices are cut by time: once reading meets a join of recordings the source's times hid,
-    // a time no longer names one place, and this slice goes on to the range's end.
+    // a time no longer names one place, and this slice goes on to the range's end. A length
+    // estimated already was known to the plan, which cut the slices for this one reader to take
+    // in turn on its own clock: the slice then goes on only where reading ends (`ended`).
     double until = open ? Config.RangeEnd - start : length;
-    auto goesOn = [&] {
-        if (open || !CThreadConvert::LengthEstimated(reader)) return false;
+    const bool estimated = CThreadConvert::LengthEstimated(reader);
+    auto goesOn = [&](bool ended) {
+        if (open || (estimated && !ended) || !CThreadConvert::LengthEstimated(reader)) return false;
         open = true;
         until = Config.RangeEnd - start;
         WentOn.store(true, std::memory_order_release);
         return true;
     };
-    auto within = [&] { return nextOutput() < until - kEndMargin || (goesOn() && nextOutput() < until - kEndMargin); };
+    auto within = [&] {
+        return nextOutput() < until - kEndMargin || (goesOn(false) && nextOutput() < until - kEndMargin);
+    };
     // Hands `picture` to the encoder as the next output frame: false when it is not taken (a
     // frame the encoder cannot take is skipped; a failure also clears `ok`).
     auto encode = [&](IUnknown* picture) {
@@ -206,7 +211,7 @@ bool CEncoderThread::EncodeSlice(IVideoFile3* reader, IQorvelVideoEncoder* encod
         }
         if (!frame) {
             // The source's end must be the range's: a cut file whose index promises more fails.
-            if (!goesOn() && !open && CThreadConvert::EndsEarly(std::max(reached, nextOutput()), length)) {
+            if (!goesOn(true) && !open && CThreadConvert::EndsEarly(std::max(reached, nextOutput()), length)) {
                 ok = false;
                 failure = ConverterError::SourceEndedEarly;
             }

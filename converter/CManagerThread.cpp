@@ -143,8 +143,10 @@ void CManagerThread::Convert()
         // Up to where the last file begins, with room for a rate below the estimate.
         fineUntil = Settings.BeginTime + 1.5 * fileMs * double(files - 1);
     }
+    // A source whose length is only estimated is cut alike, so that output split by size still
+    // changes files between its parts; its last slice runs on to where reading it ends.
     const SlicePlan plan = CThreadConvert::OpenEnded(ProbeReader.get(), Settings.EndTime, duration)
-                               ? SlicePlan::Whole(Settings.BeginTime, end, frameRate)
+                               ? SlicePlan::OpenEnded(Settings.BeginTime, end, frameRate, fineMs, fineUntil)
                                : SlicePlan(Settings.BeginTime, end, frameRate, fineMs, fineUntil);
     if (!RunFolder.Create(Settings.TemporaryFolder)) {
         SetError(ConverterError::PartNotOpened);

@@ -107,7 +107,13 @@ HRESULT CQorvelSimpleConverter::put_SourceFile(const com::Bstr& value)
 }
 
 HRESULT CQorvelSimpleConverter::get_SourceFileBeginTime(double* pVal) { return read(pVal, Settings.BeginTime); }
-HRESULT CQorvelSimpleConverter::put_SourceFileBeginTime(double value) { return Put(Settings.BeginTime, value); }
+HRESULT CQorvelSimpleConverter::put_SourceFileBeginTime(double value)
+{
+    // A range begins within the source: before its start there is nothing to convert, and the
+    // workers would each make something else of it.
+    if (!(value >= 0.0)) return E_INVALIDARG;
+    return Put(Settings.BeginTime, value);
+}
 
 HRESULT CQorvelSimpleConverter::get_SourceFileEndTime(double* pVal) { return read(pVal, Settings.EndTime); }
 HRESULT CQorvelSimpleConverter::put_SourceFileEndTime(double value) { return Put(Settings.EndTime, value); }

@@ -60,6 +60,8 @@ struct IQorvelSimpleConverter : IDispatch {
     virtual HRESULT get_SourceFile(com::Bstr* pVal) = 0;
     virtual HRESULT put_SourceFile(const com::Bstr& value) = 0;
     virtual HRESULT get_SourceFileBeginTime(double* pVal) = 0;
+    // Source ms; a begin below 0 (or not a number) is refused with E_INVALIDARG and the one held
+    // kept.
     virtual HRESULT put_SourceFileBeginTime(double value) = 0;
     virtual HRESULT get_SourceFileEndTime(double* pVal) = 0;
     virtual HRESULT put_SourceFileEndTime(double value) = 0;

@@ -56,14 +56,11 @@ SlicePlan::SlicePlan(double begin, double end, double frameRate, double fineMs, 
     }
 }
 
-SlicePlan SlicePlan::Whole(double begin, double estimatedEnd, double frameRate)
+SlicePlan SlicePlan::OpenEnded(double begin, double estimatedEnd, double frameRate, double fineMs, double fineUntil)
 {
-    SlicePlan plan;
-    plan.FrameRate_ = UsableFrameRate(frameRate);
-    const double span = std::max(estimatedEnd - begin, 0.0);
-    plan.FramesPerSlice_ = std::max(1, int(plan.FrameRate_ * span / 1000.0));
-    plan.MergeWeight_ = span > kSliceMs ? (span - kSliceMs) / span : 0.5;
-    plan.Slices_.push_back({0, begin, span, std::max(estimatedEnd, begin), true});
+    SlicePlan plan(begin, std::max(estimatedEnd, begin), frameRate, fineMs, fineUntil);
+    if (plan.Slices_.empty()) plan.Slices_.push_back({0, begin, 0.0, begin});
+    plan.Slices_.back().Open = true;
     return plan;
 }
 

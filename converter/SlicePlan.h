@@ -25,9 +25,11 @@ public:
     // output split by size can only change files between parts, so the parts must be small
     // beside the size limit for the files to fill up.
     SlicePlan(double begin, double end, double frameRate, double fineMs = 0.0, double fineUntil = 0.0);
-    // One open slice from `begin` to the source's end, `estimatedEnd` as far as is known: a
-    // source whose times name no single place is read front to back by one encoder.
-    static SlicePlan Whole(double begin, double estimatedEnd, double frameRate);
+    // Cut as above up to `estimatedEnd`, as far as the source's length is known, the last slice
+    // open: it runs on to wherever reading the source ends. Such a source is read front to back
+    // by one encoder, which takes the slices in turn.
+    static SlicePlan OpenEnded(double begin, double estimatedEnd, double frameRate, double fineMs = 0.0,
+                               double fineUntil = 0.0);
 
     const std::vector<Slice>& Slices() const { return Slices_; }
     double FrameRate() const { return FrameRate_; }
@@ -41,8 +43,6 @@ public:
     static double UsableFrameRate(double rate);
 
 private:
-    SlicePlan() = default;
-
     std::vector<Slice> Slices_;
     double FrameRate_ = 0.0;
     int FramesPerSlice_ = 1;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace convertertest;
@@ -106,6 +108,32 @@ TEST_F(ConverterObject, StartRefusesIncompleteSettings)
         }
     }
     EXPECT_EQ(converter->Start(nullptr), E_POINTER);
+}
+
+// A range begins within the source: a begin before its start is a bad argument, refused by the
+// property however it is reached, and the begin held stays.
+TEST_F(ConverterObject, ABeginBeforeTheSourcesStartIsRefusedAsABadArgument)
+{
+    com::ComPtr<IDispatch> dispatch = converter.as<IDispatch>();
+    ASSERT_TRUE(dispatch);
+    ASSERT_EQ(converter->put_SourceFileBeginTime(1000.0), S_OK);
+    const struct {
+        const char* name;
+        double begin;
+    } cases[] = {
+        {"2 s before the start", -2000.0},
+        {"a microsecond before the start", -0.001},
+        {"not a number", std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(converter->put_SourceFileBeginTime(c.begin), E_INVALIDARG);
+        EXPECT_EQ(dispatch->Invoke(DispId::SourceFileBeginTime, {com::Variant(c.begin)}, nullptr), E_INVALIDARG);
+        double held = 0.0;
+        converter->get_SourceFileBeginTime(&held);
+        EXPECT_EQ(held, 1000.0);
+    }
+    EXPECT_EQ(converter->put_SourceFileBeginTime(0.0), S_OK) << "the source's start itself";
 }
 
 TEST_F(ConverterObject, PutsAreRefusedWhileRunningAndNamedParametersWaitForTheNextStart)

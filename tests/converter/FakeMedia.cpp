@@ -126,7 +126,8 @@ public:
     HRESULT GetAdditionalParam(const com::Bstr& name, com::Variant* value) override
     {
         if (BstrToAnsi(name) != "LengthEstimated") return E_INVALIDARG;
-        *value = com::Variant(joined_);
+        std::lock_guard lock(state_->mutex);
+        *value = com::Variant(joined_ || state_->source.lengthEstimated);
         return S_OK;
     }
 
@@ -214,7 +215,11 @@ public:
         return S_OK;
     }
     HRESULT get_audioDuration(double* ms) override { return get_videoDuration(ms); }
-    HRESULT get_SeekEnabled(VARIANT_BOOL* v) override { return *v = VARIANT_TRUE, S_OK; }
+    HRESULT get_SeekEnabled(VARIANT_BOOL* v) override
+    {
+        std::lock_guard lock(state_->mutex);
+        return *v = state_->source.lengthEstimated ? VARIANT_FALSE : VARIANT_TRUE, S_OK;
+    }
     HRESULT Seek(double ms) override
     {
         std::lock_guard lock(state_->mutex);

@@ -43,6 +43,9 @@ struct FakeSource {
     // reported duration leaves out: the reader then says its length is an estimate
     // ("LengthEstimated"); -1 never.
     int joinAtFrame = -1;
+    // The opening could only estimate the reported duration (recordings joined end to end): the
+    // reader says so from the start and cannot seek, so the source is read front to back.
+    bool lengthEstimated = false;
     // Reading source frame `holdVideoAt` or a later one waits until FakeMedia::release() or
     // until the worker that reads is asked to stop, so a conversion lasts as long as a test
     // needs; -1 never.

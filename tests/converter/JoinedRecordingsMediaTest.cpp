@@ -256,6 +256,61 @@ TEST(JoinedRecordings, ARecordingTheOpeningDoesNotMeet)
     }
 }
 
+// The pictures of `files` one after the other, each at its place on the output's frames.
+ts::DecodedPictures inTurn(const std::vector<std::string>& files)
+{
+    ts::DecodedPictures all;
+    for (const std::string& file : files) {
+        const ts::DecodedPictures one = ts::decodePictures(file);
+        all.pictures.insert(all.pictures.end(), one.pictures.begin(), one.pictures.end());
+    }
+    for (size_t i = 0; i < all.pictures.size(); ++i) all.times.push_back(double(i) / kFrameRate);
+    return all;
+}
+
+// Recordings joined end to end, converted into two files with a limit of about half the whole
+// output each: the one-thread mode changes files where the limit is reached, the parallel one
+// between its parts, which must be cut for a source read front to back as for any other. Both
+// files are written, and together they show every picture once, in order.
+TEST(JoinedRecordings, SplitIntoTwoFilesBySizeHoldsEveryPictureOnceInOrder)
+{
+    const char* const thin = "2000000";
+    const std::vector<JoinCase> cases = {
+        {"joins-split-two", {{10, 0, 0.0, thin}, {10, 3600, 0.0, thin}}},
+        {"joins-split-three", {{8, 0, 0.0, thin}, {8, 3600, 0.0, thin}, {8, 7200, 0.0, thin}}},
+    };
+    for (const JoinCase& c : cases) {
+        const fs::path source = joined(c.name, c.recordings);
+        ts::DecodedPictures want = ts::decodePictures(source.string());
+        // The recordings' clocks lie hours apart: their pictures follow each other on the output's.
+        for (size_t i = 0; i < want.times.size(); ++i) want.times[i] = double(i) / kFrameRate;
+        double seconds = 0.0;
+        for (const Recording& r : c.recordings) seconds += r.seconds;
+        // 160x120 at 300 kbit/s with its sound: about 60 KB a second, so 55 % of the whole.
+        const std::string limitKB = std::to_string(int(0.55 * 60.0 * seconds));
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const fs::path second = dir.path() / "second.mp4";
+            const std::string out = ts::convertToSmallMp4(source, dir.path(), oneThread,
+                                                          {"--dest", second.string(), "--max-size", limitKB});
+            if (out.empty()) continue;
+            if (!fs::exists(second)) {
+                ADD_FAILURE() << "the second file was not written";
+                continue;
+            }
+            const ts::DecodedPictures first = ts::decodePictures(out);
+            EXPECT_GT(first.pictures.size(), 0u);
+            EXPECT_LT(first.pictures.size(), want.pictures.size()) << "every picture in the first file";
+            const ts::DecodedPictures got = inTurn({out, second.string()});
+            EXPECT_EQ(got.pictures.size(), want.pictures.size()) << "pictures in both files";
+            const std::vector<size_t> misplaced = ts::misplacedPictures(want, got, kFrameRate, kPsnrFloor);
+            EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " pictures shown twice, skipped or out of order, "
+                                           << "the first at " << (misplaced.empty() ? 0 : misplaced.front());
+        }
+    }
+}
+
 // A recording whose pictures alone stop at 2 s and go on 12 s and `offGridMs` later, its sound
 // going on throughout. MPEG-2 keeps its pictures on its frame rate's grid; x264 takes them on a
 // clock of 90 kHz.

@@ -123,6 +123,44 @@ TEST(ManagerPipeline, ASliceMeetingAJoinGoesOnToTheEndAndTheSlicesAfterItAreLeft
     EXPECT_EQ(media.openFiles(), 0);
 }
 
+// A source whose length the opening could only estimate (recordings joined end to end) is read
+// front to back, split by size into two files: its slices are cut as any source's, so the files
+// change between parts, and its last slice runs on to where reading ends, however far the
+// estimate is off. Both files are written and hold every frame once, in order.
+TEST(ManagerPipeline, AnEstimatedLengthSplitBySizeFillsBothFilesWithEveryFrameOnce)
+{
+    struct Case {
+        const char* name;
+        int estimatedFrames;  // of the 6000 the source holds
+    };
+    for (const Case& c : {Case{"estimated at its length", 6000}, Case{"estimated 3 minutes of 4", 4500},
+                          Case{"estimated 7 minutes of 4", 10500}}) {
+        SCOPED_TRACE(c.name);
+        FakeSource source = fourMinutes();
+        source.lengthEstimated = true;
+        source.duration = c.estimatedFrames * source.frameDuration;
+        FakeMedia media(source);
+        PipelineRun run;
+        run.settings.DestinationFile += "|" + (run.dir / "second.mp4").string();
+        // About half the whole run's sound, by the estimate the merger fills files with.
+        run.settings.MaxSize = 2500000;
+        run.start();
+        EXPECT_EQ(run.finish(), ConverterError::None);
+
+        const auto writers = media.writers();
+        EXPECT_EQ(writers.size(), 2u) << "both files written";
+        std::vector<double> times;
+        for (const auto& writer : writers) {
+            EXPECT_TRUE(writer.closed);
+            EXPECT_FALSE(writer.videoTimes.empty());
+            times.insert(times.end(), writer.videoTimes.begin(), writer.videoTimes.end());
+        }
+        EXPECT_EQ(media.openFiles(), 0);
+        ASSERT_EQ(times.size(), 6000u);
+        for (size_t i = 0; i < times.size(); ++i) ASSERT_NEAR(times[i], double(i) * 40.0, 0.01) << "frame " << i;
+    }
+}
+
 TEST(ManagerPipeline, AWorkerFailingMidRunEndsTheRunWithItsErrorAndCleansUp)
 {
     struct Case {

@@ -298,8 +298,8 @@ TEST(SingleThreadConversion, APictureTurnedByItsDisplayMatrixComesOutUpright)
 }
 
 // Values the encoders cannot take are snapped to the nearest they can, or refused, and qcconv
-// says which: never a silent replacement. A video of no rate is refused with the arguments,
-// alike in both modes.
+// says which: never a silent replacement. A video of no rate is refused with the arguments, and a
+// range beginning before the source by the converter, alike in both modes and writing nothing.
 TEST(SingleThreadConversion, ValuesTheEncodersCannotTakeAreSnappedOrRefusedAndShown)
 {
     const Output& o = kOutputs[0];
@@ -311,6 +311,10 @@ TEST(SingleThreadConversion, ValuesTheEncodersCannotTakeAreSnappedOrRefusedAndSh
     } cases[] = {
         {"sample rate of 12345 Hz", {"--rate", "12345"}, "Audio: aac 12000 Hz 2 channels 128000 bit/s", 0},
         {"video bitrate of 0", {"--vbitrate", "0"}, "bad value for --vbitrate: 0", 2},
+        {"a range beginning 2 s before the source's start",
+         {"--begin", "-2000", "--end", "2000"},
+         "the converter refused the range as a bad argument (E_INVALIDARG)",
+         2},
     };
     for (bool oneThread : {true, false}) {
         for (const auto& c : cases) {
@@ -329,6 +333,8 @@ TEST(SingleThreadConversion, ValuesTheEncodersCannotTakeAreSnappedOrRefusedAndSh
             EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
             if (c.exitCode == 0) {
                 EXPECT_EQ(ts::probeValue(out, "a:0", "sample_rate"), "12000");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(out)) << "a refused run wrote its destination";
             }
         }
     }

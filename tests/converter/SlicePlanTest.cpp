@@ -83,6 +83,33 @@ TEST(SlicePlan, SlicesAreFineUpToWhereOutputSplitBySizeMayChangeFiles)
     EXPECT_EQ(frames, int(std::lround(20000 / (1001.0 / 30))));
 }
 
+// A source whose length is only an estimate is cut as any other, fine parts for output split by
+// size included, and its last slice runs on to where reading the source ends.
+TEST(SlicePlan, AnEstimatedLengthIsCutAlikeWithItsLastSliceOpen)
+{
+    struct OpenCase {
+        const char* name;
+        double begin, estimatedEnd, fineMs, fineUntil;
+        size_t slices;
+    };
+    const std::vector<OpenCase> cases = {
+        {"split by size: 2 s parts over the first 16 s", 0, 40000, 2000, 16000, 9},
+        {"150 s not split: minutes", 0, 150000, 0, 0, 3},
+        {"an estimate ending at the begin: one slice from there", 5000, 5000, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SlicePlan open = SlicePlan::OpenEnded(c.begin, c.estimatedEnd, 25, c.fineMs, c.fineUntil);
+        const SlicePlan known(c.begin, c.estimatedEnd, 25, c.fineMs, c.fineUntil);
+        ASSERT_EQ(open.Slices().size(), c.slices);
+        for (size_t i = 0; i < c.slices; ++i) {
+            const Slice& s = open.Slices()[i];
+            EXPECT_EQ(s.Open, i + 1 == c.slices) << "slice " << i;
+            EXPECT_NEAR(s.Start, i < known.Slices().size() ? known.Slices()[i].Start : c.begin, 1e-6);
+        }
+    }
+}
+
 // An encoder makes output frame n (starting at n frame durations into the slice) while that
 // start lies below the slice length less 0.002 ms.
 int framesEncoded(const Slice& slice, double frameRate)

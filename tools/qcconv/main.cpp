@@ -132,7 +132,12 @@ int run(const qcconv::ConversionOptions& o)
     if (o.job.audio && !audio) return fail("the audio format object cannot be created");
     printSettingsUsed(o.job, video.get(), audio.get());
 
-    if (FAILED(SetJobOnConverter(converter.get(), o.job))) return fail("the job cannot be set on the converter");
+    const HRESULT set = SetJobOnConverter(converter.get(), o.job);
+    if (set == E_INVALIDARG)
+        return fail(
+            "the converter refused the range as a bad argument (E_INVALIDARG): a begin below 0 ms lies "
+            "before the source's start; nothing was converted");
+    if (FAILED(set)) return fail("the job cannot be set on the converter");
 
     int32_t status = 0;
     converter->get_Status(&status);

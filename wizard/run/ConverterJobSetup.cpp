@@ -93,7 +93,7 @@ HRESULT SetJobOnConverter(IQorvelSimpleConverter* converter, const ConversionJob
         converter->put_AudioFormat(audio.get());
         converter->put_SourceFileAudioStream(job.audioTrack);
     }
-    converter->put_SourceFileBeginTime(job.beginMs);
+    const HRESULT begin = converter->put_SourceFileBeginTime(job.beginMs);
     converter->put_SourceFileEndTime(job.endMs);
     converter->put_SourceFile(AnsiToBstr(job.source));
     converter->put_DestinationFile(AnsiToBstr(destination));
@@ -106,5 +106,6 @@ HRESULT SetJobOnConverter(IQorvelSimpleConverter* converter, const ConversionJob
         setParam(converter, param::CropEnable, com::Variant(true));
     }
     if (job.cropScale) setParam(converter, param::CropScale, com::Variant(*job.cropScale));
+    if (FAILED(begin)) return begin;
     return video && (audio || !job.audio) ? S_OK : E_FAIL;
 }
