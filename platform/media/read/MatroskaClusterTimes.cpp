@@ -17,6 +17,8 @@ constexpr int kMaxSteps = 24;
 // Clusters that state their size are walked from one to the next this far first, reading their
 // heads only: a high rate's clusters lie megabytes apart, further than a search finds one.
 constexpr int kMaxWalk = 64;
+// Elements after the last cluster (padding, an index, tags) looked through to the segment's end.
+constexpr int kMaxTrailing = 16;
 
 // Whether the segment's head names its index: a Cues element there, or one its seek head points
 // to. A writer killed before it wrote the index may have named it already: a place past the
@@ -79,7 +81,12 @@ std::vector<MatroskaCluster> MatroskaClusterTimes::before(const std::vector<doub
         bool passed = false;
         for (int walked = 0; walked < kMaxWalk && !passed && target - best.ms > slackMs; ++walked) {
             MatroskaCluster next = best;
-            if (!blocks_.nextCluster(next.position, next.ms)) break;
+            if (!blocks_.nextCluster(next.position, next.ms)) {
+                // The last cluster holds the rest: searching its bytes for a later one would
+                // read all of it.
+                passed = lastInSegment(best.position);
+                break;
+            }
             passed = next.ms > target;
             if (!passed) best = next;
         }
@@ -105,6 +112,20 @@ std::vector<MatroskaCluster> MatroskaClusterTimes::before(const std::vector<doub
         found.push_back(best);
     }
     return found;
+}
+
+bool MatroskaClusterTimes::lastInSegment(uint64_t cluster)
+{
+    uint64_t offset = cluster;
+    for (int elements = 0; elements < kMaxTrailing; ++elements) {
+        EbmlElement element;
+        if (!readEbmlElement(file_, offset, element) || element.sizeUnknown || !isSegmentChild(element.id) ||
+            (element.id == ebml::kCluster) != (offset == cluster))
+            return false;
+        if (element.end() >= segmentEnd_) return true;
+        offset = element.end();
+    }
+    return false;
 }
 
 std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, const std::vector<double>& targetsMs,

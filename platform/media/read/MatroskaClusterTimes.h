@@ -40,6 +40,10 @@ public:
     }
 
 private:
+    // Whether the cluster at `cluster` states its size and only elements that are no cluster
+    // follow it to the segment's end.
+    bool lastInSegment(uint64_t cluster);
+
     FileBytes file_;
     MatroskaLastBlocks blocks_;
     uint64_t segmentEnd_ = 0;
