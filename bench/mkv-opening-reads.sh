@@ -7,7 +7,10 @@
 # tenth of it, and a second opening in the same process (the conversion after the window) next
 # to nothing. Then qcconv converts a 2 s range at 90 % of the ordinary file, on one thread and in
 # parallel, and of the same streams copied into an MP4: the Matroska's should read under twice the
-# MP4's (the bytes are the whole qcconv process's, counted once it has ended). The same again for
+# MP4's (the bytes are the whole qcconv process's, counted once it has ended). The ordinary file
+# without its index, its segment's size stated (its cues turned into padding, and where mkvmerge is
+# installed its --no-cues copy, whose clusters are a fraction of a second each), is opened and its
+# range converted too: each should read at most 32 MB more than the ordinary file. The same again for
 # a copy of the ordinary file whose sound ends 10 s before its pictures (its stated length theirs),
 # and for its MP4: it should cost about what the file with its whole sound does. WHOLE=1 converts
 # both files whole too, which reads each about once per demuxer: pictures and sound are read
@@ -38,6 +41,8 @@ live=$media/mkv-live-${size_mb}.mkv
 stopped=$media/mkv-stopped-${size_mb}.mkv
 indexed=$media/mkv-indexed-${size_mb}.mkv
 indexed_mp4=$media/mkv-indexed-${size_mb}.mp4
+void_cues=$media/mkv-void-cues-${size_mb}.mkv
+no_cues=$media/mkv-no-cues-${size_mb}.mkv
 early=$media/mkv-sound-early-${size_mb}.mkv
 early_mp4=$media/mkv-sound-early-${size_mb}.mp4
 bench_ts_piece "$media"
@@ -58,6 +63,50 @@ if [[ ! -f $indexed_mp4 ]]; then
     ffmpeg -v error -nostdin -i "$indexed" -c copy "$indexed_mp4.tmp.mp4"
     mv "$indexed_mp4.tmp.mp4" "$indexed_mp4"
 fi
+if [[ ! -f $void_cues ]]; then
+    echo "making $(basename "$void_cues")..."
+    cp "$indexed" "$void_cues.tmp"
+    # The segment's cues turned into an EBML Void of the same length.
+    python3 - "$void_cues.tmp" <<'PY'
+import sys
+
+def number(f, at, marker):
+    f.seek(at)
+    first = f.read(1)[0]
+    length = 1
+    while not first & (0x80 >> (length - 1)):
+        length += 1
+    value = first if marker else first & (0xFF >> length)
+    for byte in f.read(length - 1):
+        value = value << 8 | byte
+    return value, length
+
+with open(sys.argv[1], "r+b") as f:
+    size = f.seek(0, 2)
+    _, id_length = number(f, 0, True)
+    header, size_length = number(f, id_length, False)
+    at = id_length + size_length + header
+    _, id_length = number(f, at, True)
+    _, size_length = number(f, at + id_length, False)
+    at += id_length + size_length
+    while at < size:
+        element, id_length = number(f, at, True)
+        length, size_length = number(f, at + id_length, False)
+        whole = id_length + size_length + length
+        if element == 0x1C53BB6B:
+            f.seek(at)
+            f.write(b"\xec\x01" + (whole - 9).to_bytes(7, "big") + bytes(whole - 9))
+        at += whole
+PY
+    mv "$void_cues.tmp" "$void_cues"
+fi
+if [[ ! -f $no_cues ]] && command -v mkvmerge >/dev/null; then
+    echo "making $(basename "$no_cues")..."
+    mkvmerge -q --no-cues -o "$no_cues.tmp.mkv" "$indexed"
+    mv "$no_cues.tmp.mkv" "$no_cues"
+fi
+unindexed=("$void_cues")
+[[ -f $no_cues ]] && unindexed+=("$no_cues")
 if [[ ! -f $early ]]; then
     echo "making $(basename "$early")..."
     seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$indexed" | awk '{ printf "%.3f", $1 - 10 }')
@@ -110,7 +159,7 @@ PY
     mv "$stopped.tmp" "$stopped"
 fi
 
-for file in "$live" "$stopped" "$indexed" "$early"; do
+for file in "$live" "$stopped" "$indexed" "${unindexed[@]}" "$early"; do
     bytes=$(stat -c %s "$file")
     out=$("$vfprobe" "$file" --io --twice)
     awk -v name="$(basename "$file")" -v size="$bytes" '
@@ -157,9 +206,11 @@ end=$((begin + 2000))
 echo "a 2 s range at 90 % (--begin $begin --end $end):"
 for threads in 1 2; do
     mode=$([[ $threads == 1 ]] && echo "one thread" || echo "parallel")
-    for file in "$indexed" "$indexed_mp4" "$early" "$early_mp4"; do
+    for file in "$indexed" "$indexed_mp4" "${unindexed[@]}" "$early" "$early_mp4"; do
         name="${file##*.}, $mode"
         [[ $file == "$early" || $file == "$early_mp4" ]] && name="$name, sound early"
+        [[ $file == "$void_cues" ]] && name="$name, cues made padding"
+        [[ $file == "$no_cues" ]] && name="$name, no cues (mkvmerge)"
         read -r bytes start stop < <(conversion_reads "$file" "$threads" "$begin" "$end")
         report "$name" "$(stat -c %s "$file")" "$bytes" "$start" "$stop"
     done

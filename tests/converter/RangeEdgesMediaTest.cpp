@@ -443,7 +443,8 @@ TEST(RangeEdges, ARangeStartsOnThePictureItsMillisecondNames)
 // A range deep in a Matroska file reads about what the same streams in an MP4 read: in an
 // ordinary one, whose index names its pictures' key frames only, where reading its sound from the
 // file's start would read most of it; in one written live or left by a killed writer, which
-// names no index, where the demuxer would read everything before the range to find its key
+// names no index, or one whose segment states its size but that has no index (left out, or
+// turned into padding), where the demuxer would read everything before the range to find its key
 // frames; and in a live one kept from a cluster between key frames. Its pictures and its sound
 // are the source's there, the sound whole and in step with the pictures.
 TEST(RangeEdges, ARangeDeepInAMatroskaReadsAboutWhatItReadsInAnMp4)
@@ -464,6 +465,10 @@ TEST(RangeEdges, ARangeDeepInAMatroskaReadsAboutWhatItReadsInAnMp4)
     ts::makeOnceThroughPipe(live, with(args, {"-f", "matroska"}));
     const fs::path killed = ts::writeOnce(ts::testMediaDir() / "ranges-deep-2M-killed.mkv",
                                           ts::matroskaCrashedInLastCluster(ts::readFile(matroska), true));
+    const fs::path noCues = ts::writeOnce(ts::testMediaDir() / "ranges-deep-2M-no-cues.mkv",
+                                          ts::matroskaWithoutCues(ts::readFile(matroska), false));
+    const fs::path voidCues = ts::writeOnce(ts::testMediaDir() / "ranges-deep-2M-void-cues.mkv",
+                                            ts::matroskaWithoutCues(ts::readFile(matroska), true));
     const fs::path kept = ts::writeOnce(ts::testMediaDir() / "ranges-deep-2M-live-from-9s.mkv",
                                         ts::matroskaFromCluster(ts::readFile(live), 9.0));
     // The sound's first 21 ms are its encoder's priming: the range's times count from the first
@@ -478,6 +483,8 @@ TEST(RangeEdges, ARangeDeepInAMatroskaReadsAboutWhatItReadsInAnMp4)
         {"ordinary", matroska, 0.0},
         {"written live", live, 0.0},
         {"left by a killed writer", killed, 0.0},
+        {"its segment's size stated, without an index", noCues, 0.0},
+        {"its index turned into padding", voidCues, 0.0},
         {"written live, kept from a cluster between key frames", kept,
          std::stod(ts::probeValue(kept, "a:0", "start_time")) - std::stod(ts::probeValue(live, "v:0", "start_time"))},
     };

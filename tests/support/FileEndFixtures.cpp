@@ -228,6 +228,61 @@ std::string matroskaCrashedInLastCluster(std::string bytes, bool onABlock)
     return bytes;
 }
 
+namespace {
+
+// The element whose head is at `at` as an EBML Void of the same length, its body zeros.
+void makeVoid(std::string& bytes, size_t at)
+{
+    const EbmlHead element = ebmlHead(bytes, at);
+    const size_t length = element.body + size_t(element.size) - at;
+    if (length < 9) throw std::runtime_error("an element too short to make a Void of");
+    std::string padding(1, char(0xEC));
+    padding += char(0x01);  // an 8-byte size
+    putBigEndian(padding, length - 9, 7);
+    padding.resize(length, '\0');
+    bytes.replace(at, length, padding);
+}
+
+}  // namespace
+
+std::string matroskaWithoutCues(std::string bytes, bool asVoid)
+{
+    constexpr uint64_t kCues = 0x1C53BB6B, kSeekHead = 0x114D9B74, kSeek = 0x4DBB, kSeekId = 0x53AB;
+    const EbmlHead header = ebmlHead(bytes, 0);
+    const EbmlHead segment = ebmlHead(bytes, header.body + size_t(header.size));
+    const size_t segmentEnd = segment.body + size_t(segment.size);
+    if (segmentEnd != bytes.size()) throw std::runtime_error("bytes after the segment");
+    std::vector<size_t> seeks;  // the seek head's entries that name the cues
+    size_t cues = 0, afterCues = 0;
+    for (size_t at = segment.body; at < segmentEnd;) {
+        const EbmlHead element = ebmlHead(bytes, at);
+        if (element.id == kCues) cues = at;
+        if (element.id == kCues) afterCues = element.body + size_t(element.size);
+        for (size_t child = element.body; element.id == kSeekHead && child < element.body + element.size;) {
+            const EbmlHead seek = ebmlHead(bytes, child);
+            const EbmlHead id = ebmlHead(bytes, seek.body);
+            if (seek.id == kSeek && id.id == kSeekId && bigEndian(bytes, id.body, int(id.size)) == kCues)
+                seeks.push_back(child);
+            child = seek.body + size_t(seek.size);
+        }
+        at = element.body + size_t(element.size);
+    }
+    if (cues == 0) throw std::runtime_error("no cues");
+    if (asVoid) {
+        makeVoid(bytes, cues);
+        return bytes;
+    }
+    if (afterCues != segmentEnd) throw std::runtime_error("the cues are not the segment's last element");
+    for (size_t seek : seeks) makeVoid(bytes, seek);
+    bytes.resize(cues);
+    // The segment's size, in as many bytes as before.
+    const uint64_t size = cues - segment.body;
+    for (int i = segment.sizeLength - 1, shift = 0; i >= 0; --i, shift += 8)
+        bytes[segment.sizeAt + size_t(i)] = char(size >> shift);
+    bytes[segment.sizeAt] = char(uint8_t(bytes[segment.sizeAt]) | (0x80 >> (segment.sizeLength - 1)));
+    return bytes;
+}
+
 std::string mp4OfLastFragments(const std::string& bytes, int count)
 {
     struct Box {

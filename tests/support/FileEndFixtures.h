@@ -2,8 +2,8 @@
 
 // Files whose last bytes are what ordinary tools leave there, made from a whole file's bytes:
 // a note or padding after the last unit, an FLV's last tag size left out or a script tag after
-// its last frame, a live Matroska file's segment and clusters of unknown size, an Ogg file's
-// Skeleton.
+// its last frame, a live Matroska file's segment and clusters of unknown size, a Matroska file
+// without its index, an Ogg file's Skeleton.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +35,12 @@ std::string matroskaOfUnknownSizes(std::string bytes);
 // unknown, as the writer states it last, and the file cut in its last cluster, in the middle of
 // a block or (`onABlock`) after the last whole block before the middle.
 std::string matroskaCrashedInLastCluster(std::string bytes, bool onABlock);
+
+// An ordinary Matroska file, its segment's size stated, without its index: as a writer that
+// leaves the index out writes it (the cues at its end taken away, the segment's size and its seek
+// head made to agree), or (`asVoid`) with the cues turned into padding of the same size, which
+// the seek head still names.
+std::string matroskaWithoutCues(std::string bytes, bool asVoid);
 
 // A fragmented MP4 as a stream saved from its middle leaves it: its ftyp and moov, then only
 // its last `count` fragments (moof and mdat), whose times run on from the stream's start.

@@ -17,6 +17,8 @@ constexpr int kMaxSteps = 24;
 // Clusters that state their size are walked from one to the next this far first, reading their
 // heads only: a high rate's clusters lie megabytes apart, further than a search finds one.
 constexpr int kMaxWalk = 64;
+// Elements after the last cluster (padding, an index, tags) looked through to the segment's end.
+constexpr int kMaxTrailing = 16;
 
 // Whether the segment's head names its index: a Cues element there, or one its seek head points
 // to. A writer killed before it wrote the index may have named it already: a place past the
@@ -76,20 +78,16 @@ std::vector<MatroskaCluster> MatroskaClusterTimes::before(const std::vector<doub
     MatroskaCluster best = first_;
     for (const double target : targetsMs) {
         // The targets ascend: each one's search starts from the cluster found for the one before.
-        bool passed = false;
-        for (int walked = 0; walked < kMaxWalk && !passed && target - best.ms > slackMs; ++walked) {
-            MatroskaCluster next = best;
-            if (!blocks_.nextCluster(next.position, next.ms)) break;
-            passed = next.ms > target;
-            if (!passed) best = next;
-        }
+        bool passed = walk(best, target, slackMs);
         MatroskaCluster low = best, high{segmentEnd_, std::max(endMs, target)};
         for (int step = 0;
              step < kMaxSteps && !passed && high.position - low.position > kLeastStep && target - best.ms > slackMs;
              ++step) {
-            // Where the time says the target lies, as a steady rate puts it; every other step
+            // Where the time says the target lies, as a steady rate puts it, a little before it
+            // so that the cluster found there starts before the target; every other step
             // halves instead, which a rate that changes much over the file needs.
-            double share = high.ms > low.ms ? (target - low.ms) / (high.ms - low.ms) : 0.5;
+            const double aim = target - slackMs / 2;
+            double share = high.ms > low.ms ? (aim - low.ms) / (high.ms - low.ms) : 0.5;
             if (step % 2) share = 0.5;
             const auto middle =
                 low.position + uint64_t(double(high.position - low.position) * std::clamp(share, 0.02, 0.98));
@@ -101,10 +99,41 @@ std::vector<MatroskaCluster> MatroskaClusterTimes::before(const std::vector<doub
             }
             if (at.ms >= best.ms) best = at;
             low = {std::max(middle, at.position), at.ms};
+            // Clusters a few megabytes long, each a fraction of a second, lie further apart
+            // than a step finds one in: from each found, the walk goes on to the target.
+            passed = walk(best, target, slackMs);
+            if (best.position > low.position) low = best;
         }
         found.push_back(best);
     }
     return found;
+}
+
+bool MatroskaClusterTimes::walk(MatroskaCluster& best, double target, double slackMs)
+{
+    for (int walked = 0; walked < kMaxWalk && target - best.ms > slackMs; ++walked) {
+        MatroskaCluster next = best;
+        // The last cluster holds the rest: searching its bytes for a later one would read all
+        // of it.
+        if (!blocks_.nextCluster(next.position, next.ms)) return lastInSegment(best.position);
+        if (next.ms > target) return true;
+        best = next;
+    }
+    return false;
+}
+
+bool MatroskaClusterTimes::lastInSegment(uint64_t cluster)
+{
+    uint64_t offset = cluster;
+    for (int elements = 0; elements < kMaxTrailing; ++elements) {
+        EbmlElement element;
+        if (!readEbmlElement(file_, offset, element) || element.sizeUnknown || !isSegmentChild(element.id) ||
+            (element.id == ebml::kCluster) != (offset == cluster))
+            return false;
+        if (element.end() >= segmentEnd_) return true;
+        offset = element.end();
+    }
+    return false;
 }
 
 std::vector<MatroskaCluster> matroskaClustersBefore(const std::string& path, const std::vector<double>& targetsMs,

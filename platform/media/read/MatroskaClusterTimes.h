@@ -40,6 +40,14 @@ public:
     }
 
 private:
+    // From `best` on to the latest cluster at or before `target` (ms), or one within `slackMs`
+    // of it, through clusters that state their size, reading their heads only. True where the
+    // search is done: a later cluster passes the target, or none follows in the segment.
+    bool walk(MatroskaCluster& best, double target, double slackMs);
+    // Whether the cluster at `cluster` states its size and only elements that are no cluster
+    // follow it to the segment's end.
+    bool lastInSegment(uint64_t cluster);
+
     FileBytes file_;
     MatroskaLastBlocks blocks_;
     uint64_t segmentEnd_ = 0;

@@ -17,6 +17,16 @@ namespace {
 // only, where a demuxer seeking such sound reads every byte from the file's start.
 constexpr double kBeforeLastCueMs = 5000.0;
 
+void keepLastBlocks(const FileEnd& found, FileEnd& end)
+{
+    end.lastVideoMs = found.lastVideoMs;
+    end.lastAudioMs = found.lastAudioMs;
+    end.lastVideoPosition = found.lastVideoPosition;
+    end.lastAudioPosition = found.lastAudioPosition;
+    end.lastAudioFrames = found.lastAudioFrames;
+    end.lastKeyFrames = found.lastKeyFrames;
+}
+
 }  // namespace
 
 void readIndexedLastBlocks(FileBytes& file, const EbmlElement& segment, FileEnd& end)
@@ -24,8 +34,17 @@ void readIndexedLastBlocks(FileBytes& file, const EbmlElement& segment, FileEnd&
     MatroskaLastBlocks lastBlocks(file);
     MatroskaCues cues;
     if (!readMatroskaCues(
-            file, segment, [&](const EbmlElement& element) { lastBlocks.readHead(element); }, cues))
+            file, segment, [&](const EbmlElement& element) { lastBlocks.readHead(element); }, cues)) {
+        // No index (a writer that left it out, or one whose index was blanked): the demuxer
+        // would read the whole file to reach each stream's tail, so the last clusters are
+        // searched from the file's end as a live recording's are. The stated length stands.
+        if (cues.firstCluster == 0) return;
+        const FileEnd found = lastBlocks.fromClusters(cues.firstCluster);
+        if (found.kind != FileEnd::Kind::Clean) return;
+        keepLastBlocks(found, end);
+        end.unindexed = true;
         return;
+    }
     uint64_t latest = 0;
     for (const MatroskaCues::Point& point : cues.points) latest = std::max(latest, point.ticks);
     const MatroskaCues::Point& first = *std::min_element(
@@ -45,12 +64,7 @@ void readIndexedLastBlocks(FileBytes& file, const EbmlElement& segment, FileEnd&
         if (lastBlocks.reachesBack(found) || from->ticks <= first.ticks) break;
     }
     if (found.kind != FileEnd::Kind::Clean) return;
-    end.lastVideoMs = found.lastVideoMs;
-    end.lastAudioMs = found.lastAudioMs;
-    end.lastVideoPosition = found.lastVideoPosition;
-    end.lastAudioPosition = found.lastAudioPosition;
-    end.lastAudioFrames = found.lastAudioFrames;
-    end.lastKeyFrames = found.lastKeyFrames;
+    keepLastBlocks(found, end);
 }
 
 }  // namespace qorvel::media

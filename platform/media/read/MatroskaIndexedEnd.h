@@ -11,7 +11,9 @@ namespace qorvel::media {
 // seconds before its last cue, or further back where a track's last blocks or key frames are not
 // among them (sound that ends well before the pictures), the index found from the segment's head.
 // A demuxer seeks a stream its index leaves out (its sound, as most writers index only the
-// pictures) by reading the file from its start. Nothing is filled where the segment has no index.
+// pictures) by reading the file from its start. A segment without an index has its last
+// clusters searched from the file's end instead, as a live recording's are, and `end` is marked
+// unindexed.
 void readIndexedLastBlocks(FileBytes& file, const EbmlElement& segment, FileEnd& end);
 
 }  // namespace qorvel::media

@@ -430,7 +430,13 @@ TEST(FileEnd, AStoppedRecordingIsOpenedReadingLittleOfIt)
         ts::writeFile(partial, ts::matroskaCrashedInLastCluster(ts::readFile(dense10sIndexed), true));
         fs::rename(partial, dense10sKilled);
     }
-    for (const fs::path& file : {dense10s, dense10sKilled})
+    // The same streams in a segment that states its size but has no index, as a writer that
+    // leaves it out writes them, or with the index turned into padding: opened as the live ones.
+    const fs::path dense10sNoCues = ts::writeOnce(ts::testMediaDir() / ("no-cues-" + dense10s.filename().string()),
+                                                  ts::matroskaWithoutCues(ts::readFile(dense10sIndexed), false));
+    const fs::path dense10sVoidCues = ts::writeOnce(ts::testMediaDir() / ("void-cues-" + dense10s.filename().string()),
+                                                    ts::matroskaWithoutCues(ts::readFile(dense10sIndexed), true));
+    for (const fs::path& file : {dense10s, dense10sKilled, dense10sNoCues, dense10sVoidCues})
         recordings.push_back({file, ts::packetsEndMs(file, "v:0"), ts::soundEndMs(file), dense10sIndexed});
     // One group of pictures longer than the search for the last key frame reaches back: its end is
     // its last blocks', and no seek reads on through the file for a key frame after the first.
