@@ -166,7 +166,12 @@ TEST(BareStreamKept, StartsWithItsFirstDecodablePictureAndLastsAsItsPictures)
          keptBareStream("g15-ntsc.m1v", "30000/1001", 6,
                         {"-c:v", "mpeg1video", "-b:v", "2M", "-g", "15", "-bf", "2", "-f", "mpeg1video"}, 13),
          30000.0 / 1001.0},
-        // Before its first VOL header FFmpeg's look stamps its packets at 25 fps.
+        // Before its first VOL header FFmpeg's look stamps its packets at 25 fps: at 60 fps, the
+        // first of them after the first picture that decodes.
+        {"raw MPEG-4 Part 2 at 60 fps kept from its 13th packet",
+         keptBareStream("g12-60.m4v", "60", 4, {"-c:v", "mpeg4", "-b:v", "800k", "-g", "12", "-bf", "2", "-f", "m4v"},
+                        12),
+         60.0},
         {"raw MPEG-4 Part 2 at 29.97 kept from its 2nd packet",
          keptBareStream("g12-ntsc.m4v", "30000/1001", 4,
                         {"-c:v", "mpeg4", "-b:v", "800k", "-g", "12", "-bf", "2", "-f", "m4v"}, 1),

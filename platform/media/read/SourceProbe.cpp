@@ -398,10 +398,12 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
     // A format found past FFmpeg's look is not looked for again.
     std::vector<CodecParametersPtr> formats;
     std::vector<std::pair<AVRational, AVRational>> rates;  // with the format: a bare stream's rate
+    std::vector<int64_t> starts;                           // and its start, where its rate was guessed
     for (unsigned i = 0; i < streamsRead(input.get()); ++i) {
         const AVStream* stream = input->streams[i];
         streams.emplace_back(stream->codecpar->codec_type, stream->id);
         rates.emplace_back(stream->r_frame_rate, stream->avg_frame_rate);
+        starts.push_back(stream->start_time);
         formats.emplace_back(avcodec_parameters_alloc());
         if (!formats.back() || avcodec_parameters_copy(formats.back().get(), stream->codecpar) < 0)
             return E_OUTOFMEMORY;
@@ -422,6 +424,8 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
         // A bare stream's rate may be its headers' where FFmpeg's look guessed another.
         if (untold || bare || rateGuessed(input.get(), stream))
             std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
+        // A raw MPEG-4 Part 2 stream starts with its first picture that decodes (KeyFrameFormat).
+        if (rateGuessed(input.get(), stream)) stream->start_time = starts[i];
     }
     return S_OK;
 }
