@@ -264,9 +264,15 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             landingTs_ = ts;
             landedOnKey_ = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
         }
-        if (awaitKey_ && !(packet_->flags & AV_PKT_FLAG_KEY) && !waitedTooLong()) {
-            av_packet_unref(packet_.get());
-            continue;
+        if (awaitKey_ && !(packet_->flags & AV_PKT_FLAG_KEY)) {
+            const bool wait = !waitedTooLong();
+            // No key frame came: the stream is decoded from where the wait began, as it would
+            // have been without it.
+            if (wait || av_seek_frame(input_.get(), -1, awaitFromPos_, AVSEEK_FLAG_BYTE) >= 0) {
+                awaitKey_ = wait;
+                av_packet_unref(packet_.get());
+                continue;
+            }
         }
         awaitKey_ = false;
         if (!shown && watch_.following())
@@ -284,8 +290,11 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
 bool StreamDecoder::waitedTooLong()
 {
     const double ms = packetMs(packet_.get());
-    if (std::isnan(awaitFromMs_)) awaitFromMs_ = ms;
-    return ms - awaitFromMs_ > keyWaitMs_;
+    if (awaitFromPos_ < 0) {
+        awaitFromMs_ = ms;
+        awaitFromPos_ = packet_->pos;
+    }
+    return awaitFromPos_ >= 0 && ms - awaitFromMs_ > keyWaitMs_;
 }
 
 void StreamDecoder::setEndMs(double ms)
@@ -306,6 +315,7 @@ void StreamDecoder::flush()
     aheadEnd_ = 0;
     awaitKey_ = keyFirst_;
     awaitFromMs_ = std::numeric_limits<double>::quiet_NaN();
+    awaitFromPos_ = -1;
 }
 
 HRESULT StreamDecoder::seekBefore(double ms, double leadMs)

@@ -91,7 +91,8 @@ private:
     // The source's program clock, opened on the file's bytes when first asked for.
     ProgramClock& programClock();
     double packetMs(const AVPacket* packet) const;
-    // Whether the wait for a key frame has lasted too long at the packet in packet_.
+    // Whether the wait for a key frame has lasted too long at the packet in packet_, the wait's
+    // first packet noted where none was.
     bool waitedTooLong();
     void watch(const AVPacket* packet);
 
@@ -129,9 +130,11 @@ private:
     bool keyFirst_ = false;
     bool awaitKey_ = false;
     // How far past the first packet passed over a wait for a key frame goes on; the time of that
-    // packet (NaN: none passed over yet, or it had no time).
+    // packet (NaN: it had none) and its first byte (-1: none passed over yet, or it is unknown:
+    // the wait goes on).
     double keyWaitMs_ = std::numeric_limits<double>::infinity();
     double awaitFromMs_ = std::numeric_limits<double>::quiet_NaN();
+    int64_t awaitFromPos_ = -1;
     double landingMs_ = 0.0;
     int64_t landingTs_ = AV_NOPTS_VALUE;  // the landing's time stamp, in the stream's time base
     bool landedOnKey_ = false;            // the packet landed on is a key frame
