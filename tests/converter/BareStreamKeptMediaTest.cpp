@@ -123,6 +123,8 @@ std::vector<std::string> rawMpeg2(const std::string& group)
     return {"-c:v", "mpeg2video", "-b:v", "2M", "-g", group, "-bf", "2", "-f", "mpeg2video"};
 }
 KeptStream keptH264() { return keptBareStream("g100.h264", "25", 6, rawH264("100"), 40); }
+// From the I picture of its second group, whose two B pictures after it refer to the first group.
+KeptStream keptMpeg2OpenGroup() { return keptBareStream("g12.m2v", "25", 6, rawMpeg2("12"), 10); }
 KeptStream keptHevc()
 {
     return keptBareStream("idr50.hevc", "25", 4, rawHevc("keyint=50:min-keyint=50:bframes=3:open-gop=0"), 10);
@@ -158,7 +160,18 @@ TEST(BareStreamKept, StartsWithItsFirstDecodablePictureAndLastsAsItsPictures)
         {"raw MPEG-2 kept from its 2nd picture", keptBareStream("g50.m2v", "25", 6, rawMpeg2("50"), 1), 25.0},
         {"raw MPEG-2 at 29.97 kept from its 20th picture",
          keptBareStream("g45-ntsc.m2v", "30000/1001", 6, rawMpeg2("45"), 20), 30000.0 / 1001.0},
-        // Before its first VOL header FFmpeg's look stamps its packets at 25 fps.
+        // Its decoder drops an open group's first B pictures, which refer to the group before.
+        {"raw MPEG-2 kept from the I picture that opens its second group", keptMpeg2OpenGroup(), 25.0},
+        {"raw MPEG-1 at 29.97 kept from the I picture that opens its second group",
+         keptBareStream("g15-ntsc.m1v", "30000/1001", 6,
+                        {"-c:v", "mpeg1video", "-b:v", "2M", "-g", "15", "-bf", "2", "-f", "mpeg1video"}, 13),
+         30000.0 / 1001.0},
+        // Before its first VOL header FFmpeg's look stamps its packets at 25 fps: at 60 fps, the
+        // first of them after the first picture that decodes.
+        {"raw MPEG-4 Part 2 at 60 fps kept from its 13th packet",
+         keptBareStream("g12-60.m4v", "60", 4, {"-c:v", "mpeg4", "-b:v", "800k", "-g", "12", "-bf", "2", "-f", "m4v"},
+                        12),
+         60.0},
         {"raw MPEG-4 Part 2 at 29.97 kept from its 2nd packet",
          keptBareStream("g12-ntsc.m4v", "30000/1001", 4,
                         {"-c:v", "mpeg4", "-b:v", "800k", "-g", "12", "-bf", "2", "-f", "m4v"}, 1),
@@ -204,6 +217,7 @@ TEST(BareStreamKept, ARangeGivesThePicturesFromItsBegin)
     const std::vector<Range> ranges = {
         {"whole raw HEVC", {hevc.whole, hevc.whole}, 2000.0, 3000.0},
         {"raw H.264 kept 60 pictures before its first IDR", keptH264(), 800.0, 1600.0},
+        {"raw MPEG-2 kept from the I picture that opens its second group", keptMpeg2OpenGroup(), 2000.0, 4000.0},
     };
     for (const Range& r : ranges) {
         SCOPED_TRACE(r.name);

@@ -175,8 +175,15 @@ TEST(MidStreamStart, TransportStreamsCutAnywhereConvertInStep)
     const fs::path mpeg2 = ts::programme(
         "mpeg2.ts", "640x360", 30,
         {"-c:v", "mpeg2video", "-q:v", "4", "-g", "25", "-bf", "2", "-c:a", "mp2", "-b:a", "192k", "-f", "mpegts"});
+    // FFmpeg's decoder makes pictures of what comes before the first IRAP picture, from
+    // references it invents.
+    const fs::path hevc = ts::programme(
+        "hevc-open-groups.ts", "320x240", 12,
+        {"-c:v", "libx265", "-preset", "ultrafast", "-b:v", "500k", "-x265-params",
+         "keyint=50:min-keyint=50:scenecut=0:bframes=3:open-gop=1:log-level=error", "-c:a", "aac", "-f", "mpegts"});
     const std::vector<Kept> cases = {
         {"H.264 TS without its first 37 %", avc, withoutHead(avc, 37, made.path())},
+        {"HEVC TS in open groups with 3 B-frames without its first 37 %", hevc, withoutHead(hevc, 37, made.path())},
         {"H.264 TS without its first 61 %", avc, withoutHead(avc, 61, made.path())},
         {"MPEG-2 TS with B-frames without its first 43 %", mpeg2, withoutHead(mpeg2, 43, made.path())},
         {"MPEG-2 TS with B-frames without its first 72 %", mpeg2, withoutHead(mpeg2, 72, made.path())},

@@ -8,6 +8,7 @@ namespace qorvel::media {
 namespace {
 
 // HEVC's picture kinds (NAL unit types) that tell leading pictures and key frames.
+constexpr int kRadlN = 6;  // the first kind of a leading picture
 constexpr int kRaslN = 8;
 constexpr int kRaslR = 9;
 constexpr int kIrapFirst = 16;
@@ -67,8 +68,11 @@ bool BarePictures::decodes(const AVPacket* packet)
         if (kind >= kIrapFirst && kind <= kIrapLast) {
             // Decoding that starts at a CRA or BLA picture drops the RASL pictures that follow.
             skipLeading_ = first && kind != kIdrWithRadl && kind != kIdrAlone;
+            pastLeading_ = pastLeading_ || !first;
             return true;
         }
+        // Leading pictures come before the trailing ones in decoding order.
+        pastLeading_ = pastLeading_ || (kind >= 0 && kind < kRadlN);
         return !(skipLeading_ && (kind == kRaslN || kind == kRaslR));
     }
     if (codec_ == AV_CODEC_ID_MPEG1VIDEO || codec_ == AV_CODEC_ID_MPEG2VIDEO) {
@@ -82,8 +86,10 @@ bool BarePictures::decodes(const AVPacket* packet)
         });
         if (type == kPictureB) return !skipLeading_;
         if (type != 0 && !first) skipLeading_ = false;
+        pastLeading_ = pastLeading_ || (type != 0 && !first);
         return true;
     }
+    pastLeading_ = true;
     return true;
 }
 

@@ -22,11 +22,15 @@ public:
 
     bool decodes(const AVPacket* packet);
     bool keyMet() const { return keyMet_; }
+    // Whether a picture that no leading picture of the first key frame can follow has been met:
+    // from there on, every picture decodes.
+    bool pastLeading() const { return pastLeading_; }
 
 private:
     AVCodecID codec_;
     bool keyMet_ = false;
     bool skipLeading_ = false;  // the leading pictures met now refer to what is not there
+    bool pastLeading_ = false;
 };
 
 }  // namespace qorvel::media

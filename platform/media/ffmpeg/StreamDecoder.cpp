@@ -1,6 +1,7 @@
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
 #include "platform/media/ffmpeg/FrameRate.h"
+#include "platform/media/ffmpeg/OutputClock.h"
 #include "platform/media/interfaces/MediaErrors.h"
 
 #include <algorithm>
@@ -80,6 +81,17 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
         codec_->thread_count = 1;  // audio decodes far faster than it is needed
     }
     if ((err = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return hresultFromAv(err);
+    // FFmpeg's HEVC decoder makes pictures of what comes before its first IRAP picture, from
+    // references it invents, where H.264's shows nothing before its first key frame. MPEG-TS and
+    // PS are read from any packet (their first byte, where a seek lands): a recording kept from a
+    // group's middle would open on a second of such pictures, and a seek between key frames
+    // would take them for the pictures it landed on. The next key frame is where decoding starts,
+    // unless none comes for longer than a picture is ever held (a stream refreshed without key
+    // frames).
+    if (decoder->id == AV_CODEC_ID_HEVC && (input_->iformat->flags & AVFMT_TS_DISCONT)) {
+        keyFirst_ = awaitKey_ = true;
+        keyWaitMs_ = OutputClock::kMaxGapMs;
+    }
     const std::string_view format = input_->iformat->name;
     chunkCount_ = format == "avi";
     // A bare MPEG video stream has no times at all: FFmpeg counts its packets as AVI's.
@@ -245,14 +257,7 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             packet = nullptr;
             return S_OK;
         }
-        if (awaitKey_ && !(packet_->flags & AV_PKT_FLAG_KEY)) {
-            av_packet_unref(packet_.get());
-            continue;
-        }
-        awaitKey_ = false;
-        if (!shown && watch_.following())
-            if (HRESULT hr = watchOwn(); FAILED(hr)) return hr;
-        if (chunkCount_) chunkTimes_.take(stream_, packet_.get());
+        // The landing is where the demuxer put the reading, whatever is passed over after it.
         if (awaitLanding_) {
             awaitLanding_ = false;
             int64_t ts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
@@ -260,6 +265,20 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             landingTs_ = ts;
             landedOnKey_ = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
         }
+        if (awaitKey_ && !(packet_->flags & AV_PKT_FLAG_KEY)) {
+            const bool wait = !waitedTooLong();
+            // No key frame came: the stream is decoded from where the wait began, as it would
+            // have been without it.
+            if (wait || av_seek_frame(input_.get(), -1, awaitFromPos_, AVSEEK_FLAG_BYTE) >= 0) {
+                awaitKey_ = wait;
+                av_packet_unref(packet_.get());
+                continue;
+            }
+        }
+        awaitKey_ = false;
+        if (!shown && watch_.following())
+            if (HRESULT hr = watchOwn(); FAILED(hr)) return hr;
+        if (chunkCount_) chunkTimes_.take(stream_, packet_.get());
         if (decodingTimes_) {
             fed_.push_back(packet_->dts);
             if (fed_.size() > kMaxFed) fed_.pop_front();
@@ -267,6 +286,16 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
         packet = packet_.get();
         return S_OK;
     }
+}
+
+bool StreamDecoder::waitedTooLong()
+{
+    const double ms = packetMs(packet_.get());
+    if (awaitFromPos_ < 0) {
+        awaitFromMs_ = ms;
+        awaitFromPos_ = packet_->pos;
+    }
+    return awaitFromPos_ >= 0 && ms - awaitFromMs_ > keyWaitMs_;
 }
 
 void StreamDecoder::setEndMs(double ms)
@@ -286,6 +315,8 @@ void StreamDecoder::flush()
     unjudged_.reset();
     aheadEnd_ = 0;
     awaitKey_ = keyFirst_;
+    awaitFromMs_ = std::numeric_limits<double>::quiet_NaN();
+    awaitFromPos_ = -1;
 }
 
 HRESULT StreamDecoder::seekBefore(double ms, double leadMs)

@@ -10,6 +10,7 @@
 #include "platform/media/ffmpeg/ProgramClock.h"
 
 #include <deque>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,11 @@ public:
     // From now on, and after each seek, the packets before the next key frame are not decoded:
     // a bare stream kept from a group's middle, whose decoder would give the pictures before its
     // first key frame as it guesses them, from pictures cut away.
-    void startAtKeyFrame() { keyFirst_ = awaitKey_ = true; }
+    void startAtKeyFrame()
+    {
+        keyFirst_ = awaitKey_ = true;
+        keyWaitMs_ = std::numeric_limits<double>::infinity();
+    }
 
     AVStream* stream() const { return stream_; }
     AVCodecContext* codec() const { return codec_.get(); }
@@ -86,6 +91,9 @@ private:
     // The source's program clock, opened on the file's bytes when first asked for.
     ProgramClock& programClock();
     double packetMs(const AVPacket* packet) const;
+    // Whether the wait for a key frame has lasted too long at the packet in packet_, the wait's
+    // first packet noted where none was.
+    bool waitedTooLong();
     void watch(const AVPacket* packet);
 
     DemuxerInput& input_;
@@ -121,6 +129,12 @@ private:
     bool awaitLanding_ = false;
     bool keyFirst_ = false;
     bool awaitKey_ = false;
+    // How far past the first packet passed over a wait for a key frame goes on; the time of that
+    // packet (NaN: it had none) and its first byte (-1: none passed over yet, or it is unknown:
+    // the wait goes on).
+    double keyWaitMs_ = std::numeric_limits<double>::infinity();
+    double awaitFromMs_ = std::numeric_limits<double>::quiet_NaN();
+    int64_t awaitFromPos_ = -1;
     double landingMs_ = 0.0;
     int64_t landingTs_ = AV_NOPTS_VALUE;  // the landing's time stamp, in the stream's time base
     bool landedOnKey_ = false;            // the packet landed on is a key frame

@@ -97,6 +97,15 @@ void takeTimedRate(AVStream* stream, const AVCodecContext* decoder, std::vector<
     stream->r_frame_rate = stream->avg_frame_rate = rate;
 }
 
+// A raw MPEG-4 Part 2 stream's start: the first of its pictures that decode, where the packets
+// before them (stamped at the demuxer's guess, from before the VOL header) put it later. Every
+// picture from the first key frame on comes out at or after it.
+void takeStart(AVStream* stream, const std::vector<int64_t>& times)
+{
+    const int64_t first = *std::min_element(times.begin(), times.end());
+    if (stream->start_time == AV_NOPTS_VALUE || first < stream->start_time) stream->start_time = first;
+}
+
 // Gives `par` the picture format the decoder found, keeping what the container said of the
 // stream itself (its tag, rate and any header bytes).
 HRESULT takeFormat(AVCodecParameters* par, const AVCodecContext* decoder)
@@ -231,6 +240,7 @@ HRESULT followToFirstKeyFrames(AVFormatContext* context, std::vector<double>& fi
             follower->keyMet = follower->keyMet || (packet->flags & AV_PKT_FLAG_KEY);
             if (follower->keyMet) hr = feedTimes(follower->decoder.get(), packet.get(), frame.get(), times);
             if (times.size() >= kTimedPictures) {
+                takeStart(context->streams[follower->index], times);
                 takeTimedRate(context->streams[follower->index], follower->decoder.get(), times);
                 followers.erase(follower);
             }

@@ -49,6 +49,9 @@ constexpr int kUnknownFrameSamples = 1152;
 // A unit's time from the container's structures and its first frame's decoded time agree this
 // closely.
 constexpr double kUnitTolerance = 1.0;
+// More packets than the leading pictures of a key frame take, which follow it at once: an HEVC
+// encoder's longest run of B pictures.
+constexpr int kMaxLeadingPackets = 32;
 
 // The last unit of a stream, where the file's end names it and the stream's tail is searched
 // from it: its time from the origin and the frames it holds (0: not named).
@@ -256,12 +259,15 @@ HRESULT originOf(AVFormatContext* context, bool seekable, const std::vector<doub
 }
 
 // Whether the source is a bare video stream kept from a group's middle: its first packet is no
-// key frame. Its pictures up to its first key frame never decode, and no sound leads them to be
-// held over; the parser stamps them, where it stamps them at all, at a rate it guessed before the
-// stream's first header, and stamps them anew once the demuxer has met that header. Such a stream
-// is read front to back, its pictures counted from the first that decodes: their count at the
-// stream's rate is its clock. Its first packet is read by a demuxer of its own, so that `context`
-// stays where it stands; a source that cannot be read again (a pipe) is read front to back anyway.
+// key frame, or it is the key frame of an open group whose leading pictures, which follow it,
+// refer to the group before (an MPEG I picture's B pictures, an HEVC CRA picture's RASL ones).
+// Its pictures up to its first key frame, or those leading ones, never decode, and no sound leads
+// them to be held over; the parser stamps them, where it stamps them at all, at a rate it guessed
+// before the stream's first header, and stamps them anew once the demuxer has met that header: a
+// clock of packets that never give a picture. Such a stream is read front to back, its pictures
+// counted from the first that decodes: their count at the stream's rate is its clock. Its first
+// packets are read by a demuxer of its own, so that `context` stays where it stands; a source
+// that cannot be read again (a pipe) is read front to back anyway.
 bool bareBetweenKeyFrames(const InputSpec& spec, const AVFormatContext* context)
 {
     if (!bareVideoSource(context) || spec.makeIo || !context->pb || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL))
@@ -270,9 +276,15 @@ bool bareBetweenKeyFrames(const InputSpec& spec, const AVFormatContext* context)
     same.format = context->iformat;
     DemuxerInput first;
     PacketPtr packet = makePacket();
-    if (!packet || FAILED(first.open(same)) || first->nb_streams != 1 || av_read_frame(first.get(), packet.get()) < 0)
-        return false;
-    return !(packet->flags & AV_PKT_FLAG_KEY);
+    if (!packet || FAILED(first.open(same)) || first->nb_streams != 1) return false;
+    BarePictures pictures(first->streams[0]->codecpar->codec_id);
+    for (int read = 0; read < kMaxLeadingPackets && av_read_frame(first.get(), packet.get()) >= 0; ++read) {
+        const bool decodes = pictures.decodes(packet.get());
+        av_packet_unref(packet.get());
+        if (!decodes) return true;
+        if (pictures.pastLeading()) return false;
+    }
+    return false;
 }
 
 // Reads every packet to find where each stream really ends (NaN for one without packets), for
@@ -388,10 +400,12 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
     // A format found past FFmpeg's look is not looked for again.
     std::vector<CodecParametersPtr> formats;
     std::vector<std::pair<AVRational, AVRational>> rates;  // with the format: a bare stream's rate
+    std::vector<int64_t> starts;                           // and its start, where its rate was guessed
     for (unsigned i = 0; i < streamsRead(input.get()); ++i) {
         const AVStream* stream = input->streams[i];
         streams.emplace_back(stream->codecpar->codec_type, stream->id);
         rates.emplace_back(stream->r_frame_rate, stream->avg_frame_rate);
+        starts.push_back(stream->start_time);
         formats.emplace_back(avcodec_parameters_alloc());
         if (!formats.back() || avcodec_parameters_copy(formats.back().get(), stream->codecpar) < 0)
             return E_OUTOFMEMORY;
@@ -412,6 +426,8 @@ HRESULT reopen(const InputSpec& spec, DemuxerInput& input, const DemuxerInput::I
         // A bare stream's rate may be its headers' where FFmpeg's look guessed another.
         if (untold || bare || rateGuessed(input.get(), stream))
             std::tie(stream->r_frame_rate, stream->avg_frame_rate) = rates[i];
+        // A raw MPEG-4 Part 2 stream starts with its first picture that decodes (KeyFrameFormat).
+        if (rateGuessed(input.get(), stream)) stream->start_time = starts[i];
     }
     return S_OK;
 }
