@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -53,7 +52,7 @@ fs::path withoutHead(const fs::path& whole, int percent, const fs::path& folder)
 
 double probed(const fs::path& file, const std::string& stream, const std::string& entry)
 {
-    return std::stod(ts::probeValue(file.string(), stream, entry));
+    return ts::probeNumber(file.string(), stream, entry);
 }
 
 // The time of the first key picture ffmpeg decodes from the file's start, on the file's clock:
@@ -67,20 +66,6 @@ double firstPictureTime(const fs::path& file)
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("1,", 0) == 0) return std::stod(line.substr(2));
     throw std::runtime_error("no key picture in the first 10 s of " + file.string());
-}
-
-// Where the file's last packet ends, on its clock: a file written to a pipe states no length.
-double endTime(const fs::path& file)
-{
-    const auto r = ts::runProcess(
-        "ffprobe", {"-v", "error", "-show_entries", "packet=pts_time,duration_time", "-of", "csv=p=0", file.string()});
-    double end = 0.0;
-    std::istringstream lines(r.output);
-    for (std::string line; std::getline(lines, line);) {
-        double pts = 0.0, duration = 0.0;
-        if (std::sscanf(line.c_str(), "%lf,%lf", &pts, &duration) == 2) end = std::max(end, pts + duration);
-    }
-    return end;
 }
 
 struct Kept {
@@ -106,7 +91,7 @@ Expected expected(const Kept& k)
     Expected e;
     e.firstPicture = firstPictureTime(k.kept);
     e.start = std::min(e.firstPicture, probed(k.kept, "a:0", "start_time"));
-    e.end = endTime(k.kept);
+    e.end = ts::packetsEnd(k.kept.string());
     const ts::DecodedPictures whole = ts::decodePictures(k.whole.string());
     const double wholeFirst = firstPictureTime(k.whole);
     e.pictures = {whole.width, whole.height, whole.samples, {}, {}};

@@ -17,9 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,21 +77,7 @@ const std::vector<Shape>& shapes()
 
 double probed(const fs::path& file, const std::string& stream, const std::string& entry)
 {
-    return std::stod(ts::probeValue(file.string(), stream, entry));
-}
-
-// Where the file's sound ends, on its clock: a stream copy cuts it shorter than the pictures.
-double soundEnd(const fs::path& file)
-{
-    const auto r = ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                              "packet=pts_time,duration_time", "-of", "csv=p=0", file.string()});
-    double end = 0.0;
-    std::istringstream lines(r.output);
-    for (std::string line; std::getline(lines, line);) {
-        double pts = 0.0, duration = 0.0;
-        if (std::sscanf(line.c_str(), "%lf,%lf", &pts, &duration) == 2) end = std::max(end, pts + duration);
-    }
-    return end;
+    return ts::probeNumber(file.string(), stream, entry);
 }
 
 // What converting the cut from `begin` (s of its clock) for `length` s must give, on the whole
@@ -114,7 +98,7 @@ Expected expected(const fs::path& whole, const fs::path& cut, double begin, doub
     // to 0): the cut's output starts, as the whole's does, with its first picture after its time 0.
     const double first = probed(whole, "v:0", "start_time");
     e.from = kCutAt + first + begin;
-    e.toneEnd = std::min(length, soundEnd(cut) - first - begin);
+    e.toneEnd = std::min(length, ts::packetsEnd(cut.string(), "a:0") - first - begin);
     const ts::DecodedPictures decoded = ts::decodePictures(whole.string());
     e.pictures = {decoded.width, decoded.height, decoded.samples, {}, {}};
     size_t shown = decoded.times.size();

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -97,6 +100,26 @@ std::string probeValue(const std::string& file, const std::string& stream, const
     auto r = runProcess("ffprobe", args);
     std::string value = r.output.substr(0, r.output.find('\n'));
     return value;
+}
+
+double probeNumber(const std::string& file, const std::string& stream, const std::string& entry)
+{
+    return std::stod(probeValue(file, stream, entry));
+}
+
+double packetsEnd(const std::string& file, const std::string& stream)
+{
+    std::vector<std::string> args = {"-v", "error"};
+    if (!stream.empty()) args.insert(args.end(), {"-select_streams", stream});
+    args.insert(args.end(), {"-show_entries", "packet=pts_time,duration_time", "-of", "csv=p=0", file});
+    const auto r = runProcess("ffprobe", args);
+    double end = 0.0;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        double pts = 0.0, duration = 0.0;
+        if (std::sscanf(line.c_str(), "%lf,%lf", &pts, &duration) == 2) end = std::max(end, pts + duration);
+    }
+    return end;
 }
 
 std::string decodeErrors(const std::string& file)

@@ -18,6 +18,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 // ffprobe's answer for one stream entry or format entry, e.g. probeValue(f, "v:0", "codec_name").
 // An empty stream selects the format section ("format_name", "duration").
 std::string probeValue(const std::string& file, const std::string& stream, const std::string& entry);
+// The same read as a number (ffprobe's "N/A" throws).
+double probeNumber(const std::string& file, const std::string& stream, const std::string& entry);
+// Where the last packet of `stream` ("a:0"; empty: of any stream) ends, on the file's clock: a file
+// written to a pipe states no length, and a stream copy cuts its sound shorter than its pictures.
+double packetsEnd(const std::string& file, const std::string& stream = {});
 
 // Decodes the whole file with ffmpeg; returns ffmpeg's error output (empty when clean).
 std::string decodeErrors(const std::string& file);
