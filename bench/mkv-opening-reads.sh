@@ -67,37 +67,7 @@ if [[ ! -f $void_cues ]]; then
     echo "making $(basename "$void_cues")..."
     cp "$indexed" "$void_cues.tmp"
     # The segment's cues turned into an EBML Void of the same length.
-    python3 - "$void_cues.tmp" <<'PY'
-import sys
-
-def number(f, at, marker):
-    f.seek(at)
-    first = f.read(1)[0]
-    length = 1
-    while not first & (0x80 >> (length - 1)):
-        length += 1
-    value = first if marker else first & (0xFF >> length)
-    for byte in f.read(length - 1):
-        value = value << 8 | byte
-    return value, length
-
-with open(sys.argv[1], "r+b") as f:
-    size = f.seek(0, 2)
-    _, id_length = number(f, 0, True)
-    header, size_length = number(f, id_length, False)
-    at = id_length + size_length + header
-    _, id_length = number(f, at, True)
-    _, size_length = number(f, at + id_length, False)
-    at += id_length + size_length
-    while at < size:
-        element, id_length = number(f, at, True)
-        length, size_length = number(f, at + id_length, False)
-        whole = id_length + size_length + length
-        if element == 0x1C53BB6B:
-            f.seek(at)
-            f.write(b"\xec\x01" + (whole - 9).to_bytes(7, "big") + bytes(whole - 9))
-        at += whole
-PY
+    python3 "$here/matroska-edit.py" void-cues "$void_cues.tmp"
     mv "$void_cues.tmp" "$void_cues"
 fi
 if [[ ! -f $no_cues ]] && command -v mkvmerge >/dev/null; then
@@ -122,40 +92,7 @@ if [[ ! -f $stopped ]]; then
     echo "making $(basename "$stopped")..."
     cp "$live" "$stopped.tmp"
     # The segment's size and every cluster's made unknown (all ones), their lengths kept.
-    python3 - "$stopped.tmp" <<'PY'
-import sys
-
-def number(f, at, marker):
-    f.seek(at)
-    first = f.read(1)[0]
-    length = 1
-    while not first & (0x80 >> (length - 1)):
-        length += 1
-    value = first if marker else first & (0xFF >> length)
-    for byte in f.read(length - 1):
-        value = value << 8 | byte
-    return value, length
-
-def unknown(f, at, length):
-    f.seek(at)
-    f.write(bytes([0xFF >> (length - 1)]) + b"\xff" * (length - 1))
-
-with open(sys.argv[1], "r+b") as f:
-    size = f.seek(0, 2)
-    _, id_length = number(f, 0, True)
-    header, size_length = number(f, id_length, False)
-    at = id_length + size_length + header
-    _, id_length = number(f, at, True)
-    _, size_length = number(f, at + id_length, False)
-    unknown(f, at + id_length, size_length)
-    at += id_length + size_length
-    while at < size:
-        element, id_length = number(f, at, True)
-        length, size_length = number(f, at + id_length, False)
-        if element == 0x1F43B675:
-            unknown(f, at + id_length, size_length)
-        at += id_length + size_length + length
-PY
+    python3 "$here/matroska-edit.py" unknown-sizes "$stopped.tmp"
     mv "$stopped.tmp" "$stopped"
 fi
 
