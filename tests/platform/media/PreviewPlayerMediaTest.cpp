@@ -691,7 +691,6 @@ struct PreRollShape {
     const char* name;
     std::string videoCodec;
     std::string audioCodec;
-    const char* container;
 };
 
 struct PreRollCut {
@@ -709,13 +708,10 @@ PreRollCut preRollCut(const PreRollShape& shape)
     spec.videoCodec = shape.videoCodec;
     spec.audioCodec = shape.audioCodec;
     spec.sampleRate = 48000;
-    spec.container = shape.container;
+    spec.container = "mkv";
     spec.extraArgs = {"-g", "100", "-bf", "2"};
     const auto whole = testsupport::makeClip(spec);
-    const auto cut = testsupport::testMediaDir() / ("preview-pre-roll-" + whole.stem().string() + ".mkv");
-    testsupport::makeOnce(cut, {"-ss", std::to_string(kPreRollCutAt), "-i", whole.string(), "-c", "copy", "-t", "3.6",
-                                "-avoid_negative_ts", "disabled", "-f", "matroska"});
-    return {whole.string(), cut.string()};
+    return {whole.string(), testsupport::preRollCut(whole, kPreRollCutAt, 3.6).string()};
 }
 
 // Played from its opening and paused, a pre-roll cut shows the pictures its conversion gives:
@@ -723,9 +719,9 @@ PreRollCut preRollCut(const PreRollShape& shape)
 // screen then; played on, it goes on from there.
 TEST(PreviewPlayer, APreRollCutPlaysAndPausesOnThePicturesAfterTheCut)
 {
-    const PreRollShape shapes[] = {{"H.264 with AAC", "libx264", "aac", "mkv"},
-                                   {"MPEG-4 Part 2 with AAC", "mpeg4", "aac", "mkv"},
-                                   {"MPEG-2 with PCM", "mpeg2video", "pcm_s16le", "mkv"}};
+    const PreRollShape shapes[] = {{"H.264 with AAC", "libx264", "aac"},
+                                   {"MPEG-4 Part 2 with AAC", "mpeg4", "aac"},
+                                   {"MPEG-2 with PCM", "mpeg2video", "pcm_s16le"}};
     for (const PreRollShape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         const PreRollCut files = preRollCut(shape);
