@@ -110,6 +110,15 @@ fs::path makeClip(const ClipSpec& spec)
     return target;
 }
 
+fs::path preRollCut(const fs::path& source, double at, double seconds)
+{
+    const fs::path target = source.parent_path() / (source.stem().string() + "_pre-roll-cut_" + std::to_string(at) +
+                                                    "_" + std::to_string(seconds) + ".mkv");
+    makeOnce(target, {"-ss", std::to_string(at), "-i", source.string(), "-c", "copy", "-t", std::to_string(seconds),
+                      "-avoid_negative_ts", "disabled", "-f", "matroska"});
+    return target;
+}
+
 fs::path truncatedCopy(const fs::path& source, const fs::path& folder, double fraction)
 {
     std::ifstream in(source, std::ios::binary);

@@ -27,6 +27,12 @@ struct ClipSpec {
 // std::runtime_error with ffmpeg's message when the clip cannot be made.
 std::filesystem::path makeClip(const ClipSpec& spec);
 
+// `source` copied stream by stream from `at` s for `seconds` s into Matroska with its pre-roll
+// (the pictures and sound from the key frame before `at` on) kept before time 0, as
+// `ffmpeg -ss AT -i SOURCE -c copy -t SECONDS -avoid_negative_ts disabled` cuts it. Made once per
+// build, beside the source.
+std::filesystem::path preRollCut(const std::filesystem::path& source, double at, double seconds);
+
 // A copy of `source` cut to `fraction` of its size, in `folder`: a damaged file.
 std::filesystem::path truncatedCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
                                     double fraction);

@@ -20,6 +20,11 @@
 
 namespace qorvel::media {
 
+namespace {
+// Time stamps this close count as one, as the track readers count them.
+constexpr double kTolerance = 0.01;
+}  // namespace
+
 struct FileReader::Impl {
     InputSpec spec;
     DemuxerInput videoInput;  // the probing demuxer, kept for the video
@@ -41,6 +46,13 @@ struct FileReader::Impl {
     double picturesEnd(int32_t track) const;
     HRESULT openAudio();
     HRESULT openAudioInput();
+    // The known end of the video the options name, as the probe takes it.
+    KnownEnd knownEnd() const;
+    // Whether a seek to `ms` goes back before what was read of a source read front to back.
+    bool goesBack(double ms) const;
+    // The source read again from its opening, the tracks chosen kept, as a reader opened now
+    // reads it.
+    HRESULT readAgain();
 };
 
 HRESULT FileReader::Impl::openVideo(int32_t track)
@@ -96,6 +108,35 @@ HRESULT FileReader::Impl::openAudioInput()
     return S_OK;
 }
 
+KnownEnd FileReader::Impl::knownEnd() const
+{
+    KnownEnd known;
+    if (options.videoEndMs > 0.0) known = {options.videoTrack, options.videoEndMs, options.frontToBack};
+    return known;
+}
+
+bool FileReader::Impl::goesBack(double ms) const
+{
+    if (source.seekable) return false;
+    return (video && ms + kTolerance < video->currentTime()) || (audio && ms < audio->currentTime());
+}
+
+HRESULT FileReader::Impl::readAgain()
+{
+    const int32_t track = videoTrack;
+    video.reset();
+    audio.reset();
+    audioInput.close();
+    videoInput.close();
+    videoPosition = audioPosition = 0.0;
+    // The description found at the opening stays: the same file, looked at again.
+    SourceDescription again;
+    HRESULT hr = probeSource(
+        spec, videoInput, [](int) { return true; }, again, knownEnd());
+    if (FAILED(hr)) return hr;
+    return track >= 0 ? openVideo(track) : S_OK;
+}
+
 HRESULT FileReader::Impl::openAudio()
 {
     if (audio || audioTrack < 0) return S_OK;
@@ -130,10 +171,7 @@ HRESULT FileReader::openInput(const InputSpec& spec, const Progress& progress)
     impl_ = std::make_unique<Impl>();
     impl_->spec = spec;
     impl_->options = ReaderOpenOptions::current(spec.url);
-    KnownEnd known;
-    if (impl_->options.videoEndMs > 0.0)
-        known = {impl_->options.videoTrack, impl_->options.videoEndMs, impl_->options.frontToBack};
-    HRESULT hr = probeSource(spec, impl_->videoInput, progress, impl_->source, known);
+    HRESULT hr = probeSource(spec, impl_->videoInput, progress, impl_->source, impl_->knownEnd());
     if (FAILED(hr)) {
         impl_ = std::make_unique<Impl>();
         return hr;
@@ -213,6 +251,14 @@ HRESULT FileReader::seek(double ms)
 {
     if (!std::isfinite(ms)) return E_INVALIDARG;
     ms = std::max(ms, 0.0);
+    // A source read front to back goes back by reading it again from its opening, as a reader
+    // opened anew reads it: a seek of its demuxer to the stream's start may land elsewhere (a
+    // Matroska pre-roll's blocks before 0 are dropped after any seek, leaving the pictures
+    // after them without their references).
+    if (impl_->goesBack(ms)) {
+        HRESULT hr = impl_->readAgain();
+        if (FAILED(hr)) return hr;
+    }
     if (impl_->video) {
         HRESULT hr = impl_->video->seek(ms);
         if (FAILED(hr)) return hr;

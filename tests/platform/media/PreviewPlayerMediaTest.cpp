@@ -681,3 +681,105 @@ TEST(PreviewPlayer, ASoundDeviceThatPlaysNothingDoesNotFreezeThePicture)
 }
 
 }  // namespace preview_player_media_test
+
+namespace preview_player_media_test {
+
+// A Matroska file cut by stream copy with its pre-roll kept before time 0: numbered pictures in
+// one group from the source's start to past the cut's middle, so that the pictures the cut shows
+// first are decoded from the pre-roll's key frame and the next key frame comes seconds later.
+struct PreRollShape {
+    const char* name;
+    std::string videoCodec;
+    std::string audioCodec;
+};
+
+struct PreRollCut {
+    std::string whole;
+    std::string cut;
+};
+
+constexpr double kPreRollCutAt = 1.28;  // picture 32 of the whole
+constexpr int kPreRollFirst = 32;
+
+PreRollCut preRollCut(const PreRollShape& shape)
+{
+    testsupport::ClipSpec spec;
+    spec.seconds = 6.0;
+    spec.videoCodec = shape.videoCodec;
+    spec.audioCodec = shape.audioCodec;
+    spec.sampleRate = 48000;
+    spec.container = "mkv";
+    spec.extraArgs = {"-g", "100", "-bf", "2"};
+    const auto whole = testsupport::makeClip(spec);
+    return {whole.string(), testsupport::preRollCut(whole, kPreRollCutAt, 3.6).string()};
+}
+
+// Played from its opening and paused, a pre-roll cut shows the pictures its conversion gives:
+// the one at the cut first, then each at its time on the cut's clock, and paused, the one on
+// screen then; played on, it goes on from there.
+TEST(PreviewPlayer, APreRollCutPlaysAndPausesOnThePicturesAfterTheCut)
+{
+    const PreRollShape shapes[] = {{"H.264 with AAC", "libx264", "aac"},
+                                   {"MPEG-4 Part 2 with AAC", "mpeg4", "aac"},
+                                   {"MPEG-2 with PCM", "mpeg2video", "pcm_s16le"}};
+    for (const PreRollShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const PreRollCut files = preRollCut(shape);
+        const auto whole = testsupport::decodePictures(files.whole, 80, 60);
+        ASSERT_EQ(whole.times.size(), 150u);
+        SteppedTime time;
+        PreviewPlayer player(nullptr, time.source());
+        std::mutex mutex;
+        // The whole's number of each picture shown, and the cut's time it was stamped with.
+        std::vector<std::pair<size_t, double>> shown;
+        player.SetPictureSink([&](const PreviewPlayer::Picture& p) {
+            ShownGrey grey;
+            grey.take(p);
+            const size_t number = likestPicture(whole, grey.samples);
+            std::lock_guard lock(mutex);
+            shown.emplace_back(number, p.ms);
+        });
+        const auto lastShown = [&] {
+            std::lock_guard lock(mutex);
+            return shown.empty() ? size_t(-1) : shown.back().first;
+        };
+        const auto expectEachAtItsTime = [&](size_t from) {
+            std::lock_guard lock(mutex);
+            for (size_t i = from; i < shown.size(); ++i)
+                EXPECT_EQ(shown[i].first, size_t(std::lround(shown[i].second / kFrameMs)) + kPreRollFirst)
+                    << "the picture shown at " << shown[i].second << " ms";
+        };
+        ASSERT_TRUE(player.Wait(player.Open(files.cut, 0, 0, 80, 60), kLimit));
+        ASSERT_EQ(player.OpenResult(), S_OK);
+        EXPECT_EQ(lastShown(), size_t(kPreRollFirst)) << "the opening shows another picture";
+
+        ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+        playFor(player, time, 1200.0);
+        ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
+        const double paused = player.Position();
+        EXPECT_NEAR(paused, 1200.0, kFrameMs);
+        EXPECT_EQ(lastShown(), size_t(std::lround(paused / kFrameMs)) + kPreRollFirst) << "paused on another picture";
+        size_t playedOn = 0;
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_GE(shown.size(), 30u);
+            playedOn = shown.size();
+        }
+        expectEachAtItsTime(0);
+
+        ASSERT_TRUE(player.Wait(player.Play(), kLimit));
+        playFor(player, time, 800.0);
+        ASSERT_TRUE(player.Wait(player.Pause(), kLimit));
+        EXPECT_NEAR(player.Position(), paused + 800.0, kFrameMs);
+        EXPECT_EQ(lastShown(), size_t(std::lround(player.Position() / kFrameMs)) + kPreRollFirst);
+        expectEachAtItsTime(playedOn);
+
+        // Back to places already played, as the hand takes the cursor there.
+        for (double ms : {400.0, 0.0}) {
+            ASSERT_TRUE(player.Wait(player.Seek(ms), kLimit));
+            EXPECT_EQ(lastShown(), size_t(std::lround(ms / kFrameMs)) + kPreRollFirst) << "sought back to " << ms;
+        }
+    }
+}
+
+}  // namespace preview_player_media_test
