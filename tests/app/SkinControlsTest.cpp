@@ -67,6 +67,31 @@ TEST(SkinControls, CountsThatAreMissingNegativeOrHugeCannotHurt)
     }
 }
 
+// A hand-made list may name a number twice (the first entry counts, as for any key named twice),
+// skip numbers, or name a look after the list's own section (not read: its look would be the
+// list). What is read is written numbered from 0 and reads back as the same list.
+TEST(SkinControls, AListReadSavedAndReadAgainStaysTheSame)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"[SKINCONTROLS]\ncount=13\n9=trackbar:trackbar\n11=htrackbar:trackbar\n11=grid:grid\n12=tab:tab\n",
+         {"trackbar", "htrackbar", "tab"}},
+        {"[SKINCONTROLS]\ncount=8\n5=skincontrols:button\n6=:scrollbar\n", {""}},
+        {"[SKINCONTROLS]\ncount=3\n0=SkinControls:edit\n1=a:button\n2=b:timeline\n", {"a", "b"}},
+    };
+    for (const auto& [text, names] : cases) {
+        TspSkinData skin(SkinControls::Instance());
+        skin.LoadFromText(text, {});
+        std::vector<std::string> read;
+        for (const auto& ctrl : skin.CtrlList()) read.push_back(ctrl->IDName);
+        EXPECT_EQ(read, names) << text;
+        const std::string saved = skin.SaveToText();
+        TspSkinData again(SkinControls::Instance());
+        again.LoadFromText(saved, {});
+        EXPECT_EQ(namesAndTypes(again), namesAndTypes(skin)) << text;
+        EXPECT_EQ(again.SaveToText(), saved) << text;
+    }
+}
+
 TEST(SkinControls, EveryKnownTypeRoundTripsWithItsClassNameAndOrder)
 {
     std::string list;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace single_thread_conversion_media_test {
@@ -169,6 +171,29 @@ TEST_P(ParallelOutputs, ADvdTitleConvertsToAPlayableFile)
     ts::TempDir dir;
     convertDvdTitle(GetParam(), parallel(dir));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "temp"));
+}
+
+// Without a folder named, the pipeline puts its parts in the system's temporary folder and
+// leaves nothing there.
+TEST(ParallelConversion, WithoutATemporaryFolderUsesTheSystemOne)
+{
+    ts::TempDir dir;
+    std::filesystem::create_directory(dir / "tmp");
+    const std::string source = clip(4.0).string();
+    const char* before = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    const Output& o = kOutputs[0];
+    const std::string out = (dir / (std::string("clip.") + o.extension)).string();
+    std::vector<std::string> args = {"--source", source, "--dest", out, "--threads", "2"};
+    args.insert(args.end(), o.args.begin(), o.args.end());
+    QcconvRun run = qcconv(args);
+    if (saved) ::setenv("TMPDIR", saved->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(run.events.back(), "OnStop 0");
+    expectPlayable(out, o, 4.0, 0.15);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, Outputs, ::testing::ValuesIn(kOutputs),

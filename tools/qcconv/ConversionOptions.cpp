@@ -89,7 +89,7 @@ Drives QorvelConverter as the program does and prints one line per event.
   --abitrate KBPS --rate HZ --channels N --audio-stream N
   --begin MS --end MS             the range (end -1: the end of the source)
   --threads 1|2                   one thread, or the parallel pipeline (default 1)
-  --temp DIR                      TemporaryFolder
+  --temp DIR                      TemporaryFolder (default $TMPDIR, else /tmp)
   --video-track N --subpicture N --crop L,T,R,B --crop-scale N
   --stop-after MS                 calls Stop that long after Start
   --stop-at-progress N            calls Stop inside the OnProcess handler once progress reaches N

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -121,7 +122,12 @@ int run(const qcconv::ConversionOptions& o)
     HRESULT hr = com::createInstance(qorvel::converter::CLSID_CQorvelSimpleConverter, converter);
     if (FAILED(hr) || !converter) return fail("the converter cannot be created");
     converter->SetAdditionalParam(AnsiToBstr(qorvel::converter::param::FileMaxSizeInKB), com::Variant(true));
-    if (!o.temporaryFolder.empty()) converter->put_TemporaryFolder(AnsiToBstr(o.temporaryFolder));
+    // The parallel pipeline keeps its part files in a private folder of its own inside this one,
+    // so the system's shared temporary folder serves when none is named, as it does for the window.
+    std::string temporaryFolder = o.temporaryFolder;
+    std::error_code noTemp;
+    if (temporaryFolder.empty()) temporaryFolder = std::filesystem::temp_directory_path(noTemp).string();
+    if (!temporaryFolder.empty()) converter->put_TemporaryFolder(AnsiToBstr(temporaryFolder));
     com::ComPtr<EventPrinter> printer(new EventPrinter(*dispatcher, converter.get(), o.stopAtProgress));
     if (!advise(converter.get(), printer->unknown())) return fail("the converter offers no events");
 
