@@ -220,7 +220,8 @@ TEST(RangeEdges, ARangeEndingWhereAPictureEndsEndsWithItAtALowerRate)
 // A range starting in a picture's second half, at the source's own rate: the output starts with
 // that picture, the one on screen at the range's start, and shows each picture after it once, as
 // long as the range, in both modes; split into two files, whose parts the parallel mode makes in
-// slices of a second, every slice's start keeps that order too.
+// slices of a second, every slice's start keeps that order too, also in a stream read front to
+// back.
 TEST(RangeEdges, ARangeStartingLateInAPictureShowsEveryPictureOnce)
 {
     ts::ClipSpec mp4;
@@ -265,6 +266,11 @@ TEST(RangeEdges, ARangeStartingLateInAPictureShowsEveryPictureOnce)
         {"MPEG-TS cut in its middle, 10 ms before a picture", cut, "25", cutBegin, cutBegin + 2000, false, whole,
          cutFrom},
         {"MP4 at 25 fps, 10 ms before a picture, split in two", mp4File, "25", 3990, 7990, true, mp4File, 0.0},
+        // Read front to back, its slices taken in turn by one reader, each starting inside a
+        // picture the slice before it has decoded and not shown.
+        {"raw H.264 at 29.97 fps, 2 ms before a picture, split in two", rawFile, "29.97", 2000, 4000, true, rawFile,
+         0.0},
+        {"raw H.264 at 29.97 fps, 9 ms into a picture, split in two", rawFile, "29.97", 1510, 3510, true, rawFile, 0.0},
     };
     for (const Range& r : ranges) {
         const ts::DecodedPictures pictures = ts::decodePictures(r.whole.string());

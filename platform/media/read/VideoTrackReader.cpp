@@ -66,11 +66,19 @@ HRESULT VideoTrackReader::seek(double ms)
     if (!seekable_ && ms + kTolerance >= position_) {
         target_ = ms;
         positioning_ = true;
-        if (held_ && heldMs_ + kTolerance < ms) held_.reset();
-        if (pending_ && pendingMs_ + kTolerance < ms) {
-            pending_ = std::move(held_);
-            pendingMs_ = heldMs_;
+        // The pictures decoded already meet the target as those decoded after them will: one
+        // starting before it may be the one on screen there (a slice starting in its middle).
+        FramePtr next = std::move(pending_), after = std::move(held_);
+        const double nextMs = pendingMs_, afterMs = heldMs_;
+        showing_.reset();
+        if (next) land(std::move(next), nextMs, false);
+        if (after && pending_) {
+            held_ = std::move(after);
+            heldMs_ = afterMs;
+        } else if (after) {
+            land(std::move(after), afterMs, false);
         }
+        if (ended_ && !pending_) showLastAtTarget();
         position_ = std::max(position_, ms);
         return S_OK;
     }
@@ -125,12 +133,7 @@ HRESULT VideoTrackReader::fill()
                 if (FAILED(hr = reland(target_))) return hr;
                 if (hr == S_OK) continue;
             }
-            // Positioned after the stream's last picture while the sound goes on: it still shows.
-            if (showing_ && lastOfStream(showing_.get(), showingMs_) && holdUntil_ > target_ + kTolerance) {
-                pending_ = std::move(showing_);
-                pendingMs_ = target_;
-            }
-            positioning_ = false;
+            showLastAtTarget();
             ended_ = true;
             break;
         }
@@ -164,33 +167,48 @@ HRESULT VideoTrackReader::fill()
         // Decoded from the stream's start, the first picture is the stream's first, however late
         // its key frame comes after the stream's first packet.
         const bool firstOfStream = std::exchange(firstOfStream_, false);
-        if (ms + kTolerance < target_) {
-            if (positioning_) {
-                showing_ = std::move(frame);
-                showingMs_ = ms;
-            }
-            continue;
-        }
-        verifying_ = false;
-        const double late = startAtShown_ ? kTolerance : kHeldFrames * nominalDuration_;
-        if (showing_ && ms - target_ > late) {
-            // No picture for a while after the target (sparse or variable-rate video, a gap), or
-            // none just at it where a range starts: the one before is what shows there, and the
-            // reading starts with it at the target.
-            held_ = std::move(frame);
-            heldMs_ = ms;
-            pending_ = std::move(showing_);
-            pendingMs_ = target_;
-        } else {
-            pending_ = std::move(frame);
-            // The stream's first picture, after the sound has started (SourceProbe's origin):
-            // it shows from the target, as a container that holds it from the start states.
-            pendingMs_ = firstOfStream || ms <= decoder_.startMs() + kTolerance ? std::min(ms, target_) : ms;
-        }
-        showing_.reset();
-        positioning_ = false;
+        if (ms + kTolerance >= target_) verifying_ = false;
+        land(std::move(frame), ms, firstOfStream);
     }
     return S_OK;
+}
+
+void VideoTrackReader::land(FramePtr frame, double ms, bool firstOfStream)
+{
+    if (ms + kTolerance < target_) {
+        if (positioning_) {
+            showing_ = std::move(frame);
+            showingMs_ = ms;
+        }
+        return;
+    }
+    const double late = startAtShown_ ? kTolerance : kHeldFrames * nominalDuration_;
+    if (showing_ && ms - target_ > late) {
+        // No picture for a while after the target (sparse or variable-rate video, a gap), or
+        // none just at it where a range starts: the one before is what shows there, and the
+        // reading starts with it at the target.
+        held_ = std::move(frame);
+        heldMs_ = ms;
+        pending_ = std::move(showing_);
+        pendingMs_ = target_;
+    } else {
+        pending_ = std::move(frame);
+        // The stream's first picture, after the sound has started (SourceProbe's origin):
+        // it shows from the target, as a container that holds it from the start states.
+        pendingMs_ = firstOfStream || ms <= decoder_.startMs() + kTolerance ? std::min(ms, target_) : ms;
+    }
+    showing_.reset();
+    positioning_ = false;
+}
+
+void VideoTrackReader::showLastAtTarget()
+{
+    // Positioned after the stream's last picture while the sound goes on: it still shows.
+    if (showing_ && lastOfStream(showing_.get(), showingMs_) && holdUntil_ > target_ + kTolerance) {
+        pending_ = std::move(showing_);
+        pendingMs_ = target_;
+    }
+    positioning_ = false;
 }
 
 // A picture that lasts to where the stream says it ends: not one the data stops at (a cut file

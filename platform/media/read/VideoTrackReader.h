@@ -37,6 +37,13 @@ private:
     bool lastOfStream(const AVFrame* frame, double ms) const;
     // Makes sure `pending_` holds the next frame to deliver, unless the stream has ended.
     HRESULT fill();
+    // Takes the picture decoded at `ms` in order: one before the target may be the one on
+    // screen there; the first at or after it, or the one before it where none comes just at
+    // the target, is the next to deliver.
+    void land(FramePtr frame, double ms, bool firstOfStream);
+    // At the stream's end while positioning: its last picture shows at the target while the
+    // sound goes on.
+    void showLastAtTarget();
     // After every positioning: whether the frames from there on are still to prove a clean start.
     void beginLanding();
     // The sync point landed on was no clean start: decoding starts again from an earlier one,

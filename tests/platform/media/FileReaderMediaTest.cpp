@@ -106,10 +106,11 @@ TEST(FileReader, SeekDeliversTheFirstFrameAtOrAfterTheTime)
 }
 
 // A conversion's reader starts a range with the picture on screen at its start, stamped there
-// and lasting until the next picture: between two pictures, just after one, on one.
+// and lasting until the next picture: between two pictures, just after one, on one, and inside
+// the picture after the two just read (a source read front to back has decoded it already).
 TEST(FileReader, ARangeStartsWithThePictureShownAtItsTarget)
 {
-    const double times[] = {20.0, 1010.0, 1999.9, 2480.0, 3333.3, 1000.0, 0.0};
+    const double times[] = {20.0, 1010.0, 1999.9, 2480.0, 3333.3, 3410.0, 1000.0, 0.0};
     for (const auto& c : containerCases()) {
         SCOPED_TRACE(c.name);
         const std::string path = testsupport::makeClip(c.spec).string();
