@@ -40,8 +40,9 @@ bool ShownTimes::settle()
 {
     Held& first = held_.front();
     int64_t time = first.time;
-    // Shown after a picture stamped as late or later: its own time cannot be right.
-    if (time != AV_NOPTS_VALUE && last_ != AV_NOPTS_VALUE && time <= last_) time = AV_NOPTS_VALUE;
+    // A picture stamped at or before the one shown before it keeps its time: where the times
+    // before it were FFmpeg's guesses (MPEG-1/2 pictures between stamps are counted on from the
+    // last stamp), the stamp is the file's, and the pictures go on in step with the sound.
     if (time == AV_NOPTS_VALUE && last_ != AV_NOPTS_VALUE) {
         time = last_ + step_;
     } else {
