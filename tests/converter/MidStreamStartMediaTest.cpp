@@ -6,6 +6,7 @@
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/MidStreamFixtures.h"
+#include "tests/support/PesTimes.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/Programmes.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -45,7 +47,8 @@ fs::path withoutHead(const fs::path& whole, int percent, const fs::path& folder)
 {
     const std::string bytes = ts::readFile(whole);
     const size_t from = bytes.size() * size_t(percent) / 100 / 188 * 188;
-    const fs::path target = folder / (whole.stem().string() + "-from-" + std::to_string(percent) + ".ts");
+    const fs::path target =
+        folder / (whole.stem().string() + "-from-" + std::to_string(percent) + whole.extension().string());
     ts::writeFile(target, bytes.substr(from));
     return target;
 }
@@ -71,8 +74,30 @@ double firstPictureTime(const fs::path& file)
 struct Kept {
     const char* name;
     fs::path whole;  // the stream the file was kept from
-    fs::path kept;
+    fs::path kept;   // the whole stream itself: the recording from its start
+    // The pictures are timed by their places, a frame apart: the file stamps only some of them.
+    bool stampedOnSome = false;
 };
+
+// The time of the kept file's first key picture on the whole stream's clock, found among the
+// whole stream's pictures by what it shows: a program stream stamps only some of its pictures,
+// and ffmpeg stamps the others with other pictures' times. The whole stream shows a picture a
+// frame from its first.
+double firstKeyPictureTime(const Kept& k, const ts::DecodedPictures& whole)
+{
+    const auto r = ts::runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                              "frame=key_frame", "-of", "csv=p=0", k.kept.string()});
+    std::istringstream lines(r.output);
+    size_t key = 0;
+    for (std::string line; std::getline(lines, line) && line.rfind('1', 0) != 0;) ++key;
+    const ts::DecodedPictures kept = ts::decodePictures(k.kept.string());
+    if (key >= kept.pictures.size()) throw std::runtime_error("no key picture in " + k.kept.string());
+    size_t same = 0;
+    for (size_t i = 1; i < whole.pictures.size(); ++i)
+        if (ts::psnr(whole.pictures[i], kept.pictures[key]) > ts::psnr(whole.pictures[same], kept.pictures[key]))
+            same = i;
+    return firstPictureTime(k.whole) + double(same) * kFrame;
+}
 
 // What the kept file must convert to, on its own clock: the output starts at the sound's start
 // (before the first key frame), the first decodable picture shows from there, and the later
@@ -86,22 +111,39 @@ struct Expected {
     std::vector<double> beeps;
 };
 
+bool lit(const std::vector<uint8_t>& picture)
+{
+    double sum = 0.0;
+    for (uint8_t sample : picture) sum += sample;
+    return !picture.empty() && sum / double(picture.size()) > kLit;
+}
+
 Expected expected(const Kept& k)
 {
     Expected e;
-    e.firstPicture = firstPictureTime(k.kept);
-    e.start = std::min(e.firstPicture, probed(k.kept, "a:0", "start_time"));
-    e.end = ts::packetsEnd(k.kept.string());
     const ts::DecodedPictures whole = ts::decodePictures(k.whole.string());
     const double wholeFirst = firstPictureTime(k.whole);
+    auto time = [&](size_t i) { return wholeFirst + (k.stampedOnSome ? double(i) * kFrame : whole.times[i]); };
+    e.firstPicture = k.kept == k.whole ? wholeFirst
+                     : k.stampedOnSome ? firstKeyPictureTime(k, whole)
+                                       : firstPictureTime(k.kept);
+    e.start = std::min(e.firstPicture, probed(k.kept, "a:0", "start_time"));
+    e.end = ts::packetsEnd(k.kept.string());
     e.pictures = {whole.width, whole.height, whole.samples, {}, {}};
-    for (size_t i = 0; i < whole.times.size(); ++i) {
-        const double at = wholeFirst + whole.times[i];
+    for (size_t i = 0; i < whole.pictures.size(); ++i) {
+        const double at = time(i);
         if (at < e.firstPicture - 0.001) continue;
         e.pictures.times.push_back(e.pictures.times.empty() ? 0.0 : at - e.start);
         e.pictures.pictures.push_back(whole.pictures[i]);
     }
-    for (double t : ts::flashTimes(k.whole.string(), kLit))
+    std::vector<double> flashes;
+    if (k.stampedOnSome) {
+        for (size_t i = 0; i < whole.pictures.size(); ++i)
+            if (lit(whole.pictures[i]) && (i == 0 || !lit(whole.pictures[i - 1]))) flashes.push_back(time(i));
+    } else {
+        flashes = ts::flashTimes(k.whole.string(), kLit);
+    }
+    for (double t : flashes)
         if (t >= e.firstPicture - 0.001 && t < e.end) e.flashes.push_back(t);
     // A beep cut by the sound's start is heard from there.
     for (double t : ts::beepTimes(k.whole.string(), true))
@@ -112,7 +154,9 @@ Expected expected(const Kept& k)
 void expectConvertedInStep(const Kept& k)
 {
     const Expected e = expected(k);
-    ASSERT_GT(e.firstPicture - e.start, 0.1) << k.name << ": the sound does not lead the first key frame";
+    if (k.kept != k.whole) {
+        ASSERT_GT(e.firstPicture - e.start, 0.1) << k.name << ": the sound does not lead the first key frame";
+    }
     double lengths[2] = {0.0, 0.0};
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(std::string(k.name) + (oneThread ? ", one thread" : ", parallel"));
@@ -172,6 +216,47 @@ TEST(MidStreamStart, TransportStreamsCutAnywhereConvertInStep)
         {"H.264 TS without its first 61 %", avc, withoutHead(avc, 61, made.path())},
         {"MPEG-2 TS with B-frames without its first 43 %", mpeg2, withoutHead(mpeg2, 43, made.path())},
         {"MPEG-2 TS with B-frames without its first 72 %", mpeg2, withoutHead(mpeg2, 72, made.path())},
+    };
+    for (const Kept& k : cases) expectConvertedInStep(k);
+}
+
+// `whole` with only some of its PES packets stamped.
+fs::path stamped(const fs::path& whole, ts::StampedPes kept, const char* how, const fs::path& folder)
+{
+    std::string bytes = ts::readFile(whole);
+    ts::unstampPes(bytes, kept);
+    const fs::path target = folder / (whole.stem().string() + "-" + how + whole.extension().string());
+    ts::writeFile(target, bytes);
+    return target;
+}
+
+// MPEG-PS and TS stamp PES packets, not pictures: a packet may hold several pictures or a part of
+// one, and writers stamp only some. Each picture shows once at its place, whole or cut anywhere.
+TEST(MidStreamStart, StreamsStampedOnSomePicturesConvertInStep)
+{
+    ts::TempDir made;
+    const fs::path hevc = ts::hevcProgramStreamStampedAhead();
+    auto programme = [](const std::string& name, std::vector<std::string> video, const std::string& format) {
+        video.insert(video.end(), {"-c:a", "mp2", "-b:a", "192k", "-f", format});
+        return ts::programme(name, "320x240", 8, video);
+    };
+    const std::vector<std::string> x264 = {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "3", "-g", "50"};
+    const fs::path avcPs =
+        stamped(programme("h264-bframes.vob", x264, "vob"), ts::StampedPes::KeyPictures, "keys", made.path());
+    const fs::path avcTs =
+        stamped(programme("h264-bframes.ts", x264, "mpegts"), ts::StampedPes::EveryOtherPes, "halves", made.path());
+    const fs::path mpeg2Ps =
+        stamped(programme("mpeg2-bframes.vob", {"-c:v", "mpeg2video", "-q:v", "4", "-bf", "2", "-g", "50"}, "vob"),
+                ts::StampedPes::KeyPictures, "keys", made.path());
+    const std::vector<Kept> cases = {
+        {"HEVC PS as ffmpeg writes it", hevc, hevc, true},
+        {"HEVC PS as ffmpeg writes it without its first 11 %", hevc, withoutHead(hevc, 11, made.path()), true},
+        {"H.264 PS stamped on its key pictures", avcPs, avcPs, true},
+        {"H.264 PS stamped on its key pictures without its first 37 %", avcPs, withoutHead(avcPs, 37, made.path()),
+         true},
+        {"H.264 TS stamped on every other picture without its first 37 %", avcTs, withoutHead(avcTs, 37, made.path()),
+         true},
+        {"MPEG-2 PS stamped on its key pictures", mpeg2Ps, mpeg2Ps, true},
     };
     for (const Kept& k : cases) expectConvertedInStep(k);
 }

@@ -3,6 +3,7 @@
 // and through the parallel pipeline: every picture the source shows, for as long as it lasts.
 #include "tests/support/FileEndFixtures.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PesTimes.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -175,31 +175,11 @@ fs::path withoutPictures(double seconds)
 }
 
 // An MPEG-1 program stream of `timed` whose packets carry no times, as some old writers left
-// them out: each PES header's times become stuffing, so every packet keeps its length.
+// them out.
 fs::path untimed(const fs::path& timed, const fs::path& target)
 {
     std::string bytes = ts::readFile(timed);
-    auto byte = [&](size_t at) { return at < bytes.size() ? uint8_t(bytes[at]) : uint8_t(0); };
-    size_t at = 0;
-    while (at + 4 <= bytes.size() && byte(at) == 0 && byte(at + 1) == 0 && byte(at + 2) == 1) {
-        const uint8_t id = byte(at + 3);
-        if (id == 0xB9) break;  // the program's end
-        if (id == 0xBA) {       // an MPEG-1 pack header
-            at += 12;
-            continue;
-        }
-        const size_t length = size_t(byte(at + 4)) << 8 | byte(at + 5);
-        const bool media = id == 0xE0 || (id >= 0xC0 && id <= 0xDF);
-        size_t field = at + 6;
-        while (media && byte(field) == 0xFF) ++field;           // stuffing
-        if (media && (byte(field) & 0xC0) == 0x40) field += 2;  // the buffer size
-        const size_t times = !media ? 0 : (byte(field) >> 4) == 2 ? 5 : (byte(field) >> 4) == 3 ? 10 : 0;
-        if (times > 0) {
-            std::fill_n(bytes.begin() + std::ptrdiff_t(field), times - 1, '\xFF');
-            bytes[field + times - 1] = '\x0F';
-        }
-        at += 6 + length;
-    }
+    ts::unstampPes(bytes, ts::StampedPes::None);
     ts::writeFile(target, bytes);
     return target;
 }

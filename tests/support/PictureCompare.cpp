@@ -54,12 +54,16 @@ DecodedPictures decodePictures(const std::string& file, int width, int height, P
     for (std::string line; std::getline(lines, line);) {
         const size_t at = line.find(" pts_time:");
         if (line.find("Parsed_showinfo") == std::string::npos || at == std::string::npos) continue;
-        out.times.push_back(std::stod(line.substr(at + 10)));
+        // A picture whose packet had no time (MPEG-PS and TS stamp only some) has none.
+        const std::string time = line.substr(at + 10);
+        out.times.push_back(time.rfind("NOPTS", 0) == 0 ? std::numeric_limits<double>::quiet_NaN() : std::stod(time));
     }
     const size_t size = size_t(width) * size_t(height) * (colour ? 3 : 1);
     if (out.times.empty() || r.output.size() != size * out.times.size())
         throw std::runtime_error("unexpected ffmpeg output for " + file);
-    const double first = *std::min_element(out.times.begin(), out.times.end());
+    double first = std::numeric_limits<double>::infinity();
+    for (double time : out.times)
+        if (time < first) first = time;
     for (size_t i = 0; i < out.times.size(); ++i) {
         out.times[i] -= first;
         out.pictures.emplace_back(r.output.begin() + std::ptrdiff_t(i * size),

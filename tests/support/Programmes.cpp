@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -129,6 +130,44 @@ fs::path soundLedMatroska()
     writeFile(part, matroskaFromCluster(readFile(whole), 1.0));
     fs::rename(part, target);
     return target;
+}
+
+namespace {
+
+// Whether ffmpeg shows a picture from `first` to `last` (by their place) after one stamped as
+// late or later.
+bool stampedAhead(const fs::path& file, size_t first, size_t last)
+{
+    const auto r = runProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pts", "-of",
+                                          "csv=p=0", file.string()});
+    std::istringstream lines(r.output);
+    long long latest = -1;
+    size_t place = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        const size_t at = place++;
+        if (line.rfind("N/A", 0) == 0) continue;
+        const long long pts = std::stoll(line);
+        if (pts <= latest && at >= first && at <= last) return true;
+        latest = std::max(latest, pts);
+    }
+    return false;
+}
+
+}  // namespace
+
+fs::path hevcProgramStreamStampedAhead()
+{
+    constexpr int kSeconds = 8;
+    for (int size = 2048; size >= 1024; size -= 64) {
+        const fs::path made = programme(
+            "hevc-open-groups-" + std::to_string(size) + ".mpg", "320x240", kSeconds,
+            {"-c:v", "libx265", "-preset", "ultrafast", "-b:v", "500k", "-x265-params",
+             "keyint=50:min-keyint=50:scenecut=0:bframes=3:rc-lookahead=10:open-gop=1:log-level=error", "-pix_fmt",
+             "yuv420p", "-c:a", "mp2", "-b:a", "192k", "-packetsize", std::to_string(size), "-f", "mpeg"});
+        if (stampedAhead(made, 55, kSeconds * 25 - 25)) return made;
+    }
+    throw std::runtime_error("no packet size makes ffmpeg stamp an HEVC picture ahead");
 }
 
 }  // namespace testsupport

@@ -43,4 +43,13 @@ std::filesystem::path soundLedRecording();
 // alone. Made once per build.
 std::filesystem::path soundLedMatroska();
 
+// HEVC in open groups of 50 pictures with MP2, in an MPEG-1 program stream as ffmpeg writes it:
+// 8 s of the programme at 320x240, whose PES packets hold several pictures, stamped with the first
+// that starts in them or not at all. FFmpeg's parser gives a packet's time to the picture before
+// the one it names when that one's start code begins in the packet before; the file has such a
+// picture after its second key picture (and before its last second). Where one falls depends on
+// the encoder's bytes: the file is made with the first of several packet sizes that gives one.
+// Made once per build; throws std::runtime_error when no packet size does.
+std::filesystem::path hevcProgramStreamStampedAhead();
+
 }  // namespace testsupport

@@ -97,6 +97,10 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     // A bare MPEG video stream has no times at all: FFmpeg counts its packets as AVI's.
     decodingTimes_ = codec_->codec_type == AVMEDIA_TYPE_VIDEO && (chunkCount_ || format == "mpegvideo");
     loop_.timeline().setStream(input_.get(), stream_);
+    // MPEG-PS and TS time their PES packets, not their pictures.
+    const bool pesTimes = codec_->codec_type == AVMEDIA_TYPE_VIDEO && (input_->iformat->flags & AVFMT_TS_DISCONT);
+    shown_.setStep(pesTimes ? loop_.timeline().step() : 0);
+    shown_.restart();
     const ClockJoins& joins = input_.clockJoins();
     loop_.timeline().setJoins(joins);
     // The streams whose jumps make a join are demuxed along with this one, to be watched.
@@ -138,8 +142,24 @@ ProgramClock& StreamDecoder::programClock()
 
 HRESULT StreamDecoder::next(FramePtr& frame)
 {
-    HRESULT hr = loop_.next(codec_.get(), frame, [this](AVPacket*& packet) { return nextPacket(packet); });
-    return hr == S_FALSE ? S_OK : hr;  // at the end: S_OK and no frame
+    const DecodeLoop::Feed feed = [this](AVPacket*& packet) { return nextPacket(packet); };
+    if (!shown_.enabled()) {
+        HRESULT hr = loop_.next(codec_.get(), frame, feed);
+        return hr == S_FALSE ? S_OK : hr;  // at the end: S_OK and no frame
+    }
+    while (!(frame = shown_.pop()) && !shown_.finished()) {
+        FramePtr decoded;
+        if (HRESULT hr = loop_.next(codec_.get(), decoded, feed); FAILED(hr)) return hr;
+        // A decoder that reorders stamps a picture without a time of its own with the decoding
+        // time of the packet it came out at: another picture's.
+        int64_t time = AV_NOPTS_VALUE;
+        if (decoded)
+            time = codec_->has_b_frames > 0 || decoded->best_effort_timestamp == AV_NOPTS_VALUE
+                       ? decoded->pts
+                       : decoded->best_effort_timestamp;
+        shown_.push(std::move(decoded), time);
+    }
+    return S_OK;
 }
 
 int StreamDecoder::demux(AVPacket* into)
@@ -314,6 +334,7 @@ void StreamDecoder::flush()
     ahead_.clear();
     unjudged_.reset();
     aheadEnd_ = 0;
+    shown_.restart();
     awaitKey_ = keyFirst_;
     awaitFromMs_ = std::numeric_limits<double>::quiet_NaN();
     awaitFromPos_ = -1;

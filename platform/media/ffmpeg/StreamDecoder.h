@@ -8,6 +8,7 @@
 #include "platform/media/ffmpeg/IndexedChunkTime.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
 #include "platform/media/ffmpeg/ProgramClock.h"
+#include "platform/media/ffmpeg/ShownTimes.h"
 
 #include <deque>
 #include <limits>
@@ -103,6 +104,7 @@ private:
     CodecContextPtr codec_;
     PacketPtr packet_;
     DecodeLoop loop_;
+    ShownTimes shown_;  // the pictures' times, where the container times its packets only
     // AVI and bare MPEG video: the decoding times of the packets fed since the last flush,
     // oldest first.
     bool decodingTimes_ = false;
