@@ -77,6 +77,8 @@ private:
     bool landingSeen_ = false;  // the picture at the sync point itself has been decoded
     // Decoding began at the stream's start and no picture has come out since.
     bool firstOfStream_ = true;
+    // Opened and nothing decoded yet: the reading is at the stream's first packet.
+    bool unread_ = true;
 };
 
 }  // namespace qorvel::media
