@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pre_roll_media_test {
@@ -54,9 +55,10 @@ struct Shape {
     double cutAt = kCutAt;
     // 0: to the whole's end, where no picture of the cut lacks a B-frame its copy left out.
     double cutLength = kCutLength;
+    int wholeLength = kWholeLength;
 };
 
-// kWholeLength s of the flash-and-beep programme at 25 pictures a second with two B-frames, written by
+// The shape's length of the flash-and-beep programme at 25 pictures a second with two B-frames, written by
 // FFmpeg as a Matroska file, and its stream copy from the shape's cut with the pre-roll kept
 // before 0.
 fs::path wholeOf(const Shape& shape)
@@ -65,7 +67,7 @@ fs::path wholeOf(const Shape& shape)
     output.insert(output.end(), {"-bf", "2"});
     output.insert(output.end(), shape.sound.begin(), shape.sound.end());
     output.insert(output.end(), {"-f", "matroska"});
-    return ts::programme(std::string(shape.file) + ".mkv", "320x240", kWholeLength, output);
+    return ts::programme(std::string(shape.file) + ".mkv", "320x240", shape.wholeLength, output);
 }
 
 fs::path preRollCut(const Shape& shape)
@@ -172,14 +174,17 @@ Expected expected(const Shape& shape, const fs::path& cut, double begin, double 
 }
 
 // Converts `cut` in both modes, `range` added to qcconv's options: the output is `e`, `length` s
-// long.
-void expectPreRollHidden(const fs::path& cut, const Expected& e, double length, const std::vector<std::string>& range)
+// long. `reads`, where given, gets the bytes each conversion read, the one thread's first.
+void expectPreRollHidden(const fs::path& cut, const Expected& e, double length, const std::vector<std::string>& range,
+                         std::vector<int64_t>* reads = nullptr)
 {
     double lengths[2] = {0.0, 0.0};
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(oneThread ? "one thread" : "parallel");
         ts::TempDir dir;
+        const int64_t before = ts::bytesReadByProcess();
         const std::string out = ts::convertToSmallMp4(cut, dir.path(), oneThread, range);
+        if (reads) reads->push_back(ts::bytesReadByProcess() - before);  // qcconv's, once it has ended
         ASSERT_FALSE(out.empty());
         const double got = lengths[oneThread] = probed(out, "", "duration");
         EXPECT_NEAR(got, length, kFrame + 0.001);
@@ -231,6 +236,66 @@ TEST(PreRoll, ARangeInsideAMatroskaPreRollCutCountsFromItsTimeZero)
                             {"--begin", std::to_string(std::lround(range.begin * 1000)), "--end",
                              std::to_string(std::lround(range.end * 1000))});
     }
+}
+
+// The bytes vfprobe reads to open `file`, then to open it again in the same process.
+std::pair<int64_t, int64_t> openingReads(const fs::path& file)
+{
+    const ts::ProcessResult run = ts::runProcess(ts::builtProgram("vfprobe"), {file.string(), "--io", "--twice"});
+    std::pair<int64_t, int64_t> reads = {-1, -1};
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        long long bytes = 0;
+        if (std::sscanf(line.c_str(), "first opening: %lld", &bytes) == 1) reads.first = bytes;
+        if (std::sscanf(line.c_str(), "second opening: %lld", &bytes) == 1) reads.second = bytes;
+    }
+    return reads;
+}
+
+// A pre-roll cut of some length reads about what the same cut into an MP4 (an edit list) reads:
+// its pre-roll lies in its first cluster, the rest is an ordinary file with its index. Opened,
+// opened again, and converted from a range deep in it in both modes, neither reading it whole nor
+// from its start; its pictures and sound there are the source's.
+TEST(PreRoll, AMatroskaPreRollCutIsOpenedAndSoughtReadingAboutWhatItsMp4Reads)
+{
+    // A minute at a steady 2 Mbit/s, so that the bytes read are the source's more than the
+    // program's own, cut 1.5 s after a key frame.
+    const Shape shape = {"H.264 in groups of 50 at 2 Mbit/s",
+                         "pre-roll-h264-g50-2M",
+                         {"-c:v", "libx264", "-preset", "veryfast", "-g", "50", "-b:v", "2M", "-minrate", "2M",
+                          "-maxrate", "2M", "-bufsize", "1M", "-x264-params", "nal-hrd=cbr"},
+                         kAac,
+                         25.5,
+                         0.0,
+                         60};
+    const fs::path cut = preRollCut(shape);
+    const fs::path twin = ts::testMediaDir() / "pre-roll-h264-g50-2M-twin.mp4";
+    ts::makeOnce(twin, {"-ss", std::to_string(shape.cutAt), "-i", wholeOf(shape).string(), "-c", "copy"});
+    // Reading the cut whole once more than its twin reads it would pass this.
+    const auto margin = int64_t(fs::file_size(cut) / 2);
+
+    const auto opened = openingReads(cut), twinOpened = openingReads(twin);
+    ASSERT_GT(twinOpened.first, 0);
+    ASSERT_GE(twinOpened.second, 0);
+    EXPECT_LT(opened.first, twinOpened.first + margin) << "its MP4 twin's opening read " << twinOpened.first;
+    EXPECT_LT(opened.second, twinOpened.second + margin) << "its MP4 twin's second opening read " << twinOpened.second;
+
+    const double length = probed(cut, "", "duration");
+    const double begin = std::floor(length * 0.9), end = begin + 2.0;
+    const std::vector<std::string> range = {"--begin", std::to_string(std::lround(begin * 1000)), "--end",
+                                            std::to_string(std::lround(end * 1000))};
+    std::vector<int64_t> twinReads;
+    for (bool oneThread : {true, false}) {
+        ts::TempDir dir;
+        const int64_t before = ts::bytesReadByProcess();
+        ASSERT_FALSE(ts::convertToSmallMp4(twin, dir.path(), oneThread, range).empty());
+        twinReads.push_back(ts::bytesReadByProcess() - before);
+    }
+    std::vector<int64_t> reads;
+    expectPreRollHidden(cut, expected(shape, cut, begin, end - begin), end - begin, range, &reads);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_LT(reads[0], twinReads[0] + margin) << "one thread; its MP4 twin's range read " << twinReads[0];
+    EXPECT_LT(reads[1], twinReads[1] + margin) << "parallel; its MP4 twin's range read " << twinReads[1];
 }
 
 }  // namespace pre_roll_media_test

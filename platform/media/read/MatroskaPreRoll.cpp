@@ -2,6 +2,7 @@
 
 #include "platform/media/read/EbmlElements.h"
 #include "platform/media/read/FileBytes.h"
+#include "platform/media/read/MatroskaCues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,13 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
         at = element.end();
     }
     if (found->blocks_.empty()) return nullptr;
+    // An index names no time before 0 (FFmpeg's writer leaves the pre-roll's key frame out): its
+    // first entry is the first key frame after the pre-roll.
+    MatroskaCues cues;
+    if (!segment.sizeUnknown && readMatroskaCues(
+                                    file, segment, [](const EbmlElement&) {}, cues))
+        for (const MatroskaCues::Point& point : cues.points)
+            found->seekableFromMs_ = std::min(found->seekableFromMs_, double(point.ticks) * tickMs);
     return found;
 }
 

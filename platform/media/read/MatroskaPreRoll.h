@@ -3,6 +3,7 @@
 #include "platform/media/ffmpeg/DemuxerInput.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,6 +25,10 @@ public:
     // time FFmpeg guessed after the presentation time, from the untimed blocks before, dropped.
     void restore(const AVFormatContext* context, AVPacket* packet) const;
 
+    // Where the file's index names its first key frame, in ms of the segment's clock: from there
+    // on a seek lands after the pre-roll, as in any file. Infinite where it has no index.
+    double seekableFromMs() const { return seekableFromMs_; }
+
     // `input`'s packets restored by `preRoll` (null: nothing).
     static void useFor(DemuxerInput& input, std::shared_ptr<const MatroskaPreRoll> preRoll);
     // MatroskaPreRoll::useFor(input, find(input)).
@@ -38,6 +43,7 @@ private:
     std::map<uint64_t, double> starts_;
     // The tracks' numbers in the order of their entries, which FFmpeg gives its streams.
     std::vector<uint64_t> tracks_;
+    double seekableFromMs_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace qorvel::media

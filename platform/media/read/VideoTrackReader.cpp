@@ -65,7 +65,10 @@ HRESULT VideoTrackReader::seek(double ms)
     // A source that cannot be positioned still goes forward by decoding. Not yet read, it is at
     // its first packet: a target before its first picture (whose sound starts first) is read
     // from there too, where a search for it might land on a later key frame (a pre-roll cut's).
-    if (!seekable_ && (unread_ || ms + kTolerance >= position_)) {
+    // Where it can be sought after all, a target far enough in is sought from the opening (a range
+    // deep in a pre-roll cut), not decoded to from its start.
+    const bool sought = unread_ && ms - kLead >= seekableFromMs_;
+    if (!seekable_ && !sought && (unread_ || ms + kTolerance >= position_)) {
         target_ = ms;
         positioning_ = true;
         if (held_ && heldMs_ + kTolerance < ms) held_.reset();
