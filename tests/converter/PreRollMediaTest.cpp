@@ -17,8 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pre_roll_media_test {
@@ -34,32 +37,47 @@ constexpr double kPsnrFloor = 28.0;
 // testsrc2's pictures are 125 bright on average, a white one 235.
 constexpr double kLit = 200.0;
 constexpr double kBeep = 0.04;
+constexpr int kWholeLength = 12;
 // Where the cut is asked, between the programme's key frames, and how long it is.
 constexpr double kCutAt = 2.28;
 constexpr double kCutLength = 3.6;
+
+const std::vector<std::string> kAac = {"-c:a", "aac"};
+// PCM comes in Matroska as a block every 21 ms: dozens of them may come before a picture's.
+const std::vector<std::string> kPcm = {"-c:a", "pcm_s16le"};
+const std::vector<std::string> kMpeg2 = {"-c:v", "mpeg2video", "-b:v", "1500k", "-g", "100"};
 
 struct Shape {
     const char* name;
     const char* file;
     std::vector<std::string> video;
+    std::vector<std::string> sound = kAac;
+    double cutAt = kCutAt;
+    // 0: to the whole's end, where no picture of the cut lacks a B-frame its copy left out.
+    double cutLength = kCutLength;
+    int wholeLength = kWholeLength;
 };
 
-// 12 s of the flash-and-beep programme at 25 pictures a second with two B-frames and AAC sound,
-// written by FFmpeg as a Matroska file, and its stream copy from kCutAt with the pre-roll kept
+// The shape's length of the flash-and-beep programme at 25 pictures a second with two B-frames, written by
+// FFmpeg as a Matroska file, and its stream copy from the shape's cut with the pre-roll kept
 // before 0.
 fs::path wholeOf(const Shape& shape)
 {
     std::vector<std::string> output = shape.video;
-    output.insert(output.end(), {"-bf", "2", "-c:a", "aac", "-f", "matroska"});
-    return ts::programme(std::string(shape.file) + ".mkv", "320x240", 12, output);
+    output.insert(output.end(), {"-bf", "2"});
+    output.insert(output.end(), shape.sound.begin(), shape.sound.end());
+    output.insert(output.end(), {"-f", "matroska"});
+    return ts::programme(std::string(shape.file) + ".mkv", "320x240", shape.wholeLength, output);
 }
 
 fs::path preRollCut(const Shape& shape)
 {
     const fs::path whole = wholeOf(shape);
     const fs::path cut = ts::testMediaDir() / (std::string(shape.file) + "-pre-roll-cut.mkv");
-    ts::makeOnce(cut, {"-ss", std::to_string(kCutAt), "-i", whole.string(), "-c", "copy", "-t",
-                       std::to_string(kCutLength), "-avoid_negative_ts", "disabled", "-f", "matroska"});
+    std::vector<std::string> args = {"-ss", std::to_string(shape.cutAt), "-i", whole.string(), "-c", "copy"};
+    if (shape.cutLength > 0.0) args.insert(args.end(), {"-t", std::to_string(shape.cutLength)});
+    args.insert(args.end(), {"-avoid_negative_ts", "disabled", "-f", "matroska"});
+    ts::makeOnce(cut, args);
     return cut;
 }
 
@@ -71,13 +89,47 @@ const std::vector<Shape>& shapes()
         {"H.264 in groups of 100, a key frame inside the cut",
          "pre-roll-h264-g100",
          {"-c:v", "libx264", "-preset", "veryfast", "-g", "100"}},
+        // The cut's first picture comes 20 ms after 0, its sound's first block sooner.
+        {"MPEG-2 with PCM cut at 0.5 s", "pre-roll-mpeg2-pcm-05", kMpeg2, kPcm, 0.5, 0.0},
+        {"MPEG-2 with PCM cut at 4.5 s", "pre-roll-mpeg2-pcm-45", kMpeg2, kPcm, 4.5, 0.0},
+        // A picture a second: some 50 blocks of sound come between two pictures.
+        {"a slideshow with PCM",
+         "pre-roll-slideshow-pcm",
+         {"-c:v", "libx264", "-preset", "veryfast", "-r", "1", "-g", "250"},
+         kPcm,
+         2.5,
+         0.0},
     };
     return all;
+}
+
+const Shape& shapeNamed(const std::string& file)
+{
+    const auto& all = shapes();
+    return *std::find_if(all.begin(), all.end(), [&](const Shape& shape) { return file == shape.file; });
 }
 
 double probed(const fs::path& file, const std::string& stream, const std::string& entry)
 {
     return ts::probeNumber(file.string(), stream, entry);
+}
+
+// The time of the cut's first block at or after 0, in s: where its output starts, its first
+// picture shown there where the sound comes first.
+double firstTimeFromZero(const fs::path& cut)
+{
+    const ts::ProcessResult probe =
+        ts::runProcess("ffprobe", {"-v", "error", "-show_entries", "packet=pts_time", "-of", "csv=p=0", cut.string()});
+    double first = 0.0;
+    bool found = false;
+    std::istringstream lines(probe.output);
+    for (std::string line; std::getline(lines, line);) {
+        double pts = 0.0;
+        if (std::sscanf(line.c_str(), "%lf", &pts) != 1 || pts < 0.0) continue;
+        first = found ? std::min(first, pts) : pts;
+        found = true;
+    }
+    return first;
 }
 
 // What converting the cut from `begin` (s of its clock) for `length` s must give, on the whole
@@ -91,13 +143,16 @@ struct Expected {
     std::vector<double> beeps;
 };
 
-Expected expected(const fs::path& whole, const fs::path& cut, double begin, double length)
+Expected expected(const Shape& shape, const fs::path& cut, double begin, double length)
 {
+    const fs::path whole = wholeOf(shape);
     Expected e;
     // The programme's pictures start a little after its sound (the muxer shifts the AAC priming
     // to 0): the cut's output starts, as the whole's does, with its first picture after its time 0.
     const double first = probed(whole, "v:0", "start_time");
-    e.from = kCutAt + first + begin;
+    // From 0, the output starts where the cut's first stream does, at the whole's first picture
+    // where both start at the cut.
+    e.from = shape.cutAt + (begin > 0.0 ? first + begin : std::max(first, firstTimeFromZero(cut)));
     e.toneEnd = std::min(length, ts::packetsEnd(cut.string(), "a:0") - first - begin);
     const ts::DecodedPictures decoded = ts::decodePictures(whole.string());
     e.pictures = {decoded.width, decoded.height, decoded.samples, {}, {}};
@@ -119,14 +174,17 @@ Expected expected(const fs::path& whole, const fs::path& cut, double begin, doub
 }
 
 // Converts `cut` in both modes, `range` added to qcconv's options: the output is `e`, `length` s
-// long.
-void expectPreRollHidden(const fs::path& cut, const Expected& e, double length, const std::vector<std::string>& range)
+// long. `reads`, where given, gets the bytes each conversion read, the one thread's first.
+void expectPreRollHidden(const fs::path& cut, const Expected& e, double length, const std::vector<std::string>& range,
+                         std::vector<int64_t>* reads = nullptr)
 {
     double lengths[2] = {0.0, 0.0};
     for (bool oneThread : {true, false}) {
         SCOPED_TRACE(oneThread ? "one thread" : "parallel");
         ts::TempDir dir;
+        const int64_t before = ts::bytesReadByProcess();
         const std::string out = ts::convertToSmallMp4(cut, dir.path(), oneThread, range);
+        if (reads) reads->push_back(ts::bytesReadByProcess() - before);  // qcconv's, once it has ended
         ASSERT_FALSE(out.empty());
         const double got = lengths[oneThread] = probed(out, "", "duration");
         EXPECT_NEAR(got, length, kFrame + 0.001);
@@ -153,20 +211,91 @@ TEST(PreRoll, AMatroskaPreRollBeforeZeroIsDecodedAndNotShown)
         SCOPED_TRACE(shape.name);
         const fs::path cut = preRollCut(shape);
         const double length = probed(cut, "", "duration");
-        ASSERT_NEAR(length, kCutLength, 0.2) << "the cut's stated length";
-        expectPreRollHidden(cut, expected(wholeOf(shape), cut, 0.0, length), length, {});
+        const double stated =
+            shape.cutLength > 0.0 ? shape.cutLength : probed(wholeOf(shape), "", "duration") - shape.cutAt;
+        ASSERT_NEAR(length, stated, 0.2) << "the cut's stated length";
+        expectPreRollHidden(cut, expected(shape, cut, 0.0, length), length, {});
     }
 }
 
-// A range inside the cut, before its first key frame at or after 0: it counts from the cut's 0.
+// A range inside the cut, before its first key frame at or after 0, or from 0: it counts from the
+// cut's 0.
 TEST(PreRoll, ARangeInsideAMatroskaPreRollCutCountsFromItsTimeZero)
 {
-    const Shape& shape = shapes()[1];
+    struct Range {
+        const char* file;
+        double begin;
+        double end;
+    };
+    for (const Range& range : {Range{"pre-roll-h264-g250", 0.7, 2.9}, Range{"pre-roll-mpeg2-pcm-05", 0.0, 2.9},
+                               Range{"pre-roll-mpeg2-pcm-45", 0.0, 2.9}, Range{"pre-roll-slideshow-pcm", 0.0, 2.9}}) {
+        const Shape& shape = shapeNamed(range.file);
+        SCOPED_TRACE(shape.name);
+        const fs::path cut = preRollCut(shape);
+        expectPreRollHidden(cut, expected(shape, cut, range.begin, range.end - range.begin), range.end - range.begin,
+                            {"--begin", std::to_string(std::lround(range.begin * 1000)), "--end",
+                             std::to_string(std::lround(range.end * 1000))});
+    }
+}
+
+// The bytes vfprobe reads to open `file`, then to open it again in the same process.
+std::pair<int64_t, int64_t> openingReads(const fs::path& file)
+{
+    const ts::ProcessResult run = ts::runProcess(ts::builtProgram("vfprobe"), {file.string(), "--io", "--twice"});
+    std::pair<int64_t, int64_t> reads = {-1, -1};
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        long long bytes = 0;
+        if (std::sscanf(line.c_str(), "first opening: %lld", &bytes) == 1) reads.first = bytes;
+        if (std::sscanf(line.c_str(), "second opening: %lld", &bytes) == 1) reads.second = bytes;
+    }
+    return reads;
+}
+
+// A pre-roll cut of some length reads about what the same cut into an MP4 (an edit list) reads:
+// its pre-roll lies in its first cluster, the rest is an ordinary file with its index. Opened,
+// opened again, and converted from a range deep in it in both modes, neither reading it whole nor
+// from its start; its pictures and sound there are the source's.
+TEST(PreRoll, AMatroskaPreRollCutIsOpenedAndSoughtReadingAboutWhatItsMp4Reads)
+{
+    // A minute at a steady 2 Mbit/s, so that the bytes read are the source's more than the
+    // program's own, cut 1.5 s after a key frame.
+    const Shape shape = {"H.264 in groups of 50 at 2 Mbit/s",
+                         "pre-roll-h264-g50-2M",
+                         {"-c:v", "libx264", "-preset", "veryfast", "-g", "50", "-b:v", "2M", "-minrate", "2M",
+                          "-maxrate", "2M", "-bufsize", "1M", "-x264-params", "nal-hrd=cbr"},
+                         kAac,
+                         25.5,
+                         0.0,
+                         60};
     const fs::path cut = preRollCut(shape);
-    constexpr double kBegin = 0.7, kEnd = 2.9;
-    expectPreRollHidden(
-        cut, expected(wholeOf(shape), cut, kBegin, kEnd - kBegin), kEnd - kBegin,
-        {"--begin", std::to_string(std::lround(kBegin * 1000)), "--end", std::to_string(std::lround(kEnd * 1000))});
+    const fs::path twin = ts::testMediaDir() / "pre-roll-h264-g50-2M-twin.mp4";
+    ts::makeOnce(twin, {"-ss", std::to_string(shape.cutAt), "-i", wholeOf(shape).string(), "-c", "copy"});
+    // Reading the cut whole once more than its twin reads it would pass this.
+    const auto margin = int64_t(fs::file_size(cut) / 2);
+
+    const auto opened = openingReads(cut), twinOpened = openingReads(twin);
+    ASSERT_GT(twinOpened.first, 0);
+    ASSERT_GE(twinOpened.second, 0);
+    EXPECT_LT(opened.first, twinOpened.first + margin) << "its MP4 twin's opening read " << twinOpened.first;
+    EXPECT_LT(opened.second, twinOpened.second + margin) << "its MP4 twin's second opening read " << twinOpened.second;
+
+    const double length = probed(cut, "", "duration");
+    const double begin = std::floor(length * 0.9), end = begin + 2.0;
+    const std::vector<std::string> range = {"--begin", std::to_string(std::lround(begin * 1000)), "--end",
+                                            std::to_string(std::lround(end * 1000))};
+    std::vector<int64_t> twinReads;
+    for (bool oneThread : {true, false}) {
+        ts::TempDir dir;
+        const int64_t before = ts::bytesReadByProcess();
+        ASSERT_FALSE(ts::convertToSmallMp4(twin, dir.path(), oneThread, range).empty());
+        twinReads.push_back(ts::bytesReadByProcess() - before);
+    }
+    std::vector<int64_t> reads;
+    expectPreRollHidden(cut, expected(shape, cut, begin, end - begin), end - begin, range, &reads);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_LT(reads[0], twinReads[0] + margin) << "one thread; its MP4 twin's range read " << twinReads[0];
+    EXPECT_LT(reads[1], twinReads[1] + margin) << "parallel; its MP4 twin's range read " << twinReads[1];
 }
 
 }  // namespace pre_roll_media_test

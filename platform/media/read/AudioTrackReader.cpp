@@ -88,7 +88,10 @@ HRESULT AudioTrackReader::seek(double ms)
 {
     if (!std::isfinite(ms)) return E_INVALIDARG;
     ms = std::max(ms, 0.0);
-    if (!seekable_ && ms >= currentTime()) {
+    // Where it can be sought after all, a target far enough in is sought from the opening (a range
+    // deep in a pre-roll cut), not decoded to from its start.
+    const bool sought = unread_ && ms - kSoundLead >= seekableFromMs_;
+    if (!seekable_ && !sought && ms >= currentTime()) {
         // Forward by decoding: drop what lies between here and the target.
         int64_t skip = std::llround((ms - currentTime()) * outRate_ / 1000.0);
         int64_t fromSilence = std::min(skip, silence_);
@@ -121,6 +124,7 @@ HRESULT AudioTrackReader::fillTo(int64_t samples)
 {
     while (waiting() < samples && !ended_) {
         FramePtr frame;
+        unread_ = false;
         HRESULT hr = decoder_.next(frame);
         if (FAILED(hr)) return hr;
         if (!frame) {

@@ -5,6 +5,7 @@
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
 #include <deque>
+#include <limits>
 
 namespace qorvel::media {
 
@@ -27,6 +28,8 @@ public:
     // nothing without reading, where a demuxer without an index of the sound would read on
     // through the rest of the file for it.
     void setEndMs(double ms) { endMs_ = ms; }
+    // A source read front to back can still be sought from `ms` on (SourceDescription).
+    void setSeekableFrom(double ms) { seekableFromMs_ = ms; }
     // A block of about `ms` (at most kMaxBlockMs), or null at the end.
     HRESULT read(double ms, com::ComPtr<IUnknown>& block);
     double currentTime() const;
@@ -45,6 +48,9 @@ private:
 
     StreamDecoder decoder_;
     bool seekable_;
+    double seekableFromMs_ = std::numeric_limits<double>::infinity();
+    // Opened and nothing decoded yet: the reading is at the stream's first packet.
+    bool unread_ = true;
     int outRate_ = 0;
     int outChannels_ = 0;
 

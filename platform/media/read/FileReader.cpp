@@ -65,6 +65,7 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
     auto reader = std::make_unique<VideoTrackReader>(videoInput, t.streamIndex, source.originMs, t.frameRate, t.endMs,
                                                      source.seekable);
     reader->holdLastUntil(picturesEnd(track));
+    reader->setSeekableFrom(source.seekableFromMs);
     reader->startAtShownPicture(options.startAtShownPicture);
     AVStream* stream = videoInput->streams[t.streamIndex];
     DecodingJob job;
@@ -145,6 +146,7 @@ HRESULT FileReader::Impl::openAudio()
     const SourceTrack& t = source.audioTracks[size_t(audioTrack)];
     auto reader = std::make_unique<AudioTrackReader>(audioInput, t.streamIndex, source.originMs, source.seekable);
     if (!source.lengthEstimated) reader->setEndMs(t.endMs);
+    reader->setSeekableFrom(source.seekableFromMs);
     if (FAILED(hr = reader->open())) return hr;
     if (reading.transform && FAILED(hr = reader->setOutput(reading.sampleRate, reading.channels))) return hr;
     if (audioPosition > 0.0 && FAILED(hr = reader->seek(audioPosition))) return hr;

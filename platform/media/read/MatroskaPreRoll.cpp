@@ -2,6 +2,7 @@
 
 #include "platform/media/read/EbmlElements.h"
 #include "platform/media/read/FileBytes.h"
+#include "platform/media/read/MatroskaCues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,15 @@ namespace {
 // A block's time is its cluster's plus at most this many ticks back: no block of a cluster
 // whose own time lies further on can be before 0.
 constexpr uint64_t kFurthestBackTicks = 32768;
-// A writer stores the pre-roll first; after it, only the pictures a decoder reorders come back
-// before 0 (B-frames shown before the first picture at 0). This many blocks at 0 or later in a
-// row end the search.
-constexpr int kBlocksPast = 64;
+// A writer stores the pre-roll first; after it, a stream's blocks come back before 0 only where
+// its decoder reorders pictures (B-frames shown before its first picture at 0), no further than
+// a decoder holds pictures back. A stream is known from this many of its own blocks at 0 or later
+// in a row on: counted by stream, as one stream's blocks (PCM sound's, every 21 ms or less) may
+// come by the hundred before another's first (a slideshow's picture a second).
+constexpr int kOwnBlocksPast = 16;
 constexpr int kMostHeadsRead = 1 << 16;
+constexpr uint64_t kVideoTrack = 1;
+constexpr uint64_t kSoundTrack = 2;
 
 // The time (in ticks from its cluster's) of a SimpleBlock or of a BlockGroup's Block, and the
 // byte FFmpeg places its packets at.
@@ -60,9 +65,23 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
     double tickMs = 1.0;
     bool inCluster = false, timed = false;
     uint64_t clusterEnd = 0, clusterTime = 0;
-    int past = 0;
+    // By track number, its blocks at 0 or later since its last before 0: the search ends when
+    // every picture and sound track has kOwnBlocksPast, or where no block can lie before 0 any more
+    // (a track that shows no block by then starts at 0, as one that has none).
+    std::map<uint64_t, int> past;
+    std::vector<uint64_t> awaited;
+    auto known = [&] {
+        // Without a track list, the tracks met so far.
+        if (awaited.empty())
+            return !past.empty() &&
+                   std::all_of(past.begin(), past.end(), [](const auto& own) { return own.second >= kOwnBlocksPast; });
+        return std::all_of(awaited.begin(), awaited.end(), [&](uint64_t track) {
+            const auto own = past.find(track);
+            return own != past.end() && own->second >= kOwnBlocksPast;
+        });
+    };
     uint64_t at = segment.body;
-    for (int elements = 0; at < end && elements < kMostHeadsRead && past < kBlocksPast; ++elements) {
+    for (int elements = 0; at < end && elements < kMostHeadsRead && !known(); ++elements) {
         EbmlElement element;
         if (!readEbmlElement(file, at, element)) break;
         if (inCluster && at >= clusterEnd) inCluster = false;
@@ -77,12 +96,12 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
                 const auto ticks = int64_t(clusterTime) + relative;
                 if (ticks < 0) {
                     found->blocks_[int64_t(frames)] = double(ticks) * tickMs;
-                    past = 0;
+                    past[track] = 0;
                 } else {
                     const double ms = double(ticks) * tickMs;
                     const auto start = found->starts_.try_emplace(track, ms).first;
                     start->second = std::min(start->second, ms);
-                    ++past;
+                    ++past[track];
                 }
             }
             at = element.end();
@@ -90,6 +109,8 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
         }
         if (!isSegmentChild(element.id)) break;
         if (element.id == ebml::kCluster) {
+            // A pre-roll is stored first: a file whose first cluster holds none has none.
+            if (timed && found->blocks_.empty()) break;
             // A cluster written live states no size: the next cluster ends it.
             inCluster = true;
             timed = false;
@@ -101,11 +122,13 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
         if (element.id == ebml::kTracks) {
             eachEbmlChild(file, element, 64, [&](const EbmlElement& entry) {
                 if (entry.id != ebml::kTrackEntry) return;
-                uint64_t number = 0;
+                uint64_t number = 0, type = 0;
                 eachEbmlChild(file, entry, 64, [&](const EbmlElement& field) {
                     if (field.id == ebml::kTrackNumber) readEbmlUnsigned(file, field, number);
+                    if (field.id == ebml::kTrackType) readEbmlUnsigned(file, field, type);
                 });
                 found->tracks_.push_back(number);
+                if (type == kVideoTrack || type == kSoundTrack) awaited.push_back(number);
             });
         }
         if (element.id == ebml::kInfo) {
@@ -119,6 +142,13 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
         at = element.end();
     }
     if (found->blocks_.empty()) return nullptr;
+    // An index names no time before 0 (FFmpeg's writer leaves the pre-roll's key frame out): its
+    // first entry is the first key frame after the pre-roll.
+    MatroskaCues cues;
+    if (!segment.sizeUnknown && readMatroskaCues(
+                                    file, segment, [](const EbmlElement&) {}, cues))
+        for (const MatroskaCues::Point& point : cues.points)
+            found->seekableFromMs_ = std::min(found->seekableFromMs_, double(point.ticks) * tickMs);
     return found;
 }
 

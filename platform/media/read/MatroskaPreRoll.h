@@ -3,6 +3,7 @@
 #include "platform/media/ffmpeg/DemuxerInput.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,9 +13,11 @@ namespace qorvel::media {
 // A Matroska file cut by copying its streams between key frames keeps the pictures and sound
 // from the key frame before the cut at times before 0 (its pre-roll), so that time 0 is where the
 // cut was asked, as an MP4 edit list states it. FFmpeg's demuxer reads such blocks without a time
-// (guessing times from 0 for those after them) and never lands on them after a seek: the file is
-// read front to back from its opening, and the blocks get their own times back, which are before
-// 0, so their pictures are decoded for those after them and not shown, and their sound is cut at 0.
+// (guessing times from 0 for those after them) and never lands on them after a seek: a reading
+// that begins before the first key frame the file's index names goes on from the opening, and the
+// blocks get their own times back, which are before 0, so their pictures are decoded for those
+// after them and not shown, and their sound is cut at 0. From that key frame on, the file is an
+// ordinary one and is sought as such.
 class MatroskaPreRoll {
 public:
     // Null where `input` is no Matroska file, or its first clusters hold no block before time 0.
@@ -23,6 +26,10 @@ public:
     // `packet`, read from `context`, with its block's time where that lies before 0; a decoding
     // time FFmpeg guessed after the presentation time, from the untimed blocks before, dropped.
     void restore(const AVFormatContext* context, AVPacket* packet) const;
+
+    // Where the file's index names its first key frame, in ms of the segment's clock: from there
+    // on a seek lands after the pre-roll, as in any file. Infinite where it has no index.
+    double seekableFromMs() const { return seekableFromMs_; }
 
     // `input`'s packets restored by `preRoll` (null: nothing).
     static void useFor(DemuxerInput& input, std::shared_ptr<const MatroskaPreRoll> preRoll);
@@ -38,6 +45,7 @@ private:
     std::map<uint64_t, double> starts_;
     // The tracks' numbers in the order of their entries, which FFmpeg gives its streams.
     std::vector<uint64_t> tracks_;
+    double seekableFromMs_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace qorvel::media

@@ -761,6 +761,7 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         input.close();
         return hr;
     }
+    if (preRoll) out.seekableFromMs = preRoll->seekableFromMs() - out.originMs;
 
     std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
     std::vector<double> tailFrom(context->nb_streams, std::numeric_limits<double>::quiet_NaN());
@@ -776,11 +777,14 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
     int restarts = 0;
     bool counted = false;
     bool joined = false;
-    const bool read = out.seekable ? !(spec.statedEnds || endKnown) : seekableIo;  // ends are found by reading
-    if (out.seekable && (spec.statedEnds || endKnown)) {
+    // A pre-roll cut is read front to back for its first pictures only: its times name their places
+    // from its first cluster on, so its ends are found near them, as a seekable file's are.
+    const bool endsBySeeking = out.seekable || preRoll;
+    const bool read = endsBySeeking ? !(spec.statedEnds || endKnown) : seekableIo;  // ends are found by reading
+    if (endsBySeeking && (spec.statedEnds || endKnown)) {
         // A source read front to back is where its first packet is, just opened.
-        if (!known.frontToBack) hr = rewind(context);
-    } else if (out.seekable) {
+        if (!known.frontToBack && !preRoll) hr = rewind(context);
+    } else if (endsBySeeking) {
         JoinedSource look;
         if (context->iformat->flags & AVFMT_TS_DISCONT) {
             hr = lookForJoins(input, out.originMs, look);
@@ -837,10 +841,21 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
             for (unsigned i = 0; i < ends.size(); ++i) ends[i] = std::max(ends[i], stated[i]);
     }
     if (SUCCEEDED(hr) && read) {
+        // A pre-roll cut is opened again to be read from its start: the key frames its demuxer
+        // found near its end stay indexed, not to be looked for again by the first seek there.
+        std::vector<ProbeFindings::IndexEntry> learned;
+        for (unsigned i = 0; preRoll && i < context->nb_streams; ++i)
+            for (int e = 0; e < avformat_index_get_entries_count(context->streams[i]); ++e) {
+                const AVIndexEntry* entry = avformat_index_get_entry(context->streams[i], e);
+                learned.push_back({int(i), entry->pos, entry->timestamp, entry->flags});
+            }
         // Seeking to the first time stamp could land on a later packet with the same time.
         hr = restarts > 0 || counted || joined || preRoll ? reopen(spec, input, check) : rewind(input.get());
         context = input.get();
         input.setClockJoins(joins);
+        for (const ProbeFindings::IndexEntry& entry : learned)
+            if (SUCCEEDED(hr) && unsigned(entry.stream) < context->nb_streams)
+                av_add_index_entry(context->streams[entry.stream], entry.position, entry.timestamp, 0, 0, entry.flags);
     }
     if (known.frontToBack) {
         out.fileType = VideoFileType::SingleThreadOnly;

@@ -4,6 +4,7 @@
 #include "platform/media/read/VideoSource.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace qorvel::media {
@@ -18,6 +19,9 @@ struct SourceTrack {
 struct SourceDescription {
     int32_t fileType = 0;
     bool seekable = false;
+    // A source read front to back may still be sought from here on (ms from the origin): a
+    // pre-roll cut's first key frame after its pre-roll, the first its index names.
+    double seekableFromMs = std::numeric_limits<double>::infinity();
     double originMs = 0.0;  // the container's first time stamp: time 0 of every reader
     // The length is a look's estimate, not a measure: recordings joined end to end whose
     // reading takes every join it meets, whether the look found it or not. Such a source ends

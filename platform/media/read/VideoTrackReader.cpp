@@ -62,8 +62,13 @@ HRESULT VideoTrackReader::seek(double ms)
 {
     if (!std::isfinite(ms)) return E_INVALIDARG;
     ms = std::max(ms, 0.0);
-    // A source that cannot be positioned still goes forward by decoding.
-    if (!seekable_ && ms + kTolerance >= position_) {
+    // A source that cannot be positioned still goes forward by decoding. Not yet read, it is at
+    // its first packet: a target before its first picture (whose sound starts first) is read
+    // from there too, where a search for it might land on a later key frame (a pre-roll cut's).
+    // Where it can be sought after all, a target far enough in is sought from the opening (a range
+    // deep in a pre-roll cut), not decoded to from its start.
+    const bool sought = unread_ && ms - kLead >= seekableFromMs_;
+    if (!seekable_ && !sought && (unread_ || ms + kTolerance >= position_)) {
         target_ = ms;
         positioning_ = true;
         // The pictures decoded already meet the target as those decoded after them will: one
@@ -124,6 +129,7 @@ HRESULT VideoTrackReader::fill()
     }
     while (!pending_ && !ended_) {
         FramePtr frame;
+        unread_ = false;
         HRESULT hr = decoder_.next(frame);
         if (FAILED(hr)) return hr;
         if (!frame) {

@@ -4,6 +4,8 @@
 #include "platform/media/ffmpeg/StreamDecoder.h"
 #include "platform/media/formats/FrameScaler.h"
 
+#include <limits>
+
 namespace qorvel::media {
 
 // Delivers the raw frames of one video stream as I420 frame objects, each with its time stamp
@@ -32,6 +34,8 @@ public:
     // From the next seek on, the picture showing at the target is the first read, stamped at
     // the target, however close the next picture comes after it.
     void startAtShownPicture(bool enable) { startAtShown_ = enable; }
+    // A source read front to back can still be sought from `ms` on (SourceDescription).
+    void setSeekableFrom(double ms) { seekableFromMs_ = ms; }
 
 private:
     bool lastOfStream(const AVFrame* frame, double ms) const;
@@ -58,6 +62,7 @@ private:
     bool seekable_;
     bool countPictures_;
     bool startAtShown_ = false;
+    double seekableFromMs_ = std::numeric_limits<double>::infinity();
     int width_ = 0;
     int height_ = 0;
 
@@ -84,6 +89,8 @@ private:
     bool landingSeen_ = false;  // the picture at the sync point itself has been decoded
     // Decoding began at the stream's start and no picture has come out since.
     bool firstOfStream_ = true;
+    // Opened and nothing decoded yet: the reading is at the stream's first packet.
+    bool unread_ = true;
 };
 
 }  // namespace qorvel::media
