@@ -78,6 +78,7 @@ TEST(SkinControls, AListReadSavedAndReadAgainStaysTheSame)
          {"trackbar", "htrackbar", "tab"}},
         {"[SKINCONTROLS]\ncount=8\n5=skincontrols:button\n6=:scrollbar\n", {""}},
         {"[SKINCONTROLS]\ncount=3\n0=SkinControls:edit\n1=a:button\n2=b:timeline\n", {"a", "b"}},
+        {"[SKINCONTROLS]\ncount=3\n0=\t:relationTV", {""}},
         {"[SKINCONTROLS]\ncount=3\n0=\t:relationTV\n1= a :button\n2= SKINCONTROLS\t:edit\n[a]\nskinrect=1,2,3,4\n",
          {"", "a"}},
     };
