@@ -12,7 +12,7 @@ CTEST_ARGS ?=
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:malloc_fill_byte=190:max_malloc_fill_size=16777216 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test-build test test-quick test-tsan fuzz fuzz-rtf clean
+.PHONY: all deps configure build run test-build test test-quick test-tsan fuzz fuzz-check fuzz-rtf clean
 
 all: build
 
@@ -60,9 +60,14 @@ test-tsan: deps
 	  ctest --output-on-failure -j $(JOBS) -L threads $(CTEST_ARGS)
 
 # Every reader's libFuzzer target, built with clang in build-fuzz; FUZZ_SECONDS sets each
-# target's run time (default 60), FUZZ_TARGETS a subset.
+# target's run time (default 60), FUZZ_TARGETS a subset. `fuzz` explores wherever chance leads;
+# `fuzz-check`, which CI runs, replays the seeds and makes a set number of runs from a set seed,
+# the same on every run of a commit.
 fuzz:
 	@bash scripts/fuzz.sh
+
+fuzz-check:
+	@FUZZ_FIXED=1 bash scripts/fuzz.sh
 
 fuzz-rtf:
 	@FUZZ_TARGETS=rtf bash scripts/fuzz.sh

@@ -168,8 +168,10 @@ void SkinControls::ReadCtrls(TspSkinData& skin, const IniText& file) const
     for (const auto& [number, value] : file.numberedValues(kSection, count)) {
         std::string name, type;
         TspSkinData::GetObjectTypeName(value, name, type);
-        // A descriptor keeps its look in the section of its own name; one named as the list
-        // itself would take the list for its look and write its look over the list.
+        // A descriptor keeps its look in the section of its own name, so it takes the name as a
+        // section's name reads back; one named as the list itself would take the list for its
+        // look and write its look over the list.
+        name = trimName(name);
         if (foldCase(name) == foldCase(kSection)) continue;
         auto ctrl = CreateCtrl(type, std::move(name));
         if (!ctrl) continue;

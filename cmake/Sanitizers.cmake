@@ -16,8 +16,10 @@ if(CLIPRUNNER_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 if(CLIPRUNNER_FUZZ)
-  # Everything is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  # Everything is instrumented for coverage but what follows the clock; only the fuzz targets
+  # link libFuzzer's main.
   add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
+                      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/coverage-ignorelist.txt
                       -fno-omit-frame-pointer -O1 -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang (ASan + UBSan) in build-fuzz and runs
-# each for FUZZ_SECONDS seconds (default 60) with its seeds and dictionary. FUZZ_TARGETS names a
-# subset ("skin language"). New inputs libFuzzer finds stay in build-fuzz/corpus/<name>, so a
-# second run goes on from there. Fails when any target finds a crash, a leak or a timeout; its
-# input is then in build-fuzz/<name>-crash-* (or -leak-, -timeout-).
-# libFuzzer runs every seed before it mutates any, so an input it once crashed on, mended and
-# kept in tests/fuzz/<name>-seeds, is replayed on every run.
+# each with its seeds and dictionary. FUZZ_TARGETS names a subset ("skin language").
+# - Exploring (the default, `make fuzz`): each target for FUZZ_SECONDS seconds (default 60),
+#   wherever its random search leads. New inputs libFuzzer finds stay in build-fuzz/corpus/<name>,
+#   so a second run goes on from there.
+# - Fixed (FUZZ_FIXED=1, `make fuzz-check`, what CI runs): each target makes a set number of runs
+#   from a set random seed, from its seeds alone, so the same commit gets the same verdict on
+#   every machine and every run.
+# Fails when any target finds a crash, a leak or a timeout; its input is then in
+# build-fuzz/<name>-crash-* (or -leak-, -timeout-).
+# libFuzzer runs every seed before it mutates any, so an input it once failed on, mended and
+# kept in tests/fuzz/<name>-seeds, is replayed on every run of either kind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
+fixed=${FUZZ_FIXED:-}
+# The fixed run's length per target: about 20 s on one quiet processor of the machines CI runs on.
+fixed_runs_of() {
+  case "$1" in
+    skin) echo 4000 ;;
+    language) echo 8000 ;;
+    catalogue | resultfiles | usagecounters) echo 30000 ;;
+    userpreset) echo 45000 ;;
+    hive) echo 50000 ;;
+    codecsettings) echo 60000 ;;
+    partfile) echo 90000 ;;
+    *) echo 100000 ;;
+  esac
+}
 # The longest input of a target; longer seeds (the shipped catalogue, language file and skin)
 # are cut to it. The readers' paths need no more, and short inputs run many times faster. The
 # skin reader works through every control a skin lists, so it gets the shortest. FUZZ_MAX_LEN
@@ -74,8 +93,20 @@ fuzz_one() {
   done < <(shipped_seeds "$name"; [ -d "tests/fuzz/$name-seeds" ] && ls -d tests/fuzz/"$name"-seeds/*)
   local dict=()
   [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
-  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -max_len="$max_len" "${dict[@]}" -artifact_prefix="$out/$name-" "$out/corpus/$name" "$seeds" >"$out/$name.log" 2>&1
+  local corpus="$out/corpus/$name" length=(-max_total_time="$seconds") repeatable=()
+  if [ -n "$fixed" ]; then
+    # A corpus of its own, emptied, and no reloading of it on a clock: what one run found never
+    # steers the next, and nothing but the seed and the count steers this one. Where the
+    # readers' hash tables (Qt's, salted per process) and heap blocks lie changes which paths
+    # an input takes, so both are made the same on every run.
+    corpus="$out/fixed-corpus/$name"
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    length=(-seed=1 -runs="$(fixed_runs_of "$name")" -reload=0)
+    repeatable=(env QT_HASH_SEED=0 setarch "$(uname -m)" -R)
+  fi
+  "${repeatable[@]}" "$fuzzer" "${length[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -max_len="$max_len" "${dict[@]}" -artifact_prefix="$out/$name-" "$corpus" "$seeds" >"$out/$name.log" 2>&1
 }
 
 # Each target is single-threaded and runs for a fixed time, so as many run at once as there are
@@ -89,9 +120,14 @@ done
 
 failed=()
 for name in "${targets[@]}"; do
-  echo "== fuzz-$name for ${seconds}s"
+  if [ -n "$fixed" ]; then echo "== fuzz-$name, $(fixed_runs_of "$name") runs from seed 1"; else echo "== fuzz-$name for ${seconds}s"; fi
   if wait "${pids[$name]}"; then
-    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$out/$name.log" || true
+    if [ -n "$fixed" ]; then
+      # What the search reached, the same on every run of the same commit (times and memory vary).
+      grep -aE 'DONE' "$out/$name.log" | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' || true
+    else
+      grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$out/$name.log" || true
+    fi
   else
     tail -n 60 "$out/$name.log"
     failed+=("$name")

@@ -26,14 +26,6 @@ struct IniText::Section {
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 const std::vector<IniText::Entry>& noEntries()
 {
     static const std::vector<IniText::Entry> empty;
@@ -41,6 +33,14 @@ const std::vector<IniText::Entry>& noEntries()
 }
 
 }  // namespace
+
+std::string_view trimName(std::string_view name)
+{
+    const auto first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = name.find_last_not_of(" \t");
+    return name.substr(first, last - first + 1);
+}
 
 std::string foldCase(std::string_view text)
 {
@@ -85,15 +85,15 @@ IniText IniText::fromText(std::string_view text)
         // so a value ending in CR would lose one CR at each save.
         while (line.ends_with('\r')) line.remove_suffix(1);
 
-        const std::string_view trimmed = trim(line);
+        const std::string_view trimmed = trimName(line);
         if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') continue;
         if (trimmed.front() == '[' && trimmed.back() == ']') {
-            current = &ini.ensureSection(trim(trimmed.substr(1, trimmed.size() - 2)));
+            current = &ini.ensureSection(trimName(trimmed.substr(1, trimmed.size() - 2)));
             continue;
         }
         const auto eq = line.find('=');
         if (eq == std::string_view::npos || !current) continue;
-        const std::string_view key = trim(line.substr(0, eq));
+        const std::string_view key = trimName(line.substr(0, eq));
         // The first entry of a key wins, as every reader looks it up; later ones stay for the writer.
         current->append(std::string(key), std::string(line.substr(eq + 1)));
     }

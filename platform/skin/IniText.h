@@ -74,5 +74,7 @@ private:
 
 // ASCII lower case, the folding used for every name comparison of the skin and language layers.
 std::string foldCase(std::string_view text);
+// `name` without the spaces and tabs around it: a section's or key's name as it reads back.
+std::string_view trimName(std::string_view name);
 
 }  // namespace qorvel::skin

@@ -68,8 +68,9 @@ TEST(SkinControls, CountsThatAreMissingNegativeOrHugeCannotHurt)
 }
 
 // A hand-made list may name a number twice (the first entry counts, as for any key named twice),
-// skip numbers, or name a look after the list's own section (not read: its look would be the
-// list). What is read is written numbered from 0 and reads back as the same list.
+// skip numbers, name a look after the list's own section (not read: its look would be the list)
+// or with spaces around it (dropped, as around a section's name). What is read is written
+// numbered from 0 and reads back as the same list.
 TEST(SkinControls, AListReadSavedAndReadAgainStaysTheSame)
 {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
@@ -77,6 +78,9 @@ TEST(SkinControls, AListReadSavedAndReadAgainStaysTheSame)
          {"trackbar", "htrackbar", "tab"}},
         {"[SKINCONTROLS]\ncount=8\n5=skincontrols:button\n6=:scrollbar\n", {""}},
         {"[SKINCONTROLS]\ncount=3\n0=SkinControls:edit\n1=a:button\n2=b:timeline\n", {"a", "b"}},
+        {"[SKINCONTROLS]\ncount=3\n0=\t:relationTV", {""}},
+        {"[SKINCONTROLS]\ncount=3\n0=\t:relationTV\n1= a :button\n2= SKINCONTROLS\t:edit\n[a]\nskinrect=1,2,3,4\n",
+         {"", "a"}},
     };
     for (const auto& [text, names] : cases) {
         TspSkinData skin(SkinControls::Instance());
