@@ -42,3 +42,25 @@ bench_ts_piece() {
         -c:v mpeg2video -b:v 40M -maxrate 40M -bufsize 8M -g 25 -c:a mp2 -b:a 192k "$piece.tmp.ts"
     mv "$piece.tmp.ts" "$piece"
 }
+
+# bench_conversion_reads QCCONV MEDIA_DIR FILE THREADS [BEGIN END]: the bytes one qcconv conversion
+# of FILE (its range from BEGIN to END ms, where given) reads, with its start and end times, as
+# "BYTES START END"; its output and parts go to MEDIA_DIR and are removed. A child's reads count in
+# its parent's own once it has been waited for: the subshell's /proc entry, read after qcconv
+# ended, holds qcconv's and its few own.
+bench_conversion_reads() {
+    local qcconv=$1 media=$2 file=$3 threads=$4 range=()
+    [[ $# -eq 6 ]] && range=(--begin "$5" --end "$6")
+    rm -rf "$media/range-temp" && mkdir -p "$media/range-temp"
+    (
+        start=$EPOCHREALTIME
+        "$qcconv" --source "$file" --dest "$media/range-out.mp4" --container mp4 --size 320x240 --vbitrate 800 \
+            --audio aac --threads "$threads" --temp "$media/range-temp/" "${range[@]}" >/dev/null ||
+            { echo "qcconv failed on $file" >&2; exit 1; }
+        end=$EPOCHREALTIME
+        while read -r key value; do
+            [[ $key == rchar: ]] && echo "$value $start $end"
+        done <"/proc/$BASHPID/io"
+    )
+    rm -rf "$media/range-temp" "$media/range-out.mp4"
+}

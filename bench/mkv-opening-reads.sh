@@ -111,26 +111,6 @@ for file in "$live" "$stopped" "$indexed" "${unindexed[@]}" "$early"; do
         }' <<<"$out"
 done
 
-# conversion_reads FILE THREADS [BEGIN END]: the bytes one qcconv conversion of FILE reads and
-# its seconds. A child's reads count in its parent's own once it has been waited for: the
-# subshell's /proc entry, read after qcconv ended, holds qcconv's and its few own.
-conversion_reads() {
-    local file=$1 threads=$2 range=()
-    [[ $# -eq 4 ]] && range=(--begin "$3" --end "$4")
-    rm -rf "$media/range-temp" && mkdir -p "$media/range-temp"
-    (
-        start=$EPOCHREALTIME
-        "$qcconv" --source "$file" --dest "$media/range-out.mp4" --container mp4 --size 320x240 --vbitrate 800 \
-            --audio aac --threads "$threads" --temp "$media/range-temp/" "${range[@]}" >/dev/null ||
-            { echo "qcconv failed on $file" >&2; exit 1; }
-        end=$EPOCHREALTIME
-        while read -r key value; do
-            [[ $key == rchar: ]] && echo "$value $start $end"
-        done <"/proc/$BASHPID/io"
-    )
-    rm -rf "$media/range-temp" "$media/range-out.mp4"
-}
-
 # report NAME SIZE BYTES START END: one row of conversion reads.
 report() {
     awk -v name="$1" -v size="$2" -v read="$3" -v start="$4" -v end="$5" \
@@ -148,7 +128,7 @@ for threads in 1 2; do
         [[ $file == "$early" || $file == "$early_mp4" ]] && name="$name, sound early"
         [[ $file == "$void_cues" ]] && name="$name, cues made padding"
         [[ $file == "$no_cues" ]] && name="$name, no cues (mkvmerge)"
-        read -r bytes start stop < <(conversion_reads "$file" "$threads" "$begin" "$end")
+        read -r bytes start stop < <(bench_conversion_reads "$qcconv" "$media" "$file" "$threads" "$begin" "$end")
         report "$name" "$(stat -c %s "$file")" "$bytes" "$start" "$stop"
     done
 done
@@ -157,7 +137,7 @@ if [[ ${WHOLE:-0} == 1 ]]; then
     for threads in 1 2; do
         mode=$([[ $threads == 1 ]] && echo "one thread" || echo "parallel")
         for file in "$indexed" "$indexed_mp4"; do
-            read -r bytes start stop < <(conversion_reads "$file" "$threads")
+            read -r bytes start stop < <(bench_conversion_reads "$qcconv" "$media" "$file" "$threads")
             report "${file##*.}, $mode" "$(stat -c %s "$file")" "$bytes" "$start" "$stop"
         done
     done

@@ -19,6 +19,8 @@ vfprobe=$build/bin/vfprobe
 qcconv=$build/bin/qcconv
 [[ -x $vfprobe ]] || { echo "vfprobe not built: $vfprobe" >&2; exit 1; }
 [[ -x $qcconv ]] || { echo "qcconv not built: $qcconv" >&2; exit 1; }
+# shellcheck source=bench/bench-media.sh
+source "$here/bench-media.sh"
 media=$build/bench-media
 mkdir -p "$media"
 
@@ -54,25 +56,6 @@ for file in "$cut" "$twin"; do
         }' <<<"$out"
 done
 
-# conversion_reads FILE THREADS BEGIN END: the bytes one qcconv conversion of FILE reads and its
-# seconds. A child's reads count in its parent's own once it has been waited for: the subshell's
-# /proc entry, read after qcconv ended, holds qcconv's and its few own.
-conversion_reads() {
-    local file=$1 threads=$2
-    rm -rf "$media/range-temp" && mkdir -p "$media/range-temp"
-    (
-        start=$EPOCHREALTIME
-        "$qcconv" --source "$file" --dest "$media/range-out.mp4" --container mp4 --size 320x240 --vbitrate 800 \
-            --audio aac --threads "$threads" --temp "$media/range-temp/" --begin "$3" --end "$4" >/dev/null ||
-            { echo "qcconv failed on $file" >&2; exit 1; }
-        end=$EPOCHREALTIME
-        while read -r key value; do
-            [[ $key == rchar: ]] && echo "$value $start $end"
-        done <"/proc/$BASHPID/io"
-    )
-    rm -rf "$media/range-temp" "$media/range-out.mp4"
-}
-
 length_ms=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$twin" | awk '{ printf "%d", $1 * 1000 }')
 for percent in 10 90; do
     begin=$((length_ms * percent / 100))
@@ -81,7 +64,7 @@ for percent in 10 90; do
     for threads in 1 2; do
         mode=$([[ $threads == 1 ]] && echo "one thread" || echo "parallel")
         for file in "$cut" "$twin"; do
-            read -r bytes start stop < <(conversion_reads "$file" "$threads" "$begin" "$end")
+            read -r bytes start stop < <(bench_conversion_reads "$qcconv" "$media" "$file" "$threads" "$begin" "$end")
             awk -v name="${file##*.}, $mode" -v read="$bytes" -v start="$start" -v end="$stop" \
                 'BEGIN { printf "  %-16s %.1f MB read in %.2f s\n", name, read / 1e6, end - start }'
         done
