@@ -96,9 +96,7 @@ TEST_F(PreRollCut, PlayedAndPausedInTheWindowItShowsThePicturesItsConversionGive
         user.pickDevice(QStringLiteral("Apple iPod Classic"));
         user.convertAs(QStringLiteral("pre-roll"), 300000);
     } catch (const std::exception& error) {
-        std::string messages;
-        for (const auto& m : program.messages) messages += " | " + m.text;
-        FAIL() << error.what() << messages;
+        FAIL() << error.what() << program.messagesShown();
     }
     ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u);
     const auto output = testsupport::decodePictures(w.State().Run.FOutputFiles.front(), 80, 60);

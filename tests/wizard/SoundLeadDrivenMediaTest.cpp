@@ -133,9 +133,7 @@ TEST_F(SoundLead, PausedInsideItTheTimeTheMarksTheOutputAndPlayingOnStayThere)
         user.pickDevice(QStringLiteral("Apple iPod Classic"));
         user.convertAs(QStringLiteral("lead"), 300000);
     } catch (const std::exception& error) {
-        std::string messages;
-        for (const auto& m : program.messages) messages += " | " + m.text;
-        FAIL() << error.what() << messages;
+        FAIL() << error.what() << program.messagesShown();
     }
     EXPECT_NEAR(w.State().Range.FSelectionBegin, beginMs, 1.0) << "the range begins elsewhere";
     ASSERT_EQ(w.State().Run.FOutputFiles.size(), 1u);

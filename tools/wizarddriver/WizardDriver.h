@@ -138,6 +138,14 @@ public:
 
     TfrmMain& window() { return *window_; }
 
+    // The messages shown so far, in one line, for the report of a way through that broke.
+    std::string messagesShown() const
+    {
+        std::string all;
+        for (const Message& m : messages) all += " | " + m.text;
+        return all;
+    }
+
     std::vector<Message> messages;
     std::deque<int> answers;  // for the message boxes, in order; the default when empty
 
