@@ -97,13 +97,15 @@ fuzz_one() {
   if [ -n "$fixed" ]; then
     # A corpus of its own, emptied, and no reloading of it on a clock: what one run found never
     # steers the next, and nothing but the seed and the count steers this one. Where the
-    # readers' hash tables (Qt's, salted per process) and heap blocks lie changes which paths
-    # an input takes, so both are made the same on every run.
+    # readers' hash tables (Qt's, salted per process), heap blocks and stack frames lie changes
+    # which paths an input takes and how deep its stack counts, so all are made the same on every
+    # run: the hash salt fixed, no address randomisation, and an environment of its own, since
+    # the caller's variables sit above the stack and move every frame with their length.
     corpus="$out/fixed-corpus/$name"
     rm -rf "$corpus"
     mkdir -p "$corpus"
     length=(-seed=1 -runs="$(fixed_runs_of "$name")" -reload=0)
-    repeatable=(env QT_HASH_SEED=0 setarch "$(uname -m)" -R)
+    repeatable=(env -i PATH=/usr/bin:/bin QT_HASH_SEED=0 setarch "$(uname -m)" -R)
   fi
   "${repeatable[@]}" "$fuzzer" "${length[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -max_len="$max_len" "${dict[@]}" -artifact_prefix="$out/$name-" "$corpus" "$seeds" >"$out/$name.log" 2>&1
