@@ -91,7 +91,7 @@ HRESULT AudioTrackReader::seek(double ms)
     // Where it can be sought after all, a target far enough in is sought from the opening (a range
     // deep in a pre-roll cut), not decoded to from its start.
     const bool sought = unread_ && ms - kSoundLead >= seekableFromMs_;
-    if (!seekable_ && !sought && ms >= currentTime()) {
+    if (!seekable_ && !sought && !behind(ms)) {
         // Forward by decoding: drop what lies between here and the target.
         int64_t skip = std::llround((ms - currentTime()) * outRate_ / 1000.0);
         int64_t fromSilence = std::min(skip, silence_);

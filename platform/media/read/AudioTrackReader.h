@@ -33,6 +33,9 @@ public:
     // A block of about `ms` (at most kMaxBlockMs), or null at the end.
     HRESULT read(double ms, com::ComPtr<IUnknown>& block);
     double currentTime() const;
+    // Whether `ms` lies before the next sample read: a source that cannot be positioned does not
+    // get there by decoding on.
+    bool behind(double ms) const { return ms < currentTime(); }
     // Whether reading met recordings joined end to end and followed the new clock.
     bool joinedWhileReading() const { return decoder_.joinedWhileReading(); }
 

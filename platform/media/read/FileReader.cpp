@@ -20,11 +20,6 @@
 
 namespace qorvel::media {
 
-namespace {
-// Time stamps this close count as one, as the track readers count them.
-constexpr double kTolerance = 0.01;
-}  // namespace
-
 struct FileReader::Impl {
     InputSpec spec;
     DemuxerInput videoInput;  // the probing demuxer, kept for the video
@@ -119,7 +114,7 @@ KnownEnd FileReader::Impl::knownEnd() const
 bool FileReader::Impl::goesBack(double ms) const
 {
     if (source.seekable) return false;
-    return (video && ms + kTolerance < video->currentTime()) || (audio && ms < audio->currentTime());
+    return (video && video->behind(ms)) || (audio && audio->behind(ms));
 }
 
 HRESULT FileReader::Impl::readAgain()

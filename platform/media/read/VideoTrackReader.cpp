@@ -68,7 +68,7 @@ HRESULT VideoTrackReader::seek(double ms)
     // Where it can be sought after all, a target far enough in is sought from the opening (a range
     // deep in a pre-roll cut), not decoded to from its start.
     const bool sought = unread_ && ms - kLead >= seekableFromMs_;
-    if (!seekable_ && !sought && (unread_ || ms + kTolerance >= position_)) {
+    if (!seekable_ && !sought && (unread_ || !behind(ms))) {
         target_ = ms;
         positioning_ = true;
         // The pictures decoded already meet the target as those decoded after them will: one
@@ -100,6 +100,8 @@ HRESULT VideoTrackReader::seek(double ms)
     beginLanding();
     return hr;
 }
+
+bool VideoTrackReader::behind(double ms) const { return ms + kTolerance < position_; }
 
 void VideoTrackReader::beginLanding()
 {

@@ -24,6 +24,9 @@ public:
     HRESULT read(com::ComPtr<IUnknown>& frame);
     // The time stamp of the frame the next read returns.
     double currentTime() const { return position_; }
+    // Whether `ms` lies before the frame the next read returns: a source that cannot be
+    // positioned does not get there by decoding on.
+    bool behind(double ms) const;
     // Whether reading met recordings joined end to end and followed the new clock.
     bool joinedWhileReading() const { return decoder_.joinedWhileReading(); }
     // The stream's last picture shows until `ms` when that is later than its end: while the
