@@ -261,6 +261,65 @@ TEST(MidStreamStart, StreamsStampedOnSomePicturesConvertInStep)
     for (const Kept& k : cases) expectConvertedInStep(k);
 }
 
+// A range of an MPEG-2 program stream stamped only where its groups start, beginning in a group's
+// two leading pictures (shown before its key picture, decoded after it): the search lands on the
+// group before, in a PES packet that begins with the end of the picture before its key picture.
+// The range starts with the picture on screen at its begin, then shows each picture once at its
+// time, its flash with its beep.
+TEST(MidStreamStart, RangesOfAStreamStampedWhereGroupsStartBeginWithThePictureOnScreen)
+{
+    ts::TempDir made;
+    const fs::path whole = ts::programme(
+        "mpeg2-groups-of-12.vob", "320x240", 5,
+        {"-c:v", "mpeg2video", "-q:v", "4", "-bf", "2", "-g", "12", "-c:a", "mp2", "-b:a", "192k", "-f", "vob"});
+    const fs::path keys = stamped(whole, ts::StampedPes::KeyPictures, "keys", made.path());
+    const ts::DecodedPictures source = ts::decodePictures(whole.string());
+    // Where the first picture lies on the clock a range is given on: the source's start.
+    const double first = probed(whole, "v:0", "start_time") - probed(whole, "", "start_time");
+    constexpr double kIntoPicture = 0.02;
+    constexpr double kRange = 1.2;  // s, over the flash at 3 s
+    struct Begin {
+        size_t picture;  // the first of a group's leading pictures
+        const char* name;
+    };
+    const std::vector<Begin> begins = {
+        {46, "in the leading pictures of the fifth group"},
+        {58, "in the leading pictures of the sixth group"},
+        {70, "in the leading pictures of the seventh group"},
+    };
+    for (const Begin& b : begins) {
+        ASSERT_LT(b.picture, source.pictures.size());
+        const double begin = source.times[b.picture] + kIntoPicture;
+        ts::DecodedPictures expected = {source.width, source.height, source.samples, {}, {}};
+        for (size_t i = b.picture; i < source.pictures.size(); ++i) {
+            expected.times.push_back(i == b.picture ? 0.0 : source.times[i] - begin);
+            expected.pictures.push_back(source.pictures[i]);
+        }
+        const long beginMs = std::lround((first + begin) * 1000.0);
+        const long endMs = beginMs + std::lround(kRange * 1000.0);
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(b.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const std::string out = ts::convertToSmallMp4(
+                keys, dir.path(), oneThread,
+                {"--fps", "25", "--begin", std::to_string(beginMs), "--end", std::to_string(endMs)});
+            ASSERT_FALSE(out.empty());
+            const ts::DecodedPictures converted = ts::decodePictures(out);
+            EXPECT_EQ(converted.pictures.size(), size_t(std::lround(kRange * kFrameRate)));
+            const std::vector<size_t> misplaced = ts::misplacedPictures(expected, converted, kFrameRate, kPsnrFloor);
+            EXPECT_TRUE(misplaced.empty())
+                << misplaced.size() << " pictures not the source's at their time, the first at "
+                << (misplaced.empty() ? 0.0 : double(misplaced.front()) * kFrame) << " s";
+            const std::vector<double> flashes = ts::flashTimes(out, kLit), beeps = ts::beepTimes(out, true);
+            ASSERT_EQ(flashes.size(), 1u);
+            ASSERT_EQ(beeps.size(), 1u);
+            EXPECT_NEAR(flashes[0], beeps[0], kSyncTolerance);
+            for (const ts::ToneHole& hole : ts::toneCourse(out).holes)
+                ADD_FAILURE() << "a hole at " << hole.at << " s of " << hole.ms << " ms";
+        }
+    }
+}
+
 // A live recording written to a pipe and kept from a cluster that starts between key frames.
 TEST(MidStreamStart, MatroskaKeptFromAClusterConvertsInStep)
 {

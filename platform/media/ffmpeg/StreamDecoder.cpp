@@ -101,6 +101,9 @@ HRESULT StreamDecoder::open(const DecoderShortcuts& shortcuts)
     const bool pesTimes = codec_->codec_type == AVMEDIA_TYPE_VIDEO && (input_->iformat->flags & AVFMT_TS_DISCONT);
     shown_.setStep(pesTimes ? loop_.timeline().step() : 0);
     shown_.restart();
+    const AVCodecID id = codec_->codec_id;
+    landingStamp_.setEnabled(pesTimes && (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO));
+    landingStamp_.reset();
     const ClockJoins& joins = input_.clockJoins();
     loop_.timeline().setJoins(joins);
     // The streams whose jumps make a join are demuxed along with this one, to be watched.
@@ -284,6 +287,7 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             landingMs_ = ts == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN() : toMs(ts);
             landingTs_ = ts;
             landedOnKey_ = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
+            landingStamp_.landed();
         }
         if (awaitKey_ && !(packet_->flags & AV_PKT_FLAG_KEY)) {
             const bool wait = !waitedTooLong();
@@ -303,6 +307,7 @@ HRESULT StreamDecoder::nextPacket(AVPacket*& packet)
             fed_.push_back(packet_->dts);
             if (fed_.size() > kMaxFed) fed_.pop_front();
         }
+        landingStamp_.mend(packet_.get());
         packet = packet_.get();
         return S_OK;
     }
@@ -335,6 +340,7 @@ void StreamDecoder::flush()
     unjudged_.reset();
     aheadEnd_ = 0;
     shown_.restart();
+    landingStamp_.reset();
     awaitKey_ = keyFirst_;
     awaitFromMs_ = std::numeric_limits<double>::quiet_NaN();
     awaitFromPos_ = -1;

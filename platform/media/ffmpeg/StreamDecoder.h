@@ -6,6 +6,7 @@
 #include "platform/media/ffmpeg/DecoderThreadShare.h"
 #include "platform/media/ffmpeg/DemuxerInput.h"
 #include "platform/media/ffmpeg/IndexedChunkTime.h"
+#include "platform/media/ffmpeg/LandingStamp.h"
 #include "platform/media/ffmpeg/MediaHandles.h"
 #include "platform/media/ffmpeg/ProgramClock.h"
 #include "platform/media/ffmpeg/ShownTimes.h"
@@ -105,6 +106,7 @@ private:
     PacketPtr packet_;
     DecodeLoop loop_;
     ShownTimes shown_;  // the pictures' times, where the container times its packets only
+    LandingStamp landingStamp_;
     // AVI and bare MPEG video: the decoding times of the packets fed since the last flush,
     // oldest first.
     bool decodingTimes_ = false;
