@@ -127,20 +127,27 @@ const std::vector<Shape>& shapes()
          kPcm,
          2.5,
          0.0},
-        {"H.264 in groups of 250 with AC-3 and subtitles",
-         "pre-roll-h264-g250-srt",
-         {"-c:v", "libx264", "-preset", "veryfast", "-g", "250"},
-         kAac,
-         kCutAt,
-         0.0,
-         kWholeLength,
-         true},
     };
     return all;
 }
 
+// Converted for a range only: whole, it is read from its start as the shapes above are.
+const Shape& subtitledShape()
+{
+    static const Shape shape = {"H.264 in groups of 250 with AC-3 and subtitles",
+                                "pre-roll-h264-g250-srt",
+                                {"-c:v", "libx264", "-preset", "veryfast", "-g", "250"},
+                                kAac,
+                                kCutAt,
+                                0.0,
+                                kWholeLength,
+                                true};
+    return shape;
+}
+
 const Shape& shapeNamed(const std::string& file)
 {
+    if (file == subtitledShape().file) return subtitledShape();
     const auto& all = shapes();
     return *std::find_if(all.begin(), all.end(), [&](const Shape& shape) { return file == shape.file; });
 }
