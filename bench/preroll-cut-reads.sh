@@ -4,7 +4,9 @@
 # minutes of 1280x720 H.264 at 8 Mbit/s in groups of 250 with AAC, cut by stream copy from 30 s
 # on with `-avoid_negative_ts disabled` (about 280 MB). Its pre-roll lies in its first cluster:
 # an opening, a second opening in the same process and a 4 s range at 10 % and at 90 %, on one
-# thread and in parallel, should each read at most 32 MB more than the MP4's. The bytes are
+# thread and in parallel, should each read at most 32 MB more than the MP4's; so should the same
+# cut with its cues turned into padding (as a writer stopped before its index leaves it), sought
+# by its clusters. The bytes are
 # /proc/self/io's (vfprobe's own, and the whole qcconv process's, counted once it has ended).
 #
 #   bench/preroll-cut-reads.sh [BUILD_DIR]
@@ -27,6 +29,7 @@ mkdir -p "$media"
 whole=$media/preroll-720p-8M.mkv
 cut=$media/preroll-720p-8M-cut.mkv
 twin=$media/preroll-720p-8M-cut.mp4
+void_cues=$media/preroll-720p-8M-cut-void-cues.mkv
 if [[ ! -f $whole ]]; then
     echo "making $(basename "$whole")..."
     ffmpeg -v error -nostdin -f lavfi -i "testsrc2=s=1280x720:r=25:d=300" -f lavfi -i "sine=f=440:r=48000:d=300" \
@@ -38,13 +41,19 @@ if [[ ! -f $cut ]]; then
     ffmpeg -v error -nostdin -ss 30 -i "$whole" -c copy -avoid_negative_ts disabled "$cut.tmp.mkv"
     mv "$cut.tmp.mkv" "$cut"
 fi
+if [[ ! -f $void_cues ]]; then
+    echo "making $(basename "$void_cues")..."
+    cp "$cut" "$void_cues.tmp"
+    python3 "$here/matroska-edit.py" void-cues "$void_cues.tmp"
+    mv "$void_cues.tmp" "$void_cues"
+fi
 if [[ ! -f $twin ]]; then
     echo "making $(basename "$twin")..."
     ffmpeg -v error -nostdin -ss 30 -i "$whole" -c copy "$twin.tmp.mp4"
     mv "$twin.tmp.mp4" "$twin"
 fi
 
-for file in "$cut" "$twin"; do
+for file in "$cut" "$void_cues" "$twin"; do
     bytes=$(stat -c %s "$file")
     out=$("$vfprobe" "$file" --io --twice)
     awk -v name="$(basename "$file")" -v size="$bytes" '
@@ -63,10 +72,12 @@ for percent in 10 90; do
     echo "a 4 s range at $percent % (--begin $begin --end $end):"
     for threads in 1 2; do
         mode=$([[ $threads == 1 ]] && echo "one thread" || echo "parallel")
-        for file in "$cut" "$twin"; do
+        for file in "$cut" "$void_cues" "$twin"; do
             read -r bytes start stop < <(bench_conversion_reads "$qcconv" "$media" "$file" "$threads" "$begin" "$end")
-            awk -v name="${file##*.}, $mode" -v read="$bytes" -v start="$start" -v end="$stop" \
-                'BEGIN { printf "  %-16s %.1f MB read in %.2f s\n", name, read / 1e6, end - start }'
+            name="${file##*.}"
+            [[ $file == "$void_cues" ]] && name="mkv without cues"
+            awk -v name="$name, $mode" -v read="$bytes" -v start="$start" -v end="$stop" \
+                'BEGIN { printf "  %-28s %.1f MB read in %.2f s\n", name, read / 1e6, end - start }'
         done
     done
 done

@@ -4,6 +4,7 @@
 // pictures after it and not shown: both modes start the output with the picture at time 0, show
 // every picture after it at its time, last the file's stated length, keep the sound from 0 whole
 // and in step, and count a range from that time 0.
+#include "tests/support/FileEndFixtures.h"
 #include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PictureCompare.h"
@@ -56,7 +57,16 @@ struct Shape {
     // 0: to the whole's end, where no picture of the cut lacks a B-frame its copy left out.
     double cutLength = kCutLength;
     int wholeLength = kWholeLength;
+    // Beside its sound, an AC-3 copy of it and subtitles: the index names the subtitles' blocks,
+    // the first of them long before the pictures' first key frame after the cut.
+    bool subtitled = false;
 };
+
+// Subtitles that start after kCutAt, on the whole programme's clock.
+constexpr const char* kSubtitles =
+    "1\n00:00:03,100 --> 00:00:04,000\none\n\n"
+    "2\n00:00:06,000 --> 00:00:07,000\ntwo\n\n"
+    "3\n00:00:09,000 --> 00:00:10,000\nthree\n";
 
 // The shape's length of the flash-and-beep programme at 25 pictures a second with two B-frames, written by
 // FFmpeg as a Matroska file, and its stream copy from the shape's cut with the pre-roll kept
@@ -70,11 +80,29 @@ fs::path wholeOf(const Shape& shape)
     return ts::programme(std::string(shape.file) + ".mkv", "320x240", shape.wholeLength, output);
 }
 
-fs::path preRollCut(const Shape& shape)
+// The whole programme the shape's cut is made of: with subtitles and a second sound, where the
+// shape has them, the programme's own first.
+fs::path cutSourceOf(const Shape& shape)
 {
     const fs::path whole = wholeOf(shape);
+    if (!shape.subtitled) return whole;
+    const fs::path subtitles = ts::writeOnce(ts::testMediaDir() / (std::string(shape.file) + ".srt"), kSubtitles);
+    const fs::path subtitled = ts::testMediaDir() / (std::string(shape.file) + "-with-subtitles.mkv");
+    ts::makeOnce(subtitled, {"-i",     whole.string(), "-i",     subtitles.string(),
+                             "-map",   "0:v",          "-map",   "0:a",
+                             "-map",   "0:a",          "-map",   "1",
+                             "-c:v",   "copy",         "-c:a:0", "copy",
+                             "-c:a:1", "ac3",          "-c:s",   "srt",
+                             "-f",     "matroska"});
+    return subtitled;
+}
+
+fs::path preRollCut(const Shape& shape)
+{
+    const fs::path whole = cutSourceOf(shape);
     const fs::path cut = ts::testMediaDir() / (std::string(shape.file) + "-pre-roll-cut.mkv");
-    std::vector<std::string> args = {"-ss", std::to_string(shape.cutAt), "-i", whole.string(), "-c", "copy"};
+    std::vector<std::string> args = {"-ss", std::to_string(shape.cutAt), "-i", whole.string(), "-map", "0", "-c",
+                                     "copy"};
     if (shape.cutLength > 0.0) args.insert(args.end(), {"-t", std::to_string(shape.cutLength)});
     args.insert(args.end(), {"-avoid_negative_ts", "disabled", "-f", "matroska"});
     ts::makeOnce(cut, args);
@@ -103,8 +131,23 @@ const std::vector<Shape>& shapes()
     return all;
 }
 
+// Converted for a range only: whole, it is read from its start as the shapes above are.
+const Shape& subtitledShape()
+{
+    static const Shape shape = {"H.264 in groups of 250 with AC-3 and subtitles",
+                                "pre-roll-h264-g250-srt",
+                                {"-c:v", "libx264", "-preset", "veryfast", "-g", "250"},
+                                kAac,
+                                kCutAt,
+                                0.0,
+                                kWholeLength,
+                                true};
+    return shape;
+}
+
 const Shape& shapeNamed(const std::string& file)
 {
+    if (file == subtitledShape().file) return subtitledShape();
     const auto& all = shapes();
     return *std::find_if(all.begin(), all.end(), [&](const Shape& shape) { return file == shape.file; });
 }
@@ -219,7 +262,8 @@ TEST(PreRoll, AMatroskaPreRollBeforeZeroIsDecodedAndNotShown)
 }
 
 // A range inside the cut, before its first key frame at or after 0, or from 0: it counts from the
-// cut's 0.
+// cut's 0. One with subtitles lies after their first indexed block and before the pictures' first
+// key frame after 0 (7.72 s).
 TEST(PreRoll, ARangeInsideAMatroskaPreRollCutCountsFromItsTimeZero)
 {
     struct Range {
@@ -228,7 +272,8 @@ TEST(PreRoll, ARangeInsideAMatroskaPreRollCutCountsFromItsTimeZero)
         double end;
     };
     for (const Range& range : {Range{"pre-roll-h264-g250", 0.7, 2.9}, Range{"pre-roll-mpeg2-pcm-05", 0.0, 2.9},
-                               Range{"pre-roll-mpeg2-pcm-45", 0.0, 2.9}, Range{"pre-roll-slideshow-pcm", 0.0, 2.9}}) {
+                               Range{"pre-roll-mpeg2-pcm-45", 0.0, 2.9}, Range{"pre-roll-slideshow-pcm", 0.0, 2.9},
+                               Range{"pre-roll-h264-g250-srt", 5.0, 7.0}}) {
         const Shape& shape = shapeNamed(range.file);
         SCOPED_TRACE(shape.name);
         const fs::path cut = preRollCut(shape);
@@ -253,7 +298,8 @@ std::pair<int64_t, int64_t> openingReads(const fs::path& file)
 }
 
 // A pre-roll cut of some length reads about what the same cut into an MP4 (an edit list) reads:
-// its pre-roll lies in its first cluster, the rest is an ordinary file with its index. Opened,
+// its pre-roll lies in its first cluster, the rest is an ordinary file with its index. Where its
+// writer left no index, it reads about what the indexed cut reads, sought by its clusters. Opened,
 // opened again, and converted from a range deep in it in both modes, neither reading it whole nor
 // from its start; its pictures and sound there are the source's.
 TEST(PreRoll, AMatroskaPreRollCutIsOpenedAndSoughtReadingAboutWhatItsMp4Reads)
@@ -274,28 +320,61 @@ TEST(PreRoll, AMatroskaPreRollCutIsOpenedAndSoughtReadingAboutWhatItsMp4Reads)
     // Reading the cut whole once more than its twin reads it would pass this.
     const auto margin = int64_t(fs::file_size(cut) / 2);
 
-    const auto opened = openingReads(cut), twinOpened = openingReads(twin);
-    ASSERT_GT(twinOpened.first, 0);
-    ASSERT_GE(twinOpened.second, 0);
-    EXPECT_LT(opened.first, twinOpened.first + margin) << "its MP4 twin's opening read " << twinOpened.first;
-    EXPECT_LT(opened.second, twinOpened.second + margin) << "its MP4 twin's second opening read " << twinOpened.second;
-
     const double length = probed(cut, "", "duration");
     const double begin = std::floor(length * 0.9), end = begin + 2.0;
     const std::vector<std::string> range = {"--begin", std::to_string(std::lround(begin * 1000)), "--end",
                                             std::to_string(std::lround(end * 1000))};
-    std::vector<int64_t> twinReads;
+    struct Reads {
+        std::pair<int64_t, int64_t> opened;
+        std::vector<int64_t> range;  // the one thread's first
+    };
+    Reads twinReads = {openingReads(twin), {}};
+    ASSERT_GT(twinReads.opened.first, 0);
+    ASSERT_GE(twinReads.opened.second, 0);
     for (bool oneThread : {true, false}) {
         ts::TempDir dir;
         const int64_t before = ts::bytesReadByProcess();
         ASSERT_FALSE(ts::convertToSmallMp4(twin, dir.path(), oneThread, range).empty());
-        twinReads.push_back(ts::bytesReadByProcess() - before);
+        twinReads.range.push_back(ts::bytesReadByProcess() - before);
     }
-    std::vector<int64_t> reads;
-    expectPreRollHidden(cut, expected(shape, cut, begin, end - begin), end - begin, range, &reads);
-    ASSERT_EQ(reads.size(), 2u);
-    EXPECT_LT(reads[0], twinReads[0] + margin) << "one thread; its MP4 twin's range read " << twinReads[0];
-    EXPECT_LT(reads[1], twinReads[1] + margin) << "parallel; its MP4 twin's range read " << twinReads[1];
+
+    struct Row {
+        const char* name;
+        fs::path file;
+        const Reads* against;  // what it reads about as much as
+        const char* what;
+    };
+    Reads indexedReads;
+    const Row rows[] = {
+        {"indexed", cut, &twinReads, "its MP4 twin"},
+        // As a writer stopped before its index leaves it, or one that writes none.
+        {"its index made padding",
+         ts::writeOnce(ts::testMediaDir() / "pre-roll-h264-g50-2M-void-cues.mkv",
+                       ts::matroskaWithoutCues(ts::readFile(cut), true)),
+         &indexedReads, "the indexed cut"},
+        {"without an index",
+         ts::writeOnce(ts::testMediaDir() / "pre-roll-h264-g50-2M-no-cues.mkv",
+                       ts::matroskaWithoutCues(ts::readFile(cut), false)),
+         &indexedReads, "the indexed cut"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Reads& against = *row.against;
+        Reads reads = {openingReads(row.file), {}};
+        EXPECT_LT(reads.opened.first, against.opened.first + margin)
+            << row.what << "'s opening read " << against.opened.first;
+        EXPECT_LT(reads.opened.second, against.opened.second + margin)
+            << row.what << "'s second opening read " << against.opened.second;
+
+        expectPreRollHidden(row.file, expected(shape, row.file, begin, end - begin), end - begin, range, &reads.range);
+        ASSERT_EQ(reads.range.size(), 2u);
+        ASSERT_EQ(against.range.size(), 2u);
+        EXPECT_LT(reads.range[0], against.range[0] + margin)
+            << "one thread; " << row.what << "'s range read " << against.range[0];
+        EXPECT_LT(reads.range[1], against.range[1] + margin)
+            << "parallel; " << row.what << "'s range read " << against.range[1];
+        if (row.file == cut) indexedReads = reads;
+    }
 }
 
 }  // namespace pre_roll_media_test

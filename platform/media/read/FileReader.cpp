@@ -60,7 +60,7 @@ HRESULT FileReader::Impl::openVideo(int32_t track)
     auto reader = std::make_unique<VideoTrackReader>(videoInput, t.streamIndex, source.originMs, t.frameRate, t.endMs,
                                                      source.seekable);
     reader->holdLastUntil(picturesEnd(track));
-    reader->setSeekableFrom(source.seekableFromMs);
+    reader->setSeekableFrom(source.seekableFrom(t.streamIndex));
     reader->startAtShownPicture(options.startAtShownPicture);
     AVStream* stream = videoInput->streams[t.streamIndex];
     DecodingJob job;
@@ -98,9 +98,11 @@ HRESULT FileReader::Impl::openAudioInput()
     audioInput.setClockJoins(videoInput.clockJoins());
     if (FAILED(hr = matchStreams(videoInput.get(), audioInput.get()))) return hr;
     indexMatroskaSound(audioInput);
-    MatroskaPreRoll::useFor(audioInput);
-    if (source.seekable)
-        MatroskaSeekIndex::useFor(audioInput, MatroskaSeekIndex::open(audioInput), source.endOnClockMs());
+    std::shared_ptr<const MatroskaPreRoll> preRoll = MatroskaPreRoll::find(audioInput);
+    // A pre-roll cut is sought too, from its first key frame after the pre-roll on.
+    const bool sought = source.seekable || preRoll;
+    MatroskaPreRoll::useFor(audioInput, std::move(preRoll));
+    if (sought) MatroskaSeekIndex::useFor(audioInput, MatroskaSeekIndex::open(audioInput), source.endOnClockMs());
     return S_OK;
 }
 
@@ -141,7 +143,7 @@ HRESULT FileReader::Impl::openAudio()
     const SourceTrack& t = source.audioTracks[size_t(audioTrack)];
     auto reader = std::make_unique<AudioTrackReader>(audioInput, t.streamIndex, source.originMs, source.seekable);
     if (!source.lengthEstimated) reader->setEndMs(t.endMs);
-    reader->setSeekableFrom(source.seekableFromMs);
+    reader->setSeekableFrom(source.seekableFrom(t.streamIndex));
     if (FAILED(hr = reader->open())) return hr;
     if (reading.transform && FAILED(hr = reader->setOutput(reading.sampleRate, reading.channels))) return hr;
     if (audioPosition > 0.0 && FAILED(hr = reader->seek(audioPosition))) return hr;

@@ -1,5 +1,7 @@
 #include "platform/media/read/MatroskaCues.h"
 
+#include <algorithm>
+
 namespace qorvel::media {
 
 namespace {
@@ -64,16 +66,25 @@ bool readMatroskaCues(FileBytes& file, const EbmlElement& segment, const std::fu
         if (point.id != kCuePoint) return;
         uint64_t time = 0, cluster = 0;
         bool timed = false, placed = false;
+        std::vector<uint64_t> named;
         eachEbmlChild(file, point, kMaxHeadElements, [&](const EbmlElement& field) {
             if (field.id == kCueTime) timed = readEbmlUnsigned(file, field, time);
             if (field.id != kCueTrackPositions) return;
             eachEbmlChild(file, field, kMaxHeadElements, [&](const EbmlElement& position) {
                 uint64_t track = 0;
-                if (position.id == kCueTrack && readEbmlUnsigned(file, position, track)) out.tracks.insert(track);
+                if (position.id == kCueTrack && readEbmlUnsigned(file, position, track)) {
+                    out.tracks.insert(track);
+                    named.push_back(track);
+                }
                 if (position.id == kCueClusterPosition && !placed) placed = readEbmlUnsigned(file, position, cluster);
             });
         });
-        if (timed && placed && cluster < segment.size) out.points.push_back({time, cluster});
+        if (!timed || !placed || cluster >= segment.size) return;
+        out.points.push_back({time, cluster});
+        for (uint64_t track : named) {
+            const auto first = out.firstTicks.try_emplace(track, time).first;
+            first->second = std::min(first->second, time);
+        }
     });
     return !out.points.empty();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct MatroskaCues {
     };
     std::vector<Point> points;  // in the index's order
     std::set<uint64_t> tracks;  // the tracks they name, by number
+    // By track number, the earliest time (in ticks) a point names it at: where a seek of that
+    // track can land first.
+    std::map<uint64_t, uint64_t> firstTicks;
     uint64_t firstCluster = 0;  // the first cluster's offset in the file; 0 where not met
 };
 

@@ -2,10 +2,13 @@
 
 #include "platform/media/read/EbmlElements.h"
 #include "platform/media/read/FileBytes.h"
+#include "platform/media/read/MatroskaClusterTimes.h"
 #include "platform/media/read/MatroskaCues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace qorvel::media {
@@ -24,6 +27,8 @@ constexpr int kOwnBlocksPast = 16;
 constexpr int kMostHeadsRead = 1 << 16;
 constexpr uint64_t kVideoTrack = 1;
 constexpr uint64_t kSoundTrack = 2;
+// How far past 0 the first search for a key frame reaches, in ms; each further one twice as far.
+constexpr double kFirstReachMs = 2000.0;
 
 // The time (in ticks from its cluster's) of a SimpleBlock or of a BlockGroup's Block, and the
 // byte FFmpeg places its packets at.
@@ -50,6 +55,22 @@ bool preRollBlockHead(FileBytes& file, const EbmlElement& element, uint64_t& tra
     return true;
 }
 
+// The time (ms) of the first key frame at or after 0 of the pictures (or, `pictures` false, of
+// the sound), found through the clusters' heads from the first on, further each time up to the
+// longest group of pictures looked for. Infinite where none is found so.
+double firstKeyFrameFromZero(const std::string& path, bool pictures)
+{
+    MatroskaClusterTimes clusters(path);
+    if (!clusters.found()) return std::numeric_limits<double>::infinity();
+    for (double reach = kFirstReachMs;; reach *= 2) {
+        const std::vector<FileEnd::KeyFrame> keys = clusters.keyFramesUntil(clusters.first(), reach);
+        const auto key = std::find_if(keys.begin(), keys.end(),
+                                      [&](const FileEnd::KeyFrame& k) { return k.video == pictures && k.ms >= 0.0; });
+        if (key != keys.end()) return key->ms;
+        if (reach >= MatroskaLastBlocks::kLongestGroupMs) return std::numeric_limits<double>::infinity();
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput& input)
@@ -70,6 +91,7 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
     // (a track that shows no block by then starts at 0, as one that has none).
     std::map<uint64_t, int> past;
     std::vector<uint64_t> awaited;
+    std::map<uint64_t, uint64_t> kinds;  // by track number, its type
     auto known = [&] {
         // Without a track list, the tracks met so far.
         if (awaited.empty())
@@ -128,6 +150,7 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
                     if (field.id == ebml::kTrackType) readEbmlUnsigned(file, field, type);
                 });
                 found->tracks_.push_back(number);
+                kinds[number] = type;
                 if (type == kVideoTrack || type == kSoundTrack) awaited.push_back(number);
             });
         }
@@ -142,14 +165,43 @@ std::shared_ptr<const MatroskaPreRoll> MatroskaPreRoll::find(const DemuxerInput&
         at = element.end();
     }
     if (found->blocks_.empty()) return nullptr;
-    // An index names no time before 0 (FFmpeg's writer leaves the pre-roll's key frame out): its
-    // first entry is the first key frame after the pre-roll.
+    // An index names no time before 0 (FFmpeg's writer leaves the pre-roll's key frame out): a
+    // track's first entry is its first key frame after the pre-roll. A sound the index leaves out
+    // is sought by every place it names (indexMatroskaSound), where no other sound is named.
     MatroskaCues cues;
     if (!segment.sizeUnknown && readMatroskaCues(
-                                    file, segment, [](const EbmlElement&) {}, cues))
-        for (const MatroskaCues::Point& point : cues.points)
-            found->seekableFromMs_ = std::min(found->seekableFromMs_, double(point.ticks) * tickMs);
+                                    file, segment, [](const EbmlElement&) {}, cues)) {
+        const bool soundNamed = std::any_of(cues.tracks.begin(), cues.tracks.end(), [&](uint64_t track) {
+            const auto kind = kinds.find(track);
+            return kind != kinds.end() && kind->second == kSoundTrack;
+        });
+        uint64_t firstTicks = cues.points.front().ticks;
+        for (const MatroskaCues::Point& point : cues.points) firstTicks = std::min(firstTicks, point.ticks);
+        for (const auto& [track, kind] : kinds) {
+            if (const auto named = cues.firstTicks.find(track); named != cues.firstTicks.end())
+                found->seekableFrom_[track] = double(named->second) * tickMs;
+            else if (kind == kSoundTrack && !soundNamed) found->seekableFrom_[track] = double(firstTicks) * tickMs;
+        }
+        return found;
+    }
+    // Without an index, a seek goes by the key frames the clusters' heads show (MatroskaSeekIndex):
+    // from the pictures' first one at or after 0 on, no cluster a seek finds holds the pre-roll.
+    const bool pictures =
+        std::any_of(kinds.begin(), kinds.end(), [](const auto& kind) { return kind.second == kVideoTrack; });
+    const double from = firstKeyFrameFromZero(input.path(), pictures);
+    for (const auto& [track, kind] : kinds)
+        if (kind == kVideoTrack || kind == kSoundTrack) found->seekableFrom_[track] = from;
     return found;
+}
+
+std::vector<double> MatroskaPreRoll::seekableFromMs(const AVFormatContext* context) const
+{
+    std::vector<double> from(context->nb_streams, std::numeric_limits<double>::infinity());
+    // FFmpeg gives a stream to each track entry; where it left one out, no stream is known by its track.
+    if (tracks_.size() != context->nb_streams) return from;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (const auto track = seekableFrom_.find(tracks_[i]); track != seekableFrom_.end()) from[i] = track->second;
+    return from;
 }
 
 void MatroskaPreRoll::restore(const AVFormatContext* context, AVPacket* packet) const

@@ -3,7 +3,6 @@
 #include "platform/media/ffmpeg/DemuxerInput.h"
 
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,9 +26,11 @@ public:
     // time FFmpeg guessed after the presentation time, from the untimed blocks before, dropped.
     void restore(const AVFormatContext* context, AVPacket* packet) const;
 
-    // Where the file's index names its first key frame, in ms of the segment's clock: from there
-    // on a seek lands after the pre-roll, as in any file. Infinite where it has no index.
-    double seekableFromMs() const { return seekableFromMs_; }
+    // By stream of `context`, where the first place its seeks land lies after the pre-roll, in ms
+    // of the segment's clock: from there on a seek of it lands where it does in any file. Each
+    // stream has its own, as an index may name one track's place long before another's (a
+    // subtitle's before the pictures' first key frame). Infinite where none is known.
+    std::vector<double> seekableFromMs(const AVFormatContext* context) const;
 
     // `input`'s packets restored by `preRoll` (null: nothing).
     static void useFor(DemuxerInput& input, std::shared_ptr<const MatroskaPreRoll> preRoll);
@@ -45,7 +46,8 @@ private:
     std::map<uint64_t, double> starts_;
     // The tracks' numbers in the order of their entries, which FFmpeg gives its streams.
     std::vector<uint64_t> tracks_;
-    double seekableFromMs_ = std::numeric_limits<double>::infinity();
+    // By track number, where a seek of it first lands after the pre-roll, in ms.
+    std::map<uint64_t, double> seekableFrom_;
 };
 
 }  // namespace qorvel::media

@@ -670,7 +670,8 @@ HRESULT finishProbe(DemuxerInput& input, const VideoSource::Progress& progress, 
     if (known.videoTrack >= 0 && known.ms > 0.0 && size_t(known.videoTrack) < out.videoTracks.size())
         out.videoTracks[size_t(known.videoTrack)].endMs = known.ms;
     input.setInterruptCheck({});
-    if (out.seekable) MatroskaSeekIndex::useFor(input, std::move(seekIndex), out.endOnClockMs());
+    // A pre-roll cut is sought too, from its first key frame after the pre-roll on.
+    if (out.seekable || preRoll) MatroskaSeekIndex::useFor(input, std::move(seekIndex), out.endOnClockMs());
     MatroskaPreRoll::useFor(input, std::move(preRoll));
     if (!progress(100)) {
         input.close();
@@ -761,7 +762,8 @@ HRESULT probeSource(const InputSpec& spec, DemuxerInput& input, const VideoSourc
         input.close();
         return hr;
     }
-    if (preRoll) out.seekableFromMs = preRoll->seekableFromMs() - out.originMs;
+    if (preRoll)
+        for (const double from : preRoll->seekableFromMs(context)) out.seekableFromMs.push_back(from - out.originMs);
 
     std::vector<double> ends(context->nb_streams, 0.0), stated(context->nb_streams, 0.0), found;
     std::vector<double> tailFrom(context->nb_streams, std::numeric_limits<double>::quiet_NaN());

@@ -19,9 +19,10 @@ struct SourceTrack {
 struct SourceDescription {
     int32_t fileType = 0;
     bool seekable = false;
-    // A source read front to back may still be sought from here on (ms from the origin): a
-    // pre-roll cut's first key frame after its pre-roll, the first its index names.
-    double seekableFromMs = std::numeric_limits<double>::infinity();
+    // By stream index, where a source read front to back may still be sought from on (ms from
+    // the origin): in a pre-roll cut, the first place after its pre-roll that a seek of that
+    // stream lands on. Empty: nowhere.
+    std::vector<double> seekableFromMs;
     double originMs = 0.0;  // the container's first time stamp: time 0 of every reader
     // The length is a look's estimate, not a measure: recordings joined end to end whose
     // reading takes every join it meets, whether the look found it or not. Such a source ends
@@ -35,6 +36,11 @@ struct SourceDescription {
     std::vector<SourceTrack> videoTracks;
     std::vector<SourceTrack> audioTracks;
 
+    double seekableFrom(int stream) const
+    {
+        return stream >= 0 && size_t(stream) < seekableFromMs.size() ? seekableFromMs[size_t(stream)]
+                                                                     : std::numeric_limits<double>::infinity();
+    }
     // Where the last track ends, in ms of the container's clock.
     double endOnClockMs() const
     {
