@@ -88,21 +88,23 @@ fs::path makeDvdFolder(const DvdSpec& spec)
         fs::path mpg = work / ("title" + std::to_string(t + 1) + ".mpg");
         std::string video = "testsrc2=" + picture + ",drawtext=fontfile=" + kFixtureFont +
                             ":text=%{n}:fontsize=" + digits + ":fontcolor=white:box=1:boxcolor=black:x=20:y=20";
-        std::vector<std::string> args = {"-f",      "lavfi",
-                                         "-i",      video,
-                                         "-f",      "lavfi",
-                                         "-i",      "sine=frequency=440:sample_rate=48000",
-                                         "-f",      "lavfi",
-                                         "-i",      "sine=frequency=880:sample_rate=48000",
-                                         "-t",      std::to_string(seconds),
-                                         "-map",    "0:v",
-                                         "-map",    "1:a",
-                                         "-map",    "2:a",
-                                         "-target", spec.ntsc ? "ntsc-dvd" : "pal-dvd",
-                                         "-c:a",    "ac3",
-                                         "-b:a",    "192k",
-                                         "-ac",     "2"};
-        if (spec.ntsc) args.insert(args.end(), {"-s", "352x240", "-b:v", "1500k"});
+        std::vector<std::string> args = {"-f",   "lavfi",
+                                         "-i",   video,
+                                         "-f",   "lavfi",
+                                         "-i",   "sine=frequency=440:sample_rate=48000",
+                                         "-f",   "lavfi",
+                                         "-i",   "sine=frequency=880:sample_rate=48000",
+                                         "-t",   std::to_string(seconds),
+                                         "-map", "0:v",
+                                         "-map", "1:a",
+                                         "-map", "2:a"};
+        // NTSC as a home encoder writes it: open GOPs, a cell's first pictures in display order
+        // predicted from the cell before.
+        const std::vector<std::string> pal = {"-target", "pal-dvd"};
+        const std::vector<std::string> ntsc = {"-c:v", "mpeg2video", "-b:v",    "1500k", "-g", "15",
+                                               "-bf",  "2",          "-aspect", "4:3",   "-f", "dvd"};
+        args.insert(args.end(), (spec.ntsc ? ntsc : pal).begin(), (spec.ntsc ? ntsc : pal).end());
+        args.insert(args.end(), {"-c:a", "ac3", "-b:a", "192k", "-ac", "2"});
         makeOnce(mpg, args);
         bool withSubtitle = spec.subtitles && t + 1 == spec.titleSeconds.size();
         if (withSubtitle) {

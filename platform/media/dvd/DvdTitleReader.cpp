@@ -292,7 +292,11 @@ int64_t DvdTitleReader::positionBefore(int64_t ticks, int vobusBack)
         if (*t <= within) lo = mid;
         else hi = mid - 1;
     }
-    return stream_->sectorOffset(cell, vobus[std::max(lo - vobusBack, 0)]);
+    // A cell's first pictures in display order may be decoded from the last VOBU of the cell
+    // before (an open GOP): going back crosses into it.
+    int index = lo - vobusBack;
+    while (index < 0 && cell > 0) index += int(title_.cells[--cell].vobuStarts.size());
+    return stream_->sectorOffset(cell, title_.cells[cell].vobuStarts[std::max(index, 0)]);
 }
 
 void DvdTitleReader::resetTracks()

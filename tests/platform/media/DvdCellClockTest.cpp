@@ -16,10 +16,10 @@ constexpr int64_t kPal = 3600;
 constexpr uint32_t kFirst = 48003;
 
 struct CellRow {
-    int64_t ifoTicks;                      // the IFO's playback time
-    std::optional<uint32_t> start;         // the first VOBU's start
-    std::optional<uint32_t> lastVobuEnd;   // the last VOBU's end, as its NAV pack says
-    std::optional<uint32_t> shownEnd;      // where the last picture stops showing
+    int64_t ifoTicks;                     // the IFO's playback time
+    std::optional<uint32_t> start;        // the first VOBU's start
+    std::optional<uint32_t> lastVobuEnd;  // the last VOBU's end, as its NAV pack says
+    std::optional<uint32_t> shownEnd;     // where the last picture stops showing
 };
 
 // The IFO's times, one NTSC second counted as 30 frames: 0.1 % short of the pictures'.

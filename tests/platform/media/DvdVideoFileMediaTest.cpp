@@ -553,10 +553,10 @@ TEST(DvdVideoFile, NtscCellsFollowTheClockOfTheirPictures)
         const char* name;
         int32_t title;
         size_t pictures;
-        std::vector<double> cellChangesMs;  // about where a cell starts
+        std::vector<size_t> cellStarts;  // the first picture of each cell after the first
     };
-    const Row rows[] = {{"a chapter 20 s in", 1, 629, {20000}},
-                        {"a chapter, then a piece with its own clock", 3, 629 + 60, {20000, 20990}}};
+    const Row rows[] = {{"a chapter 20 s in", 1, 629, {598}},
+                        {"a chapter, then a piece with its own clock", 3, 629 + 60, {598, 629}}};
     auto file = openDvd(ts::makeDvdFolder(spec));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -574,7 +574,11 @@ TEST(DvdVideoFile, NtscCellsFollowTheClockOfTheirPictures)
         EXPECT_NEAR(durationOf(file.get()), double(row.pictures) * kNtscFrameMs, 1.0) << "as long as its pictures";
 
         std::vector<double> seeks = {300, double(row.pictures) * kNtscFrameMs - 50};
-        for (double change : row.cellChangesMs) seeks.insert(seeks.end(), {change - 60, change - 20, change + 20});
+        // A cell's first pictures in display order may be decoded from the cell before.
+        for (size_t first : row.cellStarts) {
+            const double change = double(first) * kNtscFrameMs;
+            seeks.insert(seeks.end(), {change - 20, change, change + 20, change + 60});
+        }
         for (double t : seeks) {
             SCOPED_TRACE(testing::Message() << "seek " << t);
             ASSERT_EQ(file->Seek(t), S_OK);
