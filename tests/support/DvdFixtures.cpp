@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,11 +43,21 @@ void runSpumux(const fs::path& xml, const fs::path& in, const fs::path& out)
 
 void writeText(const fs::path& path, const std::string& text) { writeFile(path, text); }
 
-std::string chapterList(double seconds)
+std::string chapterTime(double at)
+{
+    std::ostringstream time;
+    time << int(at / 60) << ':' << (std::fmod(at, 60) < 10 ? "0" : "") << std::fmod(at, 60);
+    return time.str();
+}
+
+std::string chapterList(double seconds, const std::vector<double>& chapters)
 {
     std::ostringstream list;
     list << "0";
-    for (int s = 1; s < seconds; ++s) list << ",0:" << (s < 10 ? "0" : "") << s;
+    if (chapters.empty())
+        for (int s = 1; s < seconds; ++s) list << ",0:" << (s < 10 ? "0" : "") << s;
+    for (double at : chapters)
+        if (at > 0 && at < seconds) list << ',' << chapterTime(at);
     return list.str();
 }
 
@@ -57,11 +68,15 @@ fs::path makeDvdFolder(const DvdSpec& spec)
     std::ostringstream key;
     key << "dvd2";  // 2: the subtitle picture is opaque
     for (double s : spec.titleSeconds) key << '_' << s;
-    key << (spec.subtitles ? "_sub" : "") << (spec.joinedTitle ? "_joined" : "");
+    key << (spec.subtitles ? "_sub" : "") << (spec.joinedTitle ? "_joined" : "") << (spec.ntsc ? "_ntsc" : "");
+    for (double c : spec.chapters) key << "_c" << c;
+    if (spec.ntsc && spec.subtitles) throw std::runtime_error("the subtitle picture is drawn for PAL only");
     fs::path target = testMediaDir() / key.str();
     if (fs::exists(target / "VIDEO_TS" / "VIDEO_TS.IFO")) return target;
 
-    ::setenv("VIDEO_FORMAT", "PAL", 1);
+    ::setenv("VIDEO_FORMAT", spec.ntsc ? "NTSC" : "PAL", 1);
+    const std::string picture = spec.ntsc ? "size=352x240:rate=30000/1001" : "size=720x576:rate=25";
+    const std::string digits = spec.ntsc ? "30" : "60";
     fs::path work = testMediaDir() / (key.str() + ".work" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
@@ -71,22 +86,26 @@ fs::path makeDvdFolder(const DvdSpec& spec)
     for (size_t t = 0; t < spec.titleSeconds.size(); ++t) {
         const double seconds = spec.titleSeconds[t];
         fs::path mpg = work / ("title" + std::to_string(t + 1) + ".mpg");
-        std::string video = std::string("testsrc2=size=720x576:rate=25,drawtext=fontfile=") + kFixtureFont +
-                            ":text=%{n}:fontsize=60:fontcolor=white:box=1:boxcolor=black:x=20:y=20";
-        makeOnce(mpg, {"-f",      "lavfi",
-                       "-i",      video,
-                       "-f",      "lavfi",
-                       "-i",      "sine=frequency=440:sample_rate=48000",
-                       "-f",      "lavfi",
-                       "-i",      "sine=frequency=880:sample_rate=48000",
-                       "-t",      std::to_string(seconds),
-                       "-map",    "0:v",
-                       "-map",    "1:a",
-                       "-map",    "2:a",
-                       "-target", "pal-dvd",
-                       "-c:a",    "ac3",
-                       "-b:a",    "192k",
-                       "-ac",     "2"});
+        std::string video = "testsrc2=" + picture + ",drawtext=fontfile=" + kFixtureFont +
+                            ":text=%{n}:fontsize=" + digits + ":fontcolor=white:box=1:boxcolor=black:x=20:y=20";
+        std::vector<std::string> args = {"-f",   "lavfi",
+                                         "-i",   video,
+                                         "-f",   "lavfi",
+                                         "-i",   "sine=frequency=440:sample_rate=48000",
+                                         "-f",   "lavfi",
+                                         "-i",   "sine=frequency=880:sample_rate=48000",
+                                         "-t",   std::to_string(seconds),
+                                         "-map", "0:v",
+                                         "-map", "1:a",
+                                         "-map", "2:a"};
+        // NTSC as a home encoder writes it: open GOPs, a cell's first pictures in display order
+        // predicted from the cell before.
+        const std::vector<std::string> pal = {"-target", "pal-dvd"};
+        const std::vector<std::string> ntsc = {"-c:v", "mpeg2video", "-b:v",    "1500k", "-g", "15",
+                                               "-bf",  "2",          "-aspect", "4:3",   "-f", "dvd"};
+        args.insert(args.end(), (spec.ntsc ? ntsc : pal).begin(), (spec.ntsc ? ntsc : pal).end());
+        args.insert(args.end(), {"-c:a", "ac3", "-b:a", "192k", "-ac", "2"});
+        makeOnce(mpg, args);
         bool withSubtitle = spec.subtitles && t + 1 == spec.titleSeconds.size();
         if (withSubtitle) {
             fs::path png = work / "sub.png";
@@ -105,12 +124,16 @@ fs::path makeDvdFolder(const DvdSpec& spec)
             runSpumux(xml, mpg, withSubs);
             mpg = withSubs;
         }
-        pgcs << "<pgc><vob file=\"" << mpg.string() << "\" chapters=\"" << chapterList(seconds) << "\" /></pgc>\n";
+        pgcs << "<pgc><vob file=\"" << mpg.string() << "\" chapters=\"" << chapterList(seconds, spec.chapters)
+             << "\" /></pgc>\n";
         pieces.push_back(mpg);
     }
     if (spec.joinedTitle) {
         pgcs << "<pgc>";
-        for (const fs::path& piece : pieces) pgcs << "<vob file=\"" << piece.string() << "\" chapters=\"0\" />";
+        for (size_t t = 0; t < pieces.size(); ++t) {
+            const std::string chapters = spec.chapters.empty() ? "0" : chapterList(spec.titleSeconds[t], spec.chapters);
+            pgcs << "<vob file=\"" << pieces[t].string() << "\" chapters=\"" << chapters << "\" />";
+        }
         pgcs << "</pgc>\n";
     }
 

@@ -19,8 +19,9 @@ inline int64_t msToDvdTicks(double ms) { return int64_t(ms * double(kDvdClock) /
 struct DvdCell {
     uint32_t firstSector = 0;
     uint32_t lastSector = 0;
-    int64_t start = 0;                 // offset of the cell in the title, 90 kHz
-    int64_t duration = 0;              // 90 kHz
+    uint32_t lastVobuSector = 0;       // the NAV pack of the cell's last VOBU
+    int64_t start = 0;                 // offset of the cell in the title, 90 kHz, by its pictures' clock
+    int64_t duration = 0;              // 90 kHz; the IFO's until the scan reads the cell's clock
     std::vector<uint32_t> vobuStarts;  // first sector of each VOBU in the cell, ascending
 };
 

@@ -1,5 +1,7 @@
 #include "platform/media/dvd/DvdScanner.h"
 
+#include "platform/media/dvd/DvdCellClock.h"
+#include "platform/media/dvd/DvdVobuFields.h"
 #include "platform/media/interfaces/MediaErrors.h"
 #include "platform/media/read/DvdSector.h"
 
@@ -129,6 +131,7 @@ std::vector<int> appendCells(const ifo_handle_t& vts, const pgc_t& pgc, DvdTitle
         DvdCell cell;
         cell.firstSector = cp.first_sector;
         cell.lastSector = cp.last_sector;
+        cell.lastVobuSector = std::clamp(cp.last_vobu_start_sector, cp.first_sector, cp.last_sector);
         cell.start = title.duration;
         cell.duration = dvdTimeTicks(cp.playback_time);
         cell.vobuStarts = vobuStartsIn(vts, cp.first_sector, cp.last_sector);
@@ -226,6 +229,65 @@ HRESULT checkReadable(dvd_reader_t* reader, DvdDisc& disc)
     return anyComplete ? S_OK : MEDIA_E_INVALID_DATA;
 }
 
+// A VOBU larger than this is not read for its pictures: its NAV pack's end time stands.
+constexpr uint32_t kMaxVobuSectors = 2048;
+
+// Places the cells of every title that can be read by the clock of their pictures, from the
+// NAV packs of each cell's first and last VOBU; where a cell is followed by a new clock or ends
+// the title, its last VOBU's pictures tell where it stops showing. Each is read once however
+// many titles share the cell.
+void placeByStreamClock(dvd_reader_t* reader, DvdDisc& disc)
+{
+    using Place = std::pair<int, uint32_t>;  // title set and sector
+    struct Nav {
+        uint32_t start = 0;
+        uint32_t end = 0;
+    };
+    std::map<int, DvdFilePtr> vobs;  // title set -> its title VOBs
+    std::map<Place, std::optional<Nav>> navs;
+    std::map<Place, std::optional<uint32_t>> ends;  // by the last VOBU's sector
+    for (DvdTitle& title : disc.titles) {
+        if (!title.complete) continue;
+        DvdFilePtr& file = vobs[title.titleSet];
+        if (!file) file.reset(DVDOpenFile(reader, title.titleSet, DVD_READ_TITLE_VOBS));
+        if (!file) continue;
+        auto nav = [&](uint32_t sector) {
+            auto [found, added] = navs.try_emplace({title.titleSet, sector});
+            uint8_t pack[dvdsector::kSize];
+            if (added && DVDReadBlocks(file.get(), int(sector), 1, pack) == 1) {
+                auto start = dvdsector::vobuStartPtm(pack), end = dvdsector::vobuEndPtm(pack);
+                if (start && end) found->second = Nav{*start, *end};
+            }
+            return found->second;
+        };
+        auto readEnd = [&](const DvdCell& cell) -> std::optional<uint32_t> {
+            const std::optional<Nav> last = nav(cell.lastVobuSector);
+            if (!last) return std::nullopt;
+            const uint32_t count = cell.lastSector - cell.lastVobuSector + 1;
+            if (count > kMaxVobuSectors) return last->end;
+            std::vector<uint8_t> sectors(size_t(count) * dvdsector::kSize);
+            if (DVDReadBlocks(file.get(), int(cell.lastVobuSector), count, sectors.data()) != ssize_t(count))
+                return last->end;
+            const int64_t fields = dvdVobuFields(sectors.data(), count);
+            if (fields <= 0) return last->end;
+            return uint32_t(last->start + int64_t(double(fields) * kDvdClock / (2.0 * title.frameRate) + 0.5));
+        };
+        auto shownEnd = [&](size_t index) {
+            const DvdCell& cell = title.cells[index];
+            auto [found, added] = ends.try_emplace({title.titleSet, cell.lastVobuSector});
+            if (added) found->second = readEnd(cell);
+            return found->second;
+        };
+        std::vector<DvdCellClock> clocks;
+        for (const DvdCell& cell : title.cells) {
+            DvdCellClock& clock = clocks.emplace_back();
+            if (auto first = nav(cell.firstSector)) clock.start = first->start;
+            if (auto last = nav(cell.lastVobuSector)) clock.lastVobuEnd = last->end;
+        }
+        placeCellsByClock(title, clocks, shownEnd);
+    }
+}
+
 }  // namespace
 
 std::optional<fs::path> DvdScanner::findVideoTs(const fs::path& path)
@@ -305,6 +367,7 @@ DvdScanner::Result DvdScanner::scan(const fs::path& path, const Progress& progre
         return result;
     }
     result.hr = checkReadable(reader.get(), result.disc);
+    if (SUCCEEDED(result.hr)) placeByStreamClock(reader.get(), result.disc);
     if (SUCCEEDED(result.hr) && progress && !progress(100)) result.hr = E_ABORT;
     if (SUCCEEDED(result.hr)) result.reader = std::move(reader);
     return result;

@@ -1,5 +1,6 @@
 #include "platform/media/dvd/DvdTitleReader.h"
 
+#include "platform/media/dvd/DvdCellClock.h"
 #include "platform/media/interfaces/MediaErrors.h"
 
 extern "C" {
@@ -22,15 +23,6 @@ constexpr int64_t kSubpictureLookback = 10 * kDvdClock;
 // Packets of a stream nobody reads are dropped oldest first beyond these counts.
 constexpr size_t kMaxVideoPackets = 512;
 constexpr size_t kMaxAudioPackets = 2048;
-
-// The signed distance a -> b on the 33-bit MPEG clock.
-int64_t clockDelta(int64_t from, int64_t to)
-{
-    constexpr int64_t wrap = int64_t(1) << 33;
-    int64_t d = (to - from) % wrap;
-    if (d < 0) d += wrap;
-    return d >= wrap / 2 ? d - wrap : d;
-}
 
 void push(std::deque<PacketPtr>& queue, PacketPtr packet, size_t limit)
 {
@@ -72,7 +64,7 @@ HRESULT DvdTitleReader::open()
     if (!raw) return E_OUTOFMEMORY;
     raw->pb = stream_->io();
     raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // The IFO gives the duration; scanning the end of the title for it would only cost time.
+    // The scan gave the duration; scanning the end of the title for it would only cost time.
     raw->skip_estimate_duration_from_pts = 1;
     if (int rc = avformat_open_input(&raw, nullptr, av_find_input_format("mpeg"), nullptr); rc < 0)
         return hresultFromAv(rc);  // avformat_open_input freed the context
@@ -150,7 +142,7 @@ void DvdTitleReader::toTitleTime(AVPacket* packet, int cell)
         int64_t clock = av_rescale_q(ts, st->time_base, kTicks);
         std::optional<uint32_t>& base = cellPtm_[cell];
         if (!base) base = uint32_t(clock);  // no NAV pack: the cell starts at its first stamp
-        return title_.cells[cell].start + clockDelta(*base, clock);
+        return title_.cells[cell].start + dvdClockDelta(*base, clock);
     };
     packet->pts = map(packet->pts);
     packet->dts = map(packet->dts);
@@ -272,7 +264,7 @@ std::optional<int64_t> DvdTitleReader::vobuTime(int cell, uint32_t sector)
     auto found = vobuPtm_.find(sector);
     if (found == vobuPtm_.end()) found = vobuPtm_.emplace(sector, stream_->vobuStartPtm(sector)).first;
     if (!found->second || !cellPtm_[cell]) return std::nullopt;
-    return clockDelta(*cellPtm_[cell], *found->second);
+    return dvdClockDelta(*cellPtm_[cell], *found->second);
 }
 
 // The byte at which to start reading for title time `ticks`: the NAV pack of the VOBU that
@@ -300,7 +292,11 @@ int64_t DvdTitleReader::positionBefore(int64_t ticks, int vobusBack)
         if (*t <= within) lo = mid;
         else hi = mid - 1;
     }
-    return stream_->sectorOffset(cell, vobus[std::max(lo - vobusBack, 0)]);
+    // A cell's first pictures in display order may be decoded from the last VOBU of the cell
+    // before (an open GOP): going back crosses into it.
+    int index = lo - vobusBack;
+    while (index < 0 && cell > 0) index += int(title_.cells[--cell].vobuStarts.size());
+    return stream_->sectorOffset(cell, title_.cells[cell].vobuStarts[std::max(index, 0)]);
 }
 
 void DvdTitleReader::resetTracks()

@@ -31,12 +31,25 @@ inline bool isNavPack(const uint8_t* s)
            s[0x27] == 0 && s[0x28] == 1 && s[0x29] == 0xBF && s[0x2C] == 0x00;
 }
 
+inline uint32_t pciWord(const uint8_t* s, size_t offset)
+{
+    const uint8_t* p = s + 0x2D + offset;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 // The VOBU's start presentation time (90 kHz) from a NAV pack's PCI.
 inline std::optional<uint32_t> vobuStartPtm(const uint8_t* s)
 {
     if (!isNavPack(s)) return std::nullopt;
-    const uint8_t* p = s + 0x2D + 12;
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    return pciWord(s, 12);
+}
+
+// The VOBU's end presentation time, on the same clock as its start. At the end of a piece an
+// authoring tool may put it past the VOBU's last picture (where the sound ends, say).
+inline std::optional<uint32_t> vobuEndPtm(const uint8_t* s)
+{
+    if (!isNavPack(s)) return std::nullopt;
+    return pciWord(s, 16);
 }
 
 }  // namespace qorvel::media::dvdsector

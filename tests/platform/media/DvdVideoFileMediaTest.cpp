@@ -534,6 +534,78 @@ TEST(DvdVideoFile, PiecesWithTheirOwnClocksPlayAsOneTitle)
     EXPECT_NEAR(crossingsPerSecond(file.get(), 1000), 880, 10) << "the English tone goes on past the join";
 }
 
+// NTSC titles, whose IFO counts the cells' playback times at 30 frames a second, 0.1 % short of
+// their pictures: one with a chapter 20 s in, its first cell's shortfall more than half a
+// picture, and one that plays it on with a piece on a clock of its own. Read through, every
+// picture follows the one before by a frame across the cells to the title's last, and the title
+// lasts as long as its pictures; a seek on either side of a cell change gives the picture and
+// time reading through gives; the sound runs on to the end.
+TEST(DvdVideoFile, NtscCellsFollowTheClockOfTheirPictures)
+{
+    ts::DvdSpec spec;
+    spec.titleSeconds = {21, 2};
+    spec.subtitles = false;
+    spec.ntsc = true;
+    spec.chapters = {20};
+    spec.joinedTitle = true;
+    constexpr double kNtscFrameMs = 1001.0 / 30.0;
+    struct Row {
+        const char* name;
+        int32_t title;
+        size_t pictures;
+        std::vector<size_t> cellStarts;  // the first picture of each cell after the first
+    };
+    const Row rows[] = {{"a chapter 20 s in", 1, 629, {598}},
+                        {"a chapter, then a piece with its own clock", 3, 629 + 60, {598, 629}}};
+    auto file = openDvd(ts::makeDvdFolder(spec));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(file->set_videoTrackNumber(row.title), S_OK);
+        std::vector<Picture> all;
+        int offTime = 0;
+        for (Picture p = readPicture(file.get()); p.time >= 0; p = readPicture(file.get())) {
+            const double want = double(all.size()) * kNtscFrameMs;
+            if (std::abs(p.time - want) > 0.01 && offTime++ == 0)
+                ADD_FAILURE() << "picture " << all.size() << " at " << p.time << " ms, not " << want;
+            all.push_back(std::move(p));
+        }
+        EXPECT_EQ(offTime, 0) << "pictures off their time";
+        EXPECT_EQ(all.size(), row.pictures);
+        EXPECT_NEAR(durationOf(file.get()), double(row.pictures) * kNtscFrameMs, 1.0) << "as long as its pictures";
+
+        std::vector<double> seeks = {300, double(row.pictures) * kNtscFrameMs - 50};
+        // A cell's first pictures in display order may be decoded from the cell before.
+        for (size_t first : row.cellStarts) {
+            const double change = double(first) * kNtscFrameMs;
+            seeks.insert(seeks.end(), {change - 20, change, change + 20, change + 60});
+        }
+        for (double t : seeks) {
+            SCOPED_TRACE(testing::Message() << "seek " << t);
+            ASSERT_EQ(file->Seek(t), S_OK);
+            const Picture p = readPicture(file.get());
+            const size_t shown = size_t(std::ceil(t / kNtscFrameMs - 1e-6));
+            ASSERT_LT(shown, all.size());
+            EXPECT_NEAR(p.time, all[shown].time, 0.01);
+            EXPECT_TRUE(p.planes[0] == all[shown].planes[0]) << "the picture read straight through";
+        }
+
+        ASSERT_EQ(file->Seek(0), S_OK);
+        double audio = 0;
+        for (;;) {
+            ComPtr<IUnknown> object;
+            ASSERT_EQ(file->ReadAudio(500, object.put()), S_OK);
+            auto block = object.as<IQorvelAudioData>();
+            if (!block) break;
+            double start = 0, length = 0;
+            block->get_TimeStamp(&start);
+            block->get_Duration(&length);
+            EXPECT_NEAR(start, audio, 0.01) << "blocks follow each other";
+            audio = start + length;
+        }
+        EXPECT_NEAR(audio, durationOf(file.get()), 500) << "sound as long as the title, within a block";
+    }
+}
+
 class ProgressSink final : public com::ComObject<IVideoFileEvents> {
 public:
     explicit ProgressSink(int cancelAt) : cancelAt_(cancelAt) {}
