@@ -23,12 +23,15 @@ namespace ts = testsupport;
 
 constexpr double kFps = 25.0;  // the output's frame rate, unless a case says
 
-ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneThread, double fps)
+// `range`: qcconv's options that name one, none for the whole source.
+ts::ProcessResult convert(const fs::path& source, const fs::path& dir, bool oneThread, double fps,
+                          const std::vector<std::string>& range = {})
 {
     std::vector<std::string> args = {
         "--source", source.string(), "--dest", (dir / "out.mp4").string(), "--container", "mp4", "--size",
         "160x120",  "--vbitrate",    "300"};
     if (fps != kFps) args.insert(args.end(), {"--fps", std::to_string(fps)});
+    args.insert(args.end(), range.begin(), range.end());
     if (!oneThread) {
         fs::create_directory(dir / "temp");
         args.insert(args.end(), {"--threads", "2", "--temp", (dir / "temp").string() + "/"});
@@ -211,6 +214,110 @@ TEST(SourceTimes, PicturesFarApartConvertWhole)
         {"MPEG-1 video stream without times, with B-frames", bare, 1.0, 0, bareShown, 0, 30.0},
     };
     for (const Case& c : cases) expectWhole(c);
+}
+
+// 6 s whose times start `offset` s late, as a stream copied with its broadcast's clock keeps them.
+fs::path lateMatroska(const std::string& offset)
+{
+    return clip("mkv", 6, "25", {"-preset", "ultrafast", "-g", "25", "-output_ts_offset", offset});
+}
+
+fs::path lateWebm()
+{
+    ts::ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = 6;
+    spec.container = "webm";
+    spec.videoCodec = "libvpx";
+    spec.audioCodec = "libopus";
+    spec.sampleRate = 48000;
+    spec.channels = 1;
+    spec.extraArgs = {"-g", "25", "-output_ts_offset", "1.5"};
+    return ts::makeClip(spec);
+}
+
+// A Matroska file whose pictures start 3 s after its sound, cut by stream copy at 1.5 s, inside
+// that lead, its times kept, and its MP4 twin cut the same way.
+fs::path cutInSoundLead(const std::string& container)
+{
+    const fs::path lead = ts::testMediaDir() / "sound-lead-3s.mkv";
+    ts::makeOnce(lead, {"-f",         "lavfi",
+                        "-i",         "sine=frequency=440:sample_rate=48000:duration=9",
+                        "-itsoffset", "3",
+                        "-f",         "lavfi",
+                        "-i",         "testsrc2=size=160x120:rate=25:duration=6",
+                        "-map",       "1:v",
+                        "-map",       "0:a",
+                        "-c:v",       "libx264",
+                        "-preset",    "ultrafast",
+                        "-g",         "25",
+                        "-c:a",       "aac",
+                        "-ac",        "1"});
+    const fs::path cut = ts::testMediaDir() / ("sound-lead-3s-cut-at-1.5." + container);
+    ts::makeOnce(cut, {"-ss", "1.5", "-i", lead.string(), "-c", "copy", "-avoid_negative_ts", "disabled"});
+    return cut;
+}
+
+// Times that start late, kept from a longer recording's or with an offset put on them, convert
+// whole, every picture once and the sound as long: ffmpeg's writer states a Matroska segment's
+// duration as where its last block ends, others as the span from its first block on.
+TEST(SourceTimes, TimesStartingLateConvertWhole)
+{
+    const fs::path broadcast = clip("ts", 6, "25", {"-preset", "ultrafast", "-g", "25", "-output_ts_offset", "1.5"});
+    const fs::path copied = ts::testMediaDir() / "source-times-copied-with-its-times.mkv";
+    ts::makeOnce(copied, {"-i", broadcast.string(), "-c", "copy", "-copyts"});
+    const fs::path fromTen = lateMatroska("10");
+    const fs::path spanned =
+        ts::writeOnce(ts::testMediaDir() / ("span-stated-" + fromTen.filename().string()),
+                      ts::matroskaDurationAsSpan(ts::readFile(fromTen),
+                                                 ts::probeNumber(fromTen.string(), "", "start_time") * 1000.0));
+    // The cut's pictures are what its MP4 twin, whose edit list states where they start, gives.
+    ts::TempDir twinDir;
+    ASSERT_EQ(convert(cutInSoundLead("mp4"), twinDir.path(), true, kFps).exitCode, 0);
+    const ts::DecodedPictures twin = ts::decodePictures((twinDir.path() / "out.mp4").string());
+    const double twinSeconds = ts::probeNumber((twinDir.path() / "out.mp4").string(), "", "duration");
+    const std::vector<Case> cases = {
+        {"Matroska, its times from 1.5 s", lateMatroska("1.5"), 6.0},
+        {"Matroska, its times from 600 s", lateMatroska("600"), 6.0},
+        {"WebM of VP8 and Opus, its times from 1.5 s", lateWebm(), 6.0},
+        {"Matroska copied with its times from an MPEG-TS", copied, 6.0},
+        {"Matroska stating its span, its times from 10 s", spanned, 6.0},
+        {"Matroska cut inside a sound-only lead", cutInSoundLead("mkv"), twinSeconds, 0, twin},
+    };
+    for (const Case& c : cases) expectWhole(c);
+}
+
+// A range of such a file counts from its first picture, as its whole does, up to its end.
+TEST(SourceTimes, ARangeOfTimesStartingLateRunsToTheirEnd)
+{
+    struct Range {
+        const char* name;
+        fs::path source;
+        int begin, end;  // ms; -1: to the source's end
+    };
+    const std::vector<Range> ranges = {
+        {"Matroska from 1.5 s, 2 s to 4 s", lateMatroska("1.5"), 2000, 4000},
+        {"Matroska from 1.5 s, 2 s to its end", lateMatroska("1.5"), 2000, -1},
+        {"Matroska from 600 s, 2 s to its end", lateMatroska("600"), 2000, -1},
+        {"WebM from 1.5 s, 2 s to its end", lateWebm(), 2000, -1},
+    };
+    for (const Range& r : ranges) {
+        const ts::DecodedPictures shown = ts::heldPictures(ts::decodePictures(r.source.string()), 6.0);
+        const double seconds = (r.end < 0 ? 6.0 : r.end / 1000.0) - r.begin / 1000.0;
+        for (bool oneThread : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + (oneThread ? ", one thread" : ", parallel"));
+            ts::TempDir dir;
+            const auto run = convert(r.source, dir.path(), oneThread, kFps,
+                                     {"--begin", std::to_string(r.begin), "--end", std::to_string(r.end)});
+            EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+            if (run.exitCode != 0) continue;
+            const std::string out = (dir.path() / "out.mp4").string();
+            EXPECT_NEAR(ts::probeNumber(out, "", "duration"), seconds, 1.0 / kFps + 0.001);
+            const ts::PictureMatch match = ts::comparePictures(shown, out, r.begin / 1000.0);
+            EXPECT_GE(match.worstPsnr, 28.0) << "at " << match.worstAt << " s of the output";
+        }
+    }
 }
 
 // A clock starts anew only where every stream jumps together: recordings joined end to end,

@@ -2,6 +2,7 @@
 
 #include "tests/support/ByteFields.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -281,6 +282,34 @@ std::string matroskaWithoutCues(std::string bytes, bool asVoid)
         bytes[segment.sizeAt + size_t(i)] = char(size >> shift);
     bytes[segment.sizeAt] = char(uint8_t(bytes[segment.sizeAt]) | (0x80 >> (segment.sizeLength - 1)));
     return bytes;
+}
+
+std::string matroskaDurationAsSpan(std::string bytes, double firstMs)
+{
+    constexpr uint64_t kInfo = 0x1549A966, kDuration = 0x4489;
+    const EbmlHead header = ebmlHead(bytes, 0);
+    const EbmlHead segment = ebmlHead(bytes, header.body + size_t(header.size));
+    for (size_t at = segment.body; at < bytes.size();) {
+        const EbmlHead element = ebmlHead(bytes, at);
+        for (size_t child = element.body; element.id == kInfo && child < element.body + element.size;) {
+            const EbmlHead field = ebmlHead(bytes, child);
+            child = field.body + size_t(field.size);
+            if (field.id != kDuration) continue;
+            // A float of 4 or 8 bytes, written back in as many.
+            const uint64_t bits = bigEndian(bytes, field.body, int(field.size));
+            std::string span;
+            if (field.size == 8) {
+                putBigEndian(span, std::bit_cast<uint64_t>(std::bit_cast<double>(bits) - firstMs), 8);
+            } else {
+                const float ms = std::bit_cast<float>(uint32_t(bits)) - float(firstMs);
+                putBigEndian(span, std::bit_cast<uint32_t>(ms), 4);
+            }
+            bytes.replace(field.body, span.size(), span);
+            return bytes;
+        }
+        at = element.body + size_t(element.size);
+    }
+    throw std::runtime_error("no stated duration");
 }
 
 std::string mp4OfLastFragments(const std::string& bytes, int count)

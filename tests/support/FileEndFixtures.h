@@ -42,6 +42,11 @@ std::string matroskaCrashedInLastCluster(std::string bytes, bool onABlock);
 // the seek head still names.
 std::string matroskaWithoutCues(std::string bytes, bool asVoid);
 
+// An ordinary Matroska file whose segment states its duration as the span from its first block
+// on, as some writers state it, rather than as the time its last block ends: the duration less
+// `firstMs`, the first block's time (the segment's clock ticking in milliseconds).
+std::string matroskaDurationAsSpan(std::string bytes, double firstMs);
+
 // A fragmented MP4 as a stream saved from its middle leaves it: its ftyp and moov, then only
 // its last `count` fragments (moof and mdat), whose times run on from the stream's start.
 std::string mp4OfLastFragments(const std::string& bytes, int count);

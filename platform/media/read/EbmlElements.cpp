@@ -1,5 +1,8 @@
 #include "platform/media/read/EbmlElements.h"
 
+#include <bit>
+#include <cmath>
+
 namespace qorvel::media {
 
 namespace {
@@ -46,6 +49,14 @@ bool readEbmlUnsigned(FileBytes& file, const EbmlElement& element, uint64_t& val
         return false;
     value = bigEndian(bytes, int(element.size));
     return true;
+}
+
+bool readEbmlFloat(FileBytes& file, const EbmlElement& element, double& value)
+{
+    uint64_t bits = 0;
+    if ((element.size != 4 && element.size != 8) || !readEbmlUnsigned(file, element, bits)) return false;
+    value = element.size == 8 ? std::bit_cast<double>(bits) : double(std::bit_cast<float>(uint32_t(bits)));
+    return std::isfinite(value);
 }
 
 bool isSegmentChild(uint64_t id)

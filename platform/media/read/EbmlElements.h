@@ -12,6 +12,7 @@ constexpr uint64_t kHeader = 0x1A45DFA3;
 constexpr uint64_t kSegment = 0x18538067;
 constexpr uint64_t kInfo = 0x1549A966;
 constexpr uint64_t kTimecodeScale = 0x2AD7B1;
+constexpr uint64_t kDuration = 0x4489;
 constexpr uint64_t kTracks = 0x1654AE6B;
 constexpr uint64_t kTrackEntry = 0xAE;
 constexpr uint64_t kTrackNumber = 0xD7;
@@ -48,6 +49,8 @@ bool readEbmlElement(FileBytes& file, uint64_t offset, EbmlElement& out);
 bool readEbmlNumber(FileBytes& file, uint64_t offset, uint64_t& value, int& length);
 // An unsigned integer element's value.
 bool readEbmlUnsigned(FileBytes& file, const EbmlElement& element, uint64_t& value);
+// A float element's value, of 4 or 8 bytes.
+bool readEbmlFloat(FileBytes& file, const EbmlElement& element, double& value);
 
 // Calls `visit` with each element inside `parent`, at most `most` of them; false where they do
 // not fit in it.

@@ -23,9 +23,10 @@ struct FileEnd {
     // writing. Nothing the file states is missing; it ends with its last whole unit, whose times
     // are given below.
     bool endsOnLastWholeUnit = false;
-    // The file's index is in fragments (an MP4 written for streaming): the demuxer gives each
-    // stream's end time as its duration, counted from the recording's start, as the fragments'
-    // times are, not from the file's first time. A file saved from a stream's middle starts late.
+    // The duration the demuxer gives is an end time, counted from the clock's 0 as the units'
+    // times are, not from the file's first time: an MP4 in fragments (written for streaming) and a
+    // Matroska segment whose writer states where its last block ends. A file saved from a stream's
+    // middle, or one whose times were kept from a longer recording's, starts late.
     bool durationIsEndTime = false;
     // Start times of the last video and audio units, in ms of the container's clock; NaN
     // where not found.

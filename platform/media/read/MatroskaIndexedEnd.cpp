@@ -25,6 +25,7 @@ void keepLastBlocks(const FileEnd& found, FileEnd& end)
     end.lastAudioPosition = found.lastAudioPosition;
     end.lastAudioFrames = found.lastAudioFrames;
     end.lastKeyFrames = found.lastKeyFrames;
+    end.durationIsEndTime = found.durationIsEndTime;
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ void MatroskaLastBlocks::readHead(const EbmlElement& element)
         uint64_t scale = 0;
         if (child.id == ebml::kTimecodeScale && readEbmlUnsigned(file_, child, scale) && scale > 0)
             tickMs_ = double(scale) / 1e6;
+        double ticks = 0.0;
+        if (child.id == ebml::kDuration && readEbmlFloat(file_, child, ticks) && ticks > 0.0) durationTicks_ = ticks;
     });
 }
 
@@ -300,6 +302,15 @@ void MatroskaLastBlocks::fill(const Chain& chain, FileEnd& end) const
     end.lastAudioFrames = chain.lastAudioFrames;
     end.looseLength = !std::isnan(end.lastVideoMs) || !std::isnan(end.lastAudioMs);
     if (end.looseLength) end.lastKeyFrames = chain.keyFrames;
+    // Writers state a segment's duration either as the time its last block ends, counted from 0
+    // as the blocks' times are, or as the span from its first block on; the two differ only where
+    // the times start late (a recording copied with its broadcast's clock). Read as an end, a
+    // duration that comes before the last block starts is a span; one that does not is nearer the
+    // last blocks read so than as a span.
+    double lastMs = kNoTime;
+    keepLatest(lastMs, chain.lastVideoMs);
+    keepLatest(lastMs, chain.lastAudioMs);
+    end.durationIsEndTime = !std::isnan(durationTicks_) && lastMs <= (durationTicks_ + 1.0) * tickMs_;
 }
 
 // The last clusters are found by their id and the time that opens them, backwards from the

@@ -73,6 +73,8 @@ private:
     FileBytes& file_;
     uint64_t farthest_ = 0;  // how far back from the end the last clusters are looked for
     double tickMs_ = 1.0;
+    // The segment's duration as its head states it, in ticks; NaN where it states none.
+    double durationTicks_ = std::numeric_limits<double>::quiet_NaN();
     std::map<uint64_t, Kind> kinds_;  // by track number
 };
 

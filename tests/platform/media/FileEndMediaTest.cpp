@@ -498,4 +498,43 @@ TEST(FileEnd, AMatroskaWhoseSoundEndsEarlyIsOpenedReadingLittleOfIt)
     }
 }
 
+// A Matroska file whose times start late (a stream copied with its broadcast's clock, or with an
+// offset put on its times) lasts from its first blocks to its last, as the window shows it and
+// the size estimates take it, whether its segment states its duration as the time its last
+// block ends or as the span from its first block on.
+TEST(FileEnd, AMatroskaWhoseTimesStartLateLastsFromItsFirstBlocksToItsLast)
+{
+    auto offsetBy = [](const std::string& offset) {
+        return clipFile("mkv", "libx264", "aac", {"-g", "25", "-output_ts_offset", offset});
+    };
+    ts::ClipSpec webm = mediatest::clip("webm", "libvpx", "libopus", {"-g", "25", "-output_ts_offset", "1.5"});
+    webm.sampleRate = 48000;
+    const fs::path broadcast = clipFile("ts", "libx264", "aac", {"-g", "25", "-output_ts_offset", "1.5"});
+    const fs::path copied = ts::testMediaDir() / ("copied-with-its-times-" + broadcast.stem().string() + ".mkv");
+    ts::makeOnce(copied, {"-i", broadcast.string(), "-c", "copy", "-copyts"});
+    const fs::path fromTen = offsetBy("10");
+    const fs::path spanned =
+        ts::writeOnce(ts::testMediaDir() / ("span-stated-" + fromTen.filename().string()),
+                      ts::matroskaDurationAsSpan(ts::readFile(fromTen),
+                                                 ts::probeNumber(fromTen.string(), "", "start_time") * 1000.0));
+    struct Late {
+        const char* name;
+        fs::path file;
+    };
+    const std::vector<Late> files = {
+        {"from 1.5 s", offsetBy("1.5")},
+        {"from 600 s", offsetBy("600")},
+        {"WebM of VP8 and Opus from 1.5 s", ts::makeClip(webm)},
+        {"copied from an MPEG-TS with its times", copied},
+        {"from 10 s, stating its span", spanned},
+    };
+    for (const Late& one : files) {
+        SCOPED_TRACE(one.name);
+        FileReader reader;
+        ASSERT_EQ(reader.open(one.file.string(), [](int) { return true; }), S_OK);
+        EXPECT_NEAR(reader.videoDuration(), ts::packetsEndMs(one.file, "v:0"), 50.0);
+        EXPECT_NEAR(reader.audioDuration(), ts::soundEndMs(one.file), 50.0);
+    }
+}
+
 }  // namespace
