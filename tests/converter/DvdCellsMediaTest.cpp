@@ -29,13 +29,7 @@ constexpr size_t kSecondPiece = 60;  // pictures
 // picture and its clock running on into the second, then a piece on a clock of its own.
 TEST(DvdCells, EveryPictureOfEveryCellOnceInOrder)
 {
-    ts::DvdSpec spec;
-    spec.titleSeconds = {21, 2};
-    spec.subtitles = false;
-    spec.ntsc = true;
-    spec.chapters = {20};
-    spec.joinedTitle = true;
-    const fs::path disc = ts::makeDvdFolder(spec);
+    const fs::path disc = ts::makeDvdFolder(ts::ntscChapterThenPiece());
     // The title set's VOB holds the two pieces one after the other, which title 3 plays; ffmpeg
     // decodes each picture once, whatever the clocks do.
     const ts::DecodedPictures want = ts::decodePictures((disc / "VIDEO_TS" / "VTS_01_1.VOB").string());

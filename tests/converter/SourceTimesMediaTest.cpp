@@ -268,10 +268,7 @@ TEST(SourceTimes, TimesStartingLateConvertWhole)
     const fs::path copied = ts::testMediaDir() / "source-times-copied-with-its-times.mkv";
     ts::makeOnce(copied, {"-i", broadcast.string(), "-c", "copy", "-copyts"});
     const fs::path fromTen = lateMatroska("10");
-    const fs::path spanned =
-        ts::writeOnce(ts::testMediaDir() / ("span-stated-" + fromTen.filename().string()),
-                      ts::matroskaDurationAsSpan(ts::readFile(fromTen),
-                                                 ts::probeNumber(fromTen.string(), "", "start_time") * 1000.0));
+    const fs::path spanned = ts::spanStatedCopy(fromTen);
     // The cut's pictures are what its MP4 twin, whose edit list states where they start, gives.
     ts::TempDir twinDir;
     ASSERT_EQ(convert(cutInSoundLead("mp4"), twinDir.path(), true, kFps).exitCode, 0);

@@ -63,6 +63,17 @@ std::string chapterList(double seconds, const std::vector<double>& chapters)
 
 }  // namespace
 
+DvdSpec ntscChapterThenPiece()
+{
+    DvdSpec spec;
+    spec.titleSeconds = {21, 2};
+    spec.subtitles = false;
+    spec.ntsc = true;
+    spec.chapters = {20};
+    spec.joinedTitle = true;
+    return spec;
+}
+
 fs::path makeDvdFolder(const DvdSpec& spec)
 {
     std::ostringstream key;

@@ -29,4 +29,9 @@ struct DvdSpec {
 // Throws std::runtime_error when a tool fails.
 std::filesystem::path makeDvdFolder(const DvdSpec& spec = {});
 
+// NTSC titles whose IFO falls short of their pictures at a cell change: a 21 s title with a
+// chapter 20 s in (its first cell's shortfall more than half a picture), a 2 s one, and the
+// joined title that plays the second on its own clock after the first.
+DvdSpec ntscChapterThenPiece();
+
 }  // namespace testsupport

@@ -1,6 +1,9 @@
 #include "tests/support/FileEndFixtures.h"
 
 #include "tests/support/ByteFields.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
 
 #include <bit>
 #include <cstdint>
@@ -310,6 +313,13 @@ std::string matroskaDurationAsSpan(std::string bytes, double firstMs)
         at = element.body + size_t(element.size);
     }
     throw std::runtime_error("no stated duration");
+}
+
+std::filesystem::path spanStatedCopy(const std::filesystem::path& matroska)
+{
+    const double firstMs = probeNumber(matroska.string(), "", "start_time") * 1000.0;
+    return writeOnce(testMediaDir() / ("span-stated-" + matroska.filename().string()),
+                     matroskaDurationAsSpan(readFile(matroska), firstMs));
 }
 
 std::string mp4OfLastFragments(const std::string& bytes, int count)

@@ -6,6 +6,7 @@
 // without its index, an Ogg file's Skeleton.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace testsupport {
@@ -46,6 +47,8 @@ std::string matroskaWithoutCues(std::string bytes, bool asVoid);
 // on, as some writers state it, rather than as the time its last block ends: the duration less
 // `firstMs`, the first block's time (the segment's clock ticking in milliseconds).
 std::string matroskaDurationAsSpan(std::string bytes, double firstMs);
+// `matroska` so stated, written once beside the test media.
+std::filesystem::path spanStatedCopy(const std::filesystem::path& matroska);
 
 // A fragmented MP4 as a stream saved from its middle leaves it: its ftyp and moov, then only
 // its last `count` fragments (moof and mdat), whose times run on from the stream's start.

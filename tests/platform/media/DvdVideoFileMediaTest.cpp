@@ -103,6 +103,27 @@ struct Picture {
     }
 };
 
+// Reads the title's sound from its start, each block where the one before ends (from the first
+// on, or from 0 where `fromZero`); where the last ends.
+double soundReadThrough(IVideoFile3* file, bool fromZero)
+{
+    EXPECT_EQ(file->Seek(0), S_OK);
+    double end = 0;
+    for (bool first = true;; first = false) {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(file->ReadAudio(500, object.put()), S_OK);
+        auto block = object.as<IQorvelAudioData>();
+        if (!block) return end;
+        double start = 0, length = 0;
+        block->get_TimeStamp(&start);
+        block->get_Duration(&length);
+        if (fromZero || !first) {
+            EXPECT_NEAR(start, end, 0.01) << "blocks follow each other";
+        }
+        end = start + length;
+    }
+}
+
 // Reads the next frame into a copy; time -1 at the end.
 Picture readPicture(IVideoFile3* file)
 {
@@ -220,23 +241,8 @@ TEST(DvdVideoFile, FramesRunOnWithoutAJumpAcrossCells)
             ASSERT_NEAR(p.time, frames * kFrameMs, 0.01) << "frame " << frames;
         EXPECT_NEAR(frames * kFrameMs, durationOf(file.get()), kFrameMs) << "every frame of every cell";
 
-        ASSERT_EQ(file->Seek(0), S_OK);
-        double audio = 0, blockStart = -1;
-        for (;;) {
-            ComPtr<IUnknown> object;
-            ASSERT_EQ(file->ReadAudio(500, object.put()), S_OK);
-            auto block = object.as<IQorvelAudioData>();
-            if (!block) break;
-            double start = 0, length = 0;
-            block->get_TimeStamp(&start);
-            block->get_Duration(&length);
-            if (blockStart >= 0) {
-                EXPECT_NEAR(start, audio, 0.01) << "blocks follow each other";
-            }
-            blockStart = start;
-            audio = start + length;
-        }
-        EXPECT_NEAR(audio, durationOf(file.get()), 500) << "audio as long as the title, within a block";
+        EXPECT_NEAR(soundReadThrough(file.get(), false), durationOf(file.get()), 500)
+            << "audio as long as the title, within a block";
     }
 }
 
@@ -542,12 +548,6 @@ TEST(DvdVideoFile, PiecesWithTheirOwnClocksPlayAsOneTitle)
 // time reading through gives; the sound runs on to the end.
 TEST(DvdVideoFile, NtscCellsFollowTheClockOfTheirPictures)
 {
-    ts::DvdSpec spec;
-    spec.titleSeconds = {21, 2};
-    spec.subtitles = false;
-    spec.ntsc = true;
-    spec.chapters = {20};
-    spec.joinedTitle = true;
     constexpr double kNtscFrameMs = 1001.0 / 30.0;
     struct Row {
         const char* name;
@@ -557,7 +557,7 @@ TEST(DvdVideoFile, NtscCellsFollowTheClockOfTheirPictures)
     };
     const Row rows[] = {{"a chapter 20 s in", 1, 629, {598}},
                         {"a chapter, then a piece with its own clock", 3, 629 + 60, {598, 629}}};
-    auto file = openDvd(ts::makeDvdFolder(spec));
+    auto file = openDvd(ts::makeDvdFolder(ts::ntscChapterThenPiece()));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(file->set_videoTrackNumber(row.title), S_OK);
@@ -589,20 +589,8 @@ TEST(DvdVideoFile, NtscCellsFollowTheClockOfTheirPictures)
             EXPECT_TRUE(p.planes[0] == all[shown].planes[0]) << "the picture read straight through";
         }
 
-        ASSERT_EQ(file->Seek(0), S_OK);
-        double audio = 0;
-        for (;;) {
-            ComPtr<IUnknown> object;
-            ASSERT_EQ(file->ReadAudio(500, object.put()), S_OK);
-            auto block = object.as<IQorvelAudioData>();
-            if (!block) break;
-            double start = 0, length = 0;
-            block->get_TimeStamp(&start);
-            block->get_Duration(&length);
-            EXPECT_NEAR(start, audio, 0.01) << "blocks follow each other";
-            audio = start + length;
-        }
-        EXPECT_NEAR(audio, durationOf(file.get()), 500) << "sound as long as the title, within a block";
+        EXPECT_NEAR(soundReadThrough(file.get(), true), durationOf(file.get()), 500)
+            << "sound as long as the title, within a block";
     }
 }
 

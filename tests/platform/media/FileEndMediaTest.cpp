@@ -513,10 +513,7 @@ TEST(FileEnd, AMatroskaWhoseTimesStartLateLastsFromItsFirstBlocksToItsLast)
     const fs::path copied = ts::testMediaDir() / ("copied-with-its-times-" + broadcast.stem().string() + ".mkv");
     ts::makeOnce(copied, {"-i", broadcast.string(), "-c", "copy", "-copyts"});
     const fs::path fromTen = offsetBy("10");
-    const fs::path spanned =
-        ts::writeOnce(ts::testMediaDir() / ("span-stated-" + fromTen.filename().string()),
-                      ts::matroskaDurationAsSpan(ts::readFile(fromTen),
-                                                 ts::probeNumber(fromTen.string(), "", "start_time") * 1000.0));
+    const fs::path spanned = ts::spanStatedCopy(fromTen);
     struct Late {
         const char* name;
         fs::path file;
