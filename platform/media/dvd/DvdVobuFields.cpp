@@ -17,7 +17,7 @@ constexpr uint8_t kPictureCodingExtension = 8;
 void videoPayload(const uint8_t* s, std::vector<uint8_t>& video)
 {
     if (!dvdsector::isPack(s)) return;
-    size_t at = 14 + (s[13] & 7);
+    size_t at = dvdsector::firstPesAt(s);
     while (at + 9 <= dvdsector::kSize && s[at] == 0 && s[at + 1] == 0 && s[at + 2] == 1) {
         const uint8_t id = s[at + 3];
         const size_t end = at + 6 + (size_t(s[at + 4]) << 8 | s[at + 5]);

@@ -12,12 +12,15 @@ constexpr size_t kSize = 2048;
 
 inline bool isPack(const uint8_t* s) { return s[0] == 0 && s[1] == 0 && s[2] == 1 && s[3] == 0xBA; }
 
+// Where a pack's first PES packet starts: after the MPEG-2 pack header and its stuffing.
+inline size_t firstPesAt(const uint8_t* s) { return 14 + (s[13] & 7); }
+
 // CSS scrambles the payload of a pack and marks it in the PES header's scrambling-control
 // bits; NAV packs are never scrambled.
 inline bool isScrambled(const uint8_t* s)
 {
     if (!isPack(s)) return false;
-    const uint8_t* pes = s + 14 + (s[13] & 7);
+    const uint8_t* pes = s + firstPesAt(s);
     if (pes[0] != 0 || pes[1] != 0 || pes[2] != 1) return false;
     uint8_t streamId = pes[3];
     if (streamId == 0xBB || streamId == 0xBE || streamId == 0xBF) return false;

@@ -33,7 +33,7 @@ bool indexHoldsEntries(FileBytes& in, uint64_t offset, uint64_t size, const Guid
 bool isScrambledMpeg2Pack(const uint8_t* s)
 {
     if (!dvdsector::isPack(s) || (s[4] & 0xC0) != 0x40) return false;
-    const uint8_t* pes = s + 14 + (s[13] & 7);
+    const uint8_t* pes = s + dvdsector::firstPesAt(s);
     return (pes[6] & 0xC0) == 0x80 && dvdsector::isScrambled(s);
 }
 
